@@ -24,6 +24,16 @@ function(zent_add_benchmark name)
   set_property(GLOBAL APPEND PROPERTY ZENT_BENCHMARKS ${name})
 endfunction()
 
+# zent_stub_source(<var>): an empty source file, for a target whose code
+# comes entirely from the libraries it links.
+function(zent_stub_source var)
+  set(stub ${CMAKE_BINARY_DIR}/zent_stub.cpp)
+  if(NOT EXISTS ${stub})
+    file(WRITE ${stub} "// intentionally empty: the code comes from linked libraries\n")
+  endif()
+  set(${var} ${stub} PARENT_SCOPE)
+endfunction()
+
 # zent_folder_library(<target> SOURCE_DIRS <dirs...> [INCLUDE_DIRS <dirs...>] [LIBS <targets...>])
 # A static library made of every .cpp in the given folders (relative to the
 # current source folder) except tests; each *_test.cpp there becomes its own
@@ -48,10 +58,7 @@ function(zent_folder_library target)
     endforeach()
   endforeach()
   if(NOT srcs)
-    set(srcs ${CMAKE_BINARY_DIR}/deliverable_stub.cpp)
-    if(NOT EXISTS ${srcs})
-      file(WRITE ${srcs} "// intentionally empty\n")
-    endif()
+    zent_stub_source(srcs)
   endif()
   add_library(${target} STATIC ${srcs})
   foreach(i IN LISTS L_INCLUDE_DIRS)

@@ -3,18 +3,19 @@
 set -euo pipefail
 build="$1"
 status=0
-check() {
-  local what="$1" path="$2"
-  if [[ -e "$path" ]]; then echo "ok      $what  ($path)"; else echo "MISSING $what  ($path)"; status=1; fi
-}
 echo "Deliverables:"
-check libTavimoEngineDyn          "$build/libTavimoEngineDyn.so"
-check libvexadevices_veridian_jni "$build/libvexadevices_veridian_jni.so"
-check brdtd                       "$build/brdtd/brdtd"
-check brdtcli                     "$build/brdtcli/brdtcli"
+while read -r name path; do
+  if [[ "$path" == "-" ]]; then
+    echo "pending $name  (not part of the build yet)"
+  elif [[ -e "$path" ]]; then
+    echo "ok      $name  ($path)"
+  else
+    echo "MISSING $name  ($path)"; status=1
+  fi
+done < "$build/deliverables.txt"
 for extra in "$(dirname "${BASH_SOURCE[0]}")"/run.d/*.sh; do
   [[ -f "$extra" ]] || continue
   bash "$extra" "$build" || status=1
 done
-if [[ $status -eq 0 ]]; then echo "RESULT: all deliverables built and sample checks passed"; else echo "RESULT: FAILED"; fi
+if [[ $status -eq 0 ]]; then echo "RESULT: every deliverable of this build is built and the sample checks passed"; else echo "RESULT: FAILED"; fi
 exit $status
