@@ -1,0 +1,16 @@
+// The chief header of the foundation library.
+#ifndef ZENTILE_ZENTILE_H
+#define ZENTILE_ZENTILE_H
+
+#include "WinTypes.h"
+#include "Kernel32.h"
+#include "Assert.h"
+#include "Exception.h"
+#include "MemoryManager.h"
+#include "Sync.h"
+#include "Singletons.h"
+#include "Alloc.h"
+#include "Object.h"
+#include "DebugPrint.h"
+
+#endif

@@ -1,0 +1,169 @@
+// The assertion report, the raise functions and the out-of-memory pool.
+#include <gtest/gtest.h>
+#include <platform/log_capture.h>
+#include <signal.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Zentile.h"
+
+namespace {
+
+TEST(Assertion, LogsTheReportLineThenThrowsAnInternalError) {
+  platform::LogCapture capture;
+  try {
+    ZENT_ASSERT_AT(1 + 1 == 3, "Free", "Zentile/Src/Alloc", 619);
+    FAIL() << "no exception";
+  } catch (Zent::CException* e) {
+    Zent::CInternalError* internal = dynamic_cast<Zent::CInternalError*>(e);
+    ASSERT_NE(internal, nullptr);
+    EXPECT_STREQ(internal->GetSourceFile(), L"Zentile/Src/Alloc");
+    EXPECT_EQ(internal->GetLine(), 619);
+    EXPECT_EQ(internal->GetKind(), Zent::InternalErrorAssertion);
+    EXPECT_EQ(internal->GetCode(), 0u);
+    e->Delete();
+  }
+  std::vector<platform::LogRecord> records = capture.records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].priority, 6);
+  EXPECT_EQ(records[0].tag, "tavimo native assert");
+  EXPECT_EQ(records[0].text, "Assertion false in function \"Free\" (Zentile/Src/Alloc:619)");
+}
+
+TEST(Assertion, TrueConditionDoesNothingAndCompilerPositionIsReal) {
+  platform::LogCapture capture;
+  ZENT_ASSERT_AT(true, "f", "x", 1);
+  EXPECT_TRUE(capture.records().empty());
+  int line = 0;
+  try {
+    line = __LINE__ + 1;
+    ZENT_ASSERT(line < 0);
+  } catch (Zent::CInternalError* e) {
+    EXPECT_EQ(e->GetLine(), line);
+    EXPECT_NE(wcsstr(e->GetSourceFile(), L"Exception_test.cpp"), nullptr);
+    e->Delete();
+  }
+  ASSERT_EQ(capture.records().size(), 1u);
+  EXPECT_NE(capture.records()[0].text.find("function \"TestBody\""), std::string::npos);
+}
+
+TEST(RaiseInternalError, KeepsKindAndCodeAndLeavesTheErrorStateClear) {
+  try {
+    Zent::RaiseInternalError(Zent::InternalErrorAssertionWithCode, L"fn", L"expr", L"src", 12, 5);
+  } catch (Zent::CInternalError* e) {
+    EXPECT_EQ(e->GetKind(), 1);
+    EXPECT_EQ(e->GetCode(), 5u);
+    EXPECT_EQ(e->GetLine(), 12);
+    Zent::CException::Delete(e);
+  }
+  EXPECT_EQ(Zent::GetThreadErrorState().raising, 0);
+  EXPECT_EQ(Zent::GetCurrentMemoryManager(), nullptr);
+  Zent::CException::Delete(nullptr);
+}
+
+TEST(RaiseLastError, ThrowsTheNumber) {
+  try {
+    Zent::RaiseLastError(2);
+  } catch (Zent::CLastErrorException* e) {
+    EXPECT_EQ(e->GetError(), 2);
+    e->Delete();
+  }
+}
+
+TEST(MemoryException, ObjectsComeFromTheSlotPoolAndGoBack) {
+  int before = Zent::GetSlotPool().GetUsedCount();
+  std::vector<Zent::CException*> live;
+  for (int i = 0; i < 10; ++i) {
+    try {
+      Zent::ThrowMemoryException();
+    } catch (Zent::CMemoryException* e) {
+      live.push_back(e);
+    }
+  }
+  EXPECT_EQ(Zent::GetSlotPool().GetUsedCount(), before + 10);
+  for (Zent::CException* e : live) Zent::CException::Delete(e);
+  EXPECT_EQ(Zent::GetSlotPool().GetUsedCount(), before);
+}
+
+TEST(SlotPool, ForeignAndFreeSlotsAreAssertions) {
+  Zent::CSlotPool pool;
+  int outside = 0;
+  void* slot = pool.Alloc(sizeof(void*));
+  pool.Free(slot);
+  void* cases[] = {&outside, slot};
+  int lines[] = {293, 287};
+  for (int i = 0; i < 2; ++i) {
+    try {
+      pool.Free(cases[i]);
+      ADD_FAILURE() << i;
+    } catch (Zent::CInternalError* e) {
+      EXPECT_EQ(e->GetLine(), lines[i]);
+      e->Delete();
+    }
+  }
+  // More than a slot holds.
+  EXPECT_THROW(pool.Alloc(2 * sizeof(void*) + 1), Zent::CInternalError*);
+}
+
+TEST(SlotPoolDeathTest, SixtyFifthLiveMemoryExceptionAborts) {
+  testing::internal::CaptureStdout();
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 65; ++i) {
+          try {
+            Zent::ThrowMemoryException();
+          } catch (Zent::CMemoryException*) {
+            // kept alive on purpose
+          }
+        }
+      },
+      testing::KilledBySignal(SIGABRT), "");
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Not enough memory!\r\n"), std::string::npos) << out;
+}
+
+bool alwaysReader(const wchar_t* name, wchar_t* buffer, int size) {
+  if (wcscmp(name, L"AssertStopMode") != 0) return false;
+  wcsncpy(buffer, L"aLWays", size);
+  return true;
+}
+
+bool debugReader(const wchar_t*, wchar_t* buffer, int size) {
+  wcsncpy(buffer, L"Debug", size);
+  return true;
+}
+
+TEST(StopModeDeathTest, AlwaysTrapsBeforeTheExceptionIsBuilt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Zent::SetStopModeSettingReader(alwaysReader);
+        try {
+          Zent::RaiseInternalError(0, L"", L"", L"src", 1, 0);
+        } catch (Zent::CException* e) {
+          e->Delete();
+        }
+        _exit(0);
+      },
+      testing::KilledBySignal(SIGTRAP), "");
+  // Debug, Never and a missing value do not stop.
+  EXPECT_EXIT(
+      {
+        Zent::SetStopModeSettingReader(debugReader);
+        bool threw = false;
+        try {
+          Zent::RaiseLastError(2);
+        } catch (Zent::CException* e) {
+          threw = true;
+          e->Delete();
+        }
+        _exit(threw && Zent::GetAssertStopMode() == Zent::StopModeDebug &&
+                      Zent::GetErrorStopMode() == Zent::StopModeDebug
+                  ? 3
+                  : 4);
+      },
+      testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
