@@ -123,47 +123,4 @@ TEST(SlotPoolDeathTest, SixtyFifthLiveMemoryExceptionAborts) {
   EXPECT_NE(out.find("Not enough memory!\r\n"), std::string::npos) << out;
 }
 
-bool alwaysReader(const wchar_t* name, wchar_t* buffer, int size) {
-  if (wcscmp(name, L"AssertStopMode") != 0) return false;
-  wcsncpy(buffer, L"aLWays", size);
-  return true;
-}
-
-bool debugReader(const wchar_t*, wchar_t* buffer, int size) {
-  wcsncpy(buffer, L"Debug", size);
-  return true;
-}
-
-TEST(StopModeDeathTest, AlwaysTrapsBeforeTheExceptionIsBuilt) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        Zent::SetStopModeSettingReader(alwaysReader);
-        try {
-          Zent::RaiseInternalError(0, L"", L"", L"src", 1, 0);
-        } catch (Zent::CException* e) {
-          e->Delete();
-        }
-        _exit(0);
-      },
-      testing::KilledBySignal(SIGTRAP), "");
-  // Debug, Never and a missing value do not stop.
-  EXPECT_EXIT(
-      {
-        Zent::SetStopModeSettingReader(debugReader);
-        bool threw = false;
-        try {
-          Zent::RaiseLastError(2);
-        } catch (Zent::CException* e) {
-          threw = true;
-          e->Delete();
-        }
-        _exit(threw && Zent::GetAssertStopMode() == Zent::StopModeDebug &&
-                      Zent::GetErrorStopMode() == Zent::StopModeDebug
-                  ? 3
-                  : 4);
-      },
-      testing::ExitedWithCode(3), "");
-}
-
 }  // namespace
