@@ -65,6 +65,14 @@ class CPagedTable {
     return page ? page + (c & 0xFF) : 0;
   }
 
+  // Copies the entry of c into out; false (out untouched) where Find gives null.
+  bool Lookup(unsigned c, T& out) const {
+    const T* entry = Find(c);
+    if (!entry) return false;
+    out = *entry;
+    return true;
+  }
+
  private:
   const T* const* m_pages;
 };

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "AssertionCheck.h"
 #include "Unicode.h"
 
 namespace {
@@ -47,15 +48,16 @@ TEST(CharCaseMap, LanguageAndModeDependentMappings) {
 }
 
 TEST(CharCaseMap, UnknownLanguageOrModeIsAnAssertion) {
-  EXPECT_ANY_THROW(ConvertToUpperCase('a', 1088, 0));
-  EXPECT_ANY_THROW(ConvertToLowerCase('A', 0, 0));
-  EXPECT_ANY_THROW(MakeUpper('a', 1549, 0));
-  EXPECT_ANY_THROW(MakeLower('a', 0xFFFF, 0));
-  EXPECT_ANY_THROW(DropOptionalAccent('a', 1));
-  EXPECT_ANY_THROW(GetLettersWithOptionalAccents('a', 2));
+  const wchar_t* u = L"LangInfo/SRC/Unicode";
+  EXPECT_ASSERTION_AT(ConvertToUpperCase('a', 1088, 0), u, 436);
+  EXPECT_ASSERTION_AT(ConvertToLowerCase('A', 0, 0), u, 462);
+  EXPECT_ASSERTION_AT(MakeUpper('a', 1549, 0), u, 479);
+  EXPECT_ASSERTION_AT(MakeLower('a', 0xFFFF, 0), u, 505);
+  EXPECT_ASSERTION_AT(DropOptionalAccent('a', 1), u, 558);
+  EXPECT_ASSERTION_AT(GetLettersWithOptionalAccents('a', 2), u, 600);
   wchar_t buffer[2] = {'A', 'B'};
-  EXPECT_ANY_THROW(ConvertToLowerCase(buffer, buffer, 2, 7, 0));
-  EXPECT_ANY_THROW(ConvertToUpperCase('a', English, 4));
+  EXPECT_ASSERTION_AT(ConvertToLowerCase(buffer, buffer, 2, 7, 0), u, 444);
+  EXPECT_ASSERTION_AT(ConvertToUpperCase('a', English, 4), u, 436);
 }
 
 TEST(StringCaseMap, StringsOfCharacters) {
@@ -75,7 +77,9 @@ TEST(StringCaseMap, StringsOfCharacters) {
   // apart from the two documented differences.
   for (unsigned c = 1; c < 0x10000; ++c) {
     wchar_t w = static_cast<wchar_t>(c);
-    if (c != 0xDF) ASSERT_EQ(std::wstring(1, ConvertToUpperCase(w, Turkish, 3)), MakeUpper(w, Turkish, 3)) << c;
+    if (c != 0xDF) {
+      ASSERT_EQ(std::wstring(1, ConvertToUpperCase(w, Turkish, 3)), MakeUpper(w, Turkish, 3)) << c;
+    }
     ASSERT_EQ(std::wstring(1, ConvertToLowerCase(w, English, 2)), MakeLower(w, English, 2)) << c;
   }
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "AssertionCheck.h"
 #include "NotationParser.h"
 #include "Unicode.h"
 #include "UnicodeTables.h"
@@ -61,7 +62,9 @@ TEST(CaseSets, SizesAndMembersAgreeWithTheCaseValues) {
     unsigned char charCase = GetCharCase(w);
     for (int kind = 1; kind <= 3; ++kind)
       EXPECT_EQ(charCase == kind, IsInCharacterSetByKind(kind, w)) << std::hex << c;
-    if (charCase != 0) EXPECT_TRUE(IsInCharacterSetByKind(0, w)) << std::hex << c;
+    if (charCase != 0) {
+      EXPECT_TRUE(IsInCharacterSetByKind(0, w)) << std::hex << c;
+    }
   }
   EXPECT_EQ(806u, sizes[0]);
   EXPECT_EQ(688u, sizes[1]);
@@ -99,7 +102,9 @@ TEST(CategoryRanges, SizesEqualTheUnicodeCounts) {
     unsigned count = 0;
     for (unsigned r = 0; r < cat.Count; ++r) {
       ASSERT_LE(cat.Ranges[r].First, cat.Ranges[r].Last);
-      if (r > 0) ASSERT_LT(cat.Ranges[r - 1].Last + 1, cat.Ranges[r].First);
+      if (r > 0) {
+        ASSERT_LT(cat.Ranges[r - 1].Last + 1, cat.Ranges[r].First);
+      }
       count += cat.Ranges[r].Last - cat.Ranges[r].First + 1;
     }
     EXPECT_EQ(sizes[i].count, count) << cat.Name;
@@ -144,7 +149,7 @@ TEST(SymbolNames, NamesAndHexadecimalForms) {
   for (const char* unknown : {"{", "}", "", "0x", "0xG1", "0x12g", "E//", "0x100000000"}) {
     DWORD code = 0;
     EXPECT_FALSE(TryGetSymbol(unknown, code)) << unknown;
-    EXPECT_ANY_THROW(GetSymbol(unknown)) << unknown;
+    EXPECT_ASSERTION_AT(GetSymbol(unknown), L"LangInfo/SRC/Unicode", 68);
   }
 }
 
@@ -156,7 +161,7 @@ TEST(SymbolNames, HexadecimalSlices) {
   EXPECT_FALSE(tryGetUnicodeCode(text, text + 5, code));
   EXPECT_FALSE(tryGetUnicodeCode(text + 5, text + 8, code));
   EXPECT_FALSE(tryGetUnicodeCode(text, text + 2, code));
-  EXPECT_ANY_THROW(tryGetUnicodeCode(text + 4, text, code));
+  EXPECT_ASSERTION_AT(tryGetUnicodeCode(text + 4, text, code), L"LangInfo/SRC/Unicode", 659);
 }
 
 struct WideOut {
@@ -193,7 +198,9 @@ TEST(Notation, ParsesNamesCodesAndRanges) {
   for (const Case& c : cases) {
     WideOut out;
     EXPECT_EQ(c.ok, LangInfo::ParseNotation(c.text, c.ranges, out)) << c.text;
-    if (c.ok) EXPECT_EQ(std::wstring(c.result), out.text) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(std::wstring(c.result), out.text) << c.text;
+    }
   }
 }
 
@@ -206,7 +213,7 @@ TEST(Notation, LongTokensAndNullText) {
   EXPECT_TRUE(LangInfo::ParseNotation(longHex.c_str(), false, hex));
   EXPECT_EQ(std::wstring(L"A"), hex.text);
   WideOut none;
-  EXPECT_ANY_THROW(LangInfo::ParseNotation(static_cast<const char*>(0), true, none));
+  EXPECT_ASSERTION_AT(LangInfo::ParseNotation(static_cast<const char*>(0), true, none), L"LangInfo/SRC/Unicode", 705);
 }
 
 }  // namespace
