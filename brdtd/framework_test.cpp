@@ -2,6 +2,7 @@
 // common validation and the server's answers to odd requests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "brdt/sl_out.h"
@@ -134,4 +135,40 @@ TEST(Server, ProgressTextsOfARequest) {
   std::string out = sl::out::recorded();
   EXPECT_NE(out.find("\nSent response to client"), std::string::npos) << out;
   EXPECT_NE(out.find("\nCommand handler not found for the given request..."), std::string::npos);
+}
+
+TEST(Helpers, FullPathKeepsAbsoluteNamesAndPlacesOthersInTheDefaultFolder) {
+  struct Case {
+    std::string name;
+    std::string path;
+  } cases[] = {
+      {"/persist/imei", "/persist/imei"},
+      {"pic.jpg", "/data/local/brdt/pic.jpg"},
+      {"", "/data/local/brdt/"},
+  };
+  sl::out::clearRecorded();
+  sl::out::startRecording();
+  for (const Case& c : cases) {
+    char* p = fullPathFromName(reinterpret_cast<const uint8_t*>(c.name.data()),
+                               static_cast<uint32_t>(c.name.size()));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p), c.path);
+    free(p);
+  }
+  sl::out::stopRecording();
+  EXPECT_NE(sl::out::recorded().find("\nSize of defaultPathAscii:=18\nName of defaultPathAscii:=/data/local/brdt/"),
+            std::string::npos);
+  EXPECT_EQ(fullPathFromName(nullptr, 3), nullptr);
+}
+
+TEST(Helpers, AllocationFailureIsReportedInTheResponse) {
+  CommandResponse r(0x13);
+  void* ok = allocOrReport(16, &r);
+  EXPECT_NE(ok, nullptr);
+  free(ok);
+  EXPECT_EQ(r.status(), 0);
+  EXPECT_EQ(allocOrReport(static_cast<size_t>(-1), &r), nullptr);
+  EXPECT_EQ(r.status(), BRDT_STATUS_NO_MEMORY);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data()), r.dataLength()),
+            "Memory allocation failed");
 }
