@@ -1,6 +1,8 @@
-// Process-wide allocators: the exception slot pool.
+// Process-wide allocators: the private allocators of the block and stack
+// managers and the exception slot pool.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "Alloc.h"
 #include "Exception.h"
@@ -10,6 +12,61 @@
 #define PRIVATE_ALLOCATORS_SOURCE "Zentile/Src/PrivateAllocators"
 
 namespace Zent {
+
+namespace {
+
+long g_smallPages = 0;
+long g_largePages = 0;
+
+// Created with malloc on first use and never destroyed: they must outlive
+// every static object that allocates from them.
+template <class T>
+T* createForever() {
+  void* raw = malloc(sizeof(T));
+  if (!raw) ThrowMemoryException();
+  return new (raw) T();
+}
+
+}  // namespace
+
+void* CRuntimeHeapManager::Alloc(int size) {
+  void* p = malloc(static_cast<size_t>(size));
+  if (!p) ThrowMemoryException();
+  __atomic_add_fetch(&g_smallPages, 1, __ATOMIC_RELAXED);
+  return p;
+}
+
+void CRuntimeHeapManager::Free(void* pointer) { free(pointer); }
+
+CVirtualMemoryManager::CVirtualMemoryManager() {}
+CVirtualMemoryManager::~CVirtualMemoryManager() {}
+
+void* CVirtualMemoryManager::Alloc(int size) {
+  void* p = VirtualAlloc(0, static_cast<SIZE_T>(size), MEM_COMMIT, PAGE_READWRITE);
+  if (!p) ThrowMemoryException();
+  __atomic_add_fetch(&g_largePages, 1, __ATOMIC_RELAXED);
+  return p;
+}
+
+void CVirtualMemoryManager::Free(void* pointer) {
+  ZENT_ASSERT_AT(VirtualFree(pointer, 0, MEM_RELEASE), "Free", PRIVATE_ALLOCATORS_SOURCE, 139);
+}
+
+IMemoryManager& GetSmallPrivateAllocator() {
+  static CRuntimeHeapManager* small = createForever<CRuntimeHeapManager>();
+  return *small;
+}
+
+IMemoryManager& GetLargePrivateAllocator() {
+  static CVirtualMemoryManager* large = createForever<CVirtualMemoryManager>();
+  return *large;
+}
+
+CPrivateAllocatorCounts GetPrivateAllocatorCounts() {
+  CPrivateAllocatorCounts counts = {__atomic_load_n(&g_smallPages, __ATOMIC_RELAXED),
+                                    __atomic_load_n(&g_largePages, __ATOMIC_RELAXED)};
+  return counts;
+}
 
 CSlotPool::CSlotPool() {
   memset(m_slots, 0, sizeof(m_slots));

@@ -43,27 +43,22 @@ void CProcessHeapPointerList::Clear() {
   count = capacity = 0;
 }
 
-// The current memory manager.
+// The current memory manager: one thread-local slot per thread (a C++
+// thread-local variable, cheaper than a TLS key on every heap call).
 
 namespace {
 
-DWORD currentManagerIndex() {
-  static DWORD index = TlsAlloc();
-  return index;
-}
+thread_local IMemoryManager* t_currentManager = 0;
 
 }  // namespace
 
-IMemoryManager* GetCurrentMemoryManager() {
-  return static_cast<IMemoryManager*>(TlsGetValue(currentManagerIndex()));
+IMemoryManager* GetCurrentMemoryManager() { return t_currentManager; }
+
+CMemoryManagerSwitcher::CMemoryManagerSwitcher(IMemoryManager* manager) : m_saved(t_currentManager) {
+  t_currentManager = manager;
 }
 
-CMemoryManagerSwitcher::CMemoryManagerSwitcher(IMemoryManager* manager)
-    : m_saved(GetCurrentMemoryManager()) {
-  TlsSetValue(currentManagerIndex(), manager);
-}
-
-CMemoryManagerSwitcher::~CMemoryManagerSwitcher() { TlsSetValue(currentManagerIndex(), m_saved); }
+CMemoryManagerSwitcher::~CMemoryManagerSwitcher() { t_currentManager = m_saved; }
 
 // Thread data storage.
 

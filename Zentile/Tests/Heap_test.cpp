@@ -1,0 +1,230 @@
+// Virtual memory and private heaps.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Zentile.h"
+#include "posix/HeapImpl.h"
+
+namespace {
+
+Zent::CHeapStatistics statistics(HANDLE heap) {
+  Zent::CHeapStatistics s;
+  EXPECT_TRUE(Zent::GetHeapStatistics(heap, &s));
+  return s;
+}
+
+TEST(PrivateHeap, OneByteTakesATwelveByteBlock) {
+  HANDLE h = HeapCreate(HEAP_NO_SERIALIZE, 0x20000, 0);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(statistics(h).initialSize, 131080u);
+  void* p = HeapAlloc(h, HEAP_NO_SERIALIZE, 1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<UINT_PTR>(p) % 4, 0u);
+  EXPECT_EQ(HeapSize(h, HEAP_NO_SERIALIZE, p), 12u);
+  struct {
+    SIZE_T asked, size;
+  } cases[] = {{0, 12}, {8, 12}, {9, 16}, {100, 104}, {1000, 1004}};
+  for (auto c : cases) {
+    void* q = HeapAlloc(h, 0, c.asked);
+    EXPECT_EQ(HeapSize(h, 0, q), c.size) << c.asked;
+    HeapFree(h, 0, q);
+  }
+  EXPECT_EQ(HeapFree(h, 0, p), TRUE);
+  EXPECT_EQ(statistics(h).bytesInUse, 0);
+  EXPECT_EQ(statistics(h).freeBlocks, 1);
+  EXPECT_EQ(HeapDestroy(h), TRUE);
+}
+
+TEST(PrivateHeap, SplitsHandOutTheUpperEndAndSmallRemaindersGoWhole) {
+  HANDLE h = HeapCreate(0, 100, 0);  // 108 bytes
+  char* a = static_cast<char*>(HeapAlloc(h, 0, 40));  // 44 of 108: split
+  EXPECT_EQ(HeapSize(h, 0, a), 44u);
+  EXPECT_EQ(statistics(h).freeBlocks, 1);
+  char* b = static_cast<char*>(HeapAlloc(h, 0, 50));  // 56 wanted, 64 left: taken whole
+  EXPECT_EQ(HeapSize(h, 0, b), 64u);
+  EXPECT_EQ(b + 64, a) << "the first block was carved from the top";
+  EXPECT_EQ(statistics(h).freeBlocks, 0);
+  EXPECT_EQ(statistics(h).bytesInUse, 108);
+  HeapDestroy(h);
+}
+
+TEST(PrivateHeap, AdjacentFreedBlocksMergeInEitherOrder) {
+  for (int order = 0; order < 2; ++order) {
+    HANDLE h = HeapCreate(0, 0x20000, 0);
+    void* blocks[3];
+    for (void*& p : blocks) p = HeapAlloc(h, 0, 100);
+    EXPECT_EQ(statistics(h).freeBlocks, 1);
+    // Free the middle and one neighbour: they join each other (and the
+    // lowest joins the big free block below it).
+    HeapFree(h, 0, blocks[1]);
+    EXPECT_EQ(statistics(h).freeBlocks, 2);
+    HeapFree(h, 0, blocks[order == 0 ? 0 : 2]);
+    EXPECT_EQ(statistics(h).freeBlocks, order == 0 ? 2 : 1);
+    HeapFree(h, 0, blocks[order == 0 ? 2 : 0]);
+    Zent::CHeapStatistics s = statistics(h);
+    EXPECT_EQ(s.freeBlocks, 1);
+    EXPECT_EQ(s.largestFreeBlock, 131080u);
+    EXPECT_EQ(s.bytesInUse, 0);
+    HeapDestroy(h);
+  }
+}
+
+TEST(PrivateHeap, GrowsByTheChunkFormulaWhenTheInitialRangeIsUsedUp) {
+  HANDLE h = HeapCreate(HEAP_NO_SERIALIZE, 0x20000, 0);
+  void* first = HeapAlloc(h, HEAP_NO_SERIALIZE, 100000);
+  Zent::CHeapStatistics s = statistics(h);
+  EXPECT_EQ(s.committedBytes, 131080u);
+  EXPECT_EQ(s.ranges, 1);
+  void* second = HeapAlloc(h, HEAP_NO_SERIALIZE, 100000);
+  ASSERT_NE(second, nullptr);
+  s = statistics(h);
+  EXPECT_EQ(s.committedBytes, 131080u + ((100000 >> 16) + 1) * 65536 + 8);
+  EXPECT_EQ(s.ranges, 2);
+  memset(first, 1, 100000);
+  memset(second, 2, 100000);
+  HeapFree(h, 0, first);
+  HeapFree(h, 0, second);
+  HeapDestroy(h);
+}
+
+TEST(PrivateHeap, ZeroMemoryMaximumSizeAndNullHeap) {
+  HANDLE h = HeapCreate(0, 1024, 2000);
+  unsigned char* p = static_cast<unsigned char*>(HeapAlloc(h, 0, 200));
+  memset(p, 0xAB, 200);
+  HeapFree(h, 0, p);
+  p = static_cast<unsigned char*>(HeapAlloc(h, HEAP_ZERO_MEMORY, 200));
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(p[i], 0) << i;
+  // Growing past the maximum is allowed once (committed bytes must already
+  // exceed it), then refused.
+  void* big = HeapAlloc(h, 0, 5000);
+  EXPECT_NE(big, nullptr);
+  EXPECT_THROW(HeapAlloc(h, 0, 100000), Zent::CMemoryException*);
+  HeapDestroy(h);
+
+  struct {
+    int line;
+    void (*call)();
+  } nullHeap[] = {
+      {88, [] { HeapAlloc(0, 0, 1); }},
+      {112, [] { HeapFree(0, 0, 0); }},
+      {126, [] { HeapSize(0, 0, 0); }},
+      {68, [] { HeapDestroy(0); }},
+  };
+  for (auto c : nullHeap) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.line;
+    } catch (Zent::CInternalError* e) {
+      EXPECT_EQ(e->GetLine(), c.line);
+      EXPECT_STREQ(e->GetSourceFile(), L"Zentile/Src/posix/HeapImpl");
+      e->Delete();
+    }
+  }
+}
+
+TEST(PrivateHeap, SerializedHeapSurvivesConcurrentUse) {
+  HANDLE h = HeapCreate(0, 0x10000, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([h, t] {
+      std::vector<unsigned char*> live;
+      for (int i = 0; i < 2000; ++i) {
+        unsigned char* p = static_cast<unsigned char*>(HeapAlloc(h, 0, 16 + (i % 200)));
+        memset(p, t, 16);
+        live.push_back(p);
+        if (i % 3 == 0) {
+          unsigned char* q = live[live.size() / 2];
+          for (int k = 0; k < 16; ++k) ASSERT_EQ(q[k], t);
+          HeapFree(h, 0, q);
+          live.erase(live.begin() + live.size() / 2);
+        }
+      }
+      for (auto* p : live) HeapFree(h, 0, p);
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(statistics(h).bytesInUse, 0);
+  EXPECT_EQ(statistics(h).freeBlocks, statistics(h).ranges);
+  HeapDestroy(h);
+}
+
+TEST(ProcessHeap, MallocBackedAndAnswersMinusOneForSizes) {
+  HANDLE h = GetProcessHeap();
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(h), -3);
+  unsigned char* p = static_cast<unsigned char*>(HeapAlloc(h, HEAP_ZERO_MEMORY, 64));
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(p[i], 0);
+  EXPECT_EQ(HeapSize(h, 0, p), static_cast<SIZE_T>(-1));
+  EXPECT_EQ(HeapFree(h, 0, p), TRUE);
+  EXPECT_EQ(HeapDestroy(h), TRUE);
+  EXPECT_FALSE(Zent::GetHeapStatistics(h, nullptr));
+}
+
+SIZE_T page() { return static_cast<SIZE_T>(sysconf(_SC_PAGESIZE)); }
+
+TEST(VirtualMemory, ReserveThenCommitPagesAndRelease) {
+  char* base = static_cast<char*>(VirtualAlloc(0, 3 * page(), MEM_RESERVE, PAGE_NOACCESS));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(VirtualAlloc(base + page(), 1, MEM_COMMIT, PAGE_READWRITE), base + page());
+  base[page()] = 7;
+  EXPECT_EQ(base[page()], 7);
+  EXPECT_EQ(VirtualFree(base + page(), 0, MEM_RELEASE), TRUE);
+  // Released: no longer a region, so decommitting is an assertion failure.
+  EXPECT_THROW(VirtualFree(base, page(), MEM_DECOMMIT), Zent::CInternalError*);
+  EXPECT_EQ(VirtualFree(base, page(), 0x1234), FALSE);
+
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  EXPECT_EQ(info.dwPageSize, page());
+  EXPECT_EQ(info.dwAllocationGranularity, page());
+  EXPECT_EQ(info.dwNumberOfProcessors, 1u);
+  EXPECT_EQ(info.dwProcessorType, 586u);
+  EXPECT_EQ(info.wProcessorRevision, 0xFFA0);
+}
+
+TEST(VirtualMemory, ReleaseReportsAFailingUnmap) {
+  // An unaligned address outside every region: munmap refuses it.
+  errno = 0;
+  static char buffer[64];
+  EXPECT_EQ(VirtualFree(buffer + 1, 10, MEM_RELEASE), FALSE);
+  EXPECT_EQ(errno, EINVAL);
+}
+
+TEST(VirtualMemory, UnsupportedProtectionsAreAssertions) {
+  struct {
+    DWORD protection;
+    int line;
+  } cases[] = {{PAGE_WRITECOPY, 120}, {PAGE_EXECUTE_WRITECOPY, 132}, {0x03, 135}, {PAGE_READWRITE | PAGE_GUARD, 107}};
+  for (auto c : cases) {
+    try {
+      VirtualAlloc(0, page(), MEM_COMMIT, c.protection);
+      ADD_FAILURE() << c.protection;
+    } catch (Zent::CInternalError* e) {
+      EXPECT_EQ(e->GetLine(), c.line) << c.protection;
+      EXPECT_STREQ(e->GetSourceFile(), L"Zentile/Src/posix/VirtualImpl");
+      e->Delete();
+    }
+  }
+}
+
+TEST(VirtualMemoryDeathTest, DecommitOfOnePageMakesTheWholeRegionInaccessible) {
+  char* base = static_cast<char*>(VirtualAlloc(0, 4 * page(), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(base, nullptr);
+  base[4 * page() - 1] = 1;
+  EXPECT_EQ(VirtualFree(base + page(), page(), MEM_DECOMMIT), TRUE);
+  EXPECT_EXIT(
+      {
+        volatile char c = base[4 * page() - 1];
+        (void)c;
+        _exit(0);
+      },
+      testing::KilledBySignal(SIGSEGV), "");
+  EXPECT_EQ(VirtualFree(base, 0, MEM_RELEASE), TRUE);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Allocation and release of 32-512 byte blocks through the memory managers,
+// beside the C library's malloc in the same run. The thread counts show the
+// cost of the string-buffer allocator's single process-wide lock.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "Zentile.h"
+
+namespace {
+
+const int kBatch = 64;
+
+// Sizes 32..512 in a fixed pseudo-random order.
+int sizeAt(int i) { return 32 + ((i * 2654435761u) >> 7) % 481; }
+
+template <class AllocFn, class FreeFn>
+void runBatches(benchmark::State& state, AllocFn alloc, FreeFn release) {
+  void* blocks[kBatch];
+  int sizes[kBatch];
+  int round = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) {
+      sizes[i] = sizeAt(round + i);
+      blocks[i] = alloc(sizes[i], &sizes[i]);
+    }
+    benchmark::DoNotOptimize(blocks);
+    for (int i = kBatch - 1; i >= 0; --i) release(blocks[i], sizes[i]);
+    round += kBatch;
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void BM_Malloc(benchmark::State& state) {
+  runBatches(
+      state, [](int size, int*) { return malloc(size); }, [](void* p, int) { free(p); });
+}
+BENCHMARK(BM_Malloc)->ThreadRange(1, 8)->UseRealTime();
+
+void BM_StringAllocator(benchmark::State& state) {
+  Zent::CStringAllocator& a = Zent::GetStringAllocator();
+  runBatches(
+      state, [&a](int size, int* granted) { return a.Alloc(size, granted); },
+      [&a](void* p, int size) { a.Free(p, size); });
+}
+BENCHMARK(BM_StringAllocator)->ThreadRange(1, 8)->UseRealTime();
+
+void BM_ProcessHeapTag(benchmark::State& state) {
+  runBatches(
+      state, [](int size, int*) { return Zent::ProcessHeap::Alloc(size); },
+      [](void* p, int) { Zent::ProcessHeap::Free(p); });
+}
+BENCHMARK(BM_ProcessHeapTag)->ThreadRange(1, 8)->UseRealTime();
+
+// The single-owner managers: one instance per thread.
+void BM_BlockManager512(benchmark::State& state) {
+  Zent::CBlockManager m(512, 65536);
+  runBatches(
+      state, [&m](int size, int*) { return m.Alloc(size); }, [&m](void* p, int) { m.Free(p); });
+}
+BENCHMARK(BM_BlockManager512)->ThreadRange(1, 8)->UseRealTime();
+
+void BM_PrivateHeap(benchmark::State& state) {
+  Zent::CHeapManager m;
+  m.createHeap();
+  runBatches(
+      state, [&m](int size, int*) { return m.Alloc(size); }, [&m](void* p, int) { m.Free(p); });
+}
+BENCHMARK(BM_PrivateHeap)->ThreadRange(1, 8)->UseRealTime();
+
+void BM_StackManager(benchmark::State& state) {
+  Zent::CStackManager m(65536);
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(m.Alloc(sizeAt(i)));
+    m.FreeAll();
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_StackManager)->ThreadRange(1, 8)->UseRealTime();
+
+}  // namespace
