@@ -1,0 +1,114 @@
+"""Command line: dictwriter {tsd,tud} SOURCE -o OUTPUT [options]."""
+
+import argparse
+import os
+import sys
+
+from . import order, source
+from .header import Header
+from .languages import langid
+from .tsd import write_tsd
+from .tud import write_tud
+
+
+def _number(text):
+    return int(text, 0)
+
+
+def _setting(text):
+    name, sep, value = text.partition("=")
+    if not sep:
+        raise argparse.ArgumentTypeError("expected FIELD=VALUE: %r" % text)
+    try:
+        return name, int(value, 0)
+    except ValueError:
+        return name, value
+
+
+def _patch(text):
+    offset, sep, data = text.partition(":")
+    if not sep:
+        raise argparse.ArgumentTypeError("expected OFFSET:HEX: %r" % text)
+    return int(offset, 0), bytes.fromhex(data)
+
+
+def parser():
+    p = argparse.ArgumentParser(prog="dictwriter", description=(
+        "Writes compiled (.tsd) or user (.tud with .zdx) dictionaries from a plain "
+        "text source, as test data for the dictionary engine."))
+    p.add_argument("kind", choices=("tsd", "tud"))
+    p.add_argument("source")
+    p.add_argument("-o", "--output", required=True)
+    p.add_argument("--zdx", help="contents file of a .tud (default: beside it)")
+    p.add_argument("--title")
+    p.add_argument("--index-language")
+    p.add_argument("--contents-language")
+    p.add_argument("--major", type=int)
+    p.add_argument("--coding", type=int, choices=(1, 2))
+    p.add_argument("--revision", type=_number)
+    p.add_argument("--annotation")
+    p.add_argument("--presorted", action="store_true",
+                   help="the headings stand in index order (no sorting)")
+    p.add_argument("--min-index-offset", type=_number,
+                   help="pad so that the index starts at this offset or later")
+    p.add_argument("--leaf-entries", type=int, default=0, help="at most N headings per leaf")
+    p.add_argument("--node-entries", type=int, default=0, help="at most N children per node")
+    p.add_argument("--set", type=_setting, action="append", default=[], metavar="FIELD=VALUE",
+                   help="set a header field after layout (corrupt files)")
+    p.add_argument("--patch", type=_patch, action="append", default=[], metavar="OFFSET:HEX",
+                   help="write bytes over the result (corrupt files)")
+    return p
+
+
+def build(args):
+    src = source.read(args.source)
+    f = dict(src.fields)
+    for key in ("title", "index_language", "contents_language", "major", "coding",
+                "revision", "annotation"):
+        value = getattr(args, key)
+        if value is not None:
+            f[key] = value
+    header = Header()
+    header.title = f.get("title", os.path.splitext(os.path.basename(args.source))[0])
+    header.headings_language = langid(f.get("index_language", "English"))
+    header.contents_language = langid(f.get("contents_language", "Russian"))
+    header.major = f.get("major", 19)
+    header.revision = f.get("revision", 1)
+    header.sound_archive_name = f.get("sound_archive_name", "")
+    header.dictionary_number = f.get("dictionary_number", 0)
+    header.own_dictionary = f.get("own_dictionary", 0)
+
+    items = src.items
+    if not (args.presorted or f.get("sorted")):
+        items = sorted(items, key=lambda i: order.sort_key(i.heading, header.headings_language))
+    header.alphabet = order.default_alphabet([i.heading for i in items],
+                                             header.headings_language)
+    overrides = dict(args.set)
+    if args.kind == "tsd":
+        layout = write_tsd(items, header, annotation=f.get("annotation", ""),
+                           coding=f.get("coding"),
+                           min_index_offset=args.min_index_offset
+                           if args.min_index_offset is not None else 512,
+                           max_leaf_entries=args.leaf_entries,
+                           max_node_entries=args.node_entries,
+                           overrides=overrides, patches=args.patch)
+        return {args.output: layout.image}
+    layout, contents = write_tud(items, header, min_index_offset=args.min_index_offset or 0,
+                                 max_leaf_entries=args.leaf_entries,
+                                 max_node_entries=args.node_entries,
+                                 overrides=overrides, patches=args.patch)
+    zdx = args.zdx or os.path.splitext(args.output)[0] + ".zdx"
+    return {args.output: layout.image, zdx: contents}
+
+
+def main(argv=None):
+    args = parser().parse_args(argv)
+    try:
+        outputs = build(args)
+    except (ValueError, OSError) as error:
+        print("dictwriter: %s" % error, file=sys.stderr)
+        return 1
+    for path, data in outputs.items():
+        with open(path, "wb") as f:
+            f.write(data)
+    return 0

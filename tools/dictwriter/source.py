@@ -1,0 +1,122 @@
+"""The plain text source of a dictionary.
+
+    #NAME "English-Russian"          header fields, before the first heading
+    #INDEX_LANGUAGE "English"
+    #CONTENTS_LANGUAGE "Russian"
+    #VERSION 19                       major version
+    #CODING 1                         article coding, 1 or 2
+    #REVISION 1
+    #ANNOTATION "Text of the annotation"
+    #SORTED                           the headings stand in index order
+
+    apple                             a heading starts in the first column
+    	[m1][trn]яблоко[/trn][/m]     article lines are indented (DSL markup)
+
+Several heading lines in a row share the article that follows them.  In a
+heading, characters in braces are its extended part: shown, but not part of
+the sort form ("ap{-}ple" sorts as apple and shows as ap-ple); a backslash
+escapes a brace or a backslash.  Indentation is removed from article lines
+and the lines are joined with line feeds.
+"""
+
+import codecs
+from dataclasses import dataclass, field
+
+from .tsd import Item
+
+FIELDS = {
+    "NAME": "title", "INDEX_LANGUAGE": "index_language",
+    "CONTENTS_LANGUAGE": "contents_language", "VERSION": "major", "CODING": "coding",
+    "REVISION": "revision", "ANNOTATION": "annotation", "SOUND_ARCHIVE": "sound_archive_name",
+    "DICTIONARY_NUMBER": "dictionary_number", "OWN": "own_dictionary", "SORTED": "sorted",
+}
+NUMERIC = {"major", "coding", "revision", "dictionary_number", "own_dictionary"}
+
+
+@dataclass
+class Source:
+    fields: dict = field(default_factory=dict)
+    items: list = field(default_factory=list)
+
+
+def decode(data):
+    if data.startswith(codecs.BOM_UTF16_LE):
+        return data[2:].decode("utf-16-le")
+    if data.startswith(codecs.BOM_UTF16_BE):
+        return data[2:].decode("utf-16-be")
+    if data.startswith(codecs.BOM_UTF8):
+        return data[3:].decode("utf-8")
+    return data.decode("utf-8")
+
+
+def parse_heading(line):
+    """Sort text and extended part (positions in the shown text)."""
+    text, extended, shown = [], [], 0
+    inside = False
+    i = 0
+    while i < len(line):
+        c = line[i]
+        if c == "\\" and i + 1 < len(line):
+            i += 1
+            c = line[i]
+        elif c == "{" and not inside:
+            inside = True
+            i += 1
+            continue
+        elif c == "}" and inside:
+            inside = False
+            i += 1
+            continue
+        if inside:
+            extended.append((shown, c))
+        else:
+            text.append(c)
+        shown += 1
+        i += 1
+    if inside:
+        raise ValueError("unclosed brace in heading %r" % line)
+    return "".join(text), extended
+
+
+def parse(text):
+    source = Source()
+    headings, body = [], []
+
+    def flush():
+        if headings:
+            article = "\n".join(body)
+            for heading in headings:
+                sort_text, extended = parse_heading(heading)
+                source.items.append(Item(sort_text, article, extended))
+        headings.clear()
+        body.clear()
+
+    for number, raw in enumerate(text.splitlines(), 1):
+        line = raw.rstrip("\r\n")
+        if not line.strip():
+            continue
+        if line[0] in " \t":
+            if not headings:
+                raise ValueError("line %d: article text without a heading" % number)
+            body.append(line.lstrip(" \t"))
+            continue
+        if line.startswith("#") and not source.items and not headings:
+            name, _, value = line[1:].partition(" ")
+            key = FIELDS.get(name.strip().upper())
+            if key is None:
+                raise ValueError("line %d: unknown field %r" % (number, name))
+            value = value.strip()
+            if len(value) >= 2 and value[0] == value[-1] == '"':
+                value = value[1:-1]
+            source.fields[key] = int(value) if key in NUMERIC else (value or True)
+            continue
+        if body:
+            flush()
+        headings.append(line.rstrip())
+    flush()
+    return source
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return parse(decode(f.read()))

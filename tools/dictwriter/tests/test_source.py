@@ -1,0 +1,116 @@
+import os
+import tempfile
+import unittest
+
+from dictwriter import cli, order, source
+from dictwriter.tests import reader
+
+SOURCE = """\ufeff#NAME "Test pair"
+#INDEX_LANGUAGE "English"
+#CONTENTS_LANGUAGE "Russian"
+#VERSION 18
+#REVISION 5
+#ANNOTATION "About"
+
+zebra
+\t[m1][trn]\u0437\u0435\u0431\u0440\u0430[/trn][/m]
+apple
+Apple
+\t[m1][trn]\u044f\u0431\u043b\u043e\u043a\u043e[/trn][/m]
+    [m1][ex]an apple[/ex][/m]
+ap{-}ply
+\t[m1]to apply[/m]
+"""
+
+
+class SourceTest(unittest.TestCase):
+    def test_fields_headings_and_articles(self):
+        src = source.parse(SOURCE.lstrip("\ufeff"))
+        self.assertEqual(src.fields, {"title": "Test pair", "index_language": "English",
+                                      "contents_language": "Russian", "major": 18,
+                                      "revision": 5, "annotation": "About"})
+        got = [(i.heading, i.extended, i.article) for i in src.items]
+        apple = "[m1][trn]\u044f\u0431\u043b\u043e\u043a\u043e[/trn][/m]\n[m1][ex]an apple[/ex][/m]"
+        self.assertEqual(got, [
+            ("zebra", [], "[m1][trn]\u0437\u0435\u0431\u0440\u0430[/trn][/m]"),
+            ("apple", [], apple), ("Apple", [], apple),
+            ("apply", [(2, "-")], "[m1]to apply[/m]"),
+        ])
+
+    def test_heading_syntax(self):
+        cases = [("apple", ("apple", [])), ("ap{-}ple", ("apple", [(2, "-")])),
+                 ("{'}a{b}c", ("ac", [(0, "'"), (2, "b")])), ("a\\{b\\}", ("a{b}", [])),
+                 ("a\\\\b", ("a\\b", []))]
+        for line, expected in cases:
+            self.assertEqual(source.parse_heading(line), expected, line)
+
+    def test_encodings(self):
+        for data in (SOURCE.encode("utf-8"), SOURCE.encode("utf-16-le"),
+                     SOURCE.encode("utf-16-be"), SOURCE.lstrip("\ufeff").encode("utf-8")):
+            self.assertEqual(len(source.parse(source.decode(data)).items), 4)
+
+    def test_errors(self):
+        for text in ("\tarticle first\n", "#NOPE 1\nword\n\tx\n", "a{b\n\tx\n"):
+            with self.assertRaises(ValueError):
+                source.parse(text)
+
+
+class OrderTest(unittest.TestCase):
+    def test_plain_order(self):
+        # Each list is in the engine's full order for English headings.
+        for words in (["", "ab", "abc", "b"], ["Apple", "apple", "apples"],
+                      ["a b", "a-b", "a0", "a9", "aa"], ["zz", "\u0430", "\u042f", "\u044f"],
+                      ["Ab", "aB", "ab"]):
+            self.assertEqual(sorted(reversed(words), key=lambda w: order.sort_key(w, 1033)), words)
+            self.assertEqual(sorted(reversed(words), key=lambda w: order.sort_key(w, 1049)), words)
+
+    def test_refuses_words_outside_the_plain_order(self):
+        for word, lang in (("caf\u00e9", 1033), ("\u0451\u0436", 1049), ("it's", 1033),
+                           ("ab", 1031)):
+            with self.assertRaises(ValueError):
+                order.sort_key(word, lang)
+
+    def test_default_alphabet(self):
+        self.assertEqual(order.default_alphabet(["zoo", "Apple", "bee", "1st"], 1033),
+                         ["a", "b", "z"])
+        self.assertEqual(order.default_alphabet(["zoo"], 1031), [])
+
+
+class CommandLineTest(unittest.TestCase):
+    def test_writes_both_kinds(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            src = os.path.join(tmp, "pair.txt")
+            with open(src, "w", encoding="utf-8") as f:
+                f.write(SOURCE)
+            tsd = os.path.join(tmp, "pair.tsd")
+            self.assertEqual(cli.main(["tsd", src, "-o", tsd, "--revision", "9"]), 0)
+            with open(tsd, "rb") as f:
+                rd = reader.Compiled(f.read())
+            self.assertEqual((rd.f["major"], rd.f["revision"], rd.f["title"]), (18, 9, "Test pair"))
+            self.assertEqual([e[0] for e in reader.leaf_chain(rd)],
+                             ["Apple", "apple", "apply", "zebra"])
+            self.assertEqual(rd.annotation(), "About")
+            self.assertEqual(rd.f["alphabet"], "az")
+
+            tud = os.path.join(tmp, "pair.tud")
+            self.assertEqual(cli.main(["tud", src, "-o", tud, "--major", "19",
+                                       "--set", "user_page=3", "--leaf-entries", "2"]), 0)
+            with open(tud, "rb") as f, open(os.path.join(tmp, "pair.zdx"), "rb") as z:
+                ud = reader.User(f.read(), z.read())
+            self.assertEqual(ud.f["user_page"], 3)
+            chain = reader.leaf_chain(ud)
+            self.assertEqual(ud.article(chain[-1][1]), "[m1][trn]\u0437\u0435\u0431\u0440\u0430[/trn][/m]")
+
+    def test_reports_bad_input(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            src = os.path.join(tmp, "bad.txt")
+            with open(src, "w", encoding="utf-8") as f:
+                f.write("caf\u00e9\n\tx\n")
+            out = os.path.join(tmp, "bad.tsd")
+            self.assertEqual(cli.main(["tsd", src, "-o", out]), 1)
+            self.assertFalse(os.path.exists(out))
+            self.assertEqual(cli.main(["tsd", src, "-o", out, "--presorted"]), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,234 @@
+"""Compiled dictionaries (.tsd): header, annotation, decoder tables,
+articles and the bit-packed index pages."""
+
+from collections import Counter
+from dataclasses import dataclass, field
+
+from .bits import BitWriter
+from .coder import (CODING1, CODING2, DecoderTables, NumberCoder, article_frequencies,
+                    check_bmp, stored_page, tokenize)
+from .header import KIND_CODING1, KIND_CODING2, Header, decoder_sample_range
+from .index import (PAGE_SIZE, Entry, IndexBuilder, common_prefix, describe_index,
+                    node_prefix)
+
+PAGE_BITS = PAGE_SIZE * 8
+PAGE_HEADER_BITS = 88
+
+
+@dataclass
+class Item:
+    """A heading with its article text, as the writers take them."""
+    heading: str
+    article: str = ""
+    extended: list = field(default_factory=list)
+
+
+@dataclass
+class Layout:
+    header: Header
+    image: bytes
+    pages: list
+    tables: DecoderTables = None
+    article_offsets: dict = field(default_factory=dict)  # article text -> offset from B
+
+    def page_offset(self, number):
+        return self.header.offset_c + PAGE_SIZE * number
+
+
+def article_coding(header):
+    """The article coding a header selects (kind 1 means coding 2)."""
+    if header.major >= 19 and header.coding_kind == KIND_CODING2:
+        return CODING2
+    return CODING1
+
+
+def set_coding(header, coding):
+    if coding is None:
+        return
+    if header.major < 19:
+        if coding != CODING1:
+            raise ValueError("major versions below 19 have coding 1 only")
+        return
+    header.coding_kind = KIND_CODING2 if coding == CODING2 else KIND_CODING1
+
+
+def _check_items(items):
+    for item in items:
+        if not item.heading:
+            raise ValueError("empty heading")
+        check_bmp(item.heading, "heading")
+        check_bmp(item.article, "article")
+        previous = -1
+        for pos, ch in item.extended:
+            if not previous < pos <= 255 or not 0 <= ord(ch) <= 0xFFFF:
+                raise ValueError("bad extended part of %r" % item.heading)
+            previous = pos
+        if len(item.extended) > 255:
+            raise ValueError("extended part of %r too long" % item.heading)
+
+
+def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
+              min_index_offset=PAGE_SIZE, max_leaf_entries=0, max_node_entries=0,
+              phrase_copies=True, self_copies=True, overrides=None, patches=()):
+    """Lays out a compiled dictionary from items already in index order.
+
+    header supplies title, languages, version and the other given fields;
+    the writer fills in counts, offsets, page numbers and headings.  The
+    articles region is padded so that C is at least min_index_offset (the
+    reader refuses the neighbour field "none" when C < 512).  overrides are
+    header fields set after layout (checksums are computed afterwards unless
+    overridden too); patches are (offset, bytes) written over the result.
+    """
+    header = header or Header()
+    set_coding(header, coding)
+    coding = article_coding(header)
+    _check_items(items)
+    entries = [Entry(i.heading, list(i.extended)) for i in items]
+
+    texts = list(dict.fromkeys(i.article for i in items))
+    if phrase is None:
+        phrase = default_phrase(texts + [annotation])
+    tokens = {t: tokenize(t, phrase, phrase_copies, self_copies) for t in texts}
+    annotation_tokens = tokenize(annotation, phrase, phrase_copies, self_copies)
+
+    article_freqs = article_frequencies(coding, list(tokens.values()) + [annotation_tokens])
+    heading_freqs = Counter(ord(c) for e in entries for c in e.text)
+    prefix_freqs, postfix_freqs = Counter(), Counter()
+    previous = ""
+    for e in entries:
+        p = common_prefix(previous, e.text)
+        prefix_freqs[p] += 1
+        postfix_freqs[len(e.text) - p] += 1
+        previous = e.text
+    longest = max([1] + [len(e.text) for e in entries])
+    prefix_freqs.setdefault(longest, 0)
+    postfix_freqs.setdefault(longest, 0)
+
+    tables = DecoderTables(coding, phrase, article_freqs, heading_freqs,
+                           prefix_freqs, postfix_freqs, NumberCoder(2), NumberCoder(2))
+
+    articles = bytearray()
+    offsets = {}
+    for text in texts:
+        offsets[text] = len(articles)
+        articles += tables.encode_article(text, tokens[text])
+    for e, item in zip(entries, items):
+        e.article = offsets[item.article]
+    tables.offset_coder = NumberCoder.best_for(e.article for e in entries) if entries \
+        else NumberCoder(2)
+
+    pages = _pack(entries, tables, max_leaf_entries, max_node_entries)
+
+    describe_index(header, entries, pages)
+
+    annotation_bytes = tables.encode_article(annotation, annotation_tokens)
+    table_bytes = tables.store()
+    h = header.measured_length()
+    header.offset_a = h + len(annotation_bytes)
+    header.offset_b = header.offset_a + len(table_bytes)
+    header.offset_c = max(header.offset_b + len(articles), min_index_offset)
+    articles += bytes(header.offset_c - header.offset_b - len(articles))
+    header.header_length = h
+
+    for name, value in (overrides or {}).items():
+        if not hasattr(header, name):
+            raise ValueError("no header field %r" % name)
+        setattr(header, name, value)
+
+    body = annotation_bytes + table_bytes + bytes(articles) + \
+        b"".join(_page_bytes(p, tables) for p in pages)
+    # The decoder sample is read from the file at the header's offsets A and B.
+    image = bytes(h) + body
+    if header.major >= 19 and header.coding_kind == KIND_CODING2:
+        start, n = decoder_sample_range(header.offset_a, header.offset_b)
+        header.decoder_sample = image[start:start + n]
+    else:
+        header.decoder_sample = b""
+    image = bytearray(header.to_bytes() + body)
+    for offset, data in patches:
+        image[offset:offset + len(data)] = data
+    return Layout(header, bytes(image), pages, tables, offsets)
+
+
+def default_phrase(texts, size=256):
+    """Frequent words of the articles, so that phrase copies get used."""
+    words = Counter()
+    for text in texts:
+        for word in text.split():
+            if len(word) >= 4:
+                words[word] += 1
+    chosen = []
+    length = 0
+    for word, count in words.most_common():
+        if count < 2 or length + len(word) + 1 > size:
+            break
+        chosen.append(word)
+        length += len(word) + 1
+    return " ".join(chosen) or " "
+
+
+def _pack(entries, tables, max_leaf_entries, max_node_entries):
+    def leaf_cost(previous, e):
+        p = common_prefix(previous, e.text)
+        cost = tables.length_size(tables.prefix_tree, p) + \
+            tables.length_size(tables.postfix_tree, len(e.text) - p) + \
+            tables.heading_size(e.text[p:]) + tables.offset_coder.size(e.article) + 1
+        return cost + (8 + 24 * len(e.extended) if e.extended else 0)
+
+    def node_cost(previous_key, child, key):
+        cost = tables.page_coder.size(child)
+        if key is not None:
+            p = node_prefix(previous_key, key)
+            cost += tables.length_size(tables.prefix_tree, p) + \
+                tables.length_size(tables.postfix_tree, len(key) - p) + \
+                tables.heading_size(key[p:])
+        return cost
+
+    builder = IndexBuilder(PAGE_BITS, PAGE_HEADER_BITS, leaf_cost, node_cost,
+                           max_leaf_entries, max_node_entries)
+    estimate = 2 + sum(leaf_cost("", e) for e in entries) // (PAGE_BITS - PAGE_HEADER_BITS)
+    tables.page_coder = NumberCoder.best_for(range(estimate * 2))
+    pages = builder.build(entries)
+    best = NumberCoder.best_for(c for p in pages if not p.leaf for c, _ in p.entries)
+    if best.width != tables.page_coder.width and len(pages) > 1:
+        tables.page_coder = best
+        pages = builder.build(entries)
+    return pages
+
+
+def _page_bytes(page, tables):
+    w = BitWriter()
+    w.write(1 if page.leaf else 0, 1)
+    for number in (page.number, page.previous, page.parent, page.next):
+        w.write(stored_page(number), 16)
+    w.write(len(page.entries), 16)
+    w.align()
+    if page.leaf:
+        previous = ""
+        for e in page.entries:
+            p = common_prefix(previous, e.text)
+            tables.prefix_tree.encode(w, p)
+            tables.postfix_tree.encode(w, len(e.text) - p)
+            tables.encode_heading(w, e.text[p:])
+            tables.offset_coder.encode(w, e.article)
+            w.write(1 if e.extended else 0, 1)
+            if e.extended:
+                w.write(len(e.extended), 8)
+                for pos, ch in e.extended:
+                    w.write(pos, 8)
+                    w.write(ord(ch), 16)
+            previous = e.text
+    else:
+        previous = ""
+        for child, key in page.entries:
+            tables.page_coder.encode(w, stored_page(child))
+            if key is not None:
+                p = node_prefix(previous, key)
+                tables.prefix_tree.encode(w, p)
+                tables.postfix_tree.encode(w, len(key) - p)
+                tables.encode_heading(w, key[p:])
+                previous = key
+    data = w.to_bytes()
+    if len(data) > PAGE_SIZE:
+        raise AssertionError("page %d overflows" % page.number)
+    return data + bytes(PAGE_SIZE - len(data))
