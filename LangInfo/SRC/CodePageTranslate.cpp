@@ -1,0 +1,93 @@
+// Translation between the bytes of a registered code page and code points.
+#include "CodePageData.h"
+#include "CodePageRecord.h"
+#include "CodePages.h"
+#include "LangInfoAssert.h"
+
+using CodePageData::CCodePageNode;
+using CodePageData::CCodePageRecord;
+
+namespace {
+
+const char* const translateSource = "LangInfo/SRC/Unicode";
+
+const CCodePageRecord& knownRecord(unsigned codePage, const char* function, int line) {
+  const CCodePageRecord* record = CodePageData::FindRecord(codePage);
+  LANGINFO_ASSERT(record != 0, function, translateSource, line);
+  return *record;
+}
+
+// The byte sequence of c as a 16-bit value (see CCodePageRecord), 0 when c is
+// not encodable.
+unsigned encodeChar(const CCodePageRecord& record, wchar_t c) {
+  unsigned code = static_cast<unsigned>(c);
+  if (code == 0) return 0;
+  if (record.SingleBytePages) {
+    const unsigned char* entry = CPagedTable<unsigned char>(record.SingleBytePages).Find(code);
+    return entry ? *entry : 0;
+  }
+  const unsigned short* entry = CPagedTable<unsigned short>(record.DoubleBytePages).Find(code);
+  return entry ? *entry : 0;
+}
+
+}  // namespace
+
+int TranslateCharToUnicode(const unsigned char* source, wchar_t* output, int count, unsigned int codePage) {
+  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateCharToUnicode", translateSource, 347);
+  const CCodePageRecord& record = knownRecord(codePage, "TranslateCharToUnicode", 350);
+  const CCodePageNode* top = &record.Decode;
+  const CCodePageNode* node = top;
+  int produced = 0;
+  for (int i = 0; i < count; ++i) {
+    unsigned char b = source[i];
+    if (b < node->First || b > node->Last) break;
+    unsigned short code = node->Codes[b - node->First];
+    if (code == 0) break;
+    if (code == CodePageData::LeadByte) {
+      node = &top->Nodes[top->NodeIndexes[b]];
+      continue;
+    }
+    output[produced++] = static_cast<wchar_t>(code);
+    node = top;
+  }
+  return produced;
+}
+
+bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int count, unsigned int codePage) {
+  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateUnicodeToChar", translateSource, 262);
+  const CCodePageRecord& record = knownRecord(codePage, "TranslateUnicodeToChar", 265);
+  bool all = true;
+  for (int i = 0; i < count; ++i) {
+    unsigned bytes = encodeChar(record, source[i]);
+    // A two-byte sequence does not fit one byte per character.
+    if (bytes == 0 || bytes > 0xFF) {
+      output[i] = static_cast<unsigned char>(record.DefaultChar);
+      all = false;
+    } else {
+      output[i] = static_cast<unsigned char>(bytes);
+    }
+  }
+  return all;
+}
+
+int TranslateUnicodeToCharBytes(const wchar_t* source, int count, unsigned char* output, unsigned int codePage,
+                                bool* allEncodable) {
+  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateUnicodeToChar", translateSource, 262);
+  const CCodePageRecord& record = knownRecord(codePage, "TranslateUnicodeToChar", 250);
+  bool all = true;
+  int written = 0;
+  for (int i = 0; i < count; ++i) {
+    unsigned bytes = encodeChar(record, source[i]);
+    if (bytes == 0) {
+      output[written++] = static_cast<unsigned char>(record.DefaultChar);
+      all = false;
+    } else if (bytes > 0xFF) {
+      output[written++] = static_cast<unsigned char>(bytes >> 8);
+      output[written++] = static_cast<unsigned char>(bytes & 0xFF);
+    } else {
+      output[written++] = static_cast<unsigned char>(bytes);
+    }
+  }
+  if (allEncodable) *allEncodable = all;
+  return written;
+}

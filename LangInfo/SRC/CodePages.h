@@ -1,0 +1,47 @@
+// The code-page registry: the registered single- and double-byte code pages,
+// their kinds, and translation between their bytes and Unicode code points.
+#ifndef LANGINFO_CODEPAGES_H
+#define LANGINFO_CODEPAGES_H
+
+// Kinds of a code page, as in the language table.
+enum ECodePageKind {
+  CPK_Ansi = 0,
+  CPK_Oem = 1,
+  CPK_Macintosh = 2,
+  CPK_Iso = 3,
+  CPK_Other = 4,
+};
+
+bool IsCodePageSupported(unsigned int codePage);
+
+// True when the registered code page is of the kind; kinds from 32 up are never set.
+bool CheckCodePageType(unsigned int codePage, unsigned int kind);
+
+// 1 or 2.
+unsigned int GetMaxMultiByteLength(unsigned int codePage);
+
+// The registry's texts of a code page: its English name and the identifier of
+// its display-name message.
+const char* GetCodePageEnglishName(unsigned int codePage);
+const char* GetCodePageDisplayNameId(unsigned int codePage);
+
+// The Windows character-set identifier of a registered code page.
+unsigned int GetCodePageCharset(unsigned int codePage);
+
+// Bytes to code points. Stops at the first byte that does not decode (a NUL
+// included) and at a lead byte without its trail byte; returns the number of
+// code points written, at most count.
+int TranslateCharToUnicode(const unsigned char* source, wchar_t* output, int count, unsigned int codePage);
+
+// Code points to exactly count bytes, one per character; a character that is
+// not encodable in one byte becomes '?' and makes the result false.
+bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int count, unsigned int codePage);
+
+// Code points to bytes, all bytes of each character (one or two); output must
+// hold count * GetMaxMultiByteLength bytes. Returns the number of bytes
+// written; *allEncodable is false when some character became '?'. This is the
+// core of the string form.
+int TranslateUnicodeToCharBytes(const wchar_t* source, int count, unsigned char* output, unsigned int codePage,
+                                bool* allEncodable);
+
+#endif
