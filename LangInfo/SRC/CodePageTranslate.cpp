@@ -9,13 +9,13 @@ using CodePageData::CCodePageRecord;
 
 namespace {
 
-const char* const translateSource = "LangInfo/SRC/Unicode";
+#define TRANSLATE_SOURCE "LangInfo/SRC/Unicode"
 
-const CCodePageRecord& knownRecord(unsigned codePage, const char* function, int line) {
-  const CCodePageRecord* record = CodePageData::FindRecord(codePage);
-  LANGINFO_ASSERT(record != 0, function, translateSource, line);
-  return *record;
-}
+// The record of a code page that must be registered.
+#define KNOWN_RECORD(record, codePage, function, line)                        \
+  const CCodePageRecord* record##Found = CodePageData::FindRecord(codePage); \
+  LANGINFO_ASSERT(record##Found != 0, function, TRANSLATE_SOURCE, line);     \
+  const CCodePageRecord& record = *record##Found
 
 // The byte sequence of c as a 16-bit value (see CCodePageRecord), 0 when c is
 // not encodable.
@@ -33,8 +33,8 @@ unsigned encodeChar(const CCodePageRecord& record, wchar_t c) {
 }  // namespace
 
 int TranslateCharToUnicode(const unsigned char* source, wchar_t* output, int count, unsigned int codePage) {
-  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateCharToUnicode", translateSource, 347);
-  const CCodePageRecord& record = knownRecord(codePage, "TranslateCharToUnicode", 350);
+  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateCharToUnicode", TRANSLATE_SOURCE, 347);
+  KNOWN_RECORD(record, codePage, "TranslateCharToUnicode", 350);
   const CCodePageNode* top = &record.Decode;
   const CCodePageNode* node = top;
   int produced = 0;
@@ -54,8 +54,8 @@ int TranslateCharToUnicode(const unsigned char* source, wchar_t* output, int cou
 }
 
 bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int count, unsigned int codePage) {
-  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateUnicodeToChar", translateSource, 262);
-  const CCodePageRecord& record = knownRecord(codePage, "TranslateUnicodeToChar", 265);
+  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateUnicodeToChar", TRANSLATE_SOURCE, 262);
+  KNOWN_RECORD(record, codePage, "TranslateUnicodeToChar", 265);
   bool all = true;
   for (int i = 0; i < count; ++i) {
     unsigned bytes = encodeChar(record, source[i]);
@@ -72,8 +72,8 @@ bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int co
 
 int TranslateUnicodeToCharBytes(const wchar_t* source, int count, unsigned char* output, unsigned int codePage,
                                 bool* allEncodable) {
-  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateUnicodeToChar", translateSource, 262);
-  const CCodePageRecord& record = knownRecord(codePage, "TranslateUnicodeToChar", 250);
+  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateUnicodeToChar", TRANSLATE_SOURCE, 262);
+  KNOWN_RECORD(record, codePage, "TranslateUnicodeToChar", 250);
   bool all = true;
   int written = 0;
   for (int i = 0; i < count; ++i) {

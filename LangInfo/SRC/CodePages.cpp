@@ -19,36 +19,35 @@ const CCodePageRecord* FindRecord(unsigned codePage) { return Registry().Lookup(
 
 }  // namespace CodePageData
 
-namespace {
-
-const CCodePageRecord& knownRecord(unsigned codePage, const char* function, int line) {
-  const CCodePageRecord* record = CodePageData::FindRecord(codePage);
-  LANGINFO_ASSERT(record != 0, function, "LangInfo/SRC/CodePages", line);
-  return *record;
-}
-
-}  // namespace
-
 bool IsCodePageSupported(unsigned int codePage) { return CodePageData::FindRecord(codePage) != 0; }
 
 bool CheckCodePageType(unsigned int codePage, unsigned int kind) {
-  const CCodePageRecord& record = knownRecord(codePage, "CheckCodePageType", 143);
+  const CCodePageRecord* record = CodePageData::FindRecord(codePage);
+  LANGINFO_ASSERT(record != 0, "CheckCodePageType", "LangInfo/SRC/CodePages", 143);
   if (kind >= 32) return false;
-  return ((record.TypeAndCharset >> CodePageData::TypeShift) & (1u << kind)) != 0;
+  return ((record->TypeAndCharset >> CodePageData::TypeShift) & (1u << kind)) != 0;
 }
 
 unsigned int GetMaxMultiByteLength(unsigned int codePage) {
-  return knownRecord(codePage, "GetMaxMultiByteLength", 51).MaxBytes;
+  const CCodePageRecord* record = CodePageData::FindRecord(codePage);
+  LANGINFO_ASSERT(record != 0, "GetMaxMultiByteLength", "LangInfo/SRC/CodePages", 51);
+  return record->MaxBytes;
 }
 
 const char* GetCodePageEnglishName(unsigned int codePage) {
-  return knownRecord(codePage, "GetCodePageEnglishName", __LINE__).EnglishName;
+  const CCodePageRecord* record = CodePageData::FindRecord(codePage);
+  LANGINFO_ASSERT(record != 0, "GetCodePageEnglishName", "LangInfo/SRC/CodePages", __LINE__);
+  return record->EnglishName;
 }
 
 const char* GetCodePageDisplayNameId(unsigned int codePage) {
-  return knownRecord(codePage, "GetCodePageDisplayNameId", __LINE__).DisplayNameMessage;
+  const CCodePageRecord* record = CodePageData::FindRecord(codePage);
+  LANGINFO_ASSERT(record != 0, "GetCodePageDisplayNameId", "LangInfo/SRC/CodePages", __LINE__);
+  return record->DisplayNameMessage;
 }
 
 unsigned int GetCodePageCharset(unsigned int codePage) {
-  return knownRecord(codePage, "GetCodePageCharset", __LINE__).TypeAndCharset & 0xFF;
+  const CCodePageRecord* record = CodePageData::FindRecord(codePage);
+  LANGINFO_ASSERT(record != 0, "GetCodePageCharset", "LangInfo/SRC/CodePages", __LINE__);
+  return record->TypeAndCharset & 0xFF;
 }

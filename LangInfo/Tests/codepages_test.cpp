@@ -6,8 +6,26 @@
 
 #include "CodePageData.h"
 #include "CodePages.h"
+#include "Exception.h"
 
 namespace {
+
+// Runs f, which must fail the assertion at source:line.
+template <class F>
+void expectAssertion(F f, const wchar_t* source, int line, unsigned codePage) {
+  try {
+    f();
+    ADD_FAILURE() << "no assertion for " << codePage << " at line " << line;
+  } catch (Zent::CException* e) {
+    Zent::CInternalError* internal = dynamic_cast<Zent::CInternalError*>(e);
+    EXPECT_TRUE(internal != 0);
+    if (internal) {
+      EXPECT_STREQ(source, internal->GetSourceFile()) << codePage;
+      EXPECT_EQ(line, internal->GetLine()) << codePage;
+    }
+    Zent::CException::Delete(e);
+  }
+}
 
 std::vector<unsigned> decode(const std::vector<unsigned char>& bytes, unsigned codePage) {
   std::vector<unsigned char> in(bytes);
@@ -73,23 +91,26 @@ TEST(CodePageRegistry, KindsLengthsAndNames) {
   EXPECT_EQ(0u, GetCodePageCharset(1252));
 }
 
-TEST(CodePageRegistry, UnregisteredPagesAreAssertions) {
+TEST(CodePageRegistry, UnregisteredPagesAndBadArgumentsAreAssertions) {
+  const wchar_t* registry = L"LangInfo/SRC/CodePages";
+  const wchar_t* translate = L"LangInfo/SRC/Unicode";
+  unsigned char b[2] = {'a', 'b'};
+  wchar_t w[2] = {L'a', L'b'};
+  bool all = true;
   for (unsigned cp : {0u, 1u, 1200u, 12000u, 65001u, 28600u}) {
     EXPECT_FALSE(IsCodePageSupported(cp)) << cp;
-    EXPECT_ANY_THROW(CheckCodePageType(cp, 0)) << cp;
-    EXPECT_ANY_THROW(GetMaxMultiByteLength(cp)) << cp;
-    unsigned char b = 'a';
-    wchar_t w = L'a';
-    EXPECT_ANY_THROW(TranslateCharToUnicode(&b, &w, 1, cp)) << cp;
-    EXPECT_ANY_THROW(TranslateUnicodeToChar(&w, &b, 1, cp)) << cp;
+    expectAssertion([&] { CheckCodePageType(cp, 0); }, registry, 143, cp);
+    expectAssertion([&] { GetMaxMultiByteLength(cp); }, registry, 51, cp);
+    expectAssertion([&] { TranslateCharToUnicode(b, w, 1, cp); }, translate, 350, cp);
+    expectAssertion([&] { TranslateUnicodeToChar(w, b, 1, cp); }, translate, 265, cp);
+    expectAssertion([&] { TranslateUnicodeToCharBytes(w, 1, b, cp, &all); }, translate, 250, cp);
   }
-  unsigned char b = 'a';
-  wchar_t w = L'a';
-  EXPECT_ANY_THROW(TranslateCharToUnicode(0, &w, 1, 1252));
-  EXPECT_ANY_THROW(TranslateCharToUnicode(&b, 0, 1, 1252));
-  EXPECT_ANY_THROW(TranslateCharToUnicode(&b, &w, -1, 1252));
-  EXPECT_ANY_THROW(TranslateUnicodeToChar(0, &b, 1, 1252));
-  EXPECT_ANY_THROW(TranslateUnicodeToChar(&w, &b, -1, 1252));
+  expectAssertion([&] { TranslateCharToUnicode(0, w, 1, 1252); }, translate, 347, 1252);
+  expectAssertion([&] { TranslateCharToUnicode(b, 0, 1, 1252); }, translate, 347, 1252);
+  expectAssertion([&] { TranslateCharToUnicode(b, w, -1, 1252); }, translate, 347, 1252);
+  expectAssertion([&] { TranslateUnicodeToChar(0, b, 1, 1252); }, translate, 262, 1252);
+  expectAssertion([&] { TranslateUnicodeToChar(w, 0, 1, 1252); }, translate, 262, 1252);
+  expectAssertion([&] { TranslateUnicodeToChar(w, b, -1, 1252); }, translate, 262, 1252);
 }
 
 struct DecodeCase {
