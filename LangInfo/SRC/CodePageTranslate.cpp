@@ -2,7 +2,7 @@
 #include "CodePageData.h"
 #include "CodePageRecord.h"
 #include "CodePages.h"
-#include "LangInfoAssert.h"
+#include "Assert.h"
 
 using CodePageData::CCodePageNode;
 using CodePageData::CCodePageRecord;
@@ -14,7 +14,7 @@ namespace {
 // The record of a code page that must be registered.
 #define KNOWN_RECORD(record, codePage, function, line)                        \
   const CCodePageRecord* record##Found = CodePageData::FindRecord(codePage); \
-  LANGINFO_ASSERT(record##Found != 0, function, TRANSLATE_SOURCE, line);     \
+  ZENT_ASSERT_AT(record##Found != 0, function, TRANSLATE_SOURCE, line);     \
   const CCodePageRecord& record = *record##Found
 
 // The byte sequence of c as a 16-bit value (see CCodePageRecord), 0 when c is
@@ -33,7 +33,7 @@ unsigned encodeChar(const CCodePageRecord& record, wchar_t c) {
 }  // namespace
 
 int TranslateCharToUnicode(const unsigned char* source, wchar_t* output, int count, unsigned int codePage) {
-  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateCharToUnicode", TRANSLATE_SOURCE, 347);
+  ZENT_ASSERT_AT(source != 0 && output != 0 && count >= 0, "TranslateCharToUnicode", TRANSLATE_SOURCE, 347);
   KNOWN_RECORD(record, codePage, "TranslateCharToUnicode", 350);
   const CCodePageNode* top = &record.Decode;
   const CCodePageNode* node = top;
@@ -54,7 +54,7 @@ int TranslateCharToUnicode(const unsigned char* source, wchar_t* output, int cou
 }
 
 bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int count, unsigned int codePage) {
-  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateUnicodeToChar", TRANSLATE_SOURCE, 262);
+  ZENT_ASSERT_AT(source != 0 && output != 0 && count >= 0, "TranslateUnicodeToChar", TRANSLATE_SOURCE, 262);
   KNOWN_RECORD(record, codePage, "TranslateUnicodeToChar", 265);
   bool all = true;
   for (int i = 0; i < count; ++i) {
@@ -72,7 +72,7 @@ bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int co
 
 int TranslateUnicodeToCharBytes(const wchar_t* source, int count, unsigned char* output, unsigned int codePage,
                                 bool* allEncodable) {
-  LANGINFO_ASSERT(source != 0 && output != 0 && count >= 0, "TranslateUnicodeToChar", TRANSLATE_SOURCE, 262);
+  ZENT_ASSERT_AT(source != 0 && output != 0 && count >= 0, "TranslateUnicodeToChar", TRANSLATE_SOURCE, 262);
   KNOWN_RECORD(record, codePage, "TranslateUnicodeToChar", 250);
   bool all = true;
   int written = 0;

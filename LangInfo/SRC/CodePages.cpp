@@ -3,7 +3,7 @@
 
 #include "CodePageData.h"
 #include "CodePageRecord.h"
-#include "LangInfoAssert.h"
+#include "Assert.h"
 
 using CodePageData::CCodePageRecord;
 
@@ -23,31 +23,31 @@ bool IsCodePageSupported(unsigned int codePage) { return CodePageData::FindRecor
 
 bool CheckCodePageType(unsigned int codePage, unsigned int kind) {
   const CCodePageRecord* record = CodePageData::FindRecord(codePage);
-  LANGINFO_ASSERT(record != 0, "CheckCodePageType", "LangInfo/SRC/CodePages", 143);
+  ZENT_ASSERT_AT(record != 0, "CheckCodePageType", "LangInfo/SRC/CodePages", 143);
   if (kind >= 32) return false;
   return ((record->TypeAndCharset >> CodePageData::TypeShift) & (1u << kind)) != 0;
 }
 
 unsigned int GetMaxMultiByteLength(unsigned int codePage) {
   const CCodePageRecord* record = CodePageData::FindRecord(codePage);
-  LANGINFO_ASSERT(record != 0, "GetMaxMultiByteLength", "LangInfo/SRC/CodePages", 51);
+  ZENT_ASSERT_AT(record != 0, "GetMaxMultiByteLength", "LangInfo/SRC/CodePages", 51);
   return record->MaxBytes;
 }
 
 const char* GetCodePageEnglishName(unsigned int codePage) {
   const CCodePageRecord* record = CodePageData::FindRecord(codePage);
-  LANGINFO_ASSERT(record != 0, "GetCodePageEnglishName", "LangInfo/SRC/CodePages", __LINE__);
+  ZENT_ASSERT_AT(record != 0, "GetCodePageEnglishName", "LangInfo/SRC/CodePages", __LINE__);
   return record->EnglishName;
 }
 
 const char* GetCodePageDisplayNameId(unsigned int codePage) {
   const CCodePageRecord* record = CodePageData::FindRecord(codePage);
-  LANGINFO_ASSERT(record != 0, "GetCodePageDisplayNameId", "LangInfo/SRC/CodePages", __LINE__);
+  ZENT_ASSERT_AT(record != 0, "GetCodePageDisplayNameId", "LangInfo/SRC/CodePages", __LINE__);
   return record->DisplayNameMessage;
 }
 
 unsigned int GetCodePageCharset(unsigned int codePage) {
   const CCodePageRecord* record = CodePageData::FindRecord(codePage);
-  LANGINFO_ASSERT(record != 0, "GetCodePageCharset", "LangInfo/SRC/CodePages", __LINE__);
+  ZENT_ASSERT_AT(record != 0, "GetCodePageCharset", "LangInfo/SRC/CodePages", __LINE__);
   return record->TypeAndCharset & 0xFF;
 }
