@@ -6,26 +6,9 @@
 
 #include "CodePageData.h"
 #include "CodePages.h"
-#include "Exception.h"
+#include "AssertionCheck.h"
 
 namespace {
-
-// Runs f, which must fail the assertion at source:line.
-template <class F>
-void expectAssertion(F f, const wchar_t* source, int line, unsigned codePage) {
-  try {
-    f();
-    ADD_FAILURE() << "no assertion for " << codePage << " at line " << line;
-  } catch (Zent::CException* e) {
-    Zent::CInternalError* internal = dynamic_cast<Zent::CInternalError*>(e);
-    EXPECT_TRUE(internal != 0);
-    if (internal) {
-      EXPECT_STREQ(source, internal->GetSourceFile()) << codePage;
-      EXPECT_EQ(line, internal->GetLine()) << codePage;
-    }
-    Zent::CException::Delete(e);
-  }
-}
 
 std::vector<unsigned> decode(const std::vector<unsigned char>& bytes, unsigned codePage) {
   std::vector<unsigned char> in(bytes);
@@ -98,19 +81,20 @@ TEST(CodePageRegistry, UnregisteredPagesAndBadArgumentsAreAssertions) {
   wchar_t w[2] = {L'a', L'b'};
   bool all = true;
   for (unsigned cp : {0u, 1u, 1200u, 12000u, 65001u, 28600u}) {
-    EXPECT_FALSE(IsCodePageSupported(cp)) << cp;
-    expectAssertion([&] { CheckCodePageType(cp, 0); }, registry, 143, cp);
-    expectAssertion([&] { GetMaxMultiByteLength(cp); }, registry, 51, cp);
-    expectAssertion([&] { TranslateCharToUnicode(b, w, 1, cp); }, translate, 350, cp);
-    expectAssertion([&] { TranslateUnicodeToChar(w, b, 1, cp); }, translate, 265, cp);
-    expectAssertion([&] { TranslateUnicodeToCharBytes(w, 1, b, cp, &all); }, translate, 250, cp);
+    SCOPED_TRACE(cp);
+    EXPECT_FALSE(IsCodePageSupported(cp));
+    EXPECT_ASSERTION_AT(CheckCodePageType(cp, 0), registry, 143);
+    EXPECT_ASSERTION_AT(GetMaxMultiByteLength(cp), registry, 51);
+    EXPECT_ASSERTION_AT(TranslateCharToUnicode(b, w, 1, cp), translate, 350);
+    EXPECT_ASSERTION_AT(TranslateUnicodeToChar(w, b, 1, cp), translate, 265);
+    EXPECT_ASSERTION_AT(TranslateUnicodeToCharBytes(w, 1, b, cp, &all), translate, 250);
   }
-  expectAssertion([&] { TranslateCharToUnicode(0, w, 1, 1252); }, translate, 347, 1252);
-  expectAssertion([&] { TranslateCharToUnicode(b, 0, 1, 1252); }, translate, 347, 1252);
-  expectAssertion([&] { TranslateCharToUnicode(b, w, -1, 1252); }, translate, 347, 1252);
-  expectAssertion([&] { TranslateUnicodeToChar(0, b, 1, 1252); }, translate, 262, 1252);
-  expectAssertion([&] { TranslateUnicodeToChar(w, 0, 1, 1252); }, translate, 262, 1252);
-  expectAssertion([&] { TranslateUnicodeToChar(w, b, -1, 1252); }, translate, 262, 1252);
+  EXPECT_ASSERTION_AT(TranslateCharToUnicode(0, w, 1, 1252), translate, 347);
+  EXPECT_ASSERTION_AT(TranslateCharToUnicode(b, 0, 1, 1252), translate, 347);
+  EXPECT_ASSERTION_AT(TranslateCharToUnicode(b, w, -1, 1252), translate, 347);
+  EXPECT_ASSERTION_AT(TranslateUnicodeToChar(0, b, 1, 1252), translate, 262);
+  EXPECT_ASSERTION_AT(TranslateUnicodeToChar(w, 0, 1, 1252), translate, 262);
+  EXPECT_ASSERTION_AT(TranslateUnicodeToChar(w, b, -1, 1252), translate, 262);
 }
 
 struct DecodeCase {
