@@ -1,0 +1,29 @@
+// The language table: one constant row of facts per language, looked up by
+// identifier or English name.
+#ifndef LANGINFO_LANGUAGES_H
+#define LANGINFO_LANGUAGES_H
+
+#include "LangInfoTypes.h"
+
+// Code-page kinds of GetCodePage.
+enum { CodePageAnsi = 0, CodePageOem = 1, CodePageMac = 2, CodePageIso = 3, CodePageOther = 4 };
+
+// English name (byte-wise, case-sensitive) to identifier; unknown is an assertion.
+LANGID GetId(const char* name);
+// The low 16 bits of a locale identifier when a row has them, else 0.
+LANGID GetIdFromLCID(DWORD lcid);
+bool IsKnownLanguage(LANGID id);
+LANGID GetPrimaryLanguage(LANGID id);
+DWORD GetCodePage(LANGID id, unsigned kind);
+// The language that fits an ANSI and an OEM code page best (0 = not given).
+LANGID GetNearestFromCodePages(DWORD ansi, DWORD oem);
+LANGID GetSystemDefaultLanguage();
+
+// All identifiers in table order, without a container.
+unsigned GetLanguageCount();
+LANGID GetLanguageAt(unsigned index);
+
+// The name of the row's display-name message, e.g. "MSG_LOCALE_RUSSIAN".
+const char* GetDisplayNameMessage(LANGID id);
+
+#endif
