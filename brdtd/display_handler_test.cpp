@@ -211,13 +211,15 @@ TEST_F(DisplayTest, DrawFailuresReportTheDriverCode) {
       fb[0]->failIoctl(c.request, EINVAL);
     Reply r = send("0301");
     EXPECT_EQ(18, r.status);
-    if (c.request == ioc::kFbGetVScreenInfo)
-      EXPECT_EQ("Current display configuration failureDriver Return: 18", r.text());
-    else
-      EXPECT_EQ("Driver API failed with error code: 18 ", r.text());
+    const char* text = c.request == ioc::kFbGetVScreenInfo
+                           ? "Current display configuration failureDriver Return: 18"
+                           : "Driver API failed with error code: 18 ";
+    EXPECT_EQ(text, r.text());
     // No overlay is left set, whatever failed (a failed unset is the
     // driver's word that it could not).
-    if (c.request != ioc::kMsmFbOverlayUnset) EXPECT_TRUE(fb[0]->liveOverlays().empty());
+    if (c.request != ioc::kMsmFbOverlayUnset) {
+      EXPECT_TRUE(fb[0]->liveOverlays().empty());
+    }
     EXPECT_LE(ion->liveBuffers(), 1);
   }
   // A failed map leaves no handle behind.

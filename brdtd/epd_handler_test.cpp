@@ -38,8 +38,10 @@ class EpdTest : public testing::Test {
   Reply send(const Bytes& body) { return daemon.send(0x12, body); }
   Reply send(const std::string& body) { return send(unhex(body)); }
   Reply sendFile(const std::string& name) {
-    Bytes body = {2, static_cast<uint8_t>(name.size())};
-    body.insert(body.end(), name.begin(), name.end());
+    Bytes body(2 + name.size());
+    body[0] = 2;
+    body[1] = static_cast<uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), body.begin() + 2);
     return send(body);
   }
   // The controller calls of the last action, framed by the panel's opening
