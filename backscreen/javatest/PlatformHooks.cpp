@@ -1,0 +1,116 @@
+// Natives of backscreentest.Platform: let the Java tests publish fake
+// services and read what the library logged, slept and sent. They reach the
+// same stand-in instances as the library because both link them as one
+// shared library.
+#include <binder/IInterface.h>
+#include <jni.h>
+#include <platform/clock.h>
+#include <platform/fake_services.h>
+#include <platform/log_capture.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<platform::LogCapture> g_log;
+std::unique_ptr<platform::SleepRecorder> g_sleeps;
+
+std::string toString(JNIEnv* env, jstring s) {
+  const char* chars = env->GetStringUTFChars(s, nullptr);
+  std::string out(chars ? chars : "");
+  if (chars) env->ReleaseStringUTFChars(s, chars);
+  return out;
+}
+
+jobjectArray toArray(JNIEnv* env, const std::vector<std::string>& lines) {
+  jclass stringClass = env->FindClass("java/lang/String");
+  if (!stringClass) return nullptr;
+  jobjectArray out = env->NewObjectArray(jsize(lines.size()), stringClass, nullptr);
+  env->DeleteLocalRef(stringClass);
+  for (size_t i = 0; out && i < lines.size(); ++i) {
+    jstring s = env->NewStringUTF(lines[i].c_str());
+    if (!s) return nullptr;
+    env->SetObjectArrayElement(out, jsize(i), s);
+    env->DeleteLocalRef(s);
+  }
+  return out;
+}
+
+platform::FakeService* serviceNamed(JNIEnv* env, jstring name) {
+  android::sp<android::IBinder> b = platform::FakeServiceManager::find(toString(env, name));
+  return dynamic_cast<platform::FakeService*>(b.get());
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_backscreentest_Platform_startLog(JNIEnv*, jclass) {
+  g_log.reset();
+  g_log.reset(new platform::LogCapture);
+}
+
+JNIEXPORT jobjectArray JNICALL Java_backscreentest_Platform_log(JNIEnv* env, jclass) {
+  std::vector<std::string> lines;
+  if (g_log)
+    for (const platform::LogRecord& r : g_log->records())
+      lines.push_back(std::to_string(r.priority) + " " + r.tag + ": " + r.text);
+  return toArray(env, lines);
+}
+
+JNIEXPORT void JNICALL Java_backscreentest_Platform_startSleeps(JNIEnv*, jclass) {
+  g_sleeps.reset();
+  g_sleeps.reset(new platform::SleepRecorder);
+}
+
+JNIEXPORT jintArray JNICALL Java_backscreentest_Platform_sleeps(JNIEnv* env, jclass) {
+  std::vector<unsigned> s = g_sleeps ? g_sleeps->sleeps() : std::vector<unsigned>();
+  jintArray out = env->NewIntArray(jsize(s.size()));
+  if (!out) return nullptr;
+  std::vector<jint> values(s.begin(), s.end());
+  env->SetIntArrayRegion(out, 0, jsize(values.size()), values.data());
+  return out;
+}
+
+JNIEXPORT void JNICALL Java_backscreentest_Platform_clearServices(JNIEnv*, jclass) {
+  platform::FakeServiceManager::clear();
+}
+
+JNIEXPORT void JNICALL Java_backscreentest_Platform_publish(JNIEnv* env, jclass, jstring name,
+                                                            jint reply, jint status, jint heapFill) {
+  android::sp<platform::FakeService> service(new platform::FakeService(reply));
+  service->setStatus(status);
+  service->setHeapFill(heapFill);
+  platform::FakeServiceManager::publish(toString(env, name), service);
+}
+
+JNIEXPORT jobjectArray JNICALL Java_backscreentest_Platform_transactions(JNIEnv* env, jclass,
+                                                                         jstring name) {
+  std::vector<std::string> lines;
+  if (platform::FakeService* service = serviceNamed(env, name))
+    for (const platform::FakeService::Transaction& t : service->transactions())
+      lines.push_back("code " + std::to_string(t.code) + " flags " + std::to_string(t.flags) +
+                      ": " + t.values);
+  return toArray(env, lines);
+}
+
+JNIEXPORT jbyteArray JNICALL Java_backscreentest_Platform_heap(JNIEnv* env, jclass, jstring name,
+                                                               jint index) {
+  platform::FakeService* service = serviceNamed(env, name);
+  if (!service) return nullptr;
+  std::vector<platform::FakeService::Transaction> ts = service->transactions();
+  if (index < 0 || size_t(index) >= ts.size()) return nullptr;
+  const std::vector<uint8_t>& heap = ts[size_t(index)].heap;
+  jbyteArray out = env->NewByteArray(jsize(heap.size()));
+  if (!out) return nullptr;
+  env->SetByteArrayRegion(out, 0, jsize(heap.size()), reinterpret_cast<const jbyte*>(heap.data()));
+  return out;
+}
+
+JNIEXPORT jint JNICALL Java_backscreentest_Platform_lookups(JNIEnv* env, jclass, jstring name) {
+  return platform::FakeServiceManager::lookups(toString(env, name));
+}
+
+}  // extern "C"
