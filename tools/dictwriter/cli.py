@@ -1,10 +1,11 @@
 """Command line: dictwriter {tsd,tud} SOURCE -o OUTPUT [options]."""
 
 import argparse
+import json
 import os
 import sys
 
-from . import order, source
+from . import corrupt, order, source
 from .header import Header
 from .languages import langid
 from .tsd import write_tsd
@@ -57,6 +58,11 @@ def parser():
                    help="set a header field after layout (corrupt files)")
     p.add_argument("--patch", type=_patch, action="append", default=[], metavar="OFFSET:HEX",
                    help="write bytes over the result (corrupt files)")
+    p.add_argument("--corrupt", action="append", default=[], metavar="NAME",
+                   help="damage the file in a named way: for .tsd %s; for .tud %s" % (
+                       ", ".join(corrupt.TSD), ", ".join(corrupt.TUD)))
+    p.add_argument("--layout", metavar="JSON",
+                   help="also write the offsets of the regions, pages and articles")
     return p
 
 
@@ -85,20 +91,46 @@ def build(args):
                                              header.headings_language)
     overrides = dict(args.set)
     if args.kind == "tsd":
+        items, page_hook, tables_hook = corrupt.apply_tsd(args.corrupt, items)
         layout = write_tsd(items, header, annotation=f.get("annotation", ""),
                            coding=f.get("coding"),
                            min_index_offset=args.min_index_offset
                            if args.min_index_offset is not None else 512,
                            max_leaf_entries=args.leaf_entries,
                            max_node_entries=args.node_entries,
-                           overrides=overrides, patches=args.patch)
-        return {args.output: layout.image}
-    layout, contents = write_tud(items, header, min_index_offset=args.min_index_offset or 0,
-                                 max_leaf_entries=args.leaf_entries,
-                                 max_node_entries=args.node_entries,
-                                 overrides=overrides, patches=args.patch)
-    zdx = args.zdx or os.path.splitext(args.output)[0] + ".zdx"
-    return {args.output: layout.image, zdx: contents}
+                           overrides=overrides, patches=args.patch,
+                           page_hook=page_hook, tables_hook=tables_hook)
+        outputs = {args.output: layout.image}
+    else:
+        layout, contents = write_tud(items, header,
+                                     min_index_offset=args.min_index_offset or 0,
+                                     max_leaf_entries=args.leaf_entries,
+                                     max_node_entries=args.node_entries,
+                                     overrides=overrides, patches=args.patch)
+        image, contents = corrupt.apply_tud(args.corrupt, layout, contents)
+        zdx = args.zdx or os.path.splitext(args.output)[0] + ".zdx"
+        outputs = {args.output: image, zdx: contents}
+    if args.layout:
+        outputs[args.layout] = json.dumps(describe(layout), indent=1,
+                                          ensure_ascii=False).encode("utf-8")
+    return outputs
+
+
+def describe(layout):
+    """Where everything stands, for tests that damage files by offset."""
+    h = layout.header
+    pages = []
+    for p in layout.pages:
+        entry = {"number": p.number, "offset": layout.page_offset(p.number), "leaf": p.leaf,
+                 "previous": p.previous, "next": p.next, "parent": p.parent}
+        if p.leaf:
+            entry["headings"] = [{"text": e.text, "article": e.article} for e in p.entries]
+        else:
+            entry["children"] = [{"page": c, "key": k} for c, k, *_ in p.entries]
+        pages.append(entry)
+    return {"header_length": h.header_length, "offset_a": h.offset_a, "offset_b": h.offset_b,
+            "offset_c": h.offset_c, "root_page": h.root_page, "heading_count": h.heading_count,
+            "pages": pages}
 
 
 def main(argv=None):

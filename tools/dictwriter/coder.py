@@ -162,14 +162,15 @@ class DecoderTables:
 
     # Articles
 
-    def encode_article(self, text, tokens=None):
+    def encode_article(self, text, tokens=None, length=None):
         """A stored article: its length (16 bits, or 65535 and 32 bits) and its
-        codes; returns the bytes, starting on a byte boundary."""
+        codes; returns the bytes, starting on a byte boundary.  A given
+        length is stored in place of the text's own (damaged articles)."""
         check_bmp(text, "article")
         if tokens is None:
             tokens = tokenize(text, self.phrase)
         w = BitWriter()
-        n = len(text)
+        n = len(text) if length is None else length
         if n >= LONG_LENGTH:
             w.write(LONG_LENGTH, 16)
             w.write(n, 32)

@@ -13,6 +13,7 @@ class Entry:
     text: str
     extended: list = field(default_factory=list)
     article: int = -1
+    prefix: int = None  # a forced front-coding prefix length (damaged pages)
 
 
 @dataclass

@@ -21,6 +21,10 @@ class Item:
     heading: str
     article: str = ""
     extended: list = field(default_factory=list)
+    # For damaged articles: the codes to store instead of the text's own,
+    # and the length field to store.
+    tokens: list = None
+    length: int = None
 
 
 @dataclass
@@ -69,7 +73,8 @@ def _check_items(items):
 
 def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
               min_index_offset=PAGE_SIZE, max_leaf_entries=0, max_node_entries=0,
-              phrase_copies=True, self_copies=True, overrides=None, patches=()):
+              phrase_copies=True, self_copies=True, overrides=None, patches=(),
+              page_hook=None, tables_hook=None):
     """Lays out a compiled dictionary from items already in index order.
 
     header supplies title, languages, version and the other given fields;
@@ -78,6 +83,10 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     reader refuses the neighbour field "none" when C < 512).  overrides are
     header fields set after layout (checksums are computed afterwards unless
     overridden too); patches are (offset, bytes) written over the result.
+    page_hook(pages) may change the pages before they are written (an
+    entry's prefix, a node entry's third element: a forced prefix length);
+    tables_hook(tables) may change the decoder tables before they are stored
+    (the pages and articles are already coded then).
     """
     header = header or Header()
     set_coding(header, coding)
@@ -85,10 +94,13 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     _check_items(items)
     entries = [Entry(i.heading, list(i.extended)) for i in items]
 
-    texts = list(dict.fromkeys(i.article for i in items))
+    texts = list(dict.fromkeys(i.article for i in items if i.tokens is None))
     if phrase is None:
         phrase = default_phrase(texts + [annotation])
     tokens = {t: tokenize(t, phrase, phrase_copies, self_copies) for t in texts}
+    for i, item in enumerate(items):
+        if item.tokens is not None:
+            tokens[i] = item.tokens
     annotation_tokens = tokenize(annotation, phrase, phrase_copies, self_copies)
 
     article_freqs = article_frequencies(coding, list(tokens.values()) + [annotation_tokens])
@@ -109,19 +121,28 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
 
     articles = bytearray()
     offsets = {}
-    for text in texts:
-        offsets[text] = len(articles)
-        articles += tables.encode_article(text, tokens[text])
-    for e, item in zip(entries, items):
-        e.article = offsets[item.article]
+    for key, article_tokens in tokens.items():
+        offsets[key] = len(articles)
+        if isinstance(key, int):
+            articles += tables.encode_article(items[key].article, article_tokens,
+                                              items[key].length)
+        else:
+            articles += tables.encode_article(key, article_tokens)
+    for i, (e, item) in enumerate(zip(entries, items)):
+        e.article = offsets[i if item.tokens is not None else item.article]
     tables.offset_coder = NumberCoder.best_for(e.article for e in entries) if entries \
         else NumberCoder(2)
 
     pages = _pack(entries, tables, max_leaf_entries, max_node_entries)
 
     describe_index(header, entries, pages)
+    if page_hook:
+        page_hook(pages)
+    page_bytes = b"".join(_page_bytes(p, tables) for p in pages)
 
     annotation_bytes = tables.encode_article(annotation, annotation_tokens)
+    if tables_hook:
+        tables_hook(tables)
     table_bytes = tables.store()
     h = header.measured_length()
     header.offset_a = h + len(annotation_bytes)
@@ -135,8 +156,7 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
             raise ValueError("no header field %r" % name)
         setattr(header, name, value)
 
-    body = annotation_bytes + table_bytes + bytes(articles) + \
-        b"".join(_page_bytes(p, tables) for p in pages)
+    body = annotation_bytes + table_bytes + bytes(articles) + page_bytes
     # The decoder sample is read from the file at the header's offsets A and B.
     image = bytes(h) + body
     if header.major >= 19 and header.coding_kind == KIND_CODING2:
@@ -147,7 +167,8 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     image = bytearray(header.to_bytes() + body)
     for offset, data in patches:
         image[offset:offset + len(data)] = data
-    return Layout(header, bytes(image), pages, tables, offsets)
+    return Layout(header, bytes(image), pages, tables,
+                  {k: v for k, v in offsets.items() if isinstance(k, str)})
 
 
 def default_phrase(texts, size=256):
@@ -206,9 +227,9 @@ def _page_bytes(page, tables):
     if page.leaf:
         previous = ""
         for e in page.entries:
-            p = common_prefix(previous, e.text)
+            p = common_prefix(previous, e.text) if e.prefix is None else e.prefix
             tables.prefix_tree.encode(w, p)
-            tables.postfix_tree.encode(w, len(e.text) - p)
+            tables.postfix_tree.encode(w, max(0, len(e.text) - p))
             tables.encode_heading(w, e.text[p:])
             tables.offset_coder.encode(w, e.article)
             w.write(1 if e.extended else 0, 1)
@@ -220,10 +241,10 @@ def _page_bytes(page, tables):
             previous = e.text
     else:
         previous = ""
-        for child, key in page.entries:
+        for child, key, *forced in page.entries:
             tables.page_coder.encode(w, stored_page(child))
             if key is not None:
-                p = node_prefix(previous, key)
+                p = forced[0] if forced else node_prefix(previous, key)
                 tables.prefix_tree.encode(w, p)
                 tables.postfix_tree.encode(w, len(key) - p)
                 tables.encode_heading(w, key[p:])
