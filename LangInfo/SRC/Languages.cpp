@@ -1,15 +1,12 @@
 // Lookups over the language table.
 #include "Languages.h"
 
+#include "CodePages.h"
 #include "LangInfoAssert.h"
 #include "LanguageTables.h"
 #include "LocaleSeam.h"
 #include "Unicode.h"
 
-#if __has_include("CodePages.h")
-#include "CodePages.h"
-#define LANGINFO_HAVE_CODEPAGE_REGISTRY 1
-#endif
 
 using namespace LangInfo;
 
@@ -26,14 +23,7 @@ const CLanguageInfo& knownRow(LANGID id, const char* function, int line) {
 // Whether a code page is registered and of the given kind (0 ANSI, 1 OEM,
 // 2 Macintosh).
 bool isCodePageOfKind(DWORD codePage, unsigned kind) {
-#ifdef LANGINFO_HAVE_CODEPAGE_REGISTRY
   return IsCodePageSupported(codePage) && CheckCodePageType(codePage, kind);
-#else
-  // Without the registry: a code page some language uses for that kind.
-  for (unsigned i = 0; i < kLanguageCount; ++i)
-    if (kLanguageRows[i].CodePages[kind] == codePage) return true;
-  return false;
-#endif
 }
 
 bool isSpace(wchar_t c) { return c == ' ' || (c >= 9 && c <= 13); }

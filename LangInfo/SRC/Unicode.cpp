@@ -1,6 +1,7 @@
 // Per-character facts, case sets and the letter notation.
 #include "Unicode.h"
 
+#include "CodePages.h"
 #include "LangInfoAssert.h"
 #include "UnicodeTables.h"
 #include "localdef.h"
@@ -101,6 +102,22 @@ bool TryGetSymbol(const char* name, DWORD& code) {
 DWORD GetSymbol(const char* name) {
   DWORD code = 0;
   bool found = TryGetSymbol(name, code);
+  LANGINFO_ASSERT(found, "GetSymbol", "LangInfo/SRC/Unicode", 68);
+  return code;
+}
+
+DWORD GetSymbol(const wchar_t* name) {
+  LANGINFO_ASSERT(name != 0, "GetSymbol", "LangInfo/SRC/Unicode", 74);
+  int length = 0;
+  while (name[length]) ++length;
+  unsigned char inlineBuffer[101];
+  unsigned char* bytes = length < 101 ? inlineBuffer : new unsigned char[length + 1];
+  bool converted = TranslateUnicodeToChar(name, bytes, length, 1251);
+  bytes[length] = 0;
+  DWORD code = 0;
+  bool found = converted && TryGetSymbol(reinterpret_cast<const char*>(bytes), code);
+  if (bytes != inlineBuffer) delete[] bytes;
+  LANGINFO_ASSERT(converted, "GetSymbol", "LangInfo/SRC/Unicode", 78);
   LANGINFO_ASSERT(found, "GetSymbol", "LangInfo/SRC/Unicode", 68);
   return code;
 }

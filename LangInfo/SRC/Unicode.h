@@ -34,6 +34,9 @@ int CompareNames(const char* a, const char* b);
 bool TryGetSymbol(const char* name, DWORD& code);
 // The same; an unknown name is an assertion failure.
 DWORD GetSymbol(const char* name);
+// The wide form converts the name through code page 1251 first, so names stored
+// in UTF-8 (the Cyrillic ones) are not reachable through it.
+DWORD GetSymbol(const wchar_t* name);
 
 // Reads "0x" followed by hexadecimal digits from [begin, end); true when all of
 // the slice was consumed and the number fits 32 bits.

@@ -153,6 +153,18 @@ TEST(SymbolNames, NamesAndHexadecimalForms) {
   }
 }
 
+TEST(SymbolNames, WideNamesGoThroughCodePage1251) {
+  EXPECT_EQ(0x00C9u, GetSymbol(L"E/"));
+  EXPECT_EQ(0x4E10u, GetSymbol(L"0x4e10"));
+  EXPECT_EQ(0x00B4u, GetSymbol(L"acute"));
+  std::wstring longName = L"0x" + std::wstring(150, L'0') + L"41";
+  EXPECT_EQ(0x41u, GetSymbol(longName.c_str()));
+  // The Cyrillic names are stored in UTF-8, which 1251 does not produce.
+  EXPECT_ASSERTION_AT(GetSymbol(L"_\u0410"), L"LangInfo/SRC/Unicode", 68);
+  EXPECT_ASSERTION_AT(GetSymbol(L"\u4E00"), L"LangInfo/SRC/Unicode", 78);
+  EXPECT_ASSERTION_AT(GetSymbol(static_cast<const wchar_t*>(0)), L"LangInfo/SRC/Unicode", 74);
+}
+
 TEST(SymbolNames, HexadecimalSlices) {
   const char text[] = "0x1F;0xZ";
   DWORD code = 0;
