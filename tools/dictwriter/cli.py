@@ -50,6 +50,8 @@ def parser():
     p.add_argument("--annotation")
     p.add_argument("--presorted", action="store_true",
                    help="the headings stand in index order (no sorting)")
+    p.add_argument("--sort-helper", metavar="PROGRAM",
+                   help="sort with PROGRAM LANGID: headings in on stdin, sorted out on stdout")
     p.add_argument("--min-index-offset", type=_number,
                    help="pad so that the index starts at this offset or later")
     p.add_argument("--leaf-entries", type=int, default=0, help="at most N headings per leaf")
@@ -85,7 +87,9 @@ def build(args):
     header.own_dictionary = f.get("own_dictionary", 0)
 
     items = src.items
-    if not (args.presorted or f.get("sorted")):
+    if args.sort_helper:
+        items = order.sort_with_helper(items, header.headings_language, args.sort_helper)
+    elif not (args.presorted or f.get("sorted")):
         items = sorted(items, key=lambda i: order.sort_key(i.heading, header.headings_language))
     header.alphabet = order.default_alphabet([i.heading for i in items],
                                              header.headings_language)

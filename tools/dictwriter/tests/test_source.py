@@ -1,4 +1,5 @@
 import os
+import sys
 import tempfile
 import unittest
 
@@ -59,19 +60,21 @@ class OrderTest(unittest.TestCase):
     def test_plain_order(self):
         # Each list is in the engine's full order for English headings.
         for words in (["", "ab", "abc", "b"], ["Apple", "apple", "apples"],
-                      ["a b", "a-b", "a0", "a9", "aa"], ["zz", "\u0430", "\u042f", "\u044f"],
-                      ["Ab", "aB", "ab"]):
+                      ["a b", "a-b", "a0", "a9", "aa"], ["Ab", "aB", "ab"]):
             self.assertEqual(sorted(reversed(words), key=lambda w: order.sort_key(w, 1033)), words)
             self.assertEqual(sorted(reversed(words), key=lambda w: order.sort_key(w, 1049)), words)
+        # Russian: Latin before Cyrillic; capital first; the 32 letters in order.
+        words = ["zz", "\u0430", "\u0418", "\u0438", "\u0439", "\u042f", "\u044f", "\u044f\u0430"]
+        self.assertEqual(sorted(reversed(words), key=lambda w: order.sort_key(w, 1049)), words)
 
     def test_refuses_words_outside_the_plain_order(self):
         for word, lang in (("caf\u00e9", 1033), ("\u0451\u0436", 1049), ("it's", 1033),
-                           ("ab", 1031)):
+                           ("ab", 1031), ("\u0439", 1033)):
             with self.assertRaises(ValueError):
                 order.sort_key(word, lang)
 
     def test_default_alphabet(self):
-        self.assertEqual(order.default_alphabet(["zoo", "Apple", "bee", "1st"], 1033),
+        self.assertEqual(order.default_alphabet(["zoo", "Apple", "bee", "1st", "\u00e9t\u00e9"], 1033),
                          ["a", "b", "z"])
         self.assertEqual(order.default_alphabet(["zoo"], 1031), [])
 
@@ -100,6 +103,37 @@ class CommandLineTest(unittest.TestCase):
             self.assertEqual(ud.f["user_page"], 3)
             chain = reader.leaf_chain(ud)
             self.assertEqual(ud.article(chain[-1][1]), "[m1][trn]\u0437\u0435\u0431\u0440\u0430[/trn][/m]")
+
+    def test_sort_helper(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            src = os.path.join(tmp, "h.txt")
+            with open(src, "w", encoding="utf-8") as f:
+                f.write("b\n\tB\n\u00e9t\u00e9\n\t\u00c9T\u00c9\nab\n\tAB\nab\n\tAB2\n")
+            helpers = {  # name -> script body
+                "longest-first": "lines = sys.stdin.read().splitlines()\n"
+                                 "print('\\n'.join(sorted(lines, key=lambda w: -len(w))))\n",
+                "fails": "sys.exit(3)\n",
+                "drops": "print(sys.stdin.read().splitlines()[0])\n",
+                "wrong-language": "sys.exit(0 if sys.argv[1] == '1036' else 4)\n",
+            }
+            for name, body in helpers.items():
+                path = os.path.join(tmp, name)
+                with open(path, "w") as f:
+                    f.write("#!%s\nimport sys\n%s" % (sys.executable, body))
+                os.chmod(path, 0o755)
+            out = os.path.join(tmp, "h.tsd")
+            self.assertEqual(cli.main(["tsd", src, "-o", out, "--index-language", "French",
+                                       "--sort-helper", os.path.join(tmp, "longest-first")]), 0)
+            with open(out, "rb") as f:
+                rd = reader.Compiled(f.read())
+            chain = reader.leaf_chain(rd)
+            self.assertEqual([e[0] for e in chain], ["\u00e9t\u00e9", "ab", "ab", "b"])
+            self.assertEqual([rd.article(e[1]) for e in chain],
+                             ["\u00c9T\u00c9", "AB", "AB2", "B"])
+            self.assertEqual(rd.f["lang_h"], 1036)
+            for name in ("fails", "drops", "wrong-language"):
+                self.assertEqual(cli.main(["tsd", src, "-o", out, "--index-language", "German",
+                                           "--sort-helper", os.path.join(tmp, name)]), 1, name)
 
     def test_reports_bad_input(self):
         with tempfile.TemporaryDirectory() as tmp:
