@@ -92,6 +92,11 @@ Brightest brightestBlock(const Plane& plane) {
   return best;
 }
 
+void opticalCentre(const Brightest peaks[kChannels], int* x, int* y) {
+  *x = (peaks[0].x + peaks[1].x + peaks[2].x + peaks[3].x + 2) / 4;
+  *y = (peaks[0].y + peaks[1].y + peaks[2].y + peaks[3].y + 2) / 4;
+}
+
 void nodeAverages(const Plane& p, double out[kLscNodes]) {
   const int w = p.width;
   const int h = p.height;
@@ -160,8 +165,8 @@ void calibrate(const Plane planes[kChannels], const int strengths[kChannels], bo
         gains[c][n] = clampGain(1.0 + (ref / nodes[c][n] - 1.0) * p);
     }
   } else {
-    const int centreX = (peaks[kR].x + peaks[kGr].x + peaks[kGb].x + peaks[kB].x + 2) / 4;
-    const int centreY = (peaks[kR].y + peaks[kGr].y + peaks[kGb].y + peaks[kB].y + 2) / 4;
+    int centreX, centreY;
+    opticalCentre(peaks, &centreX, &centreY);
     const int cornersX[4] = {0, w - 1, 0, w - 1};
     const int cornersY[4] = {0, 0, h - 1, h - 1};
     double d2 = 0.0;

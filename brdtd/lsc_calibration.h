@@ -72,6 +72,10 @@ struct Brightest {
 // largest sum, row by row and left to right, wins.
 Brightest brightestBlock(const Plane& plane);
 
+// The optical centre: the mean of the four peak positions, rounded to the
+// nearest sample (halves up).
+void opticalCentre(const Brightest peaks[4], int* x, int* y);
+
 // The mean of each node's block (see the .cpp for the block layout).
 void nodeAverages(const Plane& plane, double out[kLscNodes]);
 

@@ -117,6 +117,22 @@ TEST(LscCalibration, ModelStrengthIsTheLargerOfSettingAndCornerRatio) {
     EXPECT_DOUBLE_EQ(c.p, lsc::modelStrength(c.strength, c.ratio)) << c.strength << " " << c.ratio;
 }
 
+TEST(LscCalibration, OpticalCentreRoundsTheMeanOfThePeaks) {
+  struct Case {
+    int xs[4];
+    int wantX, wantY;  // y of each peak is 10 x its x
+  } cases[] = {{{1, 2, 3, 4}, 3, 25}, {{1, 1, 1, 2}, 1, 13}, {{1, 1, 2, 2}, 2, 15},
+               {{0, 0, 0, 1}, 0, 3},  {{5, 5, 5, 5}, 5, 50}};
+  for (const Case& c : cases) {
+    lsc::Brightest peaks[4];
+    for (int k = 0; k < 4; ++k) peaks[k] = {1, c.xs[k], 10 * c.xs[k]};
+    int x = -1, y = -1;
+    lsc::opticalCentre(peaks, &x, &y);
+    EXPECT_EQ(c.wantX, x) << c.xs[0] << c.xs[1] << c.xs[2] << c.xs[3];
+    EXPECT_EQ(c.wantY, y);
+  }
+}
+
 TEST(LscCalibration, WithoutModelTheFalloffIsScaledByStrength) {
   std::vector<uint16_t> samples(static_cast<size_t>(kPw) * kPh);
   for (int y = 0; y < kPh; ++y)
