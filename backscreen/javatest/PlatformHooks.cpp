@@ -2,7 +2,9 @@
 // services and read what the library logged, slept and sent. They reach the
 // same stand-in instances as the library because both link them as one
 // shared library.
+#include <android/bitmap.h>
 #include <binder/IInterface.h>
+#include <dlfcn.h>
 #include <jni.h>
 #include <platform/clock.h>
 #include <platform/fake_services.h>
@@ -43,9 +45,47 @@ platform::FakeService* serviceNamed(JNIEnv* env, jstring name) {
   return dynamic_cast<platform::FakeService*>(b.get());
 }
 
+// A function the deliverable exports, looked up by name in the loaded library.
+void* exported(const char* name) {
+  void* lib = dlopen("libvexadevices_veridian_jni.so", RTLD_NOW | RTLD_NOLOAD);
+  if (!lib) return nullptr;
+  void* fn = dlsym(lib, name);
+  dlclose(lib);
+  return fn;
+}
+
 }  // namespace
 
 extern "C" {
+
+// The exported SharpenBitmap, with the info filled as its callers do; -100
+// when the library does not export it.
+JNIEXPORT jint JNICALL Java_backscreentest_Platform_sharpenExported(JNIEnv* env, jclass,
+                                                                    jobject bitmap, jfloat amount) {
+  typedef int (*Sharpen)(JNIEnv*, jobject, AndroidBitmapInfo*, float);
+  Sharpen sharpen = reinterpret_cast<Sharpen>(exported("SharpenBitmap"));
+  if (!sharpen) return -100;
+  AndroidBitmapInfo info;
+  if (AndroidBitmap_getInfo(env, bitmap, &info) < 0) return -101;
+  return sharpen(env, bitmap, &info, amount);
+}
+
+// The exported DitherBitmap into levels (room for 360 x 640); -100 when the
+// library does not export it.
+JNIEXPORT jint JNICALL Java_backscreentest_Platform_ditherExported(JNIEnv* env, jclass,
+                                                                   jobject bitmap, jint type,
+                                                                   jbyteArray levels) {
+  typedef int (*Dither)(JNIEnv*, jobject, AndroidBitmapInfo*, unsigned char*, int);
+  Dither dither = reinterpret_cast<Dither>(exported("DitherBitmap"));
+  if (!dither) return -100;
+  std::vector<unsigned char> buffer(360 * 640, 0xAA);
+  AndroidBitmapInfo info;
+  jint result = dither(env, bitmap, &info, buffer.data(), type);
+  jsize n = env->GetArrayLength(levels);
+  if (size_t(n) > buffer.size()) n = jsize(buffer.size());
+  env->SetByteArrayRegion(levels, 0, n, reinterpret_cast<const jbyte*>(buffer.data()));
+  return result;
+}
 
 JNIEXPORT void JNICALL Java_backscreentest_Platform_startLog(JNIEnv*, jclass) {
   g_log.reset();

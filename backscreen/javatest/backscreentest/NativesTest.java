@@ -265,6 +265,39 @@ public final class NativesTest {
             eq("null log", List.of("6 VeridianAPI: AndroidBitmap_getInfo() failed ! error=-1"), log());
         });
 
+        checks.run("the exported SharpenBitmap tells its failures apart", () -> {
+            Bitmap locked = grays(3, 3, 1);
+            locked.failLocks(-3);
+            Bitmap ok = grays(3, 3, 50);
+            Object[][] cases = {
+                {ok, 0, null},
+                {grays(361, 10, 0), 2, "Incorrect image size: 361 x 10"},
+                {Bitmap.createBitmap(2, 2, Bitmap.Config.ALPHA_8), 1, "Image format is not supported by Veridian API: 8"},
+                {locked, 3, "AndroidBitmap_lockPixels() failed ! error=-3"},
+            };
+            for (Object[] c : cases) {
+                fresh();
+                eq(c[2] + ": result", c[1], Platform.sharpenExported((Bitmap) c[0], 1f));
+                eq(c[2] + ": log", c[2] == null ? List.of() : List.of("6 VeridianAPI: " + c[2]), log());
+                unlocked((Bitmap) c[0]);
+            }
+            eq("uniform stays", Collections.nCopies(9, gray(50)), raws(ok));
+        });
+
+        checks.run("the exported DitherBitmap fills levels and only reads the bitmap", () -> {
+            fresh();
+            Bitmap b = grays(4, 3, 9);
+            byte[] levels = new byte[12];
+            eq("result", 0, Platform.ditherExported(b, 1, levels));
+            eq("levels", "[1, 0, 1, 1, 1, 0, 0, 0, 0, 1, 0, 0]", Arrays.toString(levels));
+            eq("bitmap unchanged", Collections.nCopies(12, gray(9)), raws(b));
+            eq("too big", 1, Platform.ditherExported(grays(400, 10, 0), 2, levels));
+            eq("null", 1, Platform.ditherExported(null, 2, levels));
+            eq("log", List.of("6 VeridianAPI: Incorrect image size: 400 x 10",
+                    "6 VeridianAPI: AndroidBitmap_getInfo() failed ! error=-1"), log());
+            unlocked(b);
+        });
+
         checks.run("picture-in-picture calls", () -> {
             fresh();
             Platform.publish(Platform.EINK, 5, 0, -1);

@@ -27,4 +27,8 @@ final class Platform {
     /** The heap of a request as the service received it. */
     static native byte[] heap(String name, int index);
     static native int lookups(String name);
+
+    /** The library's exported SharpenBitmap and DitherBitmap, found by name; -100 if not exported. */
+    static native int sharpenExported(android.graphics.Bitmap bitmap, float amount);
+    static native int ditherExported(android.graphics.Bitmap bitmap, int type, byte[] levels);
 }
