@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the sample dictionaries from their sources in samples/dictionaries/
 # into the folder $1: EnRu-sample.tsd (compiled) and EnRu-sample.tud with
-# EnRu-sample.zdx (the same entries as a user dictionary).
+# EnRu-sample.zdx and EnRu-sample.ann (the same entries and annotation as a user
+# dictionary).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 out="$1"

@@ -6,7 +6,7 @@ build="$1"
 out="$build/samples"
 bash "$(dirname "${BASH_SOURCE[0]}")/../make-dictionaries.sh" "$out"
 status=0
-for f in EnRu-sample.tsd EnRu-sample.tud EnRu-sample.zdx; do
+for f in EnRu-sample.tsd EnRu-sample.tud EnRu-sample.zdx EnRu-sample.ann; do
   if [[ -s "$out/$f" ]]; then
     echo "ok      sample dictionary $f ($(stat -c %s "$out/$f") bytes)"
   else

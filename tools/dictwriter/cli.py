@@ -114,6 +114,10 @@ def build(args):
         image, contents = corrupt.apply_tud(args.corrupt, layout, contents)
         zdx = args.zdx or os.path.splitext(args.output)[0] + ".zdx"
         outputs = {args.output: image, zdx: contents}
+        if f.get("annotation"):
+            # A user dictionary's annotation is the text file beside it.
+            ann = os.path.splitext(args.output)[0] + ".ann"
+            outputs[ann] = b"\xff\xfe" + f["annotation"].encode("utf-16-le")
     if args.layout:
         outputs[args.layout] = json.dumps(describe(layout), indent=1,
                                           ensure_ascii=False).encode("utf-8")

@@ -62,6 +62,8 @@ class IndexBuilder:
                     pages[child].parent = node.number
             pages.extend(nodes)
             level = [(n.number, _first_heading(pages, n)) for n in nodes]
+        if len(pages) > 0xFFFF:
+            raise ValueError("more pages than 16-bit page numbers can name")
         return pages
 
     def _leaves(self, entries):

@@ -63,8 +63,10 @@ def _check_items(items):
         check_bmp(item.heading, "heading")
         check_bmp(item.article, "article")
         previous = -1
-        for pos, ch in item.extended:
-            if not previous < pos <= 255 or not 0 <= ord(ch) <= 0xFFFF:
+        for n, (pos, ch) in enumerate(item.extended):
+            # Each insertion must be reachable: at most the text and the
+            # insertions before it stand in front of it.
+            if not previous < pos <= min(255, len(item.heading) + n) or ord(ch) > 0xFFFF:
                 raise ValueError("bad extended part of %r" % item.heading)
             previous = pos
         if len(item.extended) > 255:

@@ -101,6 +101,8 @@ class CommandLineTest(unittest.TestCase):
             with open(tud, "rb") as f, open(os.path.join(tmp, "pair.zdx"), "rb") as z:
                 ud = reader.User(f.read(), z.read())
             self.assertEqual(ud.f["user_page"], 3)
+            with open(os.path.join(tmp, "pair.ann"), "rb") as f:
+                self.assertEqual(f.read(), b"\xff\xfeA\0b\0o\0u\0t\0")
             chain = reader.leaf_chain(ud)
             self.assertEqual(ud.article(chain[-1][1]), "[m1][trn]\u0437\u0435\u0431\u0440\u0430[/trn][/m]")
 

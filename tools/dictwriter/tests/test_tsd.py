@@ -171,6 +171,11 @@ class DictionaryTest(unittest.TestCase):
         rd = check_dictionary(self, layout, [])
         self.assertEqual(rd.page(0)["entries"], [])
 
+    def test_extended_parts_at_the_ends(self):
+        its = [Item("ab", "1", [(0, "'"), (3, "-")]), Item("ac", "2", [(2, "!")])]
+        rd = check_dictionary(self, write_tsd(its, Header(title="T")), its)
+        self.assertEqual([e[2] for e in reader.leaf_chain(rd)], [[(0, "'"), (3, "-")], [(2, "!")]])
+
     def test_shared_articles_are_stored_once(self):
         its = [Item("a", "same text"), Item("b", "same text"), Item("c", "other")]
         layout = write_tsd(its, Header(title="T"))
@@ -203,7 +208,8 @@ class DictionaryTest(unittest.TestCase):
 
     def test_refuses_what_cannot_be_written(self):
         for bad in ([Item("", "x")], [Item("\U0001F600", "x")], [Item("a", "\U0001F600")],
-                    [Item("a", "x", [(3, "-"), (3, "-")])]):
+                    [Item("abcd", "x", [(3, "-"), (3, "-")])], [Item("ab", "x", [(3, "-")])],
+                    [Item("ab", "x", [(0, "-"), (4, "-")])]):
             with self.assertRaises(ValueError):
                 write_tsd(bad, Header(title="T"))
         with self.assertRaises(ValueError):
