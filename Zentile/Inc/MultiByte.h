@@ -1,0 +1,35 @@
+// Win32 conversion between 8-bit text, UTF-16 data and 32-bit wide
+// characters. Callers ask for the size with an output size of 0, allocate
+// and call again; too small a buffer gives 0 with last error 7.
+#ifndef ZENTILE_MULTIBYTE_H
+#define ZENTILE_MULTIBYTE_H
+
+#include "WinTypes.h"
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceCount, LPWSTR output,
+                        int outputSize);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceCount, LPSTR output,
+                        int outputSize, LPCSTR defaultChar, LPBOOL usedDefaultChar);
+
+namespace Zent {
+
+class CString;
+class CUnicodeString;
+
+// UTF-16 bytes (little-endian, big-endian for code page 1201) to wide.
+int ConvertUtf16ToUtf32(const BYTE* source, int byteCount, wchar_t* output, int outputSize,
+                        UINT codePage);
+// Wide to UTF-16 little-endian bytes, with surrogate pairs above U+FFFF.
+int ConvertUtf32ToUtf16(const wchar_t* source, int count, BYTE* output, int outputBytes);
+int ConvertUtf8ToUtf32(const char* source, int byteCount, wchar_t* output, int outputSize);
+int ConvertUtf32ToUtf8(const wchar_t* source, int count, char* output, int outputSize);
+
+// The code-page registry behind every other code page.
+bool RegistryMultiByteToUnicode(UINT codePage, const unsigned char* bytes, int count,
+                                CUnicodeString& output);
+bool RegistryUnicodeToMultiByte(UINT codePage, const wchar_t* text, int count, CString& output,
+                                bool& usedDefault);
+
+}  // namespace Zent
+
+#endif

@@ -1,0 +1,13 @@
+// Buffers of the two string classes come from the string size-class
+// allocator; the granted size becomes the buffer's capacity.
+#ifndef ZENTILE_STRINGBUFFERS_H
+#define ZENTILE_STRINGBUFFERS_H
+
+namespace Zent {
+
+void* AllocStringBuffer(int size, int& granted);
+void FreeStringBuffer(void* buffer, int size);
+
+}  // namespace Zent
+
+#endif

@@ -1,0 +1,623 @@
+// The wide-character C runtime of the library (32-bit wchar_t, UTF-32).
+#include "WideRuntime.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "Assert.h"
+#include "CharacterData.h"
+#include "UtfConvertor.h"
+
+#define KERNEL32_SOURCE "Zentile/Src/android/Kernel32"
+
+namespace Zent {
+
+size_t wcslen(const wchar_t* s) {
+  const wchar_t* p = s;
+  while (*p) ++p;
+  return static_cast<size_t>(p - s);
+}
+
+wchar_t* wcscpy(wchar_t* dst, const wchar_t* src) {
+  wchar_t* d = dst;
+  while ((*d++ = *src++) != 0) {
+  }
+  return dst;
+}
+
+wchar_t* wcscat(wchar_t* dst, const wchar_t* src) {
+  wcscpy(dst + wcslen(dst), src);
+  return dst;
+}
+
+wchar_t* wcsncpy(wchar_t* dst, const wchar_t* src, size_t n) {
+  size_t i = 0;
+  for (; i < n && src[i]; ++i) dst[i] = src[i];
+  for (; i < n; ++i) dst[i] = 0;
+  return dst;
+}
+
+const wchar_t* wcschr(const wchar_t* s, wchar_t c) {
+  for (;; ++s) {
+    if (*s == c) return s;
+    if (*s == 0) return 0;
+  }
+}
+
+int wcscmp(const wchar_t* a, const wchar_t* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return static_cast<int>(static_cast<unsigned int>(*a) - static_cast<unsigned int>(*b));
+}
+
+int wcsncmp(const wchar_t* a, const wchar_t* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i])
+      return static_cast<int>(static_cast<unsigned int>(a[i]) - static_cast<unsigned int>(b[i]));
+    if (a[i] == 0) break;
+  }
+  return 0;
+}
+
+namespace {
+
+bool inSet(wchar_t c, const wchar_t* set) {
+  for (; *set; ++set)
+    if (*set == c) return true;
+  return false;
+}
+
+}  // namespace
+
+size_t wcscspn(const wchar_t* s, const wchar_t* set) {
+  size_t n = 0;
+  while (s[n] && !inSet(s[n], set)) ++n;
+  return n;
+}
+
+size_t wcsspn(const wchar_t* s, const wchar_t* set) {
+  size_t n = 0;
+  while (s[n] && inSet(s[n], set)) ++n;
+  return n;
+}
+
+const wchar_t* wcspbrk(const wchar_t* s, const wchar_t* set) {
+  for (; *s; ++s)
+    if (inSet(*s, set)) return s;
+  return 0;
+}
+
+const wchar_t* wcsstr(const wchar_t* s, const wchar_t* sub) {
+  if (*sub == 0) return s;
+  for (; *s; ++s) {
+    size_t i = 0;
+    while (sub[i] && s[i] == sub[i]) ++i;
+    if (sub[i] == 0) return s;
+  }
+  return 0;
+}
+
+wchar_t towupper(wchar_t c) { return UpperCharOfDefaultLanguage(c); }
+
+bool iswalpha(wchar_t c) { return CharKindOf(c) < 7; }
+
+namespace {
+
+// The shared procedure of wcstoul and wcstol: 32 bits, unsigned range test.
+unsigned int parseUnsigned32(const wchar_t* s, wchar_t** end, int base) {
+  if (base == 1 || base < 0 || base > 36) {
+    errno = EINVAL;
+    return 0;
+  }
+  const wchar_t* p = s;
+  while ((*p >= 9 && *p <= 13) || *p == 32) ++p;
+  bool negative = false;
+  if (*p == L'-') {
+    negative = true;
+    ++p;
+  } else if (*p == L'+') {
+    ++p;
+  }
+  const wchar_t* afterPrefix = 0;  // the "x" of a consumed "0x"
+  if ((base == 0 || base == 16) && p[0] == L'0' && towupper(p[1]) == L'X') {
+    base = 16;
+    afterPrefix = p + 1;
+    p += 2;
+  } else if (base == 0) {
+    base = p[0] == L'0' ? 8 : 10;
+  }
+  unsigned int value = 0;
+  bool overflow = false;
+  bool anyDigit = false;
+  for (;; ++p) {
+    wchar_t c = *p;
+    int digit;
+    if (c >= L'0' && c <= L'9')
+      digit = c - L'0';
+    else if (iswalpha(c))
+      digit = static_cast<int>(towupper(c)) - 55;
+    else
+      break;
+    if (digit < 0 || digit >= base) break;
+    anyDigit = true;
+    if (!overflow) {
+      unsigned long long next = static_cast<unsigned long long>(value) * base + digit;
+      if (next > 0xFFFFFFFFull)
+        overflow = true;
+      else
+        value = static_cast<unsigned int>(next);
+    }
+  }
+  if (end) {
+    if (anyDigit)
+      *end = const_cast<wchar_t*>(p);
+    else
+      *end = const_cast<wchar_t*>(afterPrefix ? afterPrefix : s);
+  }
+  if (!anyDigit) return 0;
+  if (overflow) {
+    errno = ERANGE;
+    return 0xFFFFFFFFu;
+  }
+  return negative ? 0u - value : value;
+}
+
+}  // namespace
+
+unsigned long wcstoul(const wchar_t* s, wchar_t** end, int base) {
+  return parseUnsigned32(s, end, base);
+}
+
+long wcstol(const wchar_t* s, wchar_t** end, int base) {
+  return static_cast<int>(parseUnsigned32(s, end, base));
+}
+
+namespace {
+
+// Output of the formatter: keeps the first count - 1 bytes, counts them all.
+struct CFormatSink {
+  char* buffer;
+  size_t count;
+  size_t length;
+
+  void put(const char* text, size_t n) {
+    if (count > 0 && length < count - 1) {
+      size_t room = count - 1 - length;
+      std::memcpy(buffer + length, text, n < room ? n : room);
+    }
+    length += n;
+  }
+  void finish() {
+    if (count > 0) buffer[length < count - 1 ? length : count - 1] = 0;
+  }
+};
+
+// A heap text that grows; used for wide arguments and single directives.
+struct CByteText {
+  char* data;
+  size_t length;
+  size_t capacity;
+
+  CByteText() : data(0), length(0), capacity(0) {}
+  ~CByteText() { std::free(data); }
+  bool reserve(size_t n) {
+    if (n <= capacity) return true;
+    size_t next = capacity * 2 > n ? capacity * 2 : n;
+    char* p = static_cast<char*>(std::realloc(data, next));
+    if (!p) return false;
+    data = p;
+    capacity = next;
+    return true;
+  }
+  bool append(const char* text, size_t n) {
+    if (!reserve(length + n + 1)) return false;
+    std::memcpy(data + length, text, n);
+    length += n;
+    data[length] = 0;
+    return true;
+  }
+};
+
+// UTF-8 of a wide string; false for a value that is no scalar.
+bool wideToUtf8(const wchar_t* text, long precision, CByteText& out) {
+  out.append("", 0);
+  for (; *text; ++text) {
+    unsigned int v = static_cast<unsigned int>(*text);
+    if (v > 0x10FFFF) {
+      errno = EILSEQ;
+      return false;
+    }
+    unsigned char bytes[4];
+    int n = EncodeScalarToUtf8(v, bytes);
+    // A precision counts bytes and never cuts a sequence.
+    if (precision >= 0 && out.length + n > static_cast<size_t>(precision)) break;
+    if (!out.append(reinterpret_cast<char*>(bytes), n)) return false;
+  }
+  return true;
+}
+
+enum { LengthNone, LengthChar, LengthShort, LengthLong, LengthLongLong, LengthMax, LengthSize,
+       LengthPtrdiff, LengthLongDouble };
+
+// Formats one non-string directive with the C library.
+template <class T>
+bool formatOne(CFormatSink& sink, const char* spec, T value) {
+  char small[128];
+  int n = std::snprintf(small, sizeof small, spec, value);
+  if (n < 0) return false;
+  if (static_cast<size_t>(n) < sizeof small) {
+    sink.put(small, n);
+    return true;
+  }
+  char* big = static_cast<char*>(std::malloc(n + 1));
+  if (!big) return false;
+  std::snprintf(big, n + 1, spec, value);
+  sink.put(big, n);
+  std::free(big);
+  return true;
+}
+
+bool formatText(CFormatSink& sink, const char* flags, size_t flagCount, int width, bool hasWidth,
+                const char* text, size_t length) {
+  size_t pad = hasWidth && width > 0 && static_cast<size_t>(width) > length ? width - length : 0;
+  bool left = std::memchr(flags, '-', flagCount) != 0;
+  if (!left)
+    for (size_t i = 0; i < pad; ++i) sink.put(" ", 1);
+  sink.put(text, length);
+  if (left)
+    for (size_t i = 0; i < pad; ++i) sink.put(" ", 1);
+  return true;
+}
+
+}  // namespace
+
+int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments) {
+  CFormatSink sink = {buffer, count, 0};
+  va_list args;
+  va_copy(args, arguments);
+  bool ok = true;
+  const char* p = format;
+  while (ok && *p) {
+    if (*p != '%') {
+      const char* q = p;
+      while (*q && *q != '%') ++q;
+      sink.put(p, q - p);
+      p = q;
+      continue;
+    }
+    const char* start = p++;
+    const char* flags = p;
+    while (*p && std::strchr("-+ #0'I", *p)) ++p;
+    size_t flagCount = p - flags;
+    int width = 0;
+    bool hasWidth = false;
+    if (*p == '*') {
+      width = va_arg(args, int);
+      hasWidth = true;
+      ++p;
+    } else if (*p >= '0' && *p <= '9') {
+      width = static_cast<int>(std::strtol(p, const_cast<char**>(&p), 10));
+      hasWidth = true;
+    }
+    int precision = -1;
+    if (*p == '.') {
+      ++p;
+      if (*p == '*') {
+        precision = va_arg(args, int);
+        ++p;
+      } else {
+        precision = static_cast<int>(std::strtol(p, const_cast<char**>(&p), 10));
+      }
+    }
+    int length = LengthNone;
+    if (*p == 'h') {
+      length = p[1] == 'h' ? (++p, LengthChar) : LengthShort;
+      ++p;
+    } else if (*p == 'l') {
+      length = p[1] == 'l' ? (++p, LengthLongLong) : LengthLong;
+      ++p;
+    } else if (*p == 'q' || *p == 'L') {
+      length = *p == 'L' ? LengthLongDouble : LengthLongLong;
+      ++p;
+    } else if (*p == 'j') {
+      length = LengthMax, ++p;
+    } else if (*p == 'z' || *p == 'Z') {
+      length = LengthSize, ++p;
+    } else if (*p == 't') {
+      length = LengthPtrdiff, ++p;
+    }
+    char conversion = *p;
+    if (conversion == 0) {  // a lone '%' at the end is written as it stands
+      sink.put(start, p - start);
+      break;
+    }
+    ++p;
+    // The directive for the C library, with '*' replaced by the values.
+    char spec[64];
+    int specLength = std::snprintf(spec, sizeof spec, "%%%.*s", static_cast<int>(flagCount), flags);
+    if (hasWidth) specLength += std::snprintf(spec + specLength, sizeof spec - specLength, "%d", width);
+    if (precision >= 0)
+      specLength += std::snprintf(spec + specLength, sizeof spec - specLength, ".%d", precision);
+    static const char* const lengthText[] = {"", "hh", "h", "l", "ll", "j", "z", "t", "L"};
+    specLength += std::snprintf(spec + specLength, sizeof spec - specLength, "%s%c",
+                                lengthText[length], conversion);
+    switch (conversion) {
+      case '%':
+        sink.put("%", 1);
+        break;
+      case 'd':
+      case 'i':
+        switch (length) {
+          case LengthLong: ok = formatOne(sink, spec, va_arg(args, long)); break;
+          case LengthLongLong:
+          case LengthLongDouble: ok = formatOne(sink, spec, va_arg(args, long long)); break;
+          case LengthMax: ok = formatOne(sink, spec, va_arg(args, intmax_t)); break;
+          case LengthSize: ok = formatOne(sink, spec, va_arg(args, ssize_t)); break;
+          case LengthPtrdiff: ok = formatOne(sink, spec, va_arg(args, ptrdiff_t)); break;
+          default: ok = formatOne(sink, spec, va_arg(args, int)); break;
+        }
+        break;
+      case 'u':
+      case 'o':
+      case 'x':
+      case 'X':
+        switch (length) {
+          case LengthLong: ok = formatOne(sink, spec, va_arg(args, unsigned long)); break;
+          case LengthLongLong:
+          case LengthLongDouble: ok = formatOne(sink, spec, va_arg(args, unsigned long long)); break;
+          case LengthMax: ok = formatOne(sink, spec, va_arg(args, uintmax_t)); break;
+          case LengthSize: ok = formatOne(sink, spec, va_arg(args, size_t)); break;
+          case LengthPtrdiff: ok = formatOne(sink, spec, va_arg(args, ptrdiff_t)); break;
+          default: ok = formatOne(sink, spec, va_arg(args, unsigned int)); break;
+        }
+        break;
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'F':
+      case 'g':
+      case 'G':
+      case 'a':
+      case 'A':
+        if (length == LengthLongDouble)
+          ok = formatOne(sink, spec, va_arg(args, long double));
+        else
+          ok = formatOne(sink, spec, va_arg(args, double));
+        break;
+      case 'p':
+        ok = formatOne(sink, spec, va_arg(args, void*));
+        break;
+      case 'c':
+      case 'C':
+        if (conversion == 'C' || length == LengthLong) {
+          wchar_t wide[2] = {static_cast<wchar_t>(va_arg(args, wint_t)), 0};
+          CByteText text;
+          ok = wideToUtf8(wide, -1, text);
+          if (ok) ok = formatText(sink, flags, flagCount, width, hasWidth, text.data, text.length);
+        } else {
+          ok = formatOne(sink, spec, va_arg(args, int));
+        }
+        break;
+      case 's':
+      case 'S':
+        if (conversion == 'S' || length == LengthLong) {
+          const wchar_t* wide = va_arg(args, const wchar_t*);
+          CByteText text;
+          ok = wideToUtf8(wide ? wide : L"(null)", precision, text);
+          if (ok) ok = formatText(sink, flags, flagCount, width, hasWidth, text.data, text.length);
+        } else {
+          const char* narrow = va_arg(args, const char*);
+          if (!narrow) narrow = "(null)";
+          size_t n = std::strlen(narrow);
+          if (precision >= 0 && n > static_cast<size_t>(precision)) n = precision;
+          ok = formatText(sink, flags, flagCount, width, hasWidth, narrow, n);
+        }
+        break;
+      case 'n': {
+        void* target = va_arg(args, void*);
+        switch (length) {
+          case LengthChar: *static_cast<signed char*>(target) = static_cast<signed char>(sink.length); break;
+          case LengthShort: *static_cast<short*>(target) = static_cast<short>(sink.length); break;
+          case LengthLong: *static_cast<long*>(target) = static_cast<long>(sink.length); break;
+          case LengthLongLong: *static_cast<long long*>(target) = static_cast<long long>(sink.length); break;
+          default: *static_cast<int*>(target) = static_cast<int>(sink.length); break;
+        }
+        break;
+      }
+      case 'm': {
+        const char* text = std::strerror(errno);
+        ok = formatText(sink, flags, flagCount, width, hasWidth, text, std::strlen(text));
+        break;
+      }
+      default:  // not a directive: written as it stands
+        sink.put(start, p - start);
+        break;
+    }
+  }
+  va_end(args);
+  if (!ok) {
+    sink.finish();
+    return -1;
+  }
+  sink.finish();
+  if (sink.length > 0x7FFFFFFF) {
+    errno = EOVERFLOW;
+    return -1;
+  }
+  return static_cast<int>(sink.length);
+}
+
+namespace {
+
+// Wide text to a zero-terminated UTF-8 heap text (null on failure).
+char* toUtf8(const wchar_t* text) {
+  CByteText out;
+  if (!wideToUtf8(text, -1, out)) return 0;
+  char* result = out.data;
+  out.data = 0;
+  return result;
+}
+
+// Decodes zero-terminated UTF-8 into buffer (at most count units, the rest
+// zero-filled as wcsncpy does); stops at the first ill-formed sequence.
+void utf8ToWide(const char* text, wchar_t* buffer, size_t count) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  size_t available = std::strlen(text);
+  size_t i = 0;
+  while (i < count && available > 0) {
+    int n = static_cast<int>(available > 4 ? 4 : available);
+    unsigned int scalar;
+    if (!convertUtf8ToScalarValue(p, n, scalar)) break;
+    buffer[i++] = static_cast<wchar_t>(scalar);
+    p += n;
+    available -= n;
+  }
+  for (; i < count; ++i) buffer[i] = 0;
+}
+
+}  // namespace
+
+int vswprintf(wchar_t* buffer, size_t count, const wchar_t* format, va_list arguments) {
+  char* narrowFormat = toUtf8(format);
+  if (!narrowFormat) return -1;
+  char* narrow = count > 0 ? static_cast<char*>(std::malloc(count)) : 0;
+  if (count > 0 && !narrow) {
+    std::free(narrowFormat);
+    errno = ENOMEM;
+    return -1;
+  }
+  int result = FormatUtf8(narrow, count, narrowFormat, arguments);
+  if (count > 0) {
+    if (result < 0) narrow[0] = 0;
+    utf8ToWide(narrow, buffer, count);
+  }
+  std::free(narrow);
+  std::free(narrowFormat);
+  return result;
+}
+
+int swprintf(wchar_t* buffer, size_t count, const wchar_t* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  int result = vswprintf(buffer, count, format, arguments);
+  va_end(arguments);
+  return result;
+}
+
+size_t wcsftime(wchar_t* buffer, size_t count, const wchar_t* format, const struct tm* time) {
+  char* narrowFormat = toUtf8(format);
+  if (!narrowFormat) return 0;
+  char* narrow = static_cast<char*>(std::malloc(count > 0 ? count : 1));
+  if (!narrow) {
+    std::free(narrowFormat);
+    return 0;
+  }
+  size_t result = std::strftime(narrow, count, narrowFormat, time);
+  if (count > 0) {
+    if (result == 0) narrow[0] = 0;
+    utf8ToWide(narrow, buffer, count);
+  }
+  std::free(narrow);
+  std::free(narrowFormat);
+  return result;
+}
+
+}  // namespace Zent
+
+namespace {
+
+wchar_t getUDigit(unsigned int digit) {
+  if (digit > 35) ZENT_ASSERT_FAIL_AT("getUDigit", KERNEL32_SOURCE, 1199);
+  return digit < 10 ? static_cast<wchar_t>(L'0' + digit) : static_cast<wchar_t>(L'A' + digit - 10);
+}
+
+char getDigit(unsigned int digit) {
+  if (digit > 35) ZENT_ASSERT_FAIL_AT("getDigit", KERNEL32_SOURCE, 1214);
+  return digit < 10 ? static_cast<char>('0' + digit) : static_cast<char>('A' + digit - 10);
+}
+
+}  // namespace
+
+wchar_t* _ui64tow(ULONGLONG value, wchar_t* buffer, int radix) {
+  ZENT_ASSERT_AT(radix >= 1, "_ui64tow", KERNEL32_SOURCE, 1254);
+  wchar_t area[66];
+  int start = 66;
+  if (value == 0) {
+    area[--start] = L'0';
+  } else {
+    while (value != 0) {
+      ZENT_ASSERT_AT(start > 0, "_ui64tow", KERNEL32_SOURCE, 1263);
+      area[--start] = getUDigit(static_cast<unsigned int>(value % radix));
+      value /= radix;
+    }
+  }
+  int digits = 66 - start;
+  ZENT_ASSERT_AT(digits <= 65, "_ui64tow", KERNEL32_SOURCE, 1270);
+  for (int i = 0; i < digits; ++i) buffer[i] = area[start + i];
+  buffer[digits] = 0;
+  return buffer;
+}
+
+wchar_t* _i64tow(LONGLONG value, wchar_t* buffer, int radix) {
+  if (value < 0) {
+    buffer[0] = L'-';
+    _ui64tow(0ull - static_cast<ULONGLONG>(value), buffer + 1, radix);
+    return buffer;
+  }
+  return _ui64tow(static_cast<ULONGLONG>(value), buffer, radix);
+}
+
+char* _ui64toa(ULONGLONG value, char* buffer, int radix) {
+  ZENT_ASSERT_AT(radix >= 1, "_ui64toa", KERNEL32_SOURCE, 1299);
+  char area[66];
+  int start = 66;
+  if (value == 0) {
+    area[--start] = '0';
+  } else {
+    while (value != 0) {
+      ZENT_ASSERT_AT(start > 0, "_ui64toa", KERNEL32_SOURCE, 1308);
+      area[--start] = getDigit(static_cast<unsigned int>(value % radix));
+      value /= radix;
+    }
+  }
+  int digits = 66 - start;
+  ZENT_ASSERT_AT(digits <= 65, "_ui64toa", KERNEL32_SOURCE, 1315);
+  for (int i = 0; i < digits; ++i) buffer[i] = area[start + i];
+  buffer[digits] = 0;
+  return buffer;
+}
+
+DWORD CharLowerBuffW(LPWSTR buffer, DWORD count) {
+  for (DWORD i = 0; i < count; ++i) buffer[i] = Zent::LowerCharRussian(buffer[i]);
+  return count;
+}
+
+DWORD CharUpperBuffW(LPWSTR buffer, DWORD count) {
+  for (DWORD i = 0; i < count; ++i) buffer[i] = Zent::UpperCharRussian(buffer[i]);
+  return count;
+}
+
+LPWSTR CharLowerW(LPWSTR string) {
+  CharLowerBuffW(string, static_cast<DWORD>(Zent::wcslen(string)));
+  return string;
+}
+
+LPWSTR CharUpperW(LPWSTR string) {
+  CharUpperBuffW(string, static_cast<DWORD>(Zent::wcslen(string)));
+  return string;
+}
+
+int WcCompareNoCase(const wchar_t* a, const wchar_t* b, int n) {
+  ZENT_ASSERT_AT(a != 0 && b != 0, "WcCompareNoCase", KERNEL32_SOURCE, 1350);
+  int i = 0;
+  for (; i < n && a[i] != 0 && b[i] != 0; ++i) {
+    wchar_t la = Zent::LowerCharRussian(a[i]);
+    wchar_t lb = Zent::LowerCharRussian(b[i]);
+    if (la != lb)
+      return static_cast<int>(static_cast<unsigned int>(la) - static_cast<unsigned int>(lb));
+  }
+  if (i == n) return 0;
+  return static_cast<int>(static_cast<unsigned int>(a[i]) - static_cast<unsigned int>(b[i]));
+}

@@ -1,0 +1,150 @@
+// MultiByteToWideChar and WideCharToMultiByte over the UTF converter and the
+// code-page registry.
+#include <cerrno>
+#include <cstring>
+
+#include "Assert.h"
+#include "MemoryManager.h"
+#include "MultiByte.h"
+#include "UnicodeString.h"
+#include "UtfConvertor.h"
+#include "ZentString.h"
+
+#define MBYTE_SOURCE "Zentile/Src/posix/MByteToWcharImplStatic"
+
+namespace Zent {
+
+namespace {
+
+const int InsufficientBuffer = 7;
+
+// The output protocol shared by every form: size query, copy with
+// terminator, or last error 7.
+template <class Char>
+int deliver(const Char* result, int length, Char* output, int outputSize) {
+  if (outputSize == 0 || output == 0) return length + 1;
+  if (outputSize > length) {
+    std::memcpy(output, result, length * sizeof(Char));
+    output[length] = 0;
+    return length;
+  }
+  errno = InsufficientBuffer;
+  return 0;
+}
+
+int byteExtent(const char* source, int count) {
+  int n = 0;
+  if (count < 0) return static_cast<int>(std::strlen(source));
+  while (n < count && source[n] != 0) ++n;
+  return n;
+}
+
+int wideExtent(const wchar_t* source, int count) {
+  int n = 0;
+  if (count < 0) return static_cast<int>(wcslen(source));
+  while (n < count && source[n] != 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+int ConvertUtf16ToUtf32(const BYTE* source, int byteCount, wchar_t* output, int outputSize,
+                        UINT codePage) {
+  if (byteCount < 0) {
+    byteCount = 0;
+    while (source[byteCount] != 0 || source[byteCount + 1] != 0) byteCount += 2;
+  }
+  ZENT_ASSERT_AT(byteCount % 2 == 0, "ConvertUtf16ToUtf32", MBYTE_SOURCE, 71);
+  CMemoryManagerSwitcher processHeap(0);
+  int units = byteCount / 2;
+  CUtf16Array array;
+  array.SetSize(units);
+  for (int i = 0; i < units; ++i) {
+    BYTE first = source[2 * i], second = source[2 * i + 1];
+    array[i] = codePage == 1201 ? static_cast<unsigned short>(first << 8 | second)
+                                : static_cast<unsigned short>(second << 8 | first);
+  }
+  CUnicodeString result;
+  ConvertUtf16ToUnicode(array, result);
+  return deliver(result.GetText(), result.GetLength(), output, outputSize);
+}
+
+int ConvertUtf32ToUtf16(const wchar_t* source, int count, BYTE* output, int outputBytes) {
+  if (count < 0) count = static_cast<int>(wcslen(source));
+  CMemoryManagerSwitcher processHeap(0);
+  CUtf16Array units;
+  for (int i = 0; i < count; ++i) {
+    unsigned int scalar = static_cast<unsigned int>(source[i]);
+    ZENT_ASSERT_AT(scalar <= 0x10FFFF, "ConvertUtf32ToUtf16", MBYTE_SOURCE, 554);
+    unsigned short pair[2];
+    int n = EncodeScalarToUtf16(scalar, pair);
+    for (int k = 0; k < n; ++k) units.Add(pair[k]);
+  }
+  int total = units.GetSize();
+  if (outputBytes == 0 || output == 0) return (total + 1) * 2;
+  int written = 0;
+  for (; written < total && (written + 1) * 2 <= outputBytes; ++written) {
+    output[2 * written] = static_cast<BYTE>(units[written] & 0xFF);
+    output[2 * written + 1] = static_cast<BYTE>(units[written] >> 8);
+  }
+  if (written < total) {
+    errno = InsufficientBuffer;
+    return 0;
+  }
+  return total * 2;
+}
+
+int ConvertUtf8ToUtf32(const char* source, int byteCount, wchar_t* output, int outputSize) {
+  CMemoryManagerSwitcher processHeap(0);
+  int extent = byteExtent(source, byteCount);
+  CUnicodeString result;
+  ConvertUtf8ToUnicode(reinterpret_cast<const unsigned char*>(source), extent, result);
+  return deliver(result.GetText(), result.GetLength(), output, outputSize);
+}
+
+int ConvertUtf32ToUtf8(const wchar_t* source, int count, char* output, int outputSize) {
+  CMemoryManagerSwitcher processHeap(0);
+  int extent = wideExtent(source, count);
+  CString result;
+  ConvertUnicodeToUtf8(source, extent, result);
+  return deliver(result.GetText(), result.GetLength(), output, outputSize);
+}
+
+}  // namespace Zent
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceCount, LPWSTR output,
+                        int outputSize) {
+  (void)flags;
+  ZENT_ASSERT_AT(source != 0, "MultiByteToWideChar", MBYTE_SOURCE, 144);
+  ZENT_ASSERT_AT(sourceCount != 0, "MultiByteToWideChar", MBYTE_SOURCE, 145);
+  if (codePage == 1200 || codePage == 1201)
+    return Zent::ConvertUtf16ToUtf32(reinterpret_cast<const BYTE*>(source), sourceCount, output,
+                                     outputSize, codePage);
+  if (codePage == CP_UTF8) return Zent::ConvertUtf8ToUtf32(source, sourceCount, output, outputSize);
+  Zent::CMemoryManagerSwitcher processHeap(0);
+  int extent = Zent::byteExtent(source, sourceCount);
+  Zent::CUnicodeString result;
+  Zent::RegistryMultiByteToUnicode(codePage, reinterpret_cast<const unsigned char*>(source), extent,
+                                   result);
+  return Zent::deliver(result.GetText(), result.GetLength(), output, outputSize);
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceCount, LPSTR output,
+                        int outputSize, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
+  (void)flags;
+  (void)defaultChar;  // always the code page's own "?"
+  ZENT_ASSERT_AT(source != 0, "WideCharToMultiByte", MBYTE_SOURCE, 195);
+  if (codePage == 1200)
+    return Zent::ConvertUtf32ToUtf16(source, sourceCount, reinterpret_cast<BYTE*>(output),
+                                     output ? outputSize : 0);
+  ZENT_ASSERT_AT(codePage != 1201, "WideCharToMultiByte", MBYTE_SOURCE, 212);
+  if (codePage == CP_UTF8) return Zent::ConvertUtf32ToUtf8(source, sourceCount, output, outputSize);
+  Zent::CMemoryManagerSwitcher processHeap(0);
+  int extent = Zent::wideExtent(source, sourceCount);
+  Zent::CString result;
+  bool usedDefault = false;
+  Zent::RegistryUnicodeToMultiByte(codePage, source, extent, result, usedDefault);
+  if (usedDefault && usedDefaultChar) *usedDefaultChar = TRUE;
+  if (output && outputSize > 0) std::memset(output, 0, outputSize);
+  return Zent::deliver(result.GetText(), result.GetLength(), output, outputSize);
+}

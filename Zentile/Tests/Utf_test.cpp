@@ -1,0 +1,277 @@
+// UTF-8 and UTF-16 forms of scalar values, and the multi-byte calls over them.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "Array.h"
+#include "AssertionProbe.h"
+#include "MultiByte.h"
+#include "UnicodeString.h"
+#include "UtfConvertor.h"
+#include "ZentString.h"
+
+namespace {
+
+struct Utf8Case {
+  std::vector<unsigned char> bytes;
+  bool ok;
+  unsigned int scalar;
+  int count;
+};
+
+TEST(Utf8Scalar, DecodesWellFormedSequencesAndEncodedSurrogates) {
+  const Utf8Case cases[] = {
+      {{0x41}, true, 0x41, 1},
+      {{0xC3, 0xA9}, true, 0xE9, 2},
+      {{0xE2, 0x82, 0xAC}, true, 0x20AC, 3},
+      {{0xED, 0xA0, 0x80}, true, 0xD800, 3},
+      {{0xF0, 0x9F, 0x98, 0x80}, true, 0x1F600, 4},
+      {{0xF4, 0x8F, 0xBF, 0xBF}, true, 0x10FFFF, 4},
+      {{0xC0, 0x80}, false, 0, 0},              // overlong
+      {{0xF5, 0x80, 0x80, 0x80}, false, 0, 0},  // not a lead byte
+      {{0x80}, false, 0, 0},
+      {{0xE0, 0x80, 0x80}, false, 0, 0},        // second byte out of range
+      {{0xF0, 0x8F, 0x80, 0x80}, false, 0, 0},
+      {{0xF4, 0x90, 0x80, 0x80}, false, 0, 0},
+      {{0xF0, 0x9F, 0x98}, false, 0, 0},        // truncated
+      {{0xC3, 0x28}, false, 0, 0},
+  };
+  for (const Utf8Case& c : cases) {
+    int count = static_cast<int>(c.bytes.size());
+    unsigned int scalar = 0;
+    bool ok = Zent::convertUtf8ToScalarValue(c.bytes.data(), count, scalar);
+    SCOPED_TRACE(testing::Message() << "first byte " << std::hex << int(c.bytes[0]) << " length " << c.bytes.size());
+    EXPECT_EQ(ok, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(scalar, c.scalar);
+      EXPECT_EQ(count, c.count);
+    }
+  }
+}
+
+TEST(Utf8Scalar, EncodesEveryRangeAndAssertsAboveTheLastScalar) {
+  struct {
+    unsigned int scalar;
+    std::vector<unsigned char> bytes;
+  } cases[] = {
+      {0x7F, {0x7F}}, {0x80, {0xC2, 0x80}}, {0x7FF, {0xDF, 0xBF}}, {0xD800, {0xED, 0xA0, 0x80}},
+      {0xFFFF, {0xEF, 0xBF, 0xBF}}, {0x1F600, {0xF0, 0x9F, 0x98, 0x80}},
+  };
+  for (auto& c : cases) {
+    Zent::CString out("x");
+    Zent::convertScalarValueToUtf8(c.scalar, out);
+    ASSERT_EQ(out.GetLength(), 1 + static_cast<int>(c.bytes.size()));
+    EXPECT_EQ(std::memcmp(out.GetText() + 1, c.bytes.data(), c.bytes.size()), 0) << c.scalar;
+  }
+  Zent::CString out;
+  EXPECT_EQ(ZentTest::FailedAssertion([&] { Zent::convertScalarValueToUtf8(0x110000, out); }),
+            "convertScalarValueToUtf8 (LangInfo/SRC/UtfConvertor:458)");
+  const unsigned char one = 0x41;
+  int zero = 0;
+  unsigned int scalar;
+  EXPECT_EQ(ZentTest::FailedAssertion([&] { Zent::convertUtf8ToScalarValue(&one, zero, scalar); }),
+            "convertUtf8ToScalarValue (LangInfo/SRC/UtfConvertor:312)");
+}
+
+TEST(Utf16Scalar, CombinesPairsAndPassesLoneSurrogatesOnEncoding) {
+  Zent::CUtf16Array units;
+  Zent::convertScalarValueToUtf16(0x1F600, units);
+  Zent::convertScalarValueToUtf16(0xD800, units);
+  Zent::convertScalarValueToUtf16(0x41, units);
+  ASSERT_EQ(units.GetSize(), 4);
+  EXPECT_EQ(units[0], 0xD83D);
+  EXPECT_EQ(units[1], 0xDE00);
+  EXPECT_EQ(units[2], 0xD800);
+  EXPECT_EQ(units[3], 0x41);
+  EXPECT_EQ(ZentTest::FailedAssertion([&] { Zent::convertScalarValueToUtf16(0x110000, units); }),
+            "convertScalarValueToUtf16 (LangInfo/SRC/UtfConvertor:554)");
+
+  struct {
+    std::vector<unsigned short> units;
+    bool ok;
+    unsigned int scalar;
+    int count;
+  } cases[] = {
+      {{0xD83D, 0xDE00}, true, 0x1F600, 2}, {{0x41, 0xDE00}, true, 0x41, 1},
+      {{0xD83D, 0x0041}, false, 0, 0},       {{0xD83D}, false, 0, 0},
+      {{0xDE00}, false, 0, 0},               {{0xDBFF, 0xDFFF}, true, 0x10FFFF, 2},
+  };
+  for (auto& c : cases) {
+    int count = static_cast<int>(c.units.size());
+    unsigned int scalar = 0;
+    EXPECT_EQ(Zent::convertUtf16ToScalarValue(c.units.data(), count, scalar), c.ok) << c.units[0];
+    if (c.ok) {
+      EXPECT_EQ(scalar, c.scalar);
+      EXPECT_EQ(count, c.count);
+    }
+  }
+}
+
+TEST(UtfStrings, DecodingStopsSilentlyAndEncodingStopsAtZero) {
+  Zent::CUnicodeString out(L"old");
+  EXPECT_EQ(Zent::ConvertUtf8ToUnicode(Zent::CString("ab\xFF" "c"), out), 2);
+  EXPECT_EQ(out, L"ab");
+  const unsigned char withZero[] = {0x61, 0x00, 0x62};
+  EXPECT_EQ(Zent::ConvertUtf8ToUnicode(withZero, 3, out), 3);
+  EXPECT_EQ(out.GetLength(), 3) << "a zero byte is a character like any other";
+
+  Zent::CUnicodeString text;
+  wchar_t* b = text.GetBuffer(3);
+  b[0] = L'a', b[1] = 0, b[2] = L'b';
+  text.SetLength(3);
+  Zent::CString utf8("junk");
+  EXPECT_EQ(Zent::ConvertUnicodeToUtf8(text, utf8), 1);
+  EXPECT_EQ(utf8, "a");
+
+  const wchar_t emoji[] = {0x1F600, L'x', 0};
+  Zent::CUtf16Array units;
+  EXPECT_EQ(Zent::ConvertUnicodeToUtf16(Zent::CUnicodeString(emoji), units), 2);
+  EXPECT_EQ(units.GetSize(), 3);
+  EXPECT_EQ(Zent::ConvertUtf16ToUnicode(units, out), 3);
+  EXPECT_EQ(out, emoji);
+  const unsigned short broken[] = {0x41, 0xDE00, 0x42};
+  EXPECT_EQ(Zent::ConvertUtf16ToUnicode(broken, 3, out), 1);
+  EXPECT_EQ(Zent::Utf16ToUnicodeString(broken, 1), L"A");
+  const unsigned short stopped[] = {0x41, 0, 0x42};
+  EXPECT_EQ(Zent::Utf16ToUnicodeString(stopped, 3), L"A");
+
+  EXPECT_EQ(Zent::UnicodeToUtf8(Zent::CUnicodeString(emoji)), "\xF0\x9F\x98\x80x");
+  EXPECT_EQ(Zent::Utf8ToUnicode("\xD0\x96"), Zent::CUnicodeString(wchar_t(0x416), 1));
+}
+
+TEST(UtfStrings, ByteOrderReversesInsideEachUnit) {
+  unsigned char bytes[] = {0x12, 0x34, 0x56, 0x78};
+  Zent::changeStringByteOrder(bytes, 4, 2);
+  const unsigned char expected[] = {0x34, 0x12, 0x78, 0x56};
+  EXPECT_EQ(std::memcmp(bytes, expected, 4), 0);
+  EXPECT_EQ(ZentTest::FailedAssertion([&] { Zent::changeStringByteOrder(bytes, 3, 2); }),
+            "changeStringByteOrder (LangInfo/SRC/UtfConvertor:669)");
+
+  Zent::CUnicodeString s(L"AB");
+  Zent::SwapUnicodeStringByteOrder(s);
+  EXPECT_EQ(s.GetLength(), 2);
+  EXPECT_EQ(static_cast<unsigned int>(s[0]), 0x41000000u);
+  Zent::CUnicodeString shared(s);
+  Zent::SwapUnicodeStringByteOrder(s);
+  EXPECT_EQ(s, L"AB");
+  EXPECT_EQ(static_cast<unsigned int>(shared[0]), 0x41000000u) << "a copy keeps its text";
+}
+
+// A decoder written from the definition of well-formed UTF-8 (with encoded
+// surrogates allowed), independent of the lead-byte table.
+int referenceDecode(const std::vector<unsigned char>& b, std::vector<unsigned int>& out) {
+  size_t i = 0;
+  while (i < b.size()) {
+    unsigned int c = b[i];
+    int n;
+    unsigned int v, min;
+    if (c < 0x80) n = 1, v = c, min = 0;
+    else if ((c & 0xE0) == 0xC0) n = 2, v = c & 0x1F, min = 0x80;
+    else if ((c & 0xF0) == 0xE0) n = 3, v = c & 0x0F, min = 0x800;
+    else if ((c & 0xF8) == 0xF0) n = 4, v = c & 0x07, min = 0x10000;
+    else break;
+    if (i + n > b.size()) break;
+    bool ok = true;
+    for (int k = 1; k < n; ++k) {
+      if ((b[i + k] & 0xC0) != 0x80) ok = false;
+      v = v << 6 | (b[i + k] & 0x3F);
+    }
+    if (!ok || v < min || v > 0x10FFFF) break;
+    out.push_back(v);
+    i += n;
+  }
+  return static_cast<int>(i);
+}
+
+TEST(UtfStrings, DecoderAgreesWithAnIndependentDecoderOnRandomBytes) {
+  std::mt19937 random(20261219);
+  // Bytes biased towards sequences that are almost well formed.
+  const unsigned char pool[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
+                                0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
+  for (int round = 0; round < 100000; ++round) {
+    std::vector<unsigned char> bytes(random() % 12);
+    for (unsigned char& b : bytes)
+      b = random() % 3 == 0 ? static_cast<unsigned char>(random()) : pool[random() % sizeof pool];
+    std::vector<unsigned int> expected;
+    int consumed = referenceDecode(bytes, expected);
+    Zent::CUnicodeString out;
+    ASSERT_EQ(Zent::ConvertUtf8ToUnicode(bytes.data(), static_cast<int>(bytes.size()), out), consumed);
+    ASSERT_EQ(out.GetLength(), static_cast<int>(expected.size()));
+    for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(static_cast<unsigned int>(out[k]), expected[k]);
+  }
+}
+
+TEST(MultiByte, Utf8FollowsTheSizeQueryProtocol) {
+  const char text[] = "h\xC3\xA9";
+  wchar_t out[4] = {9, 9, 9, 9};
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0), 3);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, -1, out, 3), 2);
+  EXPECT_EQ(out[0], L'h');
+  EXPECT_EQ(out[1], 0xE9);
+  EXPECT_EQ(out[2], 0);
+  errno = 0;
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, -1, out, 2), 0);
+  EXPECT_EQ(errno, 7);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a\xC3(", -1, out, 4), 1);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab\0cd", 5, out, 4), 2) << "ends at a NUL";
+
+  char bytes[8];
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"h\xE9", -1, nullptr, 0, nullptr, nullptr), 4);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"h\xE9", -1, bytes, 4, nullptr, nullptr), 3);
+  EXPECT_STREQ(bytes, "h\xC3\xA9");
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"abcdef", 2, bytes, 8, nullptr, nullptr), 2);
+  EXPECT_STREQ(bytes, "ab");
+
+  EXPECT_EQ(ZentTest::FailedAssertion([] { MultiByteToWideChar(CP_UTF8, 0, nullptr, 1, nullptr, 0); }),
+            "MultiByteToWideChar (Zentile/Src/posix/MByteToWcharImplStatic:144)");
+  EXPECT_EQ(ZentTest::FailedAssertion([] { MultiByteToWideChar(CP_UTF8, 0, "a", 0, nullptr, 0); }),
+            "MultiByteToWideChar (Zentile/Src/posix/MByteToWcharImplStatic:145)");
+}
+
+TEST(MultiByte, Utf16InBothByteOrdersAndSurrogatePairsOut) {
+  wchar_t out[4];
+  EXPECT_EQ(MultiByteToWideChar(1200, 0, "\x3D\xD8\x00\xDE", 4, out, 4), 1);
+  EXPECT_EQ(out[0], 0x1F600);
+  EXPECT_EQ(MultiByteToWideChar(1200, 0, "\x00\xDC", 2, out, 4), 0);
+  EXPECT_EQ(MultiByteToWideChar(1200, 0, "\x00\xDC", 2, nullptr, 0), 1) << "empty result";
+  EXPECT_EQ(MultiByteToWideChar(1201, 0, "\x00\x41", 2, out, 4), 1);
+  EXPECT_EQ(out[0], L'A');
+  EXPECT_EQ(MultiByteToWideChar(1200, 0, "A\0B\0", 4, out, 4), 2) << "zero units are kept";
+  EXPECT_EQ(ZentTest::FailedAssertion([] {
+              wchar_t w[2];
+              Zent::ConvertUtf16ToUtf32(reinterpret_cast<const BYTE*>("abc"), 3, w, 2, 1200);
+            }),
+            "ConvertUtf16ToUtf32 (Zentile/Src/posix/MByteToWcharImplStatic:71)");
+
+  // Characters above U+FFFF become surrogate pairs; sizes count units.
+  const wchar_t emoji[] = {0x1F600, 0};
+  unsigned char bytes[8] = {};
+  EXPECT_EQ(WideCharToMultiByte(1200, 0, emoji, 1, nullptr, 0, nullptr, nullptr), 6);
+  EXPECT_EQ(WideCharToMultiByte(1200, 0, emoji, 1, reinterpret_cast<char*>(bytes), 8, nullptr, nullptr), 4);
+  const unsigned char pair[] = {0x3D, 0xD8, 0x00, 0xDE};
+  EXPECT_EQ(std::memcmp(bytes, pair, 4), 0);
+  EXPECT_EQ(WideCharToMultiByte(1200, 0, L"abc", 3, nullptr, 0, nullptr, nullptr), 8);
+  EXPECT_EQ(WideCharToMultiByte(1200, 0, L"abcdef", 2, reinterpret_cast<char*>(bytes), 8, nullptr, nullptr), 4);
+  EXPECT_EQ(WideCharToMultiByte(1200, 0, L"", 0, nullptr, 0, nullptr, nullptr), 2);
+  errno = 0;
+  EXPECT_EQ(WideCharToMultiByte(1200, 0, emoji, 1, reinterpret_cast<char*>(bytes), 3, nullptr, nullptr), 0);
+  EXPECT_EQ(errno, 7);
+  EXPECT_EQ(ZentTest::FailedAssertion([&] {
+              WideCharToMultiByte(1201, 0, L"a", 1, reinterpret_cast<char*>(bytes), 8, nullptr, nullptr);
+            }),
+            "WideCharToMultiByte (Zentile/Src/posix/MByteToWcharImplStatic:212)");
+
+  // Round trip of a non-BMP character through the 1200 writer and reader.
+  const wchar_t mixed[] = {L'a', 0x20000, 0x1F600, L'z', 0};
+  unsigned char utf16[16];
+  int n = WideCharToMultiByte(1200, 0, mixed, 4, reinterpret_cast<char*>(utf16), 16, nullptr, nullptr);
+  ASSERT_EQ(n, 12);
+  wchar_t back[8];
+  EXPECT_EQ(MultiByteToWideChar(1200, 0, reinterpret_cast<char*>(utf16), n, back, 8), 4);
+  EXPECT_EQ(std::wstring(back), std::wstring(mixed));
+}
+
+}  // namespace
