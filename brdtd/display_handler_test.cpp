@@ -11,6 +11,7 @@
 #include "brdt/sl_clock.h"
 #include "brdt/sl_cmd.h"
 #include "brdt/sl_dev.h"
+#include "brdt/sl_out.h"
 #include "brdtd_testutil.h"
 #include "display_driver.h"
 
@@ -128,6 +129,32 @@ TEST_F(DisplayTest, PixelFormatsGiveWidthAndForeground) {
     EXPECT_EQ(static_cast<uint32_t>(c.width) * 1280 * 4, ion->allocations().back().request.length);
     EXPECT_EQ(c.foreground, fb[1]->overlaysSet().back().isForeground);
   }
+}
+
+TEST_F(DisplayTest, ConfigurationComesFromTheScreen) {
+  FakeFramebuffer::Screen gray{480, 800, 16, 960};
+  gray.grayscale = 1;
+  useScreen(2, gray);
+  CommandResponse response(0x14);
+  DisplayDriver driver(&response, true);
+  DisplayConfig config{};
+  ASSERT_EQ(0, driver.selectDisplay(2));
+  ASSERT_EQ(0, driver.currentConfiguration(&config));
+  EXPECT_EQ(16u, config.bitsPerPixel);
+  EXPECT_EQ(480, config.width);
+  EXPECT_EQ(800, config.height);
+  EXPECT_EQ(1, config.grayscale);
+  // Regions must lie on the screen.
+  const uint8_t rgb[3] = {1, 2, 3};
+  struct Case {
+    int x1, y1, x2, y2;
+  } bad[] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 480, 0}, {0, 0, 0, 800}, {-1, 0, 0, 0}};
+  for (const Case& c : bad) EXPECT_EQ(18, driver.drawRegion(c.x1, c.y1, c.x2, c.y2, rgb));
+  EXPECT_EQ(18, driver.drawRegion(0, 0, 0, 0, nullptr));
+  EXPECT_EQ(18, response.status());
+  const std::string text(reinterpret_cast<const char*>(response.data()), response.dataLength());
+  EXPECT_EQ(0u, text.find("Error in setting DisplayError in setting Display"));
+  EXPECT_TRUE(ion->allocations().empty());
 }
 
 TEST_F(DisplayTest, EightColourBlocksAreHalfTheWidth) {
@@ -262,7 +289,10 @@ TEST_F(DisplayTest, CameraSelectionSetsUpThePreviewOverlay) {
   CommandResponse response(0x13);
   DisplayDriver camera(&response, false);
   fb[0]->failIoctl(ioc::kMsmFbOverlaySet, EBUSY, 3);
+  sl::out::startRecording();
   ASSERT_EQ(0, camera.selectDisplay(0));
+  EXPECT_NE(std::string::npos, sl::out::recorded().find("Overlay set SUCCESS overlay_id: 1\n"));
+  sl::out::stopRecording();
   EXPECT_EQ((std::vector<unsigned long>{ioc::kFbGetVScreenInfo, ioc::kFbGetFScreenInfo, ioc::kFbBlank,
                                         ioc::kFbPutVScreenInfo, ioc::kMsmFbOverlaySet, ioc::kMsmFbOverlaySet,
                                         ioc::kMsmFbOverlaySet, ioc::kMsmFbOverlaySet, ioc::kMsmFbOverlayPlay,

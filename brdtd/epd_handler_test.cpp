@@ -11,6 +11,7 @@
 #include "brdt/fake_display.h"
 #include "brdt/sl_clock.h"
 #include "brdt/sl_dev.h"
+#include "brdt/sl_out.h"
 #include "brdtd_testutil.h"
 #include "eink_images.h"
 
@@ -101,6 +102,7 @@ TEST_F(EpdTest, BodiesThatDoNotParseTouchNoHardware) {
 
 TEST_F(EpdTest, TemperaturesComeFromASecondDescriptor) {
   panel->setTemperatures(21, 22, 0x1234);
+  sl::out::startRecording();
   struct Case {
     std::string body;
     std::string data;
@@ -118,6 +120,10 @@ TEST_F(EpdTest, TemperaturesComeFromASecondDescriptor) {
     std::memcpy(&t, calls.back().bytes.data(), sizeof t);
     EXPECT_EQ(c.selectorSent, t.selector) << c.body;
   }
+  const std::string printed = sl::out::recorded();
+  sl::out::stopRecording();
+  EXPECT_NE(std::string::npos, printed.find("\n360x640, 4bpp, xoffset:0, yoffset:0\n"));
+  EXPECT_NE(std::string::npos, printed.find("\n Thermistor values :  t1:21 t2:22 t3:4660 \n"));
   EXPECT_EQ(0, panel->openCount());
   panel->failIoctl(ioc::kEpdTemperatures, EIO);
   EXPECT_EQ("1200000000000012", hex(send("0401").raw));
@@ -132,6 +138,7 @@ TEST_F(EpdTest, ImageFileIsWrittenAsOneFrameAndRefreshed) {
   daemon.tree().writeFile("/data/local/brdt/long.raw", image + "tail");
   daemon.tree().writeFile("/data/local/other/abs.raw", image);
 
+  sl::out::startRecording();
   for (const std::string name : {"img.raw", "long.raw", "/data/local/other/abs.raw"}) {
     SCOPED_TRACE(name);
     panel->memory().assign(brdt::kEinkFrameBytes, 0);
@@ -143,6 +150,11 @@ TEST_F(EpdTest, ImageFileIsWrittenAsOneFrameAndRefreshed) {
     order.erase(order.begin(), order.begin() + before);
     EXPECT_EQ(framed({ioc::kEpdRefresh}), order);
   }
+  const std::string printed = sl::out::recorded();
+  sl::out::stopRecording();
+  EXPECT_NE(std::string::npos, printed.find("\nEPD File Name : /data/local/brdt/img.raw"));
+  EXPECT_NE(std::string::npos, printed.find("\nEPD File Name : /data/local/other/abs.raw"));
+  EXPECT_NE(std::string::npos, printed.find("Bytes written to /dev/graphics/fb3: 115200\nImage updated successfully \n"));
   const auto pwrites = panel->calls();
   int frames = 0;
   for (const auto& c : pwrites)
