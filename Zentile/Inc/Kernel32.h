@@ -49,6 +49,27 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offse
 BOOL UnmapViewOfFile(LPCVOID view);
 BOOL CloseHandle(HANDLE handle);
 
+// Clock and time. GetTickCount counts milliseconds since the library was
+// loaded, wrapping modulo 2^32.
+DWORD GetTickCount();
+void Sleep(DWORD milliseconds);
+void GetLocalTime(LPSYSTEMTIME time);
+BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime);
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime);
+// Both use the time-zone bias of the current time, as Win32 does.
+BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, LPFILETIME localFileTime);
+BOOL LocalFileTimeToFileTime(const FILETIME* localFileTime, LPFILETIME fileTime);
+
+// Locale and system answers of the emulation.
+int GetLocaleInfoW(LCID locale, LCTYPE kind, LPWSTR buffer, int size);
+UINT GetACP();
+UINT GetOEMCP();
+LANGID GetSystemDefaultLangID();
+LANGID GetUserDefaultLangID();
+BOOL GetVersionExW(LPOSVERSIONINFOW info);
+DWORD GetCurrentProcessId();
+int _CrtSetDbgFlag(int flag);
+
 // Raises the trap signal (SIGTRAP).
 void DebugBreak();
 // This platform never reports a debugger.
