@@ -105,6 +105,57 @@ class HuffmanTest(unittest.TestCase):
             HuffmanTree({0: 1, 3: 1}).store()
 
 
+class ReaderRulesTest(unittest.TestCase):
+    """The test reader must refuse what the engine's loader refuses, or the
+    round trips above prove nothing."""
+
+    def stored(self, n, width, leaves):
+        w = BitWriter()
+        w.write(n, 32)
+        w.write(width, 8)
+        for sym, depth in leaves:
+            w.write(sym, bit_length(n))
+            w.write(depth, width)
+        return w.to_bytes()
+
+    def test_tree_rules(self):
+        cases = [  # (N, W, leaves, loads)
+            (3, 2, [(1, 1), (0, 2), (2, 2)], True),
+            (2, 1, [(0, 1), (1, 1)], True),
+            (3, 2, [(0, 2), (1, 2), (2, 2)], False),   # incomplete
+            (3, 2, [(0, 1), (1, 1), (2, 1)], False),   # complete too early
+            (3, 2, [(0, 1), (0, 2), (2, 2)], False),   # repeated symbol
+            (3, 2, [(3, 1), (0, 2), (2, 2)], True),    # the symbol N itself
+            (4, 2, [(5, 1), (0, 2), (1, 3), (2, 3)], False),  # above N
+            (3, 2, [(0, 1), (1, 3), (2, 3)], False),   # depth not below N
+            (1, 1, [(0, 1)], False),
+            (2, 0, [], False),
+        ]
+        for n, width, leaves, loads in cases:
+            data = self.stored(n, width, leaves)
+            if loads:
+                reader.Tree(stream(data))
+            else:
+                with self.assertRaises(reader.Refused, msg=(n, width, leaves)):
+                    reader.Tree(stream(data))
+
+    def test_number_coder_rules(self):
+        for value, width in ((3, 2), (6, 3), (3072, 12), (9, None), (0, None), (5, None)):
+            w = BitWriter()
+            w.write(value, 32)
+            if width:
+                self.assertEqual(reader.load_coder(stream(w.to_bytes())), width)
+            else:
+                with self.assertRaises(reader.Refused):
+                    reader.load_coder(stream(w.to_bytes()))
+
+    def test_stream_end(self):
+        bs = stream(b"\x01\x02\x03")
+        self.assertEqual(bs.read(24), 0x010203)
+        with self.assertRaises(reader.Refused):
+            bs.read(1)
+
+
 class NumberCoderTest(unittest.TestCase):
     def test_encodings(self):
         cases = [  # (width, value, bits)

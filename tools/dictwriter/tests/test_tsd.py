@@ -116,6 +116,14 @@ class PageLayoutTest(unittest.TestCase):
                                max_node_entries=node_entries)
             check_dictionary(self, layout, its)
 
+    def test_longest_headings(self):
+        # 255 characters: the length trees get 256 leaves (9-bit symbols).
+        words = ["a" * 255, "b" * 254 + "c", "b" * 255]
+        its = items(words)
+        layout = write_tsd(its, Header(title="Long"))
+        self.assertEqual(len(layout.tables.prefix_tree.leaves), 256)
+        check_dictionary(self, layout, its)
+
     def test_full_pages(self):
         # Long articles of few headings and many headings of one page size.
         words = sorted({"w%04d" % i for i in range(900)}, key=lambda w: order.sort_key(w, 1033))
