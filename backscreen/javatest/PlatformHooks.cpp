@@ -58,6 +58,16 @@ void* exported(const char* name) {
 
 extern "C" {
 
+// Runs the library's JNI_OnLoad once more (registering its natives again)
+// and gives its result; -100 when it is not exported.
+JNIEXPORT jint JNICALL Java_backscreentest_Platform_onLoadAgain(JNIEnv* env, jclass) {
+  typedef jint (*OnLoad)(JavaVM*, void*);
+  OnLoad onLoad = reinterpret_cast<OnLoad>(exported("JNI_OnLoad"));
+  JavaVM* vm = nullptr;
+  if (!onLoad || env->GetJavaVM(&vm) != JNI_OK) return -100;
+  return onLoad(vm, nullptr);
+}
+
 // The exported SharpenBitmap, with the info filled as its callers do; -100
 // when the library does not export it.
 JNIEXPORT jint JNICALL Java_backscreentest_Platform_sharpenExported(JNIEnv* env, jclass,

@@ -68,9 +68,9 @@ TEST_F(ServiceProxies, EInkCallsSendTheirCodesAndValuesInOrder) {
   const Case cases[] = {
       // The mode goes before the heap although it is the last argument.
       {[&] { return eink->drawBitmap(3, -4, 360, 640, heap, 9); }, 1,
-       "token IEInk, int32 3, int32 -4, int32 360, int32 640, int32 9, heap 115200"},
+       "token IEInk, int32 3, int32 -4, int32 360, int32 640, int32 9, heap 115200 \"VeridianAPI\""},
       {[&] { return eink->drawPIP(5, 6, 100, 50, heap); }, 2,
-       "token IEInk, int32 5, int32 6, int32 100, int32 50, heap 115200"},
+       "token IEInk, int32 5, int32 6, int32 100, int32 50, heap 115200 \"VeridianAPI\""},
       {[&] { return eink->movePIP(-1, 2); }, 3, "token IEInk, int32 -1, int32 2"},
       {[&] { return eink->removePIP(); }, 4, "token IEInk"},
   };
@@ -104,7 +104,7 @@ TEST_F(ServiceProxies, UtilsCallsSendTheirCodesAndValuesInOrder) {
   EXPECT_EQ(ts[0].code, 1u);
   EXPECT_EQ(ts[0].values, "token IVeridianUtils, int32 11, int32 12");
   EXPECT_EQ(ts[1].code, 2u);
-  EXPECT_EQ(ts[1].values, "token IVeridianUtils, heap 115200");
+  EXPECT_EQ(ts[1].values, "token IVeridianUtils, heap 115200 \"VeridianAPI\"");
   EXPECT_EQ(static_cast<uint8_t*>(heap->getBase())[115199], 0x10);  // the service wrote into our heap
   EXPECT_EQ(ts[2].code, 3u);
   EXPECT_EQ(ts[2].values, "token IVeridianUtils, int32 1");

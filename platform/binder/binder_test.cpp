@@ -48,7 +48,7 @@ TEST(BinderStandIn, ParcelKeepsTypedValuesInOrderAndReadsPastTheEndGiveZero) {
   p.writeInt32(360);
   p.writeStrongBinder(IInterface::asBinder(heap.get()));
   p.writeStrongBinder(nullptr);
-  EXPECT_EQ(p.describe(), "token IEInk, int32 -7, int32 360, heap 64, binder <null>");
+  EXPECT_EQ(p.describe(), "token IEInk, int32 -7, int32 360, heap 64 \"t\", binder <null>");
 
   EXPECT_TRUE(p.enforceInterface(String16("IEInk")));
   EXPECT_EQ(p.readInt32(), -7);
@@ -111,7 +111,7 @@ TEST(BinderStandIn, FakeServiceRecordsRepliesFillsHeapsAndFails) {
   auto ts = service->transactions();
   ASSERT_EQ(ts.size(), 2u);
   EXPECT_EQ(ts[0].code, 2u);
-  EXPECT_EQ(ts[0].values, "token I, heap 4");
+  EXPECT_EQ(ts[0].values, "token I, heap 4 \"h\"");
   EXPECT_EQ(ts[0].heap, (std::vector<uint8_t>{3, 3, 3, 3}));  // as it was received
   EXPECT_EQ(ts[1].heap, (std::vector<uint8_t>{0x10, 0x10, 0x10, 0x10}));
 

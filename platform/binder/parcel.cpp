@@ -1,6 +1,6 @@
 #include "binder/Parcel.h"
 
-#include "binder/IMemory.h"
+#include "binder/MemoryHeapBase.h"
 
 namespace android {
 
@@ -53,8 +53,13 @@ std::string Parcel::describe() const {
         break;
       case Kind::StrongBinder: {
         sp<IMemoryHeap> heap = IMemoryHeap::asInterface(v.binder);
-        if (heap) out += "heap " + std::to_string(heap->getSize());
-        else out += v.binder ? "binder" : "binder <null>";
+        if (heap) {
+          out += "heap " + std::to_string(heap->getSize());
+          if (auto* base = dynamic_cast<MemoryHeapBase*>(heap.get()))
+            out += std::string(" \"") + base->getName() + "\"";
+        } else {
+          out += v.binder ? "binder" : "binder <null>";
+        }
         break;
       }
     }

@@ -88,7 +88,11 @@ public final class NativesTest {
         System.loadLibrary("vexadevices_veridian_jni");
         Checks checks = new Checks();
 
-        checks.run("the library loads without a message", () -> eq("log", List.of(), log()));
+        checks.run("the library loads without a message; JNI_OnLoad asks for JNI 1.4", () -> {
+            eq("log", List.of(), log());
+            eq("JNI_OnLoad", 0x10004, Platform.onLoadAgain());
+            eq("log", List.of(), log());
+        });
 
         checks.run("drawBitmap packs two gray levels per byte and gives the service's reply", () -> {
             fresh();
@@ -102,9 +106,9 @@ public final class NativesTest {
             eq("reply", 42, EInk.drawBitmap(0, 0, b, 0));
             eq("reply", 42, EInk.drawBitmap(0, 0, padded, 0, 0));
             eq("sent", List.of(
-                    "code 1 flags 0: token IEInk, int32 7, int32 -8, int32 2, int32 1, int32 3, heap 1",
-                    "code 1 flags 0: token IEInk, int32 0, int32 0, int32 2, int32 1, int32 0, heap 1",
-                    "code 1 flags 0: token IEInk, int32 0, int32 0, int32 4, int32 2, int32 0, heap 4"),
+                    "code 1 flags 0: token IEInk, int32 7, int32 -8, int32 2, int32 1, int32 3, heap 1 \"VeridianAPI\"",
+                    "code 1 flags 0: token IEInk, int32 0, int32 0, int32 2, int32 1, int32 0, heap 1 \"VeridianAPI\"",
+                    "code 1 flags 0: token IEInk, int32 0, int32 0, int32 4, int32 2, int32 0, heap 4 \"VeridianAPI\""),
                     sent(Platform.EINK));
             eq("rgba", List.of(0x4F), heap(Platform.EINK, 0));
             eq("rgb565", List.of(0x0F), heap(Platform.EINK, 1));
@@ -123,7 +127,7 @@ public final class NativesTest {
                 eq("reply", 9, EInk.drawBitmap(10, 20, screen, 5, type));
             }
             List<String> line = List.of(
-                    "code 1 flags 0: token IEInk, int32 10, int32 20, int32 360, int32 640, int32 5, heap 115200");
+                    "code 1 flags 0: token IEInk, int32 10, int32 20, int32 360, int32 640, int32 5, heap 115200 \"VeridianAPI\"");
             eq("sent", concat(concat(line, line.get(0)), line.get(0)), sent(Platform.EINK));
             for (int i = 0; i < 3; i++) {
                 eq("levels", Collections.nCopies(115200, 0xF0), heap(Platform.EINK, i));
@@ -178,7 +182,7 @@ public final class NativesTest {
             fresh();
             Platform.publish(Platform.EINK, 1234, 0, -1);
             eq("reply", 1234, EInk.drawBitmap(1, 2, grays(400, 10, 255), 6, 0));
-            eq("sent", List.of("code 1 flags 0: token IEInk, int32 1, int32 2, int32 400, int32 10, int32 6, heap 2000"),
+            eq("sent", List.of("code 1 flags 0: token IEInk, int32 1, int32 2, int32 400, int32 10, int32 6, heap 2000 \"VeridianAPI\""),
                     sent(Platform.EINK));
             eq("levels", Collections.nCopies(2000, 0xFF), heap(Platform.EINK, 0));
         });
@@ -307,7 +311,7 @@ public final class NativesTest {
             eq("removePIP", 5, EInk.removePIP(6));
             eq("odd width", 1, EInk.drawPIP(1, 2, grays(3, 1, 0), 0));
             eq("sent", List.of(
-                    "code 2 flags 0: token IEInk, int32 1, int32 2, int32 2, int32 1, heap 1",
+                    "code 2 flags 0: token IEInk, int32 1, int32 2, int32 2, int32 1, heap 1 \"VeridianAPI\"",
                     "code 3 flags 0: token IEInk, int32 3, int32 4",
                     "code 4 flags 0: token IEInk"), sent(Platform.EINK));
             eq("heap", List.of(0x0F), heap(Platform.EINK, 0));
@@ -361,7 +365,7 @@ public final class NativesTest {
             eq("pixel 1", 0x1082, shot.getRaw(1, 0));
             eq("last pixel", 0x1082, shot.getRaw(359, 639));
             eq("second row", 0x0000, shot.getRaw(0, 1));
-            eq("sent", List.of("code 2 flags 0: token IVeridianUtils, heap 115200"), sent(Platform.UTILS));
+            eq("sent", List.of("code 2 flags 0: token IVeridianUtils, heap 115200 \"VeridianAPI\""), sent(Platform.UTILS));
             unlocked(shot);
         });
 

@@ -28,6 +28,9 @@ final class Platform {
     static native byte[] heap(String name, int index);
     static native int lookups(String name);
 
+    /** The library's JNI_OnLoad run once more; its result. */
+    static native int onLoadAgain();
+
     /** The library's exported SharpenBitmap and DitherBitmap, found by name; -100 if not exported. */
     static native int sharpenExported(android.graphics.Bitmap bitmap, float amount);
     static native int ditherExported(android.graphics.Bitmap bitmap, int type, byte[] levels);

@@ -35,7 +35,8 @@ class Parcel {
   const std::vector<Value>& values() const { return values_; }
   size_t dataAvail() const { return values_.size() - readPos_; }
   void setDataPosition(size_t pos) const { readPos_ = pos; }
-  // One line per value: "token IEInk", "int32 5", "binder <null>" ...
+  // The values joined by ", ": "token IEInk", "int32 5", "heap 64 \"name\"",
+  // "binder", "binder <null>".
   std::string describe() const;
 
  private:
