@@ -252,3 +252,33 @@ TEST(Startup, ProgramEndsCleanlyWhenItsSocketCannotBeMade) {
     EXPECT_EQ(sl::cmd::recorded().size(), 3u);
   }
 }
+
+namespace {
+// Answers a large block after a short pause, by when the client has gone.
+class LateHandler : public CommandHandler {
+ public:
+  bool validateAndParseBody() override { return true; }
+  void execute() override {
+    sl::clock::sleepMs(50);
+    std::string block(60000, 'x');
+    m_response->writeBytes(block.data(), static_cast<uint32_t>(block.size()));
+  }
+};
+CommandHandler* makeLate() { return new LateHandler; }
+}  // namespace
+
+TEST(Server, ClientThatLeavesEarlyDoesNotHurtTheDaemon) {
+  TestDaemon d;
+  ScopedHandler late(0x0026, makeLate);
+  for (int i = 0; i < 3; ++i) {
+    int fd = d.connect();
+    ASSERT_GE(fd, 0);
+    Bytes req = requestBytes(0x0026, Bytes());
+    ASSERT_EQ(send(fd, req.data(), req.size(), MSG_NOSIGNAL), 8);
+    close(fd);
+  }
+  waitIdle(d);
+  Reply r = d.send(0x0026, Bytes());
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.length, 60000);
+}

@@ -12,6 +12,12 @@
 
 namespace sl {
 namespace dev {
+namespace {
+// The argument size of the ioctl in progress on this thread (0: from the
+// request number).
+thread_local size_t t_argSize = 0;
+thread_local bool t_byValue = false;
+}  // namespace
 
 Node::~Node() {}
 int Node::open(int) { return 0; }
@@ -48,9 +54,17 @@ void FakeNode::queueReply(unsigned long request, Reply reply) {
   m_replies[request].push_back(std::move(reply));
 }
 
+void FakeNode::setStandingReply(unsigned long request, Reply reply) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_standing[request] = std::move(reply);
+}
+
 void FakeNode::onIoctl(unsigned long request, IoctlHandler handler) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_handlers[request] = std::move(handler);
+  if (handler)
+    m_handlers[request] = std::move(handler);
+  else
+    m_handlers.erase(request);
 }
 
 void FakeNode::feed(const std::vector<uint8_t>& bytes) {
@@ -134,13 +148,14 @@ ssize_t FakeNode::pwrite(const void* buffer, size_t count, off_t offset) {
 }
 
 int FakeNode::ioctl(unsigned long request, void* arg) {
-  size_t size = arg ? ioctlSize(request) : 0;
+  size_t size = !arg || t_byValue ? 0 : t_argSize ? t_argSize : ioctlSize(request);
   IoctlHandler handler;
   Reply reply;
   bool scripted = false;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     record(Call::Ioctl, request, arg, size);
+    m_calls.back().arg = reinterpret_cast<uintptr_t>(arg);
     auto h = m_handlers.find(request);
     if (h != m_handlers.end()) {
       handler = h->second;
@@ -148,9 +163,14 @@ int FakeNode::ioctl(unsigned long request, void* arg) {
       auto q = m_replies.find(request);
       if (q != m_replies.end() && !q->second.empty()) {
         reply = q->second.front();
-        // The last reply stays and answers every later call.
-        if (q->second.size() > 1) q->second.erase(q->second.begin());
+        q->second.erase(q->second.begin());
         scripted = true;
+      } else {
+        auto st = m_standing.find(request);
+        if (st != m_standing.end()) {
+          reply = st->second;
+          scripted = true;
+        }
       }
     }
   }
@@ -303,6 +323,20 @@ int ioctl(int fd, unsigned long request, void* arg) {
   if (!n) return fail(-1, -EBADF);
   int rc = n->ioctl(request, arg);
   return rc < 0 ? fail(-1, rc) : rc;
+}
+
+int ioctl(int fd, unsigned long request, void* arg, size_t argSize) {
+  t_argSize = argSize;
+  int rc = ioctl(fd, request, arg);
+  t_argSize = 0;
+  return rc;
+}
+
+int ioctlValue(int fd, unsigned long request, unsigned long value) {
+  t_byValue = true;
+  int rc = ioctl(fd, request, reinterpret_cast<void*>(value));
+  t_byValue = false;
+  return rc;
 }
 
 void* mmap(void* address, size_t length, int prot, int flags, int fd, off_t offset) {

@@ -163,7 +163,11 @@ TEST(Dev, FakeNodesRecordCallsAndAnswerFromTheirScript) {
   EXPECT_EQ(word, 1u);
   EXPECT_EQ(sl::dev::ioctl(fd, kGet, &word), -1);
   EXPECT_EQ(errno, EIO);
-  EXPECT_EQ(sl::dev::ioctl(fd, kGet, &word), -1);  // the last reply repeats
+  EXPECT_EQ(sl::dev::ioctl(fd, kGet, &word), 0);  // queue used up: success
+  node->setStandingReply(kGet, {-1, EBUSY, {}});
+  EXPECT_EQ(sl::dev::ioctl(fd, kGet, &word), -1);
+  EXPECT_EQ(sl::dev::ioctl(fd, kGet, &word), -1);
+  EXPECT_EQ(errno, EBUSY);
   uint8_t pair[2] = {7, 1};
   EXPECT_EQ(sl::dev::ioctl(fd, kSet, pair), 0);    // unscripted: success
   node->feed({1, 2, 3});
@@ -183,7 +187,7 @@ TEST(Dev, FakeNodesRecordCallsAndAnswerFromTheirScript) {
   EXPECT_EQ(node->openCount(), 0);
 
   std::vector<sl::dev::Call> gets = node->ioctls(kGet);
-  ASSERT_EQ(gets.size(), 3u);
+  ASSERT_EQ(gets.size(), 5u);
   EXPECT_EQ(gets[0].bytes, (std::vector<uint8_t>{17, 0, 0, 0}));
   std::vector<sl::dev::Call> sets = node->ioctls(kSet);
   ASSERT_EQ(sets.size(), 1u);

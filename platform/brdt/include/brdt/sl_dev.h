@@ -45,9 +45,11 @@ struct Call {
   unsigned long request;  // ioctl request number; open flags; mmap length
   std::vector<uint8_t> bytes;
   int64_t offset;
+  uintptr_t arg = 0;  // an ioctl's argument itself (a value for requests that pass one)
 };
 
-// A scriptable fake: records every call, answers ioctls from per-request
+// A scriptable fake: records every call (ioctl argument bytes: as many as the
+// request number says, or the size given to the sized ioctl), answers ioctls from per-request
 // queues of replies (or a handler for stateful fakes), reads from a feed,
 // and maps a memory block. Subclass it for nodes with more behaviour.
 class FakeNode : public Node {
@@ -63,8 +65,11 @@ class FakeNode : public Node {
 
   // Script.
   void failOpen(int error);
+  // Replies are used once each, in order; when none is queued the standing
+  // reply answers (success with nothing copied unless set).
   void queueReply(unsigned long request, Reply reply);
-  void onIoctl(unsigned long request, IoctlHandler handler);
+  void setStandingReply(unsigned long request, Reply reply);
+  void onIoctl(unsigned long request, IoctlHandler handler);  // null removes it
   void feed(const std::vector<uint8_t>& bytes);
   void setPollReady(short revents);
   std::vector<uint8_t>& memory() { return m_memory; }
@@ -95,6 +100,7 @@ class FakeNode : public Node {
   int m_open = 0;
   int m_opens = 0;
   std::map<unsigned long, std::vector<Reply>> m_replies;
+  std::map<unsigned long, Reply> m_standing;
   std::map<unsigned long, IoctlHandler> m_handlers;
   std::vector<uint8_t> m_feed;
   std::vector<uint8_t> m_written;
@@ -127,6 +133,11 @@ ssize_t read(int fd, void* buffer, size_t count);
 ssize_t write(int fd, const void* buffer, size_t count);
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset);
 int ioctl(int fd, unsigned long request, void* arg);
+// The same for arguments whose real size differs from the one in the
+// request number: a fake sees (records, and its handler gets) argSize bytes.
+int ioctl(int fd, unsigned long request, void* arg, size_t argSize);
+// For requests that take a value rather than a pointer (I2C_SLAVE...).
+int ioctlValue(int fd, unsigned long request, unsigned long value);
 void* mmap(void* address, size_t length, int prot, int flags, int fd, off_t offset);
 int munmap(void* address, size_t length);
 int poll(struct pollfd* fds, nfds_t count, int timeoutMs);
