@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
@@ -39,10 +40,11 @@ Bytes unhex(const std::string& text) {
 
 Bytes requestBytes(uint16_t opcode, const Bytes& body) {
   uint32_t n = static_cast<uint32_t>(body.size());
-  Bytes r = {static_cast<uint8_t>(opcode >> 8), static_cast<uint8_t>(opcode), 0, 0,
-             static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
-             static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
-  r.insert(r.end(), body.begin(), body.end());
+  Bytes r(8 + body.size());
+  r[0] = static_cast<uint8_t>(opcode >> 8);
+  r[1] = static_cast<uint8_t>(opcode);
+  for (int i = 0; i < 4; ++i) r[4 + i] = static_cast<uint8_t>(n >> (24 - 8 * i));
+  std::copy(body.begin(), body.end(), r.begin() + 8);
   return r;
 }
 
@@ -67,7 +69,16 @@ Reply readReply(int socket) {
 }
 
 namespace {
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+// The 64-bit walk: 32-bit glibc's plain one fails on large inode numbers.
+#ifdef __GLIBC__
+typedef struct stat64 WalkStat;
+#define brdtWalk nftw64
+#else
+typedef struct stat WalkStat;
+#define brdtWalk nftw
+#endif
+
+int removeEntry(const char* path, const WalkStat*, int, struct FTW*) {
   ::remove(path);
   return 0;
 }
@@ -88,7 +99,7 @@ TempRoot::TempRoot() {
 
 TempRoot::~TempRoot() {
   sl::setRoot("");
-  nftw(m_root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  brdtWalk(m_root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 void TempRoot::writeFile(const char* absolute, const std::string& content) const {

@@ -13,6 +13,20 @@
 #include "brdt/sl_out.h"
 #include "brdt/sl_root.h"
 
+// 32-bit glibc's plain readdir and lstat fail on file systems with 64-bit
+// inode numbers or directory offsets.
+#ifdef __GLIBC__
+typedef struct dirent64 DirEntry;
+typedef struct stat64 StatRecord;
+#define brdtReaddir readdir64
+#define brdtLstat lstat64
+#else
+typedef struct dirent DirEntry;
+typedef struct stat StatRecord;
+#define brdtReaddir readdir
+#define brdtLstat lstat
+#endif
+
 int I2cBusDriver::open(int bus, uint16_t address) {
   char name[15];
   snprintf(name, sizeof name, "/dev/i2c-%d", bus);
@@ -77,10 +91,10 @@ bool I2cBusDriver::findDevice(const char* folder, int* bus, uint16_t* address) {
     return false;
   }
   bool found = false;
-  while (struct dirent* entry = readdir(d)) {
-    struct stat st;
+  while (DirEntry* entry = brdtReaddir(d)) {
+    StatRecord st;
     std::string full = path + "/" + entry->d_name;
-    if (lstat(full.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+    if (brdtLstat(full.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
     sl::out::printf("\nFound link, name = %s", entry->d_name);
     int linkBus = 0;
     unsigned linkAddress = 0;

@@ -132,7 +132,11 @@ class RegulatorDriver {
 // Opens the RTC node for one call; a failure sets status 18 with the text.
 bool rtcCall(unsigned long request, RtcTime* time, CommandResponse* response) {
   int fd = sl::dev::open(RTC_NODE, O_RDWR);
-  int rc = sl::dev::ioctl(fd, request, time, sizeof *time);
+  int rc = -1;
+  if (fd < 0)
+    errno = EBADF;
+  else
+    rc = sl::dev::ioctl(fd, request, time, sizeof *time);
   if (rc < 0) {
     int e = errno;
     sl::out::printf("\nioctl failed, errno = %d (%s)", e, strerror(e));

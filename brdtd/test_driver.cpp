@@ -17,8 +17,12 @@ static_assert(sizeof(AdcRecord) == 32, "ADC record layout");
 namespace {
 int callOn(int fd, unsigned long request, void* arg, size_t argSize, CommandResponse* response,
            uint8_t failStatus) {
-  int rc = argSize ? sl::dev::ioctl(fd, request, arg, argSize)
-                   : sl::dev::ioctlValue(fd, request, reinterpret_cast<unsigned long>(arg));
+  int rc = -1;
+  if (fd < 0)
+    errno = EBADF;  // what the call on the missing node gives
+  else
+    rc = argSize ? sl::dev::ioctl(fd, request, arg, argSize)
+                 : sl::dev::ioctlValue(fd, request, reinterpret_cast<unsigned long>(arg));
   if (rc < 0) {
     int e = errno;
     sl::out::printf("\nioctl failed, errno = %d (%s)", e, strerror(e));
