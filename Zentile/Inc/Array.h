@@ -19,6 +19,15 @@ struct IsRawRelocatable {
   static const bool value = std::is_trivially_copyable<T>::value;
 };
 
+template <class T>
+class CPtr;
+
+// A smart pointer is one pointer: moving its bytes moves the reference.
+template <class T>
+struct IsRawRelocatable<CPtr<T> > {
+  static const bool value = true;
+};
+
 namespace ArrayDetail {
 
 // Moves count constructed elements from src to dst (raw storage); the
