@@ -13,7 +13,7 @@
 
 #include "Array.h"
 #include "Assert.h"
-#include "EntryPool.h"
+#include "Alloc.h"
 #include "UnicodeString.h"
 #include "ZentString.h"
 
@@ -74,7 +74,7 @@ class CHashIndex {
   int GetHashSize() const { return m_hashSize; }
   int GetIndexSize() const { return m_index.GetSize(); }
   UINT_PTR GetSlot(int p) const { return m_index[p]; }
-  const CEntryPool<sizeof(Entry), Allocator>& GetPool() const { return m_pool; }
+  const CFixedSizeAllocator<sizeof(Entry), Allocator>& GetPool() const { return m_pool; }
 
   // Iteration over the slots in order, skipping empty slots and redirects.
   int GetFirst() const { return nextEntrySlot(-1); }
@@ -239,7 +239,7 @@ class CHashIndex {
   int m_count;
   int m_hashSize;
   int m_initialHashSize;
-  CEntryPool<sizeof(Entry), Allocator> m_pool;
+  CFixedSizeAllocator<sizeof(Entry), Allocator> m_pool;
 };
 
 // A hash set of values.
