@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -266,4 +267,34 @@ TEST(Mhl, ReadsDeviceIdAndImpedanceRange) {
   drv.node->onIoctl(brdt_driver::MHL_REGISTER, nullptr);
   drv.node->queueReply(brdt_driver::MHL_REGISTER, {-1, EIO, {}});
   EXPECT_EQ(hex(d.send(0x0025, unhex("01")).raw), "12002d0001000025" + textHex(kEio));
+}
+
+TEST(TestDriver, TorchPairsAndExtCsdEachOpenTheNodeOnce) {
+  Driver drv;
+  CommandResponse r(0x13);
+  EXPECT_GE(brdt_driver::torchOn(&r), 0);
+  EXPECT_GE(brdt_driver::torchOff(&r), 0);
+  std::vector<std::string> words;
+  for (const Call& c : drv.node->ioctls(brdt_driver::TORCH)) {
+    uint32_t w = 0;
+    memcpy(&w, c.bytes.data(), 4);
+    words.push_back(std::to_string(w));
+  }
+  EXPECT_EQ(words, (std::vector<std::string>{"3", "1", "0", "4"}));
+  EXPECT_EQ(drv.node->totalOpens(), 2);
+
+  Bytes csd(512, 0);
+  csd[192] = 7;
+  drv.node->queueReply(brdt_driver::EMMC_EXT_CSD, {0, 0, csd});
+  uint8_t buffer[512] = {0};
+  EXPECT_GE(brdt_driver::readExtCsd(buffer, &r), 0);
+  EXPECT_EQ(buffer[192], 7);
+  EXPECT_EQ(drv.node->ioctls(brdt_driver::EMMC_EXT_CSD)[0].bytes.size(), 512u);
+  EXPECT_EQ(r.status(), 0);
+
+  drv.node->queueReply(brdt_driver::TORCH, {-1, EIO, {}});
+  EXPECT_LT(brdt_driver::torchOn(&r), 0);
+  EXPECT_EQ(drv.node->ioctls(brdt_driver::TORCH).size(), 5u);  // no second call
+  EXPECT_EQ(r.status(), BRDT_STATUS_DRIVER_ERROR);
+  EXPECT_EQ(drv.node->openCount(), 0);
 }

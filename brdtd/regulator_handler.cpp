@@ -137,12 +137,7 @@ bool rtcCall(unsigned long request, RtcTime* time, CommandResponse* response) {
     errno = EBADF;
   else
     rc = sl::dev::ioctl(fd, request, time, sizeof *time);
-  if (rc < 0) {
-    int e = errno;
-    sl::out::printf("\nioctl failed, errno = %d (%s)", e, strerror(e));
-    response->setStatusAndFormattedText(BRDT_STATUS_DRIVER_ERROR, "\nioctl failed, errno = %d (%s)",
-                                        e, strerror(e));
-  }
+  if (rc < 0) brdt_driver::reportIoctlFailure(response);
   if (fd >= 0) sl::dev::close(fd);
   return rc >= 0;
 }

@@ -14,6 +14,13 @@ const char* const NODE = "/dev/brdt_driver";
 static_assert(sizeof(RegulatorArg) == 24, "regulator record layout");
 static_assert(sizeof(AdcRecord) == 32, "ADC record layout");
 
+void reportIoctlFailure(CommandResponse* response, uint8_t failStatus) {
+  int e = errno;
+  sl::out::printf("\nioctl failed, errno = %d (%s)", e, strerror(e));
+  if (response)
+    response->setStatusAndFormattedText(failStatus, "\nioctl failed, errno = %d (%s)", e, strerror(e));
+}
+
 namespace {
 int callOn(int fd, unsigned long request, void* arg, size_t argSize, CommandResponse* response,
            uint8_t failStatus) {
@@ -23,13 +30,7 @@ int callOn(int fd, unsigned long request, void* arg, size_t argSize, CommandResp
   else
     rc = argSize ? sl::dev::ioctl(fd, request, arg, argSize)
                  : sl::dev::ioctlValue(fd, request, reinterpret_cast<unsigned long>(arg));
-  if (rc < 0) {
-    int e = errno;
-    sl::out::printf("\nioctl failed, errno = %d (%s)", e, strerror(e));
-    if (response)
-      response->setStatusAndFormattedText(failStatus, "\nioctl failed, errno = %d (%s)", e,
-                                          strerror(e));
-  }
+  if (rc < 0) reportIoctlFailure(response, failStatus);
   if (fd >= 0) sl::dev::close(fd);
   return rc;
 }
@@ -79,6 +80,30 @@ int setGpio(uint8_t gpio, uint8_t value) {
 int torch(uint32_t word, CommandResponse* response) {
   return call(TORCH, &word, sizeof word, response);
 }
+
+namespace {
+int torchPair(uint32_t first, uint32_t second, CommandResponse* response) {
+  int fd = openNode(false);
+  uint32_t word = first;
+  int rc = -1;
+  if (fd < 0) {
+    errno = EBADF;
+  } else {
+    rc = sl::dev::ioctl(fd, TORCH, &word, sizeof word);
+    if (rc >= 0) {
+      word = second;
+      rc = sl::dev::ioctl(fd, TORCH, &word, sizeof word);
+    }
+  }
+  if (rc < 0) reportIoctlFailure(response);
+  if (fd >= 0) sl::dev::close(fd);
+  return rc;
+}
+}  // namespace
+
+int torchOn(CommandResponse* response) { return torchPair(3, 1, response); }
+
+int torchOff(CommandResponse* response) { return torchPair(0, 4, response); }
 
 int readMhlRegister(uint8_t slaveIndex, uint8_t offset, uint8_t* value, CommandResponse* response) {
   uint8_t arg[3] = {1, slaveIndex, offset};

@@ -49,6 +49,10 @@ struct AdcRecord {
   int64_t physical;      // offset 24
 };
 
+// Prints the failed call's errno text and, with a response, sets the
+// status with that text.
+void reportIoctlFailure(CommandResponse* response, uint8_t failStatus = BRDT_STATUS_DRIVER_ERROR);
+
 // One call: open, ioctl (argSize bytes at arg; 0 = a plain value), close.
 // With a response, a failure sets failStatus and the ioctl text.
 int call(unsigned long request, void* arg, size_t argSize, CommandResponse* response = nullptr,
@@ -62,6 +66,10 @@ int getGpio(uint8_t gpio, uint8_t* value);
 int setGpio(uint8_t gpio, uint8_t value);
 // Sends the torch word (the camera's flash LED).
 int torch(uint32_t word, CommandResponse* response = nullptr);
+// Torch on (words 3 then 1) and off (0 then 4): two calls on one opening;
+// the second is not made when the first fails.
+int torchOn(CommandResponse* response = nullptr);
+int torchOff(CommandResponse* response = nullptr);
 // Reads a register of the MHL bridge: slave index, offset; the value out.
 int readMhlRegister(uint8_t slaveIndex, uint8_t offset, uint8_t* value, CommandResponse* response);
 // The eMMC's 512-byte EXT_CSD register.

@@ -37,6 +37,34 @@ Line lookup(const std::string& command) {
 }
 }  // namespace
 
+#ifdef __ANDROID__
+// The phone runs its commands for real: the shell in a process group of its
+// own, so that a cancelled request can kill the whole command.
+namespace {
+Outcome runShell(const char* commandLine, uint32_t timeoutMs) {
+  std::string line = commandLine;
+  return proc::runInGroup(
+      [&line] {
+        execl("/system/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        return 127;
+      },
+      timeoutMs);
+}
+}  // namespace
+
+int system(const char* commandLine) {
+  if (!commandLine) return 1;
+  lookup(commandLine);
+  Outcome o = runShell(commandLine, 0);
+  return o.started && !o.timedOut ? o.status : -1;
+}
+
+Outcome run(const char* commandLine, uint32_t timeoutMs) {
+  if (!commandLine) return Outcome();
+  lookup(commandLine);
+  return runShell(commandLine, timeoutMs);
+}
+#else
 int system(const char* commandLine) {
   if (!commandLine) return 1;  // "a shell is available"
   Line l = lookup(commandLine);
@@ -59,6 +87,7 @@ Outcome run(const char* commandLine, uint32_t timeoutMs) {
   o.status = (l.exitStatus & 0xFF) << 8;
   return o;
 }
+#endif
 
 void script(const std::string& prefix, int exitStatus, uint32_t runMs) {
   std::lock_guard<std::mutex> lock(g_mutex);
