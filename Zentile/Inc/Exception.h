@@ -6,6 +6,8 @@
 #include <cstddef>
 
 #include "Assert.h"
+#include "MessageNames.h"
+#include "UnicodeString.h"
 #include "WinTypes.h"
 
 namespace Zent {
@@ -17,6 +19,10 @@ class CException {
   // Destroys the exception; a null pointer does nothing.
   static void Delete(CException* exception) { delete exception; }
   void Delete() { delete this; }
+
+  virtual CUnicodeString GetErrorText() const = 0;
+  // Shows the text through the message display (style 0).
+  virtual void Show();
 
  protected:
   CException() {}
@@ -32,6 +38,9 @@ class CInternalError : public CException {
   CInternalError(const wchar_t* sourceFile, int line, int kind, DWORD code)
       : m_sourceFile(sourceFile), m_line(line), m_kind(kind), m_code(code) {}
   ~CInternalError() override;
+  CUnicodeString GetErrorText() const override;
+  // Style 4113; the answer Cancel ends the process.
+  void Show() override;
 
   const wchar_t* GetSourceFile() const { return m_sourceFile; }
   int GetLine() const { return m_line; }
@@ -51,6 +60,8 @@ class CMemoryException : public CException {
  public:
   CMemoryException() {}
   ~CMemoryException() override;
+  // "Not enough memory!", built at load so that no allocation is needed.
+  CUnicodeString GetErrorText() const override;
 
   static void* operator new(std::size_t size);
   static void operator delete(void* pointer);
@@ -61,11 +72,48 @@ class CLastErrorException : public CException {
  public:
   explicit CLastErrorException(int error) : m_error(error) {}
   ~CLastErrorException() override;
+  CUnicodeString GetErrorText() const override;
   int GetError() const { return m_error; }
 
  private:
   int m_error;
 };
+
+// Bad data or a user-level failure, named by a message identifier. The text
+// carries the parameters the raiser passed: a parameter passed as an empty
+// string still adds its blank, one not passed adds nothing.
+class CCheckException : public CException {
+ public:
+  explicit CCheckException(const CMessageName& message);
+  CCheckException(const CMessageName& message, const CUnicodeString& p1);
+  CCheckException(const CMessageName& message, const CUnicodeString& p1, const CUnicodeString& p2);
+  CCheckException(const CMessageName& message, const CUnicodeString& p1, const CUnicodeString& p2,
+                  const CUnicodeString& p3);
+  ~CCheckException() override;
+  CUnicodeString GetErrorText() const override;
+
+  const CMessageName& GetMessage() const { return *m_message; }
+  int GetParameterCount() const { return m_parameterCount; }
+  const CUnicodeString& GetParameter(int index) const { return m_parameters[index]; }
+
+ private:
+  const CMessageName* m_message;
+  CUnicodeString m_parameters[3];
+  int m_parameterCount;
+};
+
+// Raise a CCheckException after the stop-mode step; pass only the
+// parameters the message takes.
+[[noreturn]] void RaiseCheckError(const CMessageName& message);
+[[noreturn]] void RaiseCheckError(const CMessageName& message, const CUnicodeString& p1);
+[[noreturn]] void RaiseCheckError(const CMessageName& message, const CUnicodeString& p1,
+                                  const CUnicodeString& p2);
+[[noreturn]] void RaiseCheckError(const CMessageName& message, const CUnicodeString& p1,
+                                  const CUnicodeString& p2, const CUnicodeString& p3);
+
+// Writes the text to the message log and hands the exception to the current
+// message handler. The exception is not deleted.
+void ReportException(CException* exception);
 
 [[noreturn]] void ThrowMemoryException();
 [[noreturn]] void RaiseLastError(int error);

@@ -3,6 +3,7 @@
 #define ZENTILE_MESSAGENAMES_H
 
 #include "Sync.h"
+#include "UnicodeString.h"
 #include "WinTypes.h"
 
 namespace Zent {
@@ -96,9 +97,12 @@ class CResourceBase {
   // Tables are registered by whoever owns them and must outlive the base;
   // entries end with a null name.
   void RegisterMessageTable(int code, const CMessageTextEntry* entries);
-  // The wide text of a name in the given language, or null. The returned
-  // text lives as long as the process.
-  const wchar_t* Lookup(const wchar_t* name, int code);
+  // The text of a name in the given language's table; false when absent.
+  bool Lookup(const wchar_t* name, int code, CUnicodeString& text);
+  // The code as stored, read without the lock and without the check.
+  int GetStoredLanguageCode() const { return m_currentLanguageCode; }
+  // The names all registered tables carry texts for.
+  void GetTextNames(CUnicodeStringArray& names);
 
  private:
   struct CTable;

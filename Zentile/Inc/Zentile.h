@@ -12,5 +12,9 @@
 #include "Alloc.h"
 #include "Object.h"
 #include "DebugPrint.h"
+#include "MessageNames.h"
+#include "MessageTexts.h"
+#include "MessageHandlers.h"
+#include "ZentTime.h"
 
 #endif

@@ -6,7 +6,8 @@
 
 #include "Alloc.h"
 #include "Exception.h"
-#include "FatalText.h"
+#include "MessageHandlers.h"
+#include "MessageTexts.h"
 #include "Singletons.h"
 
 #define PRIVATE_ALLOCATORS_SOURCE "Zentile/Src/PrivateAllocators"
@@ -86,7 +87,7 @@ void* CSlotPool::Alloc(int size) {
       }
     }
   }
-  ShowFatalText(L"Not enough memory!", MB_SYSTEMMODAL | MB_ICONERROR);
+  ShowMessage(GetNotEnoughMemoryText().GetText(), MB_SYSTEMMODAL | MB_ICONERROR);
   abort();
 }
 

@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "MessageNames.h"
 #include "Singletons.h"
+#include "ZentString.h"
 
 #define RESOURCE_SOURCE "Zentile/Src/ResourceInfo"
 
@@ -28,6 +29,9 @@ const LANGID kLanguageCodes[70] = {
 struct CResourceBase::CTable {
   int code;
   const CMessageTextEntry* entries;
+  int count;
+  CUnicodeString* wideTexts;  // converted on first use and kept
+  bool* converted;
   CTable* next;
 };
 
@@ -41,6 +45,12 @@ void CResourceBase::Initialize() {
 
 void CResourceBase::Reset() {
   CCriticalSectionLock lock(m_lock);
+  // Registered tables belong to their owners; only the cached texts go.
+  for (CTable* t = m_tables; t; t = t->next)
+    for (int i = 0; i < t->count; ++i) {
+      t->wideTexts[i] = CUnicodeString();
+      t->converted[i] = false;
+    }
   m_currentLanguageCode = -1;
   m_initialized = false;
 }
@@ -57,7 +67,10 @@ CResourceBase::CTable* CResourceBase::findTable(int code) {
   return 0;
 }
 
-int CResourceBase::FindLanguageCode(int code) { return findTable(code) ? code : -1; }
+int CResourceBase::FindLanguageCode(int code) {
+  CCriticalSectionLock lock(m_lock);
+  return findTable(code) ? code : -1;
+}
 
 LANGID CResourceBase::LanguageCodeToLANGID(int code) {
   ZENT_ASSERT_AT(code <= 69, "LanguageCodeToLANGID", RESOURCE_SOURCE, 720);
@@ -67,15 +80,46 @@ LANGID CResourceBase::LanguageCodeToLANGID(int code) {
 
 void CResourceBase::RegisterMessageTable(int code, const CMessageTextEntry* entries) {
   CCriticalSectionLock lock(m_lock);
+  CMemoryManagerSwitcher toProcessHeap(0);
+  int count = 0;
+  while (entries[count].name) ++count;
   CTable* table = findTable(code);
   if (!table) {
-    table = static_cast<CTable*>(malloc(sizeof(CTable)));
-    if (!table) ThrowMemoryException();
+    table = new CTable;
     table->code = code;
     table->next = m_tables;
     m_tables = table;
+  } else {
+    delete[] table->wideTexts;
+    delete[] table->converted;
   }
   table->entries = entries;
+  table->count = count;
+  table->wideTexts = new CUnicodeString[count ? count : 1];
+  table->converted = new bool[count ? count : 1]();
+}
+
+bool CResourceBase::Lookup(const wchar_t* name, int code, CUnicodeString& text) {
+  CCriticalSectionLock lock(m_lock);
+  CTable* table = findTable(code);
+  if (!table) return false;
+  for (int i = 0; i < table->count; ++i) {
+    if (wcscmp(table->entries[i].name, name) != 0) continue;
+    if (!table->converted[i]) {
+      CMemoryManagerSwitcher toProcessHeap(0);
+      table->wideTexts[i] = Utf8ToUnicode(table->entries[i].utf8Text);
+      table->converted[i] = true;
+    }
+    text = table->wideTexts[i];
+    return true;
+  }
+  return false;
+}
+
+void CResourceBase::GetTextNames(CUnicodeStringArray& names) {
+  CCriticalSectionLock lock(m_lock);
+  for (CTable* t = m_tables; t; t = t->next)
+    for (int i = 0; i < t->count; ++i) names.Add(CUnicodeString(t->entries[i].name));
 }
 
 CResourceBase& GetResourceBase() {

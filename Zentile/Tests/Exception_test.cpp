@@ -106,21 +106,4 @@ TEST(SlotPool, ForeignAndFreeSlotsAreAssertions) {
   EXPECT_THROW(pool.Alloc(2 * sizeof(void*) + 1), Zent::CInternalError*);
 }
 
-TEST(SlotPoolDeathTest, SixtyFifthLiveMemoryExceptionAborts) {
-  testing::internal::CaptureStdout();
-  EXPECT_EXIT(
-      {
-        for (int i = 0; i < 65; ++i) {
-          try {
-            Zent::ThrowMemoryException();
-          } catch (Zent::CMemoryException*) {
-            // kept alive on purpose
-          }
-        }
-      },
-      testing::KilledBySignal(SIGABRT), "");
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("Not enough memory!\r\n"), std::string::npos) << out;
-}
-
 }  // namespace

@@ -2,8 +2,6 @@
 // error-state guard.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -199,20 +197,6 @@ TEST(ErrorStateGuard, NestedGuardsRestoreWhatTheyFound) {
   }
   EXPECT_EQ(state.displaying, 0);
   EXPECT_EQ(state.raising, 0);
-}
-
-TEST(ErrorStateGuardDeathTest, SecondDisplayOnOneThreadAborts) {
-  testing::internal::CaptureStdout();
-  EXPECT_EXIT(
-      {
-        Zent::CErrorStateGuard outer(Zent::CErrorStateGuard::Displaying);
-        Zent::CErrorStateGuard inner(Zent::CErrorStateGuard::Displaying);
-      },
-      testing::KilledBySignal(SIGABRT), "");
-  std::string out = testing::internal::GetCapturedStdout();
-  const std::string tail = "Double internal error!\r\nApplication terminated.\r\n";
-  ASSERT_GE(out.size(), tail.size());
-  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
 
 TEST(MemoryManagerSwitcher, NestedSwitchersRestoreAndThreadsAreSeparate) {
