@@ -56,12 +56,13 @@ def set_coding(header, coding):
     header.coding_kind = KIND_CODING2 if coding == CODING2 else KIND_CODING1
 
 
-def _check_items(items):
+def _check_items(items, compiled_articles=True):
     for item in items:
         if not item.heading:
             raise ValueError("empty heading")
         check_bmp(item.heading, "heading")
-        check_bmp(item.article, "article")
+        if compiled_articles:
+            check_bmp(item.article, "article")
         previous = -1
         for n, (pos, ch) in enumerate(item.extended):
             # Each insertion must be reachable: at most the text and the

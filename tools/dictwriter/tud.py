@@ -3,7 +3,7 @@ contents file (.zdx) with the article texts."""
 
 import struct
 
-from .coder import check_bmp, stored_page
+from .coder import stored_page
 from .header import Header
 from .index import PAGE_SIZE, Entry, IndexBuilder, describe_index
 from .tsd import Layout, _check_items
@@ -61,9 +61,8 @@ def write_tud(items, header=None, min_index_offset=0, max_leaf_entries=0,
     """Lays out a user dictionary from items already in index order; returns
     the layout of the .tud file and the bytes of its .zdx file."""
     header = header or Header()
-    _check_items(items)
-    for item in items:
-        check_bmp(item.heading, "heading")
+    # Contents files hold UTF-16, so articles may use surrogate pairs.
+    _check_items(items, compiled_articles=False)
 
     contents = bytearray()
     offsets = {}

@@ -1,3 +1,5 @@
+import contextlib
+import io
 import json
 import os
 import tempfile
@@ -7,10 +9,15 @@ from dictwriter import cli, corrupt, order
 from dictwriter.header import Header
 from dictwriter.tsd import Item, write_tsd
 from dictwriter.tud import write_tud
-from dictwriter.tests import reader
+from dictwriter.tests import check, reader
 
 WORDS = sorted({a + b for a in "abcdef" for b in "ghij"}, key=lambda w: order.sort_key(w, 1033))
 ITEMS = [Item(w, "[trn]%s[/trn]" % w.upper()) for w in WORDS]
+
+
+def quiet_check(path):
+    with contextlib.redirect_stdout(io.StringIO()):
+        return check.main([path])
 
 
 def less(a, b):
@@ -98,11 +105,15 @@ class CommandLineDamageTest(unittest.TestCase):
             self.assertEqual(rd.article(first["article"]), "article of " + WORDS[0])
             with self.assertRaises(reader.Refused):
                 reader.find_leaf(rd, WORDS[0], less)
+            self.assertEqual(quiet_check(out), 1)
+            self.assertEqual(cli.main(["tsd", src, "-o", out]), 0)
+            self.assertEqual(quiet_check(out), 0)
             tud = os.path.join(tmp, "d.tud")
             self.assertEqual(cli.main(["tud", src, "-o", tud, "--corrupt", "own-number"]), 0)
             with open(tud, "rb") as f, open(os.path.join(tmp, "d.zdx"), "rb") as z:
                 with self.assertRaises(reader.Refused):
                     reader.User(f.read(), z.read()).page(0)
+            self.assertEqual(quiet_check(tud), 1)
 
 
 if __name__ == "__main__":

@@ -61,6 +61,9 @@ class UserDictionaryTest(unittest.TestCase):
         rd = reader.User(write_tud([Item("a", long_text)], Header(title="U"))[0].image, data)
         self.assertEqual(rd.article(0), long_text)
         self.assertEqual(rd.article(0, limit=4), "xxxx")
+        its = [Item("a", "smile \U0001F600")]
+        layout, contents = write_tud(its, Header(title="U"))
+        check_user(self, layout, contents, its)
 
     def test_round_trips(self):
         words = sorted({"%s%s" % (a, b) for a in "abcdefghij" for b in "klmnopqrstuvwxyz"} |
