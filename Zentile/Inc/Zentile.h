@@ -6,6 +6,7 @@
 #include "Kernel32.h"
 #include "Assert.h"
 #include "Exception.h"
+#include "FileException.h"
 #include "MemoryManager.h"
 #include "Sync.h"
 #include "Singletons.h"

@@ -10,6 +10,7 @@
 #include <cwctype>
 
 #include "Exception.h"
+#include "FileException.h"
 #include "Singletons.h"
 
 #define HANDLERS_SOURCE "Zentile/Src/MessageHandlers"
@@ -201,7 +202,7 @@ void CConsoleMessageHandler::init(HANDLE output) {
     return;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0) RaiseLastError(errno);
+  if (fstat(fd, &st) != 0) ThrowFileExceptionFromErrno(errno, L"<unknown>");
   if (S_ISREG(st.st_mode)) m_outputKind = KindRegularFile;
   else if (S_ISCHR(st.st_mode)) m_outputKind = KindCharacterDevice;
   else if (S_ISFIFO(st.st_mode)) m_outputKind = KindPipe;

@@ -52,4 +52,36 @@ TEST(StopModeDeathTest, AlwaysTrapsBeforeTheExceptionIsBuilt) {
       testing::ExitedWithCode(3), "");
 }
 
+bool errorAlwaysReader(const wchar_t* name, wchar_t* buffer, int size) {
+  if (wcscmp(name, L"ErrorStopMode") != 0) return false;
+  wcsncpy(buffer, L"ALWAYS", size);
+  return true;
+}
+
+Zent::CErrorState* g_state = 0;
+
+void onTrap(int) { _exit(g_state->raising ? 11 : 12); }
+
+TEST(StopModeDeathTest, ErrorModeTrapsCheckErrorsBeforeRaising) {
+  EXPECT_EXIT(
+      {
+        Zent::SetStopModeSettingReader(errorAlwaysReader);
+        g_state = &Zent::GetThreadErrorState();
+        signal(SIGTRAP, onTrap);
+        // Internal errors follow the other mode, which is missing here.
+        try {
+          Zent::RaiseInternalError(0, L"", L"", L"src", 1, 0);
+        } catch (Zent::CException* e) {
+          e->Delete();
+        }
+        try {
+          Zent::RaiseCheckError(Zent::ERR_BAD_ARCHIVE, L"x");
+        } catch (Zent::CException* e) {
+          e->Delete();
+        }
+        _exit(0);
+      },
+      testing::ExitedWithCode(12), "");
+}
+
 }  // namespace
