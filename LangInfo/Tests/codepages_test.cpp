@@ -6,6 +6,7 @@
 
 #include "CodePageData.h"
 #include "CodePages.h"
+#include "Languages.h"
 #include "AssertionCheck.h"
 
 namespace {
@@ -95,6 +96,21 @@ TEST(CodePageRegistry, UnregisteredPagesAndBadArgumentsAreAssertions) {
   EXPECT_ASSERTION_AT(TranslateUnicodeToChar(0, b, 1, 1252), translate, 262);
   EXPECT_ASSERTION_AT(TranslateUnicodeToChar(w, 0, 1, 1252), translate, 262);
   EXPECT_ASSERTION_AT(TranslateUnicodeToChar(w, b, -1, 1252), translate, 262);
+}
+
+TEST(CodePageRegistry, EveryCodePageOfTheLanguageTableIsRegisteredWithItsKind) {
+  unsigned named = 0;
+  for (unsigned i = 0; i < GetLanguageCount(); ++i) {
+    LANGID id = GetLanguageAt(i);
+    for (unsigned kind = 0; kind < 5; ++kind) {
+      DWORD cp = GetCodePage(id, kind);
+      if (cp == 0) continue;
+      ++named;
+      ASSERT_TRUE(IsCodePageSupported(cp)) << "language " << id << " code page " << cp;
+      EXPECT_TRUE(CheckCodePageType(cp, kind)) << "language " << id << " code page " << cp << " kind " << kind;
+    }
+  }
+  EXPECT_GT(named, 302u);
 }
 
 struct DecodeCase {
