@@ -3,6 +3,9 @@
 #ifndef LANGINFO_CODEPAGES_H
 #define LANGINFO_CODEPAGES_H
 
+#include "UnicodeString.h"
+#include "ZentString.h"
+
 // Kinds of a code page, as in the language table.
 enum ECodePageKind {
   CPK_Ansi = 0,
@@ -43,5 +46,13 @@ bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int co
 // core of the string form.
 int TranslateUnicodeToCharBytes(const wchar_t* source, int count, unsigned char* output, unsigned int codePage,
                                 bool* allEncodable);
+
+// String forms. The string is reserved for count times the maximum bytes per
+// character and translated with the buffer forms above.
+Zent::CUnicodeString TranslateCharToUnicode(const unsigned char* source, int count, unsigned int codePage);
+Zent::CUnicodeString TranslateCharStringToUnicode(const Zent::CString& source, unsigned int codePage);
+// All bytes of every character (two on a double-byte page); '?' for what is
+// not encodable, and then false.
+bool TranslateUnicodeToChar(const Zent::CUnicodeString& source, Zent::CString& output, unsigned int codePage);
 
 #endif

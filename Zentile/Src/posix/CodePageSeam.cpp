@@ -1,37 +1,74 @@
 // The code-page registry's side of MultiByteToWideChar and
-// WideCharToMultiByte. Until the registry tables are hooked up here, every
-// code page is treated as ASCII: bytes 00-7F decode, other bytes end the
-// text, characters above U+007F become "?".
+// WideCharToMultiByte, and UTF-32 (code pages 12000 and 12001), which the
+// text files need for their UTF-32 encodings.
+#include "CodePages.h"
 #include "MultiByte.h"
 #include "UnicodeString.h"
 #include "ZentString.h"
 
 namespace Zent {
 
-bool RegistryMultiByteToUnicode(UINT codePage, const unsigned char* bytes, int count,
-                                CUnicodeString& output) {
-  (void)codePage;
-  output.Empty();
+namespace {
+
+const UINT Utf32Little = 12000;
+const UINT Utf32Big = 12001;
+
+// In these two calls the ANSI code page is 1251.
+UINT registryPage(UINT codePage) { return codePage == CP_ACP ? 1251 : codePage; }
+
+// Whole 4-byte units up to the first that is no Unicode scalar value.
+void decodeUtf32(const unsigned char* bytes, int count, bool bigEndian, CUnicodeString& output) {
+  int units = count / 4;
+  wchar_t* buffer = output.GetBuffer(units);
   int n = 0;
-  while (n < count && bytes[n] < 0x80) ++n;
-  wchar_t* buffer = output.GetBuffer(n);
-  for (int i = 0; i < n; ++i) buffer[i] = bytes[i];
+  for (; n < units; ++n) {
+    const unsigned char* u = bytes + 4 * n;
+    unsigned int scalar = bigEndian ? (unsigned(u[0]) << 24 | unsigned(u[1]) << 16 | unsigned(u[2]) << 8 | u[3])
+                                    : (unsigned(u[3]) << 24 | unsigned(u[2]) << 16 | unsigned(u[1]) << 8 | u[0]);
+    if (scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) break;
+    buffer[n] = static_cast<wchar_t>(scalar);
+  }
   output.SetLength(n);
-  return n > 0;
+}
+
+void encodeUtf32(const wchar_t* text, int count, bool bigEndian, CString& output) {
+  char* buffer = output.GetBuffer(count * 4);
+  for (int i = 0; i < count; ++i) {
+    unsigned int scalar = static_cast<unsigned int>(text[i]);
+    for (int k = 0; k < 4; ++k) {
+      int shift = bigEndian ? 24 - 8 * k : 8 * k;
+      buffer[4 * i + k] = static_cast<char>((scalar >> shift) & 0xFF);
+    }
+  }
+  output.SetLength(count * 4);
+}
+
+}  // namespace
+
+bool RegistryMultiByteToUnicode(UINT codePage, const unsigned char* bytes, int count, CUnicodeString& output) {
+  if (codePage == Utf32Little || codePage == Utf32Big) {
+    output.Empty();
+    decodeUtf32(bytes, count, codePage == Utf32Big, output);
+  } else {
+    output = TranslateCharToUnicode(bytes, count, registryPage(codePage));
+  }
+  return output.GetLength() > 0;
 }
 
 bool RegistryUnicodeToMultiByte(UINT codePage, const wchar_t* text, int count, CString& output,
                                 bool& usedDefault) {
-  (void)codePage;
   output.Empty();
-  char* buffer = output.GetBuffer(count);
-  for (int i = 0; i < count; ++i) {
-    bool ascii = text[i] > 0 && text[i] < 0x80;
-    if (!ascii) usedDefault = true;
-    buffer[i] = ascii ? static_cast<char>(text[i]) : '?';
+  if (codePage == Utf32Little || codePage == Utf32Big) {
+    encodeUtf32(text, count, codePage == Utf32Big, output);
+    return count > 0;
   }
-  output.SetLength(count);
-  return count > 0;
+  UINT page = registryPage(codePage);
+  // Two bytes per character at most; the translation checks the page.
+  char* buffer = output.GetBuffer(count * 2);
+  bool all = true;
+  output.SetLength(TranslateUnicodeToCharBytes(text, count, reinterpret_cast<unsigned char*>(buffer), page, &all));
+  if (!all) usedDefault = true;
+  return output.GetLength() > 0;
 }
 
 }  // namespace Zent

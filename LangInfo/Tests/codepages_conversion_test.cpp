@@ -1,0 +1,193 @@
+// MultiByteToWideChar and WideCharToMultiByte over the code-page registry,
+// UTF-32, and the string classes' code-page conversions.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "AssertionCheck.h"
+#include "CodePages.h"
+#include "MultiByte.h"
+#include "UnicodeString.h"
+#include "ZentString.h"
+
+namespace {
+
+std::vector<unsigned> toWide(UINT codePage, const std::vector<unsigned char>& bytes, int count) {
+  const char* source = reinterpret_cast<const char*>(bytes.data());
+  int size = MultiByteToWideChar(codePage, 0, source, count, 0, 0);
+  std::vector<wchar_t> out(size + 1, L'#');
+  int n = MultiByteToWideChar(codePage, 0, source, count, out.data(), size);
+  EXPECT_EQ(size - 1, n);
+  EXPECT_EQ(0, out[n]) << "terminator";
+  return std::vector<unsigned>(out.begin(), out.begin() + n);
+}
+
+std::vector<unsigned char> toBytes(UINT codePage, const std::vector<unsigned>& chars, int count, BOOL* used) {
+  std::vector<wchar_t> in(chars.begin(), chars.end());
+  in.push_back(0);
+  int size = WideCharToMultiByte(codePage, 0, in.data(), count, 0, 0, 0, used);
+  std::vector<char> out(size + 1, '#');
+  int n = WideCharToMultiByte(codePage, 0, in.data(), count, out.data(), size, 0, used);
+  EXPECT_EQ(size - 1, n);
+  EXPECT_EQ(0, out[n]) << "terminator";
+  return std::vector<unsigned char>(out.begin(), out.begin() + n);
+}
+
+struct ToWideCase {
+  UINT codePage;
+  std::vector<unsigned char> bytes;
+  int count;
+  std::vector<unsigned> expected;
+};
+
+TEST(CodePageConversion, MultiByteToWideCharThroughTheRegistry) {
+  const ToWideCase cases[] = {
+      {0, {0xC0, 0}, -1, {0x0410}},  // the ANSI code page of these calls is 1251
+      {1251, {0xC0, 0xC1, 0}, -1, {0x0410, 0x0411}},
+      {1252, {0xC0, 0x80, 0}, -1, {0x00C0, 0x20AC}},
+      {1252, {0x41, 0x00, 0x42}, 3, {0x41}},  // ends at an embedded NUL
+      {1252, {0x41, 0x42, 0x43}, 2, {0x41, 0x42}},
+      {932, {0x83, 0x65, 0x83, 0x58, 0x83}, 5, {0x30C6, 0x30B9}},
+      {5002, {0xA5, 0xB2, 0xB3, 0}, -1, {0x28, 0x0531, 0x0561}},
+      {1252, {0x81, 0x8D}, 2, {0x81, 0x8D}},
+      {1253, {0x41, 0xAA, 0x42}, 3, {0x41}},  // stops at an undefined byte
+  };
+  for (const ToWideCase& c : cases) EXPECT_EQ(c.expected, toWide(c.codePage, c.bytes, c.count)) << c.codePage;
+}
+
+struct ToBytesCase {
+  UINT codePage;
+  std::vector<unsigned> chars;
+  int count;
+  std::vector<unsigned char> expected;
+  bool usedDefault;
+};
+
+TEST(CodePageConversion, WideCharToMultiByteThroughTheRegistry) {
+  const ToBytesCase cases[] = {
+      {1251, {0x61, 0x0416, 0x20AC}, -1, {0x61, 0xC6, 0x88}, false},
+      {1251, {0x61, 0x2713}, -1, {0x61, 0x3F}, true},
+      {0, {0x0410, 0x00E9}, -1, {0xC0, 0x3F}, true},  // 1251 as well
+      {1252, {0x00E9, 0x20AC, 0x41}, 2, {0xE9, 0x80}, false},
+      {1252, {0x41, 0x00, 0x42}, 3, {0x41}, false},  // ends at a 0 character
+      {932, {0x3042, 0x41}, -1, {0x82, 0xA0, 0x41}, false},
+      {936, {0x4E2D, 0x6587}, -1, {0xD6, 0xD0, 0xCE, 0xC4}, false},
+      {5002, {0x28, 0x20, 0x2026}, -1, {0xA5, 0x20, 0xAE}, false},
+      {1252, {0x1F600}, -1, {0x3F}, true},
+  };
+  for (const ToBytesCase& c : cases) {
+    const BOOL untouched = 5;
+    BOOL used = untouched;
+    EXPECT_EQ(c.expected, toBytes(c.codePage, c.chars, c.count, &used)) << c.codePage;
+    EXPECT_EQ(c.usedDefault ? TRUE : untouched, used) << c.codePage;
+  }
+}
+
+TEST(CodePageConversion, OutputProtocolOfTheRegistryPath) {
+  // Size query, exact fit, too small; the output buffer is zero-filled first.
+  const wchar_t text[] = {0x0410, 0x0411, 0x2713, 0};
+  char out[8];
+  BOOL used = FALSE;
+  EXPECT_EQ(4, WideCharToMultiByte(1251, 0, text, -1, 0, 0, 0, &used));
+  EXPECT_EQ(TRUE, used) << "set also by the size query";
+  std::memset(out, 0x55, sizeof out);
+  EXPECT_EQ(3, WideCharToMultiByte(1251, 0, text, -1, out, 8, 0, 0));
+  EXPECT_EQ(std::string("\xC0\xC1?\0\0\0\0\0", 8), std::string(out, 8));
+  std::memset(out, 0x55, sizeof out);
+  errno = 0;
+  EXPECT_EQ(0, WideCharToMultiByte(1251, 0, text, -1, out, 3, 0, 0));
+  EXPECT_EQ(7, errno);
+  EXPECT_EQ(std::string("\0\0\0\x55", 4), std::string(out, 4)) << "zero-filled up to the given size";
+
+  const char bytes[] = "\xC0\xC1\xC2";
+  wchar_t wide[4] = {L'#', L'#', L'#', L'#'};
+  EXPECT_EQ(4, MultiByteToWideChar(1251, 0, bytes, -1, 0, 0));
+  EXPECT_EQ(3, MultiByteToWideChar(1251, 0, bytes, -1, wide, 4));
+  EXPECT_EQ(0x0412, wide[2]);
+  EXPECT_EQ(0, wide[3]);
+  errno = 0;
+  EXPECT_EQ(0, MultiByteToWideChar(1251, 0, bytes, -1, wide, 3));
+  EXPECT_EQ(7, errno);
+}
+
+TEST(CodePageConversion, UnregisteredCodePagesAreAssertions) {
+  const char bytes[] = "a";
+  const wchar_t text[] = L"a";
+  wchar_t wide[4];
+  char out[4];
+  for (UINT cp : {1u, 2u, 1350u, 65000u}) {
+    SCOPED_TRACE(cp);
+    EXPECT_ASSERTION_AT(MultiByteToWideChar(cp, 0, bytes, -1, wide, 4), L"LangInfo/SRC/Unicode", 334);
+    EXPECT_ASSERTION_AT(WideCharToMultiByte(cp, 0, text, -1, out, 4, 0, 0), L"LangInfo/SRC/Unicode", 250);
+  }
+}
+
+// UTF-32 decoding through the registry side (MultiByteToWideChar cuts
+// 8-bit input at its first zero byte before it gets there).
+std::vector<unsigned> fromUtf32(UINT codePage, const std::vector<unsigned char>& bytes) {
+  Zent::CUnicodeString out;
+  Zent::RegistryMultiByteToUnicode(codePage, bytes.data(), static_cast<int>(bytes.size()), out);
+  return std::vector<unsigned>(out.GetText(), out.GetText() + out.GetLength());
+}
+
+TEST(CodePageConversion, Utf32BothByteOrders) {
+  EXPECT_EQ((std::vector<unsigned>{0x41, 0x1F600, 0x0416}),
+            fromUtf32(12000, {0x41, 0, 0, 0, 0x00, 0xF6, 0x01, 0x00, 0x16, 0x04, 0, 0}));
+  EXPECT_EQ((std::vector<unsigned>{0x41, 0x1F600}), fromUtf32(12001, {0, 0, 0, 0x41, 0x00, 0x01, 0xF6, 0x00}));
+  // Stops at a unit that is no scalar value; a partial unit at the end is dropped.
+  EXPECT_EQ((std::vector<unsigned>{0x41}), fromUtf32(12000, {0x41, 0, 0, 0, 0x00, 0xD8, 0, 0, 0x42, 0, 0, 0}));
+  EXPECT_EQ((std::vector<unsigned>{0x41}), fromUtf32(12000, {0x41, 0, 0, 0, 0, 0, 0x11, 0}));
+  EXPECT_EQ((std::vector<unsigned>{0x41}), fromUtf32(12000, {0x41, 0, 0, 0, 0x42, 0}));
+  BOOL used = 5;
+  EXPECT_EQ((std::vector<unsigned char>{0x41, 0, 0, 0, 0x00, 0xF6, 0x01, 0x00}),
+            toBytes(12000, {0x41, 0x1F600}, -1, &used));
+  EXPECT_EQ((std::vector<unsigned char>{0, 0, 0, 0x41, 0x00, 0x01, 0xF6, 0x00}),
+            toBytes(12001, {0x41, 0x1F600}, 2, &used));
+  EXPECT_EQ(5, used);
+}
+
+TEST(CodePageConversion, StringFormsOfTheTranslations) {
+  const unsigned char bytes[] = {0x83, 0x65, 0x41, 0x83};
+  Zent::CUnicodeString wide = TranslateCharToUnicode(bytes, 4, 932);
+  ASSERT_EQ(2, wide.GetLength());
+  EXPECT_EQ(0x30C6, wide.GetText()[0]);
+  EXPECT_EQ(0x41, wide.GetText()[1]);
+  EXPECT_EQ(0, TranslateCharToUnicode(bytes, 0, 932).GetLength());
+  EXPECT_EQ(1, TranslateCharStringToUnicode(Zent::CString("\xC0"), 1251).GetLength());
+
+  Zent::CString out;
+  const wchar_t text[] = {0x3042, 0x41, 0x0416, 0};
+  EXPECT_TRUE(TranslateUnicodeToChar(Zent::CUnicodeString(text), out, 932));
+  EXPECT_EQ(std::string("\x82\xA0" "A" "\x84\x47"), std::string(out.GetText(), out.GetLength()));
+  const wchar_t cyrillic[] = {0x0416, 0x2713, 0};
+  EXPECT_FALSE(TranslateUnicodeToChar(Zent::CUnicodeString(cyrillic), out, 1251));
+  EXPECT_EQ(std::string("\xC6?"), std::string(out.GetText(), out.GetLength()));
+
+  EXPECT_ASSERTION_AT(TranslateCharToUnicode(0, 1, 1252), L"LangInfo/SRC/Unicode", 332);
+  EXPECT_ASSERTION_AT(TranslateCharToUnicode(bytes, -1, 1252), L"LangInfo/SRC/Unicode", 333);
+  EXPECT_ASSERTION_AT(TranslateCharToUnicode(bytes, 1, 1), L"LangInfo/SRC/Unicode", 334);
+  EXPECT_ASSERTION_AT(TranslateUnicodeToChar(Zent::CUnicodeString(text), out, 12000), L"LangInfo/SRC/Unicode", 250);
+}
+
+TEST(CodePageConversion, StringClassesConvertThroughTheRegistry) {
+  const wchar_t text[] = {0x00E9, 0x20AC, 0x41, 0};
+  Zent::CString latin = Zent::CString::CreateFromUnicode(text, 3, 1252);
+  EXPECT_EQ(std::string("\xE9\x80" "A"), std::string(latin.GetText(), latin.GetLength()));
+  Zent::CUnicodeString back = latin.ToUnicode(1252);
+  EXPECT_EQ(std::wstring(text), std::wstring(back.GetText(), back.GetLength()));
+  const wchar_t russian[] = {0x0416, 0x0451, 0};
+  Zent::CString cyr = Zent::CString::CreateFromUnicode(russian, 2, 1251);
+  EXPECT_EQ(std::string("\xC6\xB8"), std::string(cyr.GetText(), cyr.GetLength()));
+  // The strings' ANSI and OEM code page is 1252, unlike the conversion calls' 0.
+  for (UINT cp : {0u, 1u}) {
+    Zent::CString ansi = Zent::CString::CreateFromUnicode(text, 3, cp);
+    EXPECT_EQ(std::string("\xE9\x80" "A"), std::string(ansi.GetText(), ansi.GetLength())) << cp;
+  }
+  Zent::CUnicodeString wide("\x83\x65\x83\x58", 4, 932);
+  EXPECT_EQ(2, wide.GetLength());
+  EXPECT_EQ(0x30B9, wide.GetText()[1]);
+}
+
+}  // namespace
