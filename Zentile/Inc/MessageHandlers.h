@@ -36,7 +36,12 @@ class CConsoleMessageHandler : public CMessageHandler {
  public:
   enum { KindUnknown = 0, KindRegularFile = 1, KindCharacterDevice = 2, KindPipe = 3 };
   CConsoleMessageHandler();
+  // A failing fstat of the output throws a CFileException ("<unknown>").
   explicit CConsoleMessageHandler(HANDLE output);
+  // The library's instance, built at load: an output it cannot inspect
+  // (standard output closed) gives kind unknown instead of an exception
+  // that would end the process during loading.
+  static CConsoleMessageHandler* CreateForStandardOutput();
   int ShowMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) override;
   int GetOutputKind() const { return m_outputKind; }
 

@@ -4,7 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
+
+#include "WideRuntime.h"
 
 namespace Zent {
 
@@ -16,16 +17,18 @@ void DebugPrint(const wchar_t* format, ...) {
     va_list args;
     va_start(args, format);
     errno = 0;
-    int written = vswprintf(buffer, size, format, args);
+    int written = Zent::vswprintf(buffer, size, format, args);
     va_end(args);
-    if (written >= 0) break;
-    // glibc reports a too small buffer without EOVERFLOW; give up after a
-    // generous size instead of looping on a format that can never fit.
-    if ((errno != EOVERFLOW && errno != 0) || size >= (1u << 20)) {
+    if (written >= 0 && static_cast<size_t>(written) < size) break;
+    // Grow only while the text did not fit (reported as EOVERFLOW, or as the
+    // length it needs); any other failure prints nothing.
+    bool tooSmall = written >= 0 || errno == EOVERFLOW;
+    if (!tooSmall || size >= (1u << 22)) {
       buffer[0] = 0;
       break;
     }
     size *= 2;
+    if (written >= 0 && static_cast<size_t>(written) >= size) size = static_cast<size_t>(written) + 1;
     wchar_t* grown = static_cast<wchar_t*>(realloc(buffer == fixed ? 0 : buffer, size * sizeof(wchar_t)));
     if (!grown) {
       if (buffer != fixed) free(buffer);

@@ -281,8 +281,18 @@ void CEventLogMessageHandler::ShowException(CException* exception) {
 
 // The static handlers, the selection and the switchers
 
+CConsoleMessageHandler* CConsoleMessageHandler::CreateForStandardOutput() {
+  CMemoryManagerSwitcher toProcessHeap(0);
+  try {
+    return new CConsoleMessageHandler();
+  } catch (CException* e) {
+    e->Delete();
+    return new CConsoleMessageHandler(INVALID_HANDLE_VALUE);
+  }
+}
+
 CConsoleMessageHandler& GetConsoleMessageHandler() {
-  static CConsoleMessageHandler* handler = CreateSingleton<CConsoleMessageHandler>();
+  static CConsoleMessageHandler* handler = CConsoleMessageHandler::CreateForStandardOutput();
   return *handler;
 }
 

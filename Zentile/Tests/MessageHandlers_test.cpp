@@ -108,6 +108,16 @@ TEST(ConsoleHandler, RegularFileGetsTheEncodingOfItsMark) {
   EXPECT_THROW(invalid.ShowMessage(0, nullptr, L"", 0), Zent::CInternalError*);
 }
 
+TEST(ConsoleHandler, ClosedStandardOutputGivesAnUnknownKindNotACrash) {
+  ZentTest::ChildResult r = RunInChild([] {
+    close(1);
+    Zent::CConsoleMessageHandler* console = Zent::CConsoleMessageHandler::CreateForStandardOutput();
+    if (console->GetOutputKind() != Zent::CConsoleMessageHandler::KindUnknown) _exit(3);
+    _exit(console->ShowMessage(0, L"lost", L"", MB_YESNO) == IDYES ? 4 : 5);
+  });
+  EXPECT_EQ(r.exitCode, 4);
+}
+
 class CCountingHandler : public Zent::CMessageHandler {
  public:
   int ShowMessage(HWND, const wchar_t* text, const wchar_t* caption, UINT style) override {

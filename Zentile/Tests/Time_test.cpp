@@ -157,3 +157,16 @@ TEST(Locale, DecimalPointFollowsTheCLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DebugPrint, FormatsWideTextToStandardErrorWithANewline) {
+  std::wstring longText(3000, L'x');
+  testing::internal::CaptureStderr();
+  Zent::DebugPrint(L"%S=%d", L"key", 5);
+  Zent::DebugPrint(L"%S", longText.c_str());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "key=5\n" + std::string(3000, 'x') + "\n");
+}
+
+}  // namespace
