@@ -3,7 +3,10 @@
 #ifndef LANGINFO_LANGUAGES_H
 #define LANGINFO_LANGUAGES_H
 
+#include "Array.h"
 #include "LangInfoTypes.h"
+#include "UnicodeSet.h"
+#include "UnicodeString.h"
 
 // Code-page kinds of GetCodePage.
 enum { CodePageAnsi = 0, CodePageOem = 1, CodePageMac = 2, CodePageIso = 3, CodePageOther = 4 };
@@ -22,6 +25,22 @@ LANGID GetSystemDefaultLanguage();
 // All identifiers in table order, without a container.
 unsigned GetLanguageCount();
 LANGID GetLanguageAt(unsigned index);
+
+// Empties the array and appends every identifier in table order.
+void GetAllLanguages(Zent::CArray<LANGID>& languages);
+// The localized name: the text of the row's display-name message.
+Zent::CUnicodeString GetDisplayName(LANGID id);
+
+// The nine character classes of a language's row.
+const Zent::CUnicodeSet& GetAlphabet(LANGID id);
+const Zent::CUnicodeSet& GetPrefixes(LANGID id);
+const Zent::CUnicodeSet& GetSuffixes(LANGID id);
+const Zent::CUnicodeSet& GetInterwordPunctuators(LANGID id);
+const Zent::CUnicodeSet& GetIgnorableSymbols(LANGID id);
+const Zent::CUnicodeSet& GetDigits(LANGID id);
+const Zent::CUnicodeSet& GetNumberPrefixes(LANGID id);
+const Zent::CUnicodeSet& GetNumberSuffixes(LANGID id);
+const Zent::CUnicodeSet& GetNumberSeparators(LANGID id);
 
 // The name of the row's display-name message, e.g. "MSG_LOCALE_RUSSIAN".
 const char* GetDisplayNameMessage(LANGID id);

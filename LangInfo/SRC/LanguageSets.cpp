@@ -1,0 +1,78 @@
+// The character classes, the list of all languages and the display names of
+// the language table.
+#include "LangInfoAssert.h"
+#include "LanguageTables.h"
+#include "Languages.h"
+#include "UnicodeSets.h"
+
+using namespace LangInfo;
+
+namespace {
+
+// One set per distinct notation text; rows with equal classes share it.
+struct CClassSets {
+  Zent::CUnicodeSet* Sets;
+  CClassSets() : Sets(new Zent::CUnicodeSet[kClassNotationCount]) {
+    for (unsigned i = 0; i < kClassNotationCount; ++i) {
+      Zent::CUnicodeString members = CreateStringFromNames(kClassNotations[i], true);
+      Sets[i].Include(members.GetText());
+    }
+  }
+  ~CClassSets() { delete[] Sets; }
+  CClassSets(const CClassSets&) = delete;
+  CClassSets& operator=(const CClassSets&) = delete;
+};
+
+const CClassSets& classSets() {
+  static const CClassSets sets;
+  return sets;
+}
+
+// The classes are built at library load, after the symbol table (constant)
+// and the Unicode module's sets.
+struct CBuildAtLoad {
+  CBuildAtLoad() { classSets(); }
+} g_buildAtLoad;
+
+const Zent::CUnicodeSet& classOf(LANGID id, int kind, const char* function, int line) {
+  const CLanguageInfo* row = kLanguageMap.Lookup(id);
+  LANGINFO_ASSERT(row != 0, function, "LangInfo/SRC/Languages", line);
+  return classSets().Sets[row->Classes[kind]];
+}
+
+}  // namespace
+
+void GetAllLanguages(Zent::CArray<LANGID>& languages) {
+  languages.RemoveAll();
+  for (unsigned i = 0; i < kLanguageCount; ++i) languages.Add(kLanguageRows[i].Id);
+}
+
+Zent::CUnicodeString GetDisplayName(LANGID id) {
+  const CLanguageInfo* row = kLanguageMap.Lookup(id);
+  LANGINFO_ASSERT(row != 0, "GetDisplayName", "LangInfo/SRC/Languages", 243);
+  // No message table is registered, so a message's text is its identifier.
+  const char* name = row->MessageName;
+  Zent::CUnicodeString text;
+  for (const char* p = name; *p; ++p) text.AppendChar(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
+  return text;
+}
+
+const Zent::CUnicodeSet& GetAlphabet(LANGID id) { return classOf(id, ClassAlphabet, "GetAlphabet", 277); }
+const Zent::CUnicodeSet& GetPrefixes(LANGID id) { return classOf(id, ClassPrefixes, "GetPrefixes", 284); }
+const Zent::CUnicodeSet& GetSuffixes(LANGID id) { return classOf(id, ClassSuffixes, "GetSuffixes", 291); }
+const Zent::CUnicodeSet& GetInterwordPunctuators(LANGID id) {
+  return classOf(id, ClassInterwordPunctuators, "GetInterwordPunctuators", 298);
+}
+const Zent::CUnicodeSet& GetIgnorableSymbols(LANGID id) {
+  return classOf(id, ClassIgnorableSymbols, "GetIgnorableSymbols", 305);
+}
+const Zent::CUnicodeSet& GetDigits(LANGID id) { return classOf(id, ClassDigits, "GetDigits", 312); }
+const Zent::CUnicodeSet& GetNumberPrefixes(LANGID id) {
+  return classOf(id, ClassNumberPrefixes, "GetNumberPrefixes", 319);
+}
+const Zent::CUnicodeSet& GetNumberSuffixes(LANGID id) {
+  return classOf(id, ClassNumberSuffixes, "GetNumberSuffixes", 326);
+}
+const Zent::CUnicodeSet& GetNumberSeparators(LANGID id) {
+  return classOf(id, ClassNumberSeparators, "GetNumberSeparators", 333);
+}

@@ -1,0 +1,122 @@
+// Category and case sets, the notation into strings, and the string forms of
+// the case maps.
+#include "UnicodeSets.h"
+
+#include "CaseMapTables.h"
+#include "LangInfoAssert.h"
+#include "NotationParser.h"
+#include "UnicodeTables.h"
+
+using namespace LangInfo;
+
+namespace {
+
+// Builds a set from the serialized form: the 64-bit page mask, then the
+// 128-byte bitmaps of the pages present.
+void loadSerializedSet(const CSerializedSet& serialized, Zent::CUnicodeSet& set) {
+  const unsigned char* bitmap = serialized.Data + 8;
+  for (unsigned page = 0; page < 64; ++page) {
+    if (!(serialized.Data[page >> 3] & (1u << (page & 7)))) continue;
+    for (unsigned bit = 0; bit < 1024; ++bit)
+      if (bitmap[bit >> 3] & (1u << (bit & 7))) set.Include(static_cast<wchar_t>(page * 1024 + bit));
+    bitmap += 128;
+  }
+}
+
+struct CCaseSets {
+  Zent::CUnicodeSet Sets[4];  // lower, upper, title, letters
+  CCaseSets() {
+    for (int i = 0; i < 4; ++i) loadSerializedSet(kSerializedCaseSets[i], Sets[i]);
+  }
+};
+
+struct CCategorySets {
+  Zent::CUnicodeSet Sets[kCategoryCount];
+  CCategorySets() {
+    for (unsigned i = 0; i < kCategoryCount; ++i) {
+      const CCategoryRanges& category = kCategoryRanges[i];
+      for (unsigned r = 0; r < category.Count; ++r)
+        for (unsigned c = category.Ranges[r].First; c <= category.Ranges[r].Last; ++c)
+          Sets[i].Include(static_cast<wchar_t>(c));
+    }
+  }
+};
+
+// Built on first use; the load-time object below makes that the library load.
+const CCaseSets& caseSets() {
+  static const CCaseSets sets;
+  return sets;
+}
+
+const CCategorySets& categorySets() {
+  static const CCategorySets sets;
+  return sets;
+}
+
+struct CBuildAtLoad {
+  CBuildAtLoad() {
+    categorySets();
+    caseSets();
+  }
+} g_buildAtLoad;
+
+struct CStringOutput {
+  Zent::CUnicodeString& Text;
+  void Append(wchar_t c) { Text.AppendChar(c); }
+};
+
+Zent::CUnicodeString convertString(const Zent::CUnicodeString& text, LANGID language, UINT mode, bool upper) {
+  Zent::CUnicodeString result;
+  int count = text.GetLength();
+  for (int i = 0; i < count; ++i) {
+    UINT position = CaseModeOfCharacter(i, count, mode);
+    result.Append(upper ? MakeUpper(text[i], language, position) : MakeLower(text[i], language, position));
+  }
+  return result;
+}
+
+}  // namespace
+
+const Zent::CUnicodeSet& GetCharacterSetByKind(int kind) {
+  int index = (kind >= 1 && kind <= 3) ? kind - 1 : 3;
+  return caseSets().Sets[index];
+}
+
+const Zent::CUnicodeSet* GetCategorySet(const char* name) {
+  for (unsigned i = 0; i < kCategoryCount; ++i)
+    if (CompareNames(kCategoryRanges[i].Name, name) == 0) return &categorySets().Sets[i];
+  return 0;
+}
+
+const Zent::CUnicodeSet& DashPunctuationSet() {
+  static const Zent::CUnicodeSet* dash = GetCategorySet("Pd");
+  return *dash;
+}
+
+bool parseNamesString(const char* text, bool rangesAllowed, Zent::CUnicodeString& out) {
+  out.Empty();
+  CStringOutput output{out};
+  return ParseNotation(text, rangesAllowed, output);
+}
+
+Zent::CUnicodeString CreateStringFromNames(const char* text, bool rangesAllowed) {
+  Zent::CUnicodeString result;
+  bool parsed = parseNamesString(text, rangesAllowed, result);
+  if (rangesAllowed)
+    LANGINFO_ASSERT(parsed, "CreateStringFromNames", "LangInfo/SRC/Unicode", 841);
+  else
+    LANGINFO_ASSERT(parsed, "CreateStringFromNames", "LangInfo/SRC/Unicode", 743);
+  return result;
+}
+
+Zent::CUnicodeString CreateStringFromNames(const char* text) { return CreateStringFromNames(text, false); }
+
+Zent::CUnicodeString MakeUpper(const Zent::CUnicodeString& text, LANGID language, UINT mode) {
+  LANGINFO_ASSERT(kStringCaseMap.Lookup(language) != 0 && mode <= 3, "MakeUpper", "LangInfo/SRC/Unicode", 486);
+  return convertString(text, language, mode, true);
+}
+
+Zent::CUnicodeString MakeLower(const Zent::CUnicodeString& text, LANGID language, UINT mode) {
+  LANGINFO_ASSERT(kStringCaseMap.Lookup(language) != 0 && mode <= 3, "MakeLower", "LangInfo/SRC/Unicode", 512);
+  return convertString(text, language, mode, false);
+}

@@ -1,0 +1,31 @@
+// The character sets and string forms of the Unicode module, over the
+// library's strings and sets.
+#ifndef LANGINFO_UNICODESETS_H
+#define LANGINFO_UNICODESETS_H
+
+#include "UnicodeSet.h"
+#include "UnicodeString.h"
+#include "Unicode.h"
+
+// Kind 1 the lower-case letters, 2 the upper-case, 3 the title-case letters,
+// any other value the letters.
+const Zent::CUnicodeSet& GetCharacterSetByKind(int kind);
+
+// The general-category sets of the BMP: "Lu", "Ll", ... "Cn" (no "Cc") and
+// "ArabicVowels" (U+064B-U+0652); null for another name.
+const Zent::CUnicodeSet* GetCategorySet(const char* name);
+// The dash punctuation (Pd) set.
+const Zent::CUnicodeSet& DashPunctuationSet();
+
+// Letter notation to a wide string; false (or, for CreateStringFromNames, an
+// assertion) on a token that does not parse.
+bool parseNamesString(const char* text, bool rangesAllowed, Zent::CUnicodeString& out);
+Zent::CUnicodeString CreateStringFromNames(const char* text, bool rangesAllowed);
+Zent::CUnicodeString CreateStringFromNames(const char* text);
+
+// The concatenation of the case strings of each character (see
+// CaseModeOfCharacter for the mode of each position).
+Zent::CUnicodeString MakeUpper(const Zent::CUnicodeString& text, LANGID language, UINT mode);
+Zent::CUnicodeString MakeLower(const Zent::CUnicodeString& text, LANGID language, UINT mode);
+
+#endif
