@@ -5,6 +5,7 @@
 #ifndef LANGINFO_CODEPAGEDATA_H
 #define LANGINFO_CODEPAGEDATA_H
 
+#include "MessageNames.h"
 #include "localdef.h"
 
 namespace CodePageData {
@@ -27,7 +28,7 @@ const unsigned TypeShift = 8;
 struct CCodePageRecord {
   unsigned CodePage;
   const char* EnglishName;
-  const char* DisplayNameMessage;
+  const Zent::CMessageName* DisplayName;
   // Unicode to byte of a single-byte page: 256 pages of bytes, 0 = not encodable.
   const unsigned char* const* SingleBytePages;
   // Unicode to bytes of a double-byte page: 256 pages of 16-bit values, a

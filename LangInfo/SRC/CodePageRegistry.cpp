@@ -125,67 +125,128 @@ extern const unsigned char* const g_Encode28598[256];
 extern const unsigned short g_Decode28599[256];
 extern const unsigned char* const g_Encode28599[256];
 
+ZENT_MESSAGE(MSG_US_MSDOS, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_ARABIC_TRANSPARENT_ASMO, 0);
+ZENT_MESSAGE(MSG_GREEK_737, 0);
+ZENT_MESSAGE(MSG_BALTIC_MSDOS, 0);
+ZENT_MESSAGE(MSG_LATIN_I_MSDOS, 0);
+ZENT_MESSAGE(MSG_SLAVIC_MSDOS, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_CYRILLIC_MSDOS, 0);
+ZENT_MESSAGE(MSG_TURKISH_MSDOS, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_HEBREW_MSDOS, 0);
+ZENT_MESSAGE(MSG_RUSSIAN_MSDOS, 0);
+ZENT_MESSAGE(MSG_GREEK_869, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_THAI, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_JAPAN_SJIS, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_CHINESE_SIMPL_GB, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_KOREAN, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_CHINESE_TRAD_BIG, 0);
+ZENT_MESSAGE(MSG_EASTERN_EUROPEAN, 0);
+ZENT_MESSAGE(MSG_CYRILLIC, 0);
+ZENT_MESSAGE(MSG_LATIN, 0);
+ZENT_MESSAGE(MSG_GREEK, 0);
+ZENT_MESSAGE(MSG_TURKISH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_HEBREW, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_ARABIC, 0);
+ZENT_MESSAGE(MSG_BALTIC, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_VIETNAMESE, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_KOREAN_JOHAB, 0);
+ZENT_MESSAGE(MSG_TATAR, 0);
+ZENT_MESSAGE(MSG_TATAR_MSDOS, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_ARMENIAN, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_ARMENIAN_MSDOS, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_ARMENIAN_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_HINDI, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_BASHKIR, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_MATHEMATICAL, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_DIGITS, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_ROMAN_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_JAPAN_MAC, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_CHINESE_TRAD_MAC, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_KOREAN_MAC, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_ARABIC_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_HEBREW_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_GREEK_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_CYRILLIC_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_CHINESE_SIMPL_MAC, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_UKRAINIAN_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_THAI_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_LATIN2_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_ICELANDIC_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_TURKISH_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_CROATIAN_MACINTOSH, 0);
+ZENT_MESSAGE(MSG_KOI8, 0);
+ZENT_MESSAGE(MSG_LATIN_ISO, 0);
+ZENT_MESSAGE(MSG_EASTERN_EUROPEAN_ISO, 0);
+ZENT_MESSAGE(MSG_TURKISH_ISO, 0);
+ZENT_MESSAGE(MSG_BALTIC_ISO, 0);
+ZENT_MESSAGE(MSG_CYRILLIC_ISO, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_ARABIC_ISO, 0);
+ZENT_MESSAGE(MSG_GREEK_ISO, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_HEBREW_ISO, 0);
+ZENT_MESSAGE(MSG_CODEPAGE_LATIN5_ISO, 0);
+
 const CCodePageRecord g_Records[60] = {
-    {10017, "Ukrainian_Macintosh", "MSG_CODEPAGE_UKRAINIAN_MACINTOSH", g_Encode10017, 0, {g_Decode10017, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {850, "LatinI_MSDOS", "MSG_LATIN_I_MSDOS", g_Encode850, 0, {g_Decode850, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
-    {852, "Slavic_MSDOS", "MSG_SLAVIC_MSDOS", g_Encode852, 0, {g_Decode852, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
-    {10021, "Thai_Macintosh", "MSG_CODEPAGE_THAI_MACINTOSH", g_EncodeAsciiHalf, 0, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {855, "Cyrillic_MSDOS", "MSG_CODEPAGE_CYRILLIC_MSDOS", g_Encode855, 0, {g_Decode855, 0, 0, 0x00, 0xFF}, 0x0201, 1, 0x3F},
-    {857, "Turkish_IBM", "MSG_TURKISH_MSDOS", g_Encode857, 0, {g_Decode857, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
-    {10079, "Icelandic_Macintosh", "MSG_CODEPAGE_ICELANDIC_MACINTOSH", g_Encode10079, 0, {g_Decode10079, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {10081, "Turkish_Macintosh", "MSG_CODEPAGE_TURKISH_MACINTOSH", g_Encode10081, 0, {g_Decode10081, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {10029, "Latin2_Macintosh", "MSG_CODEPAGE_LATIN2_MACINTOSH", g_Encode10029, 0, {g_Decode10029, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {10082, "Croatian_Macintosh", "MSG_CODEPAGE_CROATIAN_MACINTOSH", g_Encode10082, 0, {g_Decode10082, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {437, "US_MSDOS", "MSG_US_MSDOS", g_Encode437, 0, {g_Decode437, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
-    {862, "Hebrew_MSDOS", "MSG_CODEPAGE_HEBREW_MSDOS", g_Encode862, 0, {g_Decode862, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
-    {866, "Russian_MSDOS", "MSG_RUSSIAN_MSDOS", g_Encode866, 0, {g_Decode866, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
-    {5000, "Tatar", "MSG_TATAR", g_Encode5000, 0, {g_Decode5000, 0, 0, 0x00, 0xFF}, 0x0101, 1, 0x3F},
-    {5001, "Tatar_MSDOS", "MSG_TATAR_MSDOS", g_Encode5001, 0, {g_Decode5001, 0, 0, 0x00, 0xFF}, 0x0201, 1, 0x3F},
-    {5002, "Armenian", "MSG_CODEPAGE_ARMENIAN", g_Encode5002, 0, {g_Decode5002, 0, 0, 0x00, 0xFF}, 0x0901, 1, 0x3F},
-    {869, "Greek_869", "MSG_GREEK_869", g_Encode869, 0, {g_Decode869, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
-    {5003, "Armenian_MSDOS", "MSG_CODEPAGE_ARMENIAN_MSDOS", g_Encode5003, 0, {g_Decode5003, 0, 0, 0x00, 0xFF}, 0x0201, 1, 0x3F},
-    {5004, "Armenian_Macintosh", "MSG_CODEPAGE_ARMENIAN_MACINTOSH", g_Encode5004, 0, {g_Decode5004, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {5005, "Hindi", "MSG_CODEPAGE_HINDI", g_Encode5005, 0, {g_Decode5005, 0, 0, 0x00, 0xFF}, 0x1001, 1, 0x3F},
-    {5006, "Bashkir", "MSG_CODEPAGE_BASHKIR", g_Encode5006, 0, {g_Decode5006, 0, 0, 0x00, 0xFF}, 0x0301, 1, 0x3F},
-    {28591, "Latin_ISO", "MSG_LATIN_ISO", g_Encode28591, 0, {g_Decode28591, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
-    {5007, "Mathematical", "MSG_CODEPAGE_MATHEMATICAL", g_Encode5007, 0, {g_Decode5007, 0, 0, 0x00, 0xFF}, 0x01A1, 1, 0x3F},
-    {28592, "EasternEuropean_ISO", "MSG_EASTERN_EUROPEAN_ISO", g_Encode28592, 0, {g_Decode28592, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
-    {874, "Thai", "MSG_CODEPAGE_THAI", g_Encode874, 0, {g_Decode874, 0, 0, 0x00, 0xFF}, 0x03DE, 1, 0x3F},
-    {5008, "Digits", "MSG_CODEPAGE_DIGITS", g_Encode5008, 0, {g_Decode5008, 0, 0, 0x00, 0xFF}, 0x1001, 1, 0x3F},
-    {28593, "Turkish_ISO", "MSG_TURKISH_ISO", g_Encode28593, 0, {g_Decode28593, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
-    {28594, "Baltic_ISO", "MSG_BALTIC_ISO", g_Encode28594, 0, {g_Decode28594, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
-    {28595, "Cyrillic_ISO", "MSG_CYRILLIC_ISO", g_Encode28595, 0, {g_Decode28595, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
-    {28596, "Arabic_ISO", "MSG_CODEPAGE_ARABIC_ISO", g_Encode28596, 0, {g_Decode28596, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
-    {28597, "Greek_ISO", "MSG_GREEK_ISO", g_Encode28597, 0, {g_Decode28597, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
-    {720, "Arabic_TransparentASMO", "MSG_CODEPAGE_ARABIC_TRANSPARENT_ASMO", g_Encode720, 0, {g_Decode720, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
-    {932, "Japan_SJIS", "MSG_CODEPAGE_JAPAN_SJIS", 0, g_Encode932, {g_Decode932, g_Nodes932, g_NodeIndex932, 0x00, 0xFF}, 0x0380, 2, 0x3F},
-    {1250, "EasternEuropean", "MSG_EASTERN_EUROPEAN", g_Encode1250, 0, {g_Decode1250, 0, 0, 0x00, 0xFF}, 0x01EE, 1, 0x3F},
-    {28598, "Hebrew_ISO", "MSG_CODEPAGE_HEBREW_ISO", g_Encode28598, 0, {g_Decode28598, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
-    {1251, "Cyrillic", "MSG_CYRILLIC", g_Encode1251, 0, {g_Decode1251, 0, 0, 0x00, 0xFF}, 0x01CC, 1, 0x3F},
-    {28599, "Latin5_ISO", "MSG_CODEPAGE_LATIN5_ISO", g_Encode28599, 0, {g_Decode28599, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
-    {775, "Baltic_MSDOS", "MSG_BALTIC_MSDOS", g_Encode775, 0, {g_Decode775, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
-    {1252, "Latin", "MSG_LATIN", g_Encode1252, 0, {g_Decode1252, 0, 0, 0x00, 0xFF}, 0x0100, 1, 0x3F},
-    {1253, "Greek", "MSG_GREEK", g_Encode1253, 0, {g_Decode1253, 0, 0, 0x00, 0xFF}, 0x01A1, 1, 0x3F},
-    {936, "Chinese_Simpl_GB", "MSG_CODEPAGE_CHINESE_SIMPL_GB", 0, g_Encode936, {g_Decode936, g_Nodes936, g_NodeIndex936, 0x00, 0xFF}, 0x0386, 2, 0x3F},
-    {1254, "Turkish", "MSG_TURKISH", g_Encode1254, 0, {g_Decode1254, 0, 0, 0x00, 0xFF}, 0x01A2, 1, 0x3F},
-    {1255, "Hebrew", "MSG_CODEPAGE_HEBREW", g_Encode1255, 0, {g_Decode1255, 0, 0, 0x00, 0xFF}, 0x01B1, 1, 0x3F},
-    {1361, "Korean_Johab", "MSG_CODEPAGE_KOREAN_JOHAB", 0, g_Encode1361, {g_Decode1361, g_Nodes1361, g_NodeIndex1361, 0x00, 0xFF}, 0x0182, 2, 0x3F},
-    {10000, "Roman_Macintosh", "MSG_CODEPAGE_ROMAN_MACINTOSH", g_Encode10000, 0, {g_Decode10000, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {1256, "Arabic", "MSG_CODEPAGE_ARABIC", g_Encode1256, 0, {g_Decode1256, 0, 0, 0x00, 0xFF}, 0x01B2, 1, 0x3F},
-    {10001, "Japan_Mac", "MSG_CODEPAGE_JAPAN_MAC", 0, g_EncodeAsciiHalfDouble, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 2, 0x3F},
-    {20866, "KOI8", "MSG_KOI8", g_Encode20866, 0, {g_Decode20866, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
-    {1257, "Baltic", "MSG_BALTIC", g_Encode1257, 0, {g_Decode1257, 0, 0, 0x00, 0xFF}, 0x01BA, 1, 0x3F},
-    {10002, "Chinese_Trad_Mac", "MSG_CODEPAGE_CHINESE_TRAD_MAC", 0, g_EncodeAsciiHalfDouble, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 2, 0x3F},
-    {1258, "Vietnamese", "MSG_CODEPAGE_VIETNAMESE", g_Encode1258, 0, {g_Decode1258, 0, 0, 0x00, 0xFF}, 0x03A3, 1, 0x3F},
-    {10003, "Korean_Mac", "MSG_CODEPAGE_KOREAN_MAC", 0, g_EncodeAsciiHalfDouble, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 2, 0x3F},
-    {10004, "Arabic_Macintosh", "MSG_CODEPAGE_ARABIC_MACINTOSH", g_Encode10004, 0, {g_Decode10004, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {10005, "Hebrew_Macintosh", "MSG_CODEPAGE_HEBREW_MACINTOSH", g_EncodeAsciiHalf, 0, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {10006, "Greek_Macintosh", "MSG_CODEPAGE_GREEK_MACINTOSH", g_Encode10006, 0, {g_Decode10006, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {10007, "Cyrillic_Macintosh", "MSG_CODEPAGE_CYRILLIC_MACINTOSH", g_Encode10007, 0, {g_Decode10007, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {10008, "Chinese_Simpl_Mac", "MSG_CODEPAGE_CHINESE_SIMPL_MAC", 0, g_EncodeAsciiHalfDouble, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 2, 0x3F},
-    {737, "Greek_737", "MSG_GREEK_737", g_Encode737, 0, {g_Decode737, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
-    {949, "Korean", "MSG_CODEPAGE_KOREAN", 0, g_Encode949, {g_Decode949, g_Nodes949, g_NodeIndex949, 0x00, 0xFF}, 0x0381, 2, 0x3F},
-    {950, "Chinese_Trad_Big", "MSG_CODEPAGE_CHINESE_TRAD_BIG", 0, g_Encode950, {g_Decode950, g_Nodes950, g_NodeIndex950, 0x00, 0xFF}, 0x0388, 2, 0x3F},
+    {10017, "Ukrainian_Macintosh", &MSG_CODEPAGE_UKRAINIAN_MACINTOSH, g_Encode10017, 0, {g_Decode10017, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {850, "LatinI_MSDOS", &MSG_LATIN_I_MSDOS, g_Encode850, 0, {g_Decode850, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
+    {852, "Slavic_MSDOS", &MSG_SLAVIC_MSDOS, g_Encode852, 0, {g_Decode852, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
+    {10021, "Thai_Macintosh", &MSG_CODEPAGE_THAI_MACINTOSH, g_EncodeAsciiHalf, 0, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {855, "Cyrillic_MSDOS", &MSG_CODEPAGE_CYRILLIC_MSDOS, g_Encode855, 0, {g_Decode855, 0, 0, 0x00, 0xFF}, 0x0201, 1, 0x3F},
+    {857, "Turkish_IBM", &MSG_TURKISH_MSDOS, g_Encode857, 0, {g_Decode857, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
+    {10079, "Icelandic_Macintosh", &MSG_CODEPAGE_ICELANDIC_MACINTOSH, g_Encode10079, 0, {g_Decode10079, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {10081, "Turkish_Macintosh", &MSG_CODEPAGE_TURKISH_MACINTOSH, g_Encode10081, 0, {g_Decode10081, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {10029, "Latin2_Macintosh", &MSG_CODEPAGE_LATIN2_MACINTOSH, g_Encode10029, 0, {g_Decode10029, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {10082, "Croatian_Macintosh", &MSG_CODEPAGE_CROATIAN_MACINTOSH, g_Encode10082, 0, {g_Decode10082, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {437, "US_MSDOS", &MSG_US_MSDOS, g_Encode437, 0, {g_Decode437, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
+    {862, "Hebrew_MSDOS", &MSG_CODEPAGE_HEBREW_MSDOS, g_Encode862, 0, {g_Decode862, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
+    {866, "Russian_MSDOS", &MSG_RUSSIAN_MSDOS, g_Encode866, 0, {g_Decode866, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
+    {5000, "Tatar", &MSG_TATAR, g_Encode5000, 0, {g_Decode5000, 0, 0, 0x00, 0xFF}, 0x0101, 1, 0x3F},
+    {5001, "Tatar_MSDOS", &MSG_TATAR_MSDOS, g_Encode5001, 0, {g_Decode5001, 0, 0, 0x00, 0xFF}, 0x0201, 1, 0x3F},
+    {5002, "Armenian", &MSG_CODEPAGE_ARMENIAN, g_Encode5002, 0, {g_Decode5002, 0, 0, 0x00, 0xFF}, 0x0901, 1, 0x3F},
+    {869, "Greek_869", &MSG_GREEK_869, g_Encode869, 0, {g_Decode869, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
+    {5003, "Armenian_MSDOS", &MSG_CODEPAGE_ARMENIAN_MSDOS, g_Encode5003, 0, {g_Decode5003, 0, 0, 0x00, 0xFF}, 0x0201, 1, 0x3F},
+    {5004, "Armenian_Macintosh", &MSG_CODEPAGE_ARMENIAN_MACINTOSH, g_Encode5004, 0, {g_Decode5004, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {5005, "Hindi", &MSG_CODEPAGE_HINDI, g_Encode5005, 0, {g_Decode5005, 0, 0, 0x00, 0xFF}, 0x1001, 1, 0x3F},
+    {5006, "Bashkir", &MSG_CODEPAGE_BASHKIR, g_Encode5006, 0, {g_Decode5006, 0, 0, 0x00, 0xFF}, 0x0301, 1, 0x3F},
+    {28591, "Latin_ISO", &MSG_LATIN_ISO, g_Encode28591, 0, {g_Decode28591, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
+    {5007, "Mathematical", &MSG_CODEPAGE_MATHEMATICAL, g_Encode5007, 0, {g_Decode5007, 0, 0, 0x00, 0xFF}, 0x01A1, 1, 0x3F},
+    {28592, "EasternEuropean_ISO", &MSG_EASTERN_EUROPEAN_ISO, g_Encode28592, 0, {g_Decode28592, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
+    {874, "Thai", &MSG_CODEPAGE_THAI, g_Encode874, 0, {g_Decode874, 0, 0, 0x00, 0xFF}, 0x03DE, 1, 0x3F},
+    {5008, "Digits", &MSG_CODEPAGE_DIGITS, g_Encode5008, 0, {g_Decode5008, 0, 0, 0x00, 0xFF}, 0x1001, 1, 0x3F},
+    {28593, "Turkish_ISO", &MSG_TURKISH_ISO, g_Encode28593, 0, {g_Decode28593, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
+    {28594, "Baltic_ISO", &MSG_BALTIC_ISO, g_Encode28594, 0, {g_Decode28594, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
+    {28595, "Cyrillic_ISO", &MSG_CYRILLIC_ISO, g_Encode28595, 0, {g_Decode28595, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
+    {28596, "Arabic_ISO", &MSG_CODEPAGE_ARABIC_ISO, g_Encode28596, 0, {g_Decode28596, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
+    {28597, "Greek_ISO", &MSG_GREEK_ISO, g_Encode28597, 0, {g_Decode28597, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
+    {720, "Arabic_TransparentASMO", &MSG_CODEPAGE_ARABIC_TRANSPARENT_ASMO, g_Encode720, 0, {g_Decode720, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
+    {932, "Japan_SJIS", &MSG_CODEPAGE_JAPAN_SJIS, 0, g_Encode932, {g_Decode932, g_Nodes932, g_NodeIndex932, 0x00, 0xFF}, 0x0380, 2, 0x3F},
+    {1250, "EasternEuropean", &MSG_EASTERN_EUROPEAN, g_Encode1250, 0, {g_Decode1250, 0, 0, 0x00, 0xFF}, 0x01EE, 1, 0x3F},
+    {28598, "Hebrew_ISO", &MSG_CODEPAGE_HEBREW_ISO, g_Encode28598, 0, {g_Decode28598, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
+    {1251, "Cyrillic", &MSG_CYRILLIC, g_Encode1251, 0, {g_Decode1251, 0, 0, 0x00, 0xFF}, 0x01CC, 1, 0x3F},
+    {28599, "Latin5_ISO", &MSG_CODEPAGE_LATIN5_ISO, g_Encode28599, 0, {g_Decode28599, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
+    {775, "Baltic_MSDOS", &MSG_BALTIC_MSDOS, g_Encode775, 0, {g_Decode775, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
+    {1252, "Latin", &MSG_LATIN, g_Encode1252, 0, {g_Decode1252, 0, 0, 0x00, 0xFF}, 0x0100, 1, 0x3F},
+    {1253, "Greek", &MSG_GREEK, g_Encode1253, 0, {g_Decode1253, 0, 0, 0x00, 0xFF}, 0x01A1, 1, 0x3F},
+    {936, "Chinese_Simpl_GB", &MSG_CODEPAGE_CHINESE_SIMPL_GB, 0, g_Encode936, {g_Decode936, g_Nodes936, g_NodeIndex936, 0x00, 0xFF}, 0x0386, 2, 0x3F},
+    {1254, "Turkish", &MSG_TURKISH, g_Encode1254, 0, {g_Decode1254, 0, 0, 0x00, 0xFF}, 0x01A2, 1, 0x3F},
+    {1255, "Hebrew", &MSG_CODEPAGE_HEBREW, g_Encode1255, 0, {g_Decode1255, 0, 0, 0x00, 0xFF}, 0x01B1, 1, 0x3F},
+    {1361, "Korean_Johab", &MSG_CODEPAGE_KOREAN_JOHAB, 0, g_Encode1361, {g_Decode1361, g_Nodes1361, g_NodeIndex1361, 0x00, 0xFF}, 0x0182, 2, 0x3F},
+    {10000, "Roman_Macintosh", &MSG_CODEPAGE_ROMAN_MACINTOSH, g_Encode10000, 0, {g_Decode10000, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {1256, "Arabic", &MSG_CODEPAGE_ARABIC, g_Encode1256, 0, {g_Decode1256, 0, 0, 0x00, 0xFF}, 0x01B2, 1, 0x3F},
+    {10001, "Japan_Mac", &MSG_CODEPAGE_JAPAN_MAC, 0, g_EncodeAsciiHalfDouble, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 2, 0x3F},
+    {20866, "KOI8", &MSG_KOI8, g_Encode20866, 0, {g_Decode20866, 0, 0, 0x00, 0xFF}, 0x0801, 1, 0x3F},
+    {1257, "Baltic", &MSG_BALTIC, g_Encode1257, 0, {g_Decode1257, 0, 0, 0x00, 0xFF}, 0x01BA, 1, 0x3F},
+    {10002, "Chinese_Trad_Mac", &MSG_CODEPAGE_CHINESE_TRAD_MAC, 0, g_EncodeAsciiHalfDouble, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 2, 0x3F},
+    {1258, "Vietnamese", &MSG_CODEPAGE_VIETNAMESE, g_Encode1258, 0, {g_Decode1258, 0, 0, 0x00, 0xFF}, 0x03A3, 1, 0x3F},
+    {10003, "Korean_Mac", &MSG_CODEPAGE_KOREAN_MAC, 0, g_EncodeAsciiHalfDouble, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 2, 0x3F},
+    {10004, "Arabic_Macintosh", &MSG_CODEPAGE_ARABIC_MACINTOSH, g_Encode10004, 0, {g_Decode10004, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {10005, "Hebrew_Macintosh", &MSG_CODEPAGE_HEBREW_MACINTOSH, g_EncodeAsciiHalf, 0, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {10006, "Greek_Macintosh", &MSG_CODEPAGE_GREEK_MACINTOSH, g_Encode10006, 0, {g_Decode10006, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {10007, "Cyrillic_Macintosh", &MSG_CODEPAGE_CYRILLIC_MACINTOSH, g_Encode10007, 0, {g_Decode10007, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {10008, "Chinese_Simpl_Mac", &MSG_CODEPAGE_CHINESE_SIMPL_MAC, 0, g_EncodeAsciiHalfDouble, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 2, 0x3F},
+    {737, "Greek_737", &MSG_GREEK_737, g_Encode737, 0, {g_Decode737, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
+    {949, "Korean", &MSG_CODEPAGE_KOREAN, 0, g_Encode949, {g_Decode949, g_Nodes949, g_NodeIndex949, 0x00, 0xFF}, 0x0381, 2, 0x3F},
+    {950, "Chinese_Trad_Big", &MSG_CODEPAGE_CHINESE_TRAD_BIG, 0, g_Encode950, {g_Decode950, g_Nodes950, g_NodeIndex950, 0x00, 0xFF}, 0x0388, 2, 0x3F},
 };
 
 const CStaticMapBucket<CCodePageRecord> g_RegistryBuckets[RegistryBuckets] = {

@@ -40,10 +40,10 @@ const char* GetCodePageEnglishName(unsigned int codePage) {
   return record->EnglishName;
 }
 
-const char* GetCodePageDisplayNameId(unsigned int codePage) {
+const Zent::CMessageName& GetCodePageDisplayName(unsigned int codePage) {
   const CCodePageRecord* record = CodePageData::FindRecord(codePage);
-  ZENT_ASSERT_AT(record != 0, "GetCodePageDisplayNameId", "LangInfo/SRC/CodePages", __LINE__);
-  return record->DisplayNameMessage;
+  ZENT_ASSERT_AT(record != 0, "GetCodePageDisplayName", "LangInfo/SRC/CodePages", __LINE__);
+  return *record->DisplayName;
 }
 
 unsigned int GetCodePageCharset(unsigned int codePage) {

@@ -3,6 +3,7 @@
 #ifndef LANGINFO_CODEPAGES_H
 #define LANGINFO_CODEPAGES_H
 
+#include "MessageNames.h"
 #include "UnicodeString.h"
 #include "ZentString.h"
 
@@ -23,10 +24,10 @@ bool CheckCodePageType(unsigned int codePage, unsigned int kind);
 // 1 or 2.
 unsigned int GetMaxMultiByteLength(unsigned int codePage);
 
-// The registry's texts of a code page: its English name and the identifier of
-// its display-name message.
+// The registry's texts of a code page: its English name and its display-name
+// message.
 const char* GetCodePageEnglishName(unsigned int codePage);
-const char* GetCodePageDisplayNameId(unsigned int codePage);
+const Zent::CMessageName& GetCodePageDisplayName(unsigned int codePage);
 
 // The Windows character-set identifier of a registered code page.
 unsigned int GetCodePageCharset(unsigned int codePage);

@@ -69,7 +69,16 @@ TEST(CodePageRegistry, KindsLengthsAndNames) {
   EXPECT_EQ(1u, GetMaxMultiByteLength(1252));
   EXPECT_EQ(2u, GetMaxMultiByteLength(10008));
   EXPECT_STREQ("Arabic_TransparentASMO", GetCodePageEnglishName(720));
-  EXPECT_STREQ("MSG_TURKISH_MSDOS", GetCodePageDisplayNameId(857));
+  EXPECT_STREQ(L"MSG_TURKISH_MSDOS", GetCodePageDisplayName(857).GetName());
+  EXPECT_STREQ(L"MSG_CODEPAGE_ARMENIAN", GetCodePageDisplayName(5002).GetName());
+  EXPECT_EQ(0, GetCodePageDisplayName(5002).GetParameterCount());
+  // Every display-name message is registered at load.
+  for (unsigned i = 0; i < CodePageData::g_RecordCount; ++i) {
+    const Zent::CMessageName* wanted = CodePageData::g_Records[i].DisplayName;
+    const Zent::CMessageName* m = Zent::GetFirstMessageName();
+    while (m && m != wanted) m = m->GetNext();
+    EXPECT_TRUE(m != 0) << CodePageData::g_Records[i].CodePage;
+  }
   EXPECT_EQ(204u, GetCodePageCharset(1251));
   EXPECT_EQ(255u, GetCodePageCharset(437));
   EXPECT_EQ(0u, GetCodePageCharset(1252));

@@ -379,6 +379,10 @@ def main():
                        'extern const unsigned short* const g_Encode%d[256];\n'
                        'extern const CCodePageNode g_Nodes%d[];\n'
                        'extern const unsigned char g_NodeIndex%d[256];\n' % (cp, cp, cp, cp))
+    # The display-name messages, registered when the library loads.
+    out.append('\n')
+    for _, _, msg, _, _, _ in REGISTRY:
+        out.append('ZENT_MESSAGE(%s, 0);\n' % msg)
     out.append('\nconst CCodePageRecord g_Records[%d] = {\n' % len(rows))
     for cp, name, msg, kinds, charset, nbytes in rows:
         if cp in ASCII_ONLY:
@@ -389,7 +393,7 @@ def main():
             tables = 'g_Encode%d, 0, {g_Decode%d, 0, 0, 0x00, 0xFF}' % (cp, cp)
         else:
             tables = '0, g_Encode%d, {g_Decode%d, g_Nodes%d, g_NodeIndex%d, 0x00, 0xFF}' % (cp, cp, cp, cp)
-        out.append('    {%d, "%s", "%s", %s, 0x%04X, %d, 0x3F},\n' %
+        out.append('    {%d, "%s", &%s, %s, 0x%04X, %d, 0x3F},\n' %
                    (cp, name, msg, tables, (kinds << 8) | charset, nbytes))
     out.append('};\n\n')
     buckets = []
