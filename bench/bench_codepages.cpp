@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CodePages.h"
+#include "MultiByte.h"
 
 namespace {
 
@@ -86,8 +87,65 @@ void encodeIconv(benchmark::State& state, unsigned codePage, const char* name, b
            text.size() * 2, bytes8);
 }
 
+// The Win32 calls as callers use them: size query, then conversion.
+std::vector<unsigned char> encodedFor(const std::vector<wchar_t>& text, unsigned codePage) {
+  int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), 0, 0, 0, 0);
+  std::vector<unsigned char> bytes(size);
+  int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
+                              reinterpret_cast<char*>(bytes.data()), size, 0, 0);
+  bytes.resize(n);
+  return bytes;
+}
+
+void decodeWin32(benchmark::State& state, unsigned codePage, bool japanese) {
+  std::vector<unsigned char> bytes = encodedFor(sampleText(japanese), codePage);
+  const char* source = reinterpret_cast<const char*>(bytes.data());
+  int count = static_cast<int>(bytes.size());
+  std::vector<wchar_t> out(bytes.size() + 1);
+  for (auto _ : state) {
+    int size = MultiByteToWideChar(codePage, 0, source, count, 0, 0);
+    int n = MultiByteToWideChar(codePage, 0, source, count, out.data(), size);
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
+void encodeWin32(benchmark::State& state, unsigned codePage, bool japanese) {
+  std::vector<wchar_t> text = sampleText(japanese);
+  size_t bytes8 = encodedFor(text, codePage).size();
+  std::vector<char> out(bytes8 + 1);
+  int count = static_cast<int>(text.size());
+  for (auto _ : state) {
+    int size = WideCharToMultiByte(codePage, 0, text.data(), count, 0, 0, 0, 0);
+    int n = WideCharToMultiByte(codePage, 0, text.data(), count, out.data(), size, 0, 0);
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes8);
+}
+
+void decodeIconvUtf8(benchmark::State& state) {
+  std::vector<unsigned char> bytes = encodedFor(sampleText(false), 65001);
+  iconvRun(state, "WCHAR_T", "UTF-8", reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+           bytes.size() * sizeof(wchar_t), bytes.size());
+}
+
+void encodeIconvUtf8(benchmark::State& state) {
+  std::vector<wchar_t> text = sampleText(false);
+  size_t bytes8 = encodedFor(text, 65001).size();
+  iconvRun(state, "UTF-8", "WCHAR_T", reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t),
+           bytes8 + 16, bytes8);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(decodeWin32, cp1251, 1251u, false);
+BENCHMARK_CAPTURE(encodeWin32, cp1251, 1251u, false);
+BENCHMARK_CAPTURE(decodeWin32, cp932, 932u, true);
+BENCHMARK_CAPTURE(encodeWin32, cp932, 932u, true);
+BENCHMARK_CAPTURE(decodeWin32, utf8Cyrillic, 65001u, false);
+BENCHMARK(decodeIconvUtf8);
+BENCHMARK_CAPTURE(encodeWin32, utf8Cyrillic, 65001u, false);
+BENCHMARK(encodeIconvUtf8);
 BENCHMARK_CAPTURE(decodeTables, cp1251, 1251u, false);
 BENCHMARK_CAPTURE(decodeIconv, cp1251, 1251u, "CP1251", false);
 BENCHMARK_CAPTURE(encodeTables, cp1251, 1251u, false);
