@@ -1,6 +1,7 @@
 // The character classes, the list of all languages and the display names of
 // the language table.
 #include "LangInfoAssert.h"
+#include "MessageTexts.h"
 #include "LanguageTables.h"
 #include "Languages.h"
 #include "UnicodeSets.h"
@@ -28,12 +29,6 @@ const CClassSets& classSets() {
   return sets;
 }
 
-// The classes are built at library load, after the symbol table (constant)
-// and the Unicode module's sets.
-struct CBuildAtLoad {
-  CBuildAtLoad() { classSets(); }
-} g_buildAtLoad;
-
 const Zent::CUnicodeSet& classOf(LANGID id, int kind, const char* function, int line) {
   const CLanguageInfo* row = kLanguageMap.Lookup(id);
   LANGINFO_ASSERT(row != 0, function, "LangInfo/SRC/Languages", line);
@@ -41,6 +36,10 @@ const Zent::CUnicodeSet& classOf(LANGID id, int kind, const char* function, int 
 }
 
 }  // namespace
+
+// Called at library load, after the display-name messages are registered; the
+// symbol table is constant data.
+void LangInfo::BuildLanguageClassSets() { classSets(); }
 
 void GetAllLanguages(Zent::CArray<LANGID>& languages) {
   languages.RemoveAll();
@@ -50,11 +49,7 @@ void GetAllLanguages(Zent::CArray<LANGID>& languages) {
 Zent::CUnicodeString GetDisplayName(LANGID id) {
   const CLanguageInfo* row = kLanguageMap.Lookup(id);
   LANGINFO_ASSERT(row != 0, "GetDisplayName", "LangInfo/SRC/Languages", 243);
-  // No message table is registered, so a message's text is its identifier.
-  const char* name = row->MessageName;
-  Zent::CUnicodeString text;
-  for (const char* p = name; *p; ++p) text.AppendChar(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
-  return text;
+  return Zent::GetMessageText(*row->Message);
 }
 
 const Zent::CUnicodeSet& GetAlphabet(LANGID id) { return classOf(id, ClassAlphabet, "GetAlphabet", 277); }

@@ -4,6 +4,7 @@
 #define LANGINFO_LANGUAGETABLES_H
 
 #include "LangInfoTypes.h"
+#include "MessageNames.h"
 #include "localdef.h"
 
 namespace LangInfo {
@@ -17,7 +18,7 @@ enum {
 struct CLanguageInfo {
   LANGID Id;
   const char* Name;
-  const char* MessageName;
+  const Zent::CMessageName* Message;  // display name
   LANGID Primary;
   DWORD RightToLeft;
   const char* Locale;
@@ -39,6 +40,9 @@ extern const CStaticMap<LANGID, CLanguageInfo> kLanguageMap;
 extern const CLanguageName kLanguageNameIndex[kLanguageNameCount];
 // Letter-notation texts (ranges allowed) of the distinct class sets.
 extern const char* const kClassNotations[kClassNotationCount];
+
+// Builds the class sets from their notation texts (once).
+void BuildLanguageClassSets();
 
 }  // namespace LangInfo
 

@@ -4,7 +4,7 @@
 #include "CodePages.h"
 #include "LangInfoAssert.h"
 #include "LanguageTables.h"
-#include "LocaleSeam.h"
+#include "Kernel32.h"
 #include "Unicode.h"
 
 
@@ -41,7 +41,7 @@ DWORD getCodePageFromLCID(DWORD lcid, unsigned kind) {
   else
     LANGINFO_FAIL("getCodePageFromLCID", "LangInfo/SRC/Languages", 105);
   wchar_t buffer[11] = {};
-  int length = LocaleGetInfo(lcid, infoKind, buffer, 10);
+  int length = GetLocaleInfoW(lcid, infoKind, buffer, 10);
   if (length <= 0) return 0;
   const wchar_t* p = buffer;
   const wchar_t* end = buffer + (length < 10 ? length : 10);
@@ -102,7 +102,7 @@ DWORD GetCodePage(LANGID id, unsigned kind) {
 LANGID GetNearestFromCodePages(DWORD ansi, DWORD oem) {
   LANGINFO_ASSERT(ansi == 0 || isCodePageOfKind(ansi, 0), "GetNearestFromCodePages", "LangInfo/SRC/Languages", 142);
   LANGINFO_ASSERT(oem == 0 || isCodePageOfKind(oem, 1), "GetNearestFromCodePages", "LangInfo/SRC/Languages", 144);
-  LANGID user = LocaleUserDefaultLangID();
+  LANGID user = GetUserDefaultLangID();
   LANGID best = 0;
   int bestScore = 0;
   for (unsigned i = 0; i < kLanguageCount; ++i) {
@@ -122,7 +122,7 @@ LANGID GetNearestFromCodePages(DWORD ansi, DWORD oem) {
 }
 
 LANGID GetSystemDefaultLanguage() {
-  LANGID id = getLanguageFromLCID(LocaleSystemDefaultLangID());
+  LANGID id = getLanguageFromLCID(GetSystemDefaultLangID());
   LANGINFO_ASSERT(IsKnownLanguage(id), "GetSystemDefaultLanguage", "LangInfo/SRC/Languages", 182);
   return id;
 }
@@ -134,4 +134,4 @@ LANGID GetLanguageAt(unsigned index) {
   return kLanguageRows[index].Id;
 }
 
-const char* GetDisplayNameMessage(LANGID id) { return knownRow(id, "GetDisplayName", 243).MessageName; }
+const Zent::CMessageName& GetDisplayNameMessage(LANGID id) { return *knownRow(id, "GetDisplayName", 243).Message; }

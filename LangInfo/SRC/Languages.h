@@ -5,6 +5,7 @@
 
 #include "Array.h"
 #include "LangInfoTypes.h"
+#include "MessageNames.h"
 #include "UnicodeSet.h"
 #include "UnicodeString.h"
 
@@ -42,7 +43,7 @@ const Zent::CUnicodeSet& GetNumberPrefixes(LANGID id);
 const Zent::CUnicodeSet& GetNumberSuffixes(LANGID id);
 const Zent::CUnicodeSet& GetNumberSeparators(LANGID id);
 
-// The name of the row's display-name message, e.g. "MSG_LOCALE_RUSSIAN".
-const char* GetDisplayNameMessage(LANGID id);
+// The row's display-name message, e.g. MSG_LOCALE_RUSSIAN.
+const Zent::CMessageName& GetDisplayNameMessage(LANGID id);
 
 #endif

@@ -81,10 +81,10 @@ TEST(LanguageTable, RowFacts) {
   EXPECT_STREQ("Russian", russian->Name);
   EXPECT_STREQ("ru", russian->Locale);
   EXPECT_EQ(0u, russian->RightToLeft);
-  EXPECT_STREQ("MSG_LOCALE_RUSSIAN", GetDisplayNameMessage(1049));
-  EXPECT_STREQ("MSG_LOCALE_CHINESE_P_R_C", GetDisplayNameMessage(2052));
-  EXPECT_STREQ("MSG_LOCALE_KOMI_ZYRYAN", GetDisplayNameMessage(1596));
-  EXPECT_STREQ("MSG_LOCALE_GERMAN_NEW_SPELLING", GetDisplayNameMessage(0x8007));
+  EXPECT_EQ(std::wstring(L"MSG_LOCALE_RUSSIAN"), GetDisplayNameMessage(1049).GetName());
+  EXPECT_EQ(std::wstring(L"MSG_LOCALE_CHINESE_P_R_C"), GetDisplayNameMessage(2052).GetName());
+  EXPECT_EQ(std::wstring(L"MSG_LOCALE_KOMI_ZYRYAN"), GetDisplayNameMessage(1596).GetName());
+  EXPECT_EQ(std::wstring(L"MSG_LOCALE_GERMAN_NEW_SPELLING"), GetDisplayNameMessage(0x8007).GetName());
   EXPECT_ASSERTION_AT(GetDisplayNameMessage(0x488), kSource, 243);
   EXPECT_STREQ("jy", LangInfo::kLanguageMap.Lookup(1085)->Locale);
   unsigned rightToLeft = 0, noLocale = 0;
