@@ -110,3 +110,13 @@ TEST(Client, ParsesOpcodeAndPairs) {
   EXPECT_EQ(op, 0xABCD);
   EXPECT_EQ(hex(body), "12");
 }
+
+TEST(Client, AnswersOfTheDaemonsOwnHandlers) {
+  TestDaemon d;
+  EXPECT_EQ(run({"002502"}), "\nBRDT success: Opcode = 0x0025, Status code : 00 \n\n");
+  EXPECT_EQ(run({"0025"}), "\nBRDT Error  : Opcode = 0x0025, Error Code : 08 \n\n");
+  EXPECT_EQ(run({"00061500"}), "\nBRDT success: Opcode = 0x0006, Status code : 00 \n\n"
+                               "\nData length = 0004, Data received -> 00 00 00 05 \n\n");
+  EXPECT_EQ(run({"0006"}),
+            "\nBRDT Error : Opcode = 0x0006, Error Code : 08, Error message : Action Parameter is not given \n\n");
+}
