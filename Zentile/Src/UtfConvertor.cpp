@@ -165,14 +165,23 @@ void changeStringByteOrder(void* buffer, int byteLength, int unitSize) {
 
 int ConvertUtf8ToUnicode(const unsigned char* bytes, int count, CUnicodeString& output) {
   output.Empty();
+  if (count <= 0) return 0;
+  // No more characters than bytes: decode straight into the buffer.
+  wchar_t* out = output.GetBuffer(count);
+  int length = 0;
   int at = 0;
   while (at < count) {
+    if (bytes[at] < 0x80) {
+      out[length++] = bytes[at++];
+      continue;
+    }
     int n = count - at;
     unsigned int scalar;
     if (!convertUtf8ToScalarValue(bytes + at, n, scalar)) break;
-    output.AppendChar(static_cast<wchar_t>(scalar));
+    out[length++] = static_cast<wchar_t>(scalar);
     at += n;
   }
+  output.SetLength(length);
   return at;
 }
 
@@ -195,14 +204,18 @@ int ConvertUnicodeToUtf8(const CUnicodeString& input, CString& output) {
 
 int ConvertUtf16ToUnicode(const unsigned short* units, int count, CUnicodeString& output) {
   output.Empty();
+  if (count <= 0) return 0;
+  wchar_t* out = output.GetBuffer(count);
+  int length = 0;
   int at = 0;
   while (at < count) {
     int n = count - at;
     unsigned int scalar;
     if (!convertUtf16ToScalarValue(units + at, n, scalar)) break;
-    output.AppendChar(static_cast<wchar_t>(scalar));
+    out[length++] = static_cast<wchar_t>(scalar);
     at += n;
   }
+  output.SetLength(length);
   return at;
 }
 
