@@ -1,0 +1,51 @@
+// The doubles keep the contracts their users rely on.
+#include <gtest/gtest.h>
+
+#include "Exception.h"
+#include "ServiceDoubles.h"
+
+namespace {
+
+TEST(EngineDouble, OneLiveEngineWithScriptedAnswers) {
+  ZentTest::ResetEngineDouble();
+  TavimoNamespace::ITavimoEngine* engine = TavimoNamespace::GetEngineObject();
+  EXPECT_EQ(engine, TavimoNamespace::GetEngineObject());
+  ZentTest::GetEngineDouble().dictionaries.iconNames[L"Big Dictionary (En-Ru)"] = L"Big Dictionary";
+  EXPECT_EQ(engine->Dictionaries()->GetIconCommonNameForNonInstalledDictionary(L"Big Dictionary (En-Ru)"),
+            L"Big Dictionary");
+  EXPECT_EQ(engine->Dictionaries()->GetIconCommonNameForNonInstalledDictionary(L"Plain"), L"Plain");
+  EXPECT_EQ(ZentTest::GetEngineDouble().dictionaries.askedNames.size(), 2u);
+
+  ZentTest::GetEngineDouble().translator.fileNames[0x0409] = L"English";
+  EXPECT_EQ(engine->Translator()->GetMorphologyDictionaryFileName(0x0409), L"English");
+  ZentTest::GetEngineDouble().translator.hasMorphologySession = false;
+  EXPECT_TRUE(engine->Translator()->GetMorphologyDictionaryFileName(0x0409).IsEmpty());
+  ZentTest::ResetEngineDouble();
+  EXPECT_TRUE(ZentTest::GetEngineDouble().translator.askedLanguages.empty());
+}
+
+TEST(MorphoSessionDouble, CreatedHeldOnceAndRestartedByInit) {
+  Zent::CPtr<Morphology::IEngine> session = CreateMorphoSession();
+  EXPECT_EQ(session->GetRefCount(), 1);
+  ASSERT_EQ(ZentTest::LiveMorphoSessions().size(), 1u);
+  ZentTest::CMorphoSessionDouble* double_ = ZentTest::LiveMorphoSessions()[0];
+  EXPECT_EQ(double_->folders.GetSize(), 0);
+
+  Zent::CArray<Zent::CUnicodeString> folders;
+  folders.Add(L"/sdcard/morph");
+  session->Init(folders);
+  folders.Add(L"/sdcard/more");
+  session->Init(folders);
+  EXPECT_EQ(double_->initCalls, 2);
+  EXPECT_EQ(double_->folders.GetSize(), 2);
+  session->Deinit();
+  EXPECT_EQ(double_->deinitCalls, 1);
+  EXPECT_EQ(double_->folders.GetSize(), 0);
+
+  double_->failNextInit = true;
+  EXPECT_THROW(session->Init(folders), Zent::CInternalError*) << "exceptions pass to the caller";
+  session.Release();
+  EXPECT_TRUE(ZentTest::LiveMorphoSessions().empty());
+}
+
+}  // namespace
