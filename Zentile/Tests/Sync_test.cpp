@@ -2,11 +2,14 @@
 // error-state guard.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "Zentile.h"
 
 namespace {
@@ -133,6 +136,22 @@ TEST(Tls, SlotsAreSeparatePerThreadAndMinusOneDoesNothing) {
   EXPECT_EQ(TlsSetValue(TLS_OUT_OF_INDEXES, &mine), FALSE);
   EXPECT_EQ(TlsGetValue(TLS_OUT_OF_INDEXES), nullptr);
   EXPECT_EQ(TlsFree(TLS_OUT_OF_INDEXES), FALSE);
+}
+
+TEST(Tls, ExhaustedKeysLeaveTheStorageWithoutSlots) {
+  ZentTest::ChildResult r = ZentTest::RunInChild([] {
+    dup2(1, 2);
+    while (TlsAlloc() != TLS_OUT_OF_INDEXES) {
+    }
+    Zent::CThreadDataStorage storage;
+    if (storage.GetTlsIndex() != TLS_OUT_OF_INDEXES) _exit(3);
+    int value = 0;
+    storage.SetSlotData(0, &value);
+    // Never found again: every lookup of the thread's slots misses.
+    _exit(storage.GetSlotData(0) == nullptr ? 0 : 4);
+  });
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("Not enough TLS indices\n\n"), std::string::npos) << r.out;
 }
 
 struct CCounters {
