@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "Throws.h"
 #include "Zentile.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST(BlockManager, EmptiedManagerKeepsItsPagesAndReusesThem) {
   m.Free(again);
   m.Free(nullptr);
 
-  EXPECT_THROW(m.Alloc(33), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(m.Alloc(33), Zent::CInternalError*);
 }
 
 TEST(BlockManager, SmallPagesComeFromTheRuntimeHeap) {
@@ -113,7 +114,7 @@ TEST(StackManager, BumpsInFourByteStepsAndGivesBigRequestsTheirOwnBlock) {
   EXPECT_EQ(m.GetHead(), mark.block);
   EXPECT_EQ(Zent::CStackManager::GetUsedOffset(m.GetHead()), 8);
   EXPECT_EQ(Zent::GetPrivateAllocatorCounts().large, before.large) << "free blocks are reused";
-  EXPECT_THROW(m.freeBlocks(m.GetHead(), nullptr, 4), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(m.freeBlocks(m.GetHead(), nullptr, 4), Zent::CInternalError*);
 }
 
 TEST(StackManager, SmallArenaUsesTheRuntimeHeap) {
@@ -166,9 +167,9 @@ TEST(OneBlockAllocator, ReservesAndCommitsInTenPageSteps) {
   bigger.Commit(10 * page + 1);
   EXPECT_EQ(bigger.GetCommittedSize(), 20 * page);
   bigger.GetBase()[20 * page - 1] = 2;
-  EXPECT_THROW(bigger.Commit(30 * page + 1), Zent::CMemoryException*);
+  EXPECT_ZENT_THROW(bigger.Commit(30 * page + 1), Zent::CMemoryException*);
   EXPECT_EQ(bigger.GetCommittedSize(), 20 * page);
-  EXPECT_THROW(Zent::COneBlockAllocator(0), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(Zent::COneBlockAllocator(0), Zent::CInternalError*);
 }
 
 TEST(FixedSizeAllocator, PagesDoubleAndFreedEntriesComeBack) {

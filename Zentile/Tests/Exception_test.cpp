@@ -1,11 +1,11 @@
 // The assertion report, the raise functions and the out-of-memory pool.
 #include <gtest/gtest.h>
 #include <platform/log_capture.h>
-#include <signal.h>
 
 #include <cstring>
 #include <vector>
 
+#include "Throws.h"
 #include "Zentile.h"
 
 namespace {
@@ -103,7 +103,7 @@ TEST(SlotPool, ForeignAndFreeSlotsAreAssertions) {
     }
   }
   // More than a slot holds.
-  EXPECT_THROW(pool.Alloc(2 * sizeof(void*) + 1), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(pool.Alloc(2 * sizeof(void*) + 1), Zent::CInternalError*);
 }
 
 }  // namespace

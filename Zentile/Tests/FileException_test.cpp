@@ -5,6 +5,7 @@
 
 #include "FileException.h"
 #include "MessageHandlers.h"
+#include "Throws.h"
 #include "Zentile.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(FileException, CausesReportTheirMessageWithTheFileName) {
     }
   }
   Zent::CFileException none(0, L"x");
-  EXPECT_THROW(none.GetErrorText(), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(none.GetErrorText(), Zent::CInternalError*);
 }
 
 TEST(FileException, ErrnoTableAndItsCheck) {

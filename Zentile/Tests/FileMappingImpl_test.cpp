@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "Throws.h"
 #include "Zentile.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(FileMappingImpl, WritableViewsReachTheFile) {
 
 TEST_F(FileMappingImpl, EmptyFilesAnonymousMappingsAndPlainHandles) {
   EXPECT_EQ(CreateFileMappingA(file(), 0, PAGE_READONLY, 0, 0, 0), nullptr) << "empty file";
-  EXPECT_THROW(CreateFileMappingA(INVALID_HANDLE_VALUE, 0, PAGE_READWRITE, 0, 4096, 0),
+  EXPECT_ZENT_THROW(CreateFileMappingA(INVALID_HANDLE_VALUE, 0, PAGE_READWRITE, 0, 4096, 0),
                Zent::CInternalError*);
   int unknown = 0;
   EXPECT_EQ(MapViewOfFile(&unknown, FILE_MAP_READ, 0, 0, 0), nullptr);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Throws.h"
 #include "Zentile.h"
 #include "posix/HeapImpl.h"
 
@@ -104,7 +105,7 @@ TEST(PrivateHeap, ZeroMemoryMaximumSizeAndNullHeap) {
   // exceed it), then refused.
   void* big = HeapAlloc(h, 0, 5000);
   EXPECT_NE(big, nullptr);
-  EXPECT_THROW(HeapAlloc(h, 0, 100000), Zent::CMemoryException*);
+  EXPECT_ZENT_THROW(HeapAlloc(h, 0, 100000), Zent::CMemoryException*);
   HeapDestroy(h);
 
   struct {
@@ -175,7 +176,7 @@ TEST(VirtualMemory, ReserveThenCommitPagesAndRelease) {
   EXPECT_EQ(base[page()], 7);
   EXPECT_EQ(VirtualFree(base + page(), 0, MEM_RELEASE), TRUE);
   // Released: no longer a region, so decommitting is an assertion failure.
-  EXPECT_THROW(VirtualFree(base, page(), MEM_DECOMMIT), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(VirtualFree(base, page(), MEM_DECOMMIT), Zent::CInternalError*);
   EXPECT_EQ(VirtualFree(base, page(), 0x1234), FALSE);
 
   SYSTEM_INFO info;

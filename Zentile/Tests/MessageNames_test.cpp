@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MessageNames.h"
+#include "Throws.h"
 #include "Zentile.h"
 
 namespace {
@@ -78,14 +79,14 @@ TEST(ResourceBase, LanguageCodeNeedsInitializeAndTablesAreAbsent) {
   Zent::CResourceBase& base = Zent::GetResourceBase();
   EXPECT_EQ(&base, &Zent::GetResourceBase());
   EXPECT_EQ(Zent::FindLanguageCode(0), -1);
-  EXPECT_THROW(Zent::GetCurrentLanguageCode(), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(Zent::GetCurrentLanguageCode(), Zent::CInternalError*);
   base.Initialize();
   EXPECT_EQ(Zent::GetCurrentLanguageCode(), 0);
   Zent::SetCurrentLanguageCode(5);
   EXPECT_EQ(Zent::GetCurrentLanguageCode(), 5);
   base.Reset();
   EXPECT_FALSE(base.IsInitialized());
-  EXPECT_THROW(Zent::GetCurrentLanguageCode(), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(Zent::GetCurrentLanguageCode(), Zent::CInternalError*);
   base.Initialize();
   EXPECT_EQ(Zent::GetCurrentLanguageCode(), 0);
   base.Reset();

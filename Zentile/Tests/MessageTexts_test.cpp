@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "MessageTexts.h"
+#include "Throws.h"
 #include "Zentile.h"
 
 namespace {
@@ -175,7 +176,7 @@ TEST(TimeFormat, FormatsTheLocalTimeAndRefusesAnEmptyResult) {
   if (local.tm_gmtoff == 0) {
     EXPECT_EQ(start.Format(L"%Y-%m-%d %H:%M:%S"), L"1970-01-01 00:00:00");
   }
-  EXPECT_THROW(now.Format(L""), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(now.Format(L""), Zent::CInternalError*);
 }
 
 }  // namespace
