@@ -4,7 +4,6 @@
 
 namespace CodePageData {
 extern const unsigned short g_DecodeAsciiHalf[256];
-extern const unsigned char* const g_EncodeAsciiHalf[256];
 extern const unsigned short* const g_EncodeAsciiHalfDouble[256];
 extern const unsigned short g_Decode437[256];
 extern const unsigned char* const g_Encode437[256];
@@ -90,12 +89,16 @@ extern const unsigned short g_Decode10000[256];
 extern const unsigned char* const g_Encode10000[256];
 extern const unsigned short g_Decode10004[256];
 extern const unsigned char* const g_Encode10004[256];
+extern const unsigned short g_Decode10005[256];
+extern const unsigned char* const g_Encode10005[256];
 extern const unsigned short g_Decode10006[256];
 extern const unsigned char* const g_Encode10006[256];
 extern const unsigned short g_Decode10007[256];
 extern const unsigned char* const g_Encode10007[256];
 extern const unsigned short g_Decode10017[256];
 extern const unsigned char* const g_Encode10017[256];
+extern const unsigned short g_Decode10021[256];
+extern const unsigned char* const g_Encode10021[256];
 extern const unsigned short g_Decode10029[256];
 extern const unsigned char* const g_Encode10029[256];
 extern const unsigned short g_Decode10079[256];
@@ -190,7 +193,7 @@ const CCodePageRecord g_Records[60] = {
     {10017, "Ukrainian_Macintosh", &MSG_CODEPAGE_UKRAINIAN_MACINTOSH, g_Encode10017, 0, {g_Decode10017, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
     {850, "LatinI_MSDOS", &MSG_LATIN_I_MSDOS, g_Encode850, 0, {g_Decode850, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
     {852, "Slavic_MSDOS", &MSG_SLAVIC_MSDOS, g_Encode852, 0, {g_Decode852, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
-    {10021, "Thai_Macintosh", &MSG_CODEPAGE_THAI_MACINTOSH, g_EncodeAsciiHalf, 0, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {10021, "Thai_Macintosh", &MSG_CODEPAGE_THAI_MACINTOSH, g_Encode10021, 0, {g_Decode10021, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
     {855, "Cyrillic_MSDOS", &MSG_CODEPAGE_CYRILLIC_MSDOS, g_Encode855, 0, {g_Decode855, 0, 0, 0x00, 0xFF}, 0x0201, 1, 0x3F},
     {857, "Turkish_IBM", &MSG_TURKISH_MSDOS, g_Encode857, 0, {g_Decode857, 0, 0, 0x00, 0xFF}, 0x02FF, 1, 0x3F},
     {10079, "Icelandic_Macintosh", &MSG_CODEPAGE_ICELANDIC_MACINTOSH, g_Encode10079, 0, {g_Decode10079, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
@@ -240,7 +243,7 @@ const CCodePageRecord g_Records[60] = {
     {1258, "Vietnamese", &MSG_CODEPAGE_VIETNAMESE, g_Encode1258, 0, {g_Decode1258, 0, 0, 0x00, 0xFF}, 0x03A3, 1, 0x3F},
     {10003, "Korean_Mac", &MSG_CODEPAGE_KOREAN_MAC, 0, g_EncodeAsciiHalfDouble, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 2, 0x3F},
     {10004, "Arabic_Macintosh", &MSG_CODEPAGE_ARABIC_MACINTOSH, g_Encode10004, 0, {g_Decode10004, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
-    {10005, "Hebrew_Macintosh", &MSG_CODEPAGE_HEBREW_MACINTOSH, g_EncodeAsciiHalf, 0, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
+    {10005, "Hebrew_Macintosh", &MSG_CODEPAGE_HEBREW_MACINTOSH, g_Encode10005, 0, {g_Decode10005, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
     {10006, "Greek_Macintosh", &MSG_CODEPAGE_GREEK_MACINTOSH, g_Encode10006, 0, {g_Decode10006, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
     {10007, "Cyrillic_Macintosh", &MSG_CODEPAGE_CYRILLIC_MACINTOSH, g_Encode10007, 0, {g_Decode10007, 0, 0, 0x00, 0xFF}, 0x0401, 1, 0x3F},
     {10008, "Chinese_Simpl_Mac", &MSG_CODEPAGE_CHINESE_SIMPL_MAC, 0, g_EncodeAsciiHalfDouble, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}, 0x0401, 2, 0x3F},

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks a dump of the built library's byte-to-Unicode tables against the
-references of this machine (Python's codecs, glibc's charmaps, ICU's uconv).
+references of this machine (Python's codecs, glibc's charmaps, ICU's uconv,
+the JDK's charsets).
 
 Usage: codepages_oracle.py DUMP
 DUMP lines: "<code page> <bytes in hex> <code point in hex>", one per
@@ -26,7 +27,11 @@ DIFFERENCES = {
     10082: {0xDB: 0x00A4, 0xBD: 0x2126},
     10006: {0x9C: 0x00AD, 0xFF: None},
     10007: {0xA2: 0x00A2, 0xB6: 0x2202, 0xFF: 0x00A4},
+    10005: {0xDE: 0x05B8},
 }
+
+# Presentation forms in private use that the registry leaves undecodable.
+PRESENTATION_FORMS = {10021: range(0xF700, 0xF900)}
 
 
 def main():
@@ -52,6 +57,10 @@ def main():
                 continue
             got = lib.get(seq)
             allowed = set(m[seq] for _, m in refs if seq in m)
+            if not double and allowed and any(seq not in m for _, m in refs):
+                allowed.add(None)  # the references differ on whether it is defined
+            if allowed & set(PRESENTATION_FORMS.get(cp, ())):
+                allowed = {None}
             if len(seq) == 1 and seq[0] in DIFFERENCES.get(cp, {}):
                 allowed = {DIFFERENCES[cp][seq[0]]}
             elif not allowed:

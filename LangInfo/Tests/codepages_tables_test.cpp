@@ -52,9 +52,7 @@ std::vector<unsigned> registeredPages() {
 bool standardPage(unsigned cp) { return cp < 5000 || cp > 5008; }
 
 // Pages with no table on this machine: only their ASCII half is built.
-bool asciiOnlyPage(unsigned cp) {
-  return cp == 10001 || cp == 10002 || cp == 10003 || cp == 10005 || cp == 10008 || cp == 10021;
-}
+bool asciiOnlyPage(unsigned cp) { return cp == 10001 || cp == 10002 || cp == 10003 || cp == 10008; }
 
 TEST(CodePageTables, DecodingMatchesTheReferences) {
   char path[] = "/tmp/codepages_dumpXXXXXX";
@@ -147,6 +145,7 @@ TEST(CodePageTables, DuplicatesOfTheStandardPagesEncodeToTheHighestSequence) {
       {932, 0x2252, 0x8790},  // also 0x81E0
       {932, 0xFFE2, 0xFA54},  // also 0x81CA, 0xEEF9
       {5002, 0x2013, 0xAC},   // also 0x96
+      {10005, 0x05B8, 0xDE},  // also 0xCB
   };
   for (const Case& c : cases) {
     wchar_t w = static_cast<wchar_t>(c.code);

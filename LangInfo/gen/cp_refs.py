@@ -1,7 +1,7 @@
 """Byte-to-Unicode references for the standard code pages.
 
 Read from what this machine carries: Python's codecs, glibc's charmaps
-(the locales package) and ICU's uconv. Shared by the table generator and
+(the locales package), ICU's uconv and the JDK's charsets. Shared by the table generator and
 the oracle test, which both need the raw references before the registry's
 own differences are applied.
 """
@@ -107,7 +107,29 @@ def icu_double(converter):
     return result
 
 
-# Standard single-byte pages: (code page, list of references in order of trust).
+_java_cache = {}
+
+
+def java_charsets(names):
+    """Single-byte Java charsets through CharsetDump.java, one JVM for all."""
+    missing = [n for n in names if n not in _java_cache]
+    if missing:
+        for n in missing:
+            _java_cache[n] = {}
+        here = os.path.dirname(os.path.abspath(__file__))
+        try:
+            out = subprocess.run(['java', os.path.join(here, 'CharsetDump.java')] + missing,
+                                 capture_output=True, check=True, text=True).stdout
+        except (OSError, subprocess.CalledProcessError):
+            out = ''
+        for line in out.splitlines():
+            name, seq, code = line.split()
+            _java_cache[name][bytes.fromhex(seq)] = int(code, 16)
+    return [_java_cache[n] for n in names]
+
+
+# Standard single-byte pages: references in order of trust; the first is the
+# table, the others confirm it.
 SINGLE_REFS = {
     437: [('py', 'cp437'), ('cm', 'IBM437')],
     720: [('py', 'cp720')],
@@ -130,15 +152,17 @@ SINGLE_REFS = {
     1256: [('py', 'cp1256'), ('cm', 'CP1256')],
     1257: [('py', 'cp1257'), ('cm', 'CP1257')],
     1258: [('py', 'cp1258'), ('cm', 'CP1258')],
-    10000: [('py', 'mac_roman'), ('cm', 'MACINTOSH')],
-    10004: [('py', 'mac_arabic')],
-    10006: [('py', 'mac_greek')],
-    10007: [('cm', 'CP10007'), ('py', 'mac_cyrillic')],
-    10017: [('cm', 'MAC-UK')],
-    10029: [('py', 'mac_latin2')],
-    10079: [('py', 'mac_iceland'), ('cm', 'MAC-IS')],
-    10081: [('py', 'mac_turkish')],
-    10082: [('py', 'mac_croatian')],
+    10000: [('java', 'x-MacRoman'), ('py', 'mac_roman'), ('cm', 'MACINTOSH')],
+    10004: [('java', 'x-MacArabic'), ('py', 'mac_arabic')],
+    10005: [('java', 'x-MacHebrew')],
+    10006: [('java', 'x-MacGreek'), ('py', 'mac_greek')],
+    10007: [('java', 'x-MacCyrillic'), ('cm', 'CP10007'), ('py', 'mac_cyrillic')],
+    10017: [('java', 'x-MacUkraine'), ('cm', 'MAC-UK')],
+    10021: [('java', 'x-MacThai')],
+    10029: [('java', 'x-MacCentralEurope'), ('py', 'mac_latin2')],
+    10079: [('java', 'x-MacIceland'), ('py', 'mac_iceland'), ('cm', 'MAC-IS')],
+    10081: [('java', 'x-MacTurkish'), ('py', 'mac_turkish')],
+    10082: [('java', 'x-MacCroatian'), ('py', 'mac_croatian')],
     20866: [('py', 'koi8_r'), ('cm', 'KOI8-R')],
     28591: [('py', 'latin_1'), ('cm', 'ISO-8859-1')],
     28592: [('py', 'iso8859_2'), ('cm', 'ISO-8859-2')],
@@ -172,6 +196,9 @@ def load(kind, name, double):
             return {}
     if kind == 'icu':
         return icu_double(name)
+    if kind == 'java':
+        java_charsets([r[1] for refs in SINGLE_REFS.values() for r in refs if r[0] == 'java'])
+        return java_charsets([name])[0]
     raise ValueError(kind)
 
 

@@ -92,6 +92,7 @@ STANDARD_CHANGES = {
     10081: {0xBD: 0x2126},
     10007: {0xFF: 0x00A4, 0xA2: 0x00A2, 0xB6: 0x2202},
     10006: {0x9C: 0x00AD},
+    10005: {0xDE: 0x05B8},  # the second position of the vowel sign of 0xCB
 }
 
 # Bytes whose vendor character is private use; that data is not on this
@@ -101,26 +102,29 @@ PRIVATE_USE_UNKNOWN = {
     10006: [0xFF],
 }
 
-# Pages without any table on this machine: only their ASCII half is known.
-ASCII_ONLY = [10005, 10021]
+# Thai tone marks and vowel signs in their second positions: the reference
+# gives presentation forms in private use whose base characters are not
+# known here, so these bytes stay undecodable.
+PRESENTATION_FORMS = {10021: range(0xF700, 0xF900)}
+
+# Double-byte pages without any table on this machine: only their ASCII half
+# is known.
 ASCII_ONLY_DOUBLE = [10001, 10002, 10003, 10008]
 
 
 def reference_page(cp):
-    """256 codes of a standard single-byte page, 0 = undecodable."""
+    """256 codes of a standard single-byte page from its first reference,
+    0 = undecodable."""
     codes = [0] * 256
-    for _, m in reversed(cp_refs.references(cp)):
-        for b, u in m.items():
-            if len(b) == 1:
-                codes[b[0]] = u
+    _, m = cp_refs.references(cp)[0]
+    for b, u in m.items():
+        if len(b) == 1:
+            codes[b[0]] = u
     return codes
 
 
 def standard_single(cp):
-    if cp in ASCII_ONLY:
-        codes = list(range(128)) + [0] * 128
-    else:
-        codes = reference_page(cp)
+    codes = reference_page(cp)
     if cp in C1_FILL:
         for b in range(0x80, 0xA0):
             if codes[b] == 0:
@@ -129,6 +133,9 @@ def standard_single(cp):
         codes[b] = u
     for b in PRIVATE_USE_UNKNOWN.get(cp, []):
         codes[b] = 0
+    for b in range(256):
+        if codes[b] in PRESENTATION_FORMS.get(cp, ()):
+            codes[b] = 0
     codes[0] = 0
     return codes
 
@@ -311,13 +318,13 @@ def main():
     base = {}
     for cp, *_ in REGISTRY:
         if cp < 5000 or cp > 5008:
-            if cp in cp_refs.SINGLE_REFS or cp in ASCII_ONLY:
+            if cp in cp_refs.SINGLE_REFS:
                 base[cp] = standard_single(cp)
     own = own_pages(base)
 
     out = [HEADER, '#include "CodePageData.h"\n\nnamespace CodePageData {\n']
     for cp, _, _, _, _, nbytes in REGISTRY:
-        if nbytes != 1 or cp in ASCII_ONLY:
+        if nbytes != 1:
             continue
         if cp in own:
             codes, picks = own[cp]
@@ -329,10 +336,8 @@ def main():
     # Pages of which only the ASCII half is known share one table.
     ascii_half = list(range(128)) + [0] * 128
     ascii_half[0] = 0
-    out.append('// %s\n' % ', '.join(str(cp) for cp in ASCII_ONLY))
-    out.append(fmt_array('unsigned short', 'g_DecodeAsciiHalf', ascii_half, extern=True))
-    emit_encoder(out, 'AsciiHalf', 'unsigned char', 2, inverse_single(ascii_half, {}))
     out.append('// %s\n' % ', '.join(str(cp) for cp in ASCII_ONLY_DOUBLE))
+    out.append(fmt_array('unsigned short', 'g_DecodeAsciiHalf', ascii_half, extern=True))
     emit_encoder(out, 'AsciiHalfDouble', 'unsigned short', 4, inverse_single(ascii_half, {}))
     out.append('\n}  // namespace CodePageData\n')
     write('CodePageTablesSingle.cpp', '\n'.join(out))
@@ -366,10 +371,9 @@ def main():
     rows = sorted(REGISTRY, key=lambda r: (r[0] % BUCKETS, r[0]))
     out = [HEADER, '#include "CodePageData.h"\n\nnamespace CodePageData {\n']
     out.append('extern const unsigned short g_DecodeAsciiHalf[256];\n'
-               'extern const unsigned char* const g_EncodeAsciiHalf[256];\n'
                'extern const unsigned short* const g_EncodeAsciiHalfDouble[256];\n')
     for cp, _, _, _, _, nbytes in REGISTRY:
-        if cp in ASCII_ONLY or cp in ASCII_ONLY_DOUBLE:
+        if cp in ASCII_ONLY_DOUBLE:
             continue
         if nbytes == 1:
             out.append('extern const unsigned short g_Decode%d[256];\n'
@@ -385,9 +389,7 @@ def main():
         out.append('ZENT_MESSAGE(%s, 0);\n' % msg)
     out.append('\nconst CCodePageRecord g_Records[%d] = {\n' % len(rows))
     for cp, name, msg, kinds, charset, nbytes in rows:
-        if cp in ASCII_ONLY:
-            tables = 'g_EncodeAsciiHalf, 0, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}'
-        elif cp in ASCII_ONLY_DOUBLE:
+        if cp in ASCII_ONLY_DOUBLE:
             tables = '0, g_EncodeAsciiHalfDouble, {g_DecodeAsciiHalf, 0, 0, 0x00, 0xFF}'
         elif nbytes == 1:
             tables = 'g_Encode%d, 0, {g_Decode%d, 0, 0, 0x00, 0xFF}' % (cp, cp)
