@@ -9,6 +9,7 @@
 #include "DynamicBitSet.h"
 #include "HashTable.h"
 #include "Map.h"
+#include "PagedBitSet.h"
 #include "UnicodeSet.h"
 
 namespace {
@@ -207,6 +208,24 @@ TEST(UnicodeSet, PagesAppearOnlyWhereMembersAre) {
   EXPECT_FALSE(rest.Has(L'a'));
   EXPECT_FALSE(rest.Has(0x0416));
   EXPECT_TRUE(unite.Has(L'a')) << "difference builds a new set";
+}
+
+TEST(PagedBitSet, SameLayoutAsCharacterSetsWithPagesFromTheTag) {
+  Zent::CPagedBitSet<65535, 128, Zent::CurrentMemoryManager> set;
+  EXPECT_EQ(set.PageCount, 64);
+  set.Include(5);
+  set.Include(1023);
+  set.Include(65535);
+  EXPECT_EQ(set.GetPageCount(), 2);
+  EXPECT_TRUE(set.Has(1023));
+  EXPECT_FALSE(set.Has(1024));
+  EXPECT_FALSE(set.Has(70000));
+  Zent::CPagedBitSet<65535, 128, Zent::CurrentMemoryManager> copy(set);
+  set.Exclude(5);
+  EXPECT_TRUE(copy.Has(5));
+  EXPECT_FALSE(set.Has(5));
+  copy = Zent::CPagedBitSet<65535, 128, Zent::CurrentMemoryManager>();
+  EXPECT_EQ(copy.GetPageCount(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <vector>
 
@@ -202,6 +204,43 @@ TEST(UtfStrings, DecoderAgreesWithAnIndependentDecoderOnRandomBytes) {
     ASSERT_EQ(out.GetLength(), static_cast<int>(expected.size()));
     for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(static_cast<unsigned int>(out[k]), expected[k]);
   }
+}
+
+// Cases written by Python's own decoder (gen_utf8_oracle.py, with encoded
+// surrogates let through): the bytes, how many of them decode before the
+// first error, and the scalars.
+TEST(UtfStrings, DecoderAgreesWithPythonsDecoderUpToTheFirstError) {
+  std::ifstream in(std::string(ZENT_TEST_SOURCE_DIR) + "/Tests/data/utf8_oracle.txt");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string hex;
+    int consumed;
+    fields >> hex >> consumed;
+    std::vector<unsigned char> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      bytes.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    std::vector<unsigned int> scalars;
+    std::string scalar;
+    while (fields >> scalar) scalars.push_back(static_cast<unsigned int>(std::stoul(scalar, nullptr, 16)));
+    Zent::CUnicodeString out;
+    ASSERT_EQ(Zent::ConvertUtf8ToUnicode(bytes.data(), static_cast<int>(bytes.size()), out), consumed) << hex;
+    ASSERT_EQ(out.GetLength(), static_cast<int>(scalars.size())) << hex;
+    for (size_t k = 0; k < scalars.size(); ++k) ASSERT_EQ(static_cast<unsigned int>(out[k]), scalars[k]) << hex;
+    ++cases;
+  }
+  EXPECT_EQ(cases, 1000);
+}
+
+TEST(MultiByte, Utf32KeepsItsZeroBytes) {
+  // A code page whose units hold zero bytes is not cut at the first NUL.
+  const char units[] = {0x41, 0, 0, 0, 0x42, 0, 0, 0};
+  wchar_t out[4];
+  EXPECT_EQ(MultiByteToWideChar(12000, 0, units, 8, out, 4), 2);
+  EXPECT_EQ(out[0], L'A');
+  EXPECT_EQ(out[1], L'B');
 }
 
 TEST(MultiByte, Utf8FollowsTheSizeQueryProtocol) {

@@ -122,7 +122,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceCou
                                      outputSize, codePage);
   if (codePage == CP_UTF8) return Zent::ConvertUtf8ToUtf32(source, sourceCount, output, outputSize);
   Zent::CMemoryManagerSwitcher processHeap(0);
-  int extent = Zent::byteExtent(source, sourceCount);
+  // UTF-32 units hold zero bytes: only a NUL of the whole extent ends them.
+  bool utf32 = codePage == 12000 || codePage == 12001;
+  int extent = utf32 && sourceCount >= 0 ? sourceCount : Zent::byteExtent(source, sourceCount);
   Zent::CUnicodeString result;
   Zent::RegistryMultiByteToUnicode(codePage, reinterpret_cast<const unsigned char*>(source), extent,
                                    result);
