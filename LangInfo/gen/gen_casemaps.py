@@ -5,7 +5,6 @@ import os
 
 import langdata
 
-OUT = os.path.join(langdata.HERE, '..', 'SRC', 'CaseMapTables.cpp')
 
 # Runs: "first-last delta", "first-last odd|even delta" or "code delta".
 UPPER = """0061-007A -32; 00E0-00F6 -32; 00F8-00FE -32; 00FF +121; 0101-012F odd -1; 0131 -232;
@@ -288,7 +287,7 @@ def main():
     wr.w('const wchar_t* CharacterString(unsigned c) { return S(c); }')
     wr.w('')
     wr.w('}  // namespace LangInfo')
-    with open(OUT, 'w') as f:
+    with open(os.path.join(langdata.out_dir(), 'CaseMapTables.cpp'), 'w') as f:
         f.write('\n'.join(wr.lines) + '\n')
 
 

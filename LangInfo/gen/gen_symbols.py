@@ -3,8 +3,9 @@
 notation, sorted by byte-wise comparison of the (UTF-8) names."""
 import os
 
+import langdata
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, '..', 'SRC', 'SymbolNames.cpp')
 
 
 def names():
@@ -53,9 +54,9 @@ def main():
         o.append('  {%s, 0x%04X},' % (c_string(n), c))
     o += ['};', '', 'const unsigned kSymbolNameCount = sizeof(kSymbolNames) / sizeof(kSymbolNames[0]);', '',
           '}  // namespace LangInfo']
-    with open(OUT, 'w') as f:
+    with open(os.path.join(langdata.out_dir(), 'SymbolNames.cpp'), 'w') as f:
         f.write('\n'.join(o) + '\n')
-    print(len(table), 'names')
+
 
 
 if __name__ == '__main__':

@@ -6,8 +6,9 @@ import os
 import sys
 import unicodedata
 
+import langdata
+
 UCD = unicodedata.ucd_3_2_0
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'SRC', 'UnicodeTables.cpp')
 
 BIDI_ORDER = ['L', 'LRE', 'LRO', 'R', 'AL', 'RLE', 'RLO', 'PDF', 'EN', 'ES', 'ET', 'AN',
               'CS', 'NSM', 'BN', 'B', 'S', 'WS', 'ON']
@@ -203,7 +204,7 @@ def main():
     o.append('};')
     o.append('')
     o.append('}  // namespace LangInfo')
-    with open(OUT, 'w') as f:
+    with open(os.path.join(langdata.out_dir(), 'UnicodeTables.cpp'), 'w') as f:
         f.write('\n'.join(o) + '\n')
 
 

@@ -1,8 +1,15 @@
 """The language list shared by the generators (languages.txt)."""
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUCKETS = 193
+
+
+def out_dir():
+    """Where the generated sources go: LangInfo/SRC, or the folder given as
+    the first argument (used to check that the committed ones are current)."""
+    return sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '..', 'SRC')
 
 
 class Language:
