@@ -124,12 +124,8 @@ TEST(CodePageConversion, UnregisteredCodePagesAreAssertions) {
   }
 }
 
-// UTF-32 decoding through the registry side (MultiByteToWideChar cuts
-// 8-bit input at its first zero byte before it gets there).
 std::vector<unsigned> fromUtf32(UINT codePage, const std::vector<unsigned char>& bytes) {
-  Zent::CUnicodeString out;
-  Zent::RegistryMultiByteToUnicode(codePage, bytes.data(), static_cast<int>(bytes.size()), out);
-  return std::vector<unsigned>(out.GetText(), out.GetText() + out.GetLength());
+  return toWide(codePage, bytes, static_cast<int>(bytes.size()));
 }
 
 TEST(CodePageConversion, Utf32BothByteOrders) {
