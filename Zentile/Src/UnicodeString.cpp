@@ -117,7 +117,10 @@ CUnicodeString& CUnicodeString::operator=(const wchar_t* text) {
   return *this;
 }
 
-bool CUnicodeString::isShared() const { return m_data == emptyData() || m_data->count > 1; }
+bool CUnicodeString::isShared() const {
+  // Other threads may change the count of a shared buffer at any time.
+  return m_data == emptyData() || __atomic_load_n(&m_data->count, __ATOMIC_ACQUIRE) > 1;
+}
 
 void CUnicodeString::release() {
   releaseData(m_data);
@@ -199,6 +202,15 @@ void CUnicodeString::SetString(const wchar_t* text, int n) {
 
 void CUnicodeString::Append(const wchar_t* text, int n) {
   if (n <= 0) return;
+  int current = m_data->length;
+  if (bytesFor(current + n) <= m_data->capacity && !isShared()) {
+    // The buffer stays where it is, so text may even lie inside it.
+    wchar_t* t = m_data->text();
+    std::memmove(t + current, text, n * sizeof(wchar_t));
+    m_data->length = current + n;
+    t[current + n] = 0;
+    return;
+  }
   const wchar_t* own = m_data->text();
   if (text >= own && text <= own + m_data->length) {
     // A piece of this string: GetBuffer may move it, so copy it first.

@@ -125,7 +125,9 @@ CUnicodeString CString::ToUnicode(UINT codePage) const {
   return CUnicodeString(GetText(), GetLength(), codePage);
 }
 
-bool CString::isShared() const { return m_data == emptyData() || m_data->count > 1; }
+bool CString::isShared() const {
+  return m_data == emptyData() || __atomic_load_n(&m_data->count, __ATOMIC_ACQUIRE) > 1;
+}
 
 char* CString::GetBuffer(int n) {
   if (n < 0) n = 0;
@@ -195,6 +197,14 @@ void CString::SetString(const char* bytes, int n) {
 
 void CString::Append(const char* bytes, int n) {
   if (n <= 0) return;
+  int current = m_data->length;
+  if (bytesFor(current + n) <= m_data->capacity && !isShared()) {
+    char* t = m_data->text();
+    std::memmove(t + current, bytes, n);
+    m_data->length = current + n;
+    t[current + n] = 0;
+    return;
+  }
   const char* own = m_data->text();
   if (bytes >= own && bytes <= own + m_data->length) {
     CString piece(bytes, n);

@@ -134,6 +134,13 @@ TEST(PointerArray, OwnsAndChecksItsRanges) {
   EXPECT_EQ(CCounted::alive, 0);
 }
 
+TEST(PointerArray, RawProcessHeapBlocksGoBackToTheProcessHeap) {
+  Zent::CPointerArray<void, Zent::ProcessHeap, Zent::CFreeProcessHeapBlock> blocks;
+  for (int i = 0; i < 10; ++i) blocks.Add(Zent::ProcessHeap::Alloc(64));
+  blocks.DeleteAt(0, 4);
+  EXPECT_EQ(blocks.GetSize(), 6);
+}
+
 TEST(QuickSort, SortsStringsOrdinallyWithABoundedStack) {
   CUnicodeString three[] = {L"b", L"a", L"c"};
   Zent::QuickSort(three, 3);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <locale.h>
 
 #include "Assert.h"
 #include "CharacterData.h"
@@ -273,7 +274,28 @@ bool formatText(CFormatSink& sink, const char* flags, size_t flagCount, int widt
 
 }  // namespace
 
+namespace {
+
+// Numbers are written in the C locale on this thread only, whatever the
+// process locale is; the process-wide locale is never touched.
+class CCLocaleScope {
+ public:
+  CCLocaleScope() : m_saved(0) {
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    if (cLocale) m_saved = uselocale(cLocale);
+  }
+  ~CCLocaleScope() {
+    if (m_saved) uselocale(m_saved);
+  }
+
+ private:
+  locale_t m_saved;
+};
+
+}  // namespace
+
 int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments) {
+  CCLocaleScope cLocale;
   CFormatSink sink = {buffer, count, 0};
   va_list args;
   va_copy(args, arguments);
