@@ -1,0 +1,87 @@
+#define _FILE_OFFSET_BITS 64
+#include "TempFolder.h"
+
+#include <ftw.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "ZentString.h"
+
+namespace ZentTest {
+
+namespace {
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+  std::remove(path);
+  return 0;
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  char pattern[] = "/tmp/zent_files_XXXXXX";
+  char* made = mkdtemp(pattern);
+  m_path = made ? made : "/tmp";
+  chmod(m_path.c_str(), 0777);  // reachable by the unprivileged child
+}
+
+TempFolder::~TempFolder() {
+  if (m_path != "/tmp") nftw(m_path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+Zent::CUnicodeString TempFolder::Wide(const std::string& name) const {
+  return Zent::Utf8ToUnicode(File(name).c_str());
+}
+
+void TempFolder::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(File(name), std::ios::binary);
+  out << bytes;
+}
+
+std::string TempFolder::Read(const std::string& name) const {
+  std::ifstream in(File(name), std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+bool TempFolder::Exists(const std::string& name) const { return access(File(name).c_str(), F_OK) == 0; }
+
+bool RunUnprivileged(const std::function<bool()>& check) { return RunLimited(check, true, -1); }
+
+bool RunLimited(const std::function<bool()>& check, bool dropPrivileges, long fileSizeLimit) {
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (fileSizeLimit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(fileSizeLimit);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(4);
+    }
+    if (dropPrivileges && geteuid() == 0) {
+      if (setgroups(0, 0) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    }
+    bool ok = false;
+    try {
+      ok = check();
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace ZentTest
