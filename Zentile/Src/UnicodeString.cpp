@@ -166,6 +166,7 @@ void CUnicodeString::SetLength(int n) {
 }
 
 void CUnicodeString::SetAt(int index, wchar_t c) {
+  if (m_data == emptyData()) GetBuffer(0);  // never write into the shared empty buffer
   makeUnique();
   m_data->text()[index] = c;
 }
@@ -206,7 +207,10 @@ void CUnicodeString::Append(const wchar_t* text, int n) {
   if (bytesFor(current + n) <= m_data->capacity && !isShared()) {
     // The buffer stays where it is, so text may even lie inside it.
     wchar_t* t = m_data->text();
-    std::memmove(t + current, text, n * sizeof(wchar_t));
+    if (n == 1)
+      t[current] = *text;
+    else
+      std::memmove(t + current, text, n * sizeof(wchar_t));
     m_data->length = current + n;
     t[current + n] = 0;
     return;

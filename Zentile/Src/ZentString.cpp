@@ -168,6 +168,7 @@ void CString::SetLength(int n) {
 }
 
 void CString::SetAt(int index, char c) {
+  if (m_data == emptyData()) GetBuffer(0);
   makeUnique();
   m_data->text()[index] = c;
 }
