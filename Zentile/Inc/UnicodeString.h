@@ -87,6 +87,10 @@ class CUnicodeString {
   int CompareNoCase(const wchar_t* other) const;
   int CompareAt(int position, const wchar_t* text, int n) const;
 
+  // A string resource of the module; false (and empty) when there is none,
+  // which on this platform is always the case.
+  bool LoadString(HMODULE module, UINT identifier);
+
   // printf-style: "%s" takes a wide string (as "%S"), numbers use '.'.
   void Format(const wchar_t* format, ...);
   void FormatV(const wchar_t* format, va_list arguments);

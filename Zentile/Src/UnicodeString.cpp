@@ -6,6 +6,7 @@
 
 #include "Assert.h"
 #include "Kernel32.h"
+#include "Modules.h"
 #include "MultiByte.h"
 #include "Singletons.h"
 #include "StringBuffers.h"
@@ -438,6 +439,25 @@ bool operator==(const wchar_t* a, const CUnicodeString& b) { return b.Compare(a)
 bool operator!=(const CUnicodeString& a, const CUnicodeString& b) { return !(a == b); }
 bool operator!=(const CUnicodeString& a, const wchar_t* b) { return !(a == b); }
 bool operator<(const CUnicodeString& a, const CUnicodeString& b) { return a.Compare(b) < 0; }
+
+bool CUnicodeString::LoadString(HMODULE module, UINT identifier) {
+  ZENT_ASSERT_AT(module != 0, "LoadString", STRING_SOURCE, 296);
+  int limit = 127;
+  for (;;) {
+    wchar_t* buffer = GetBuffer(2 * limit);
+    buffer[0] = 0;
+    int n = LoadStringW(module, identifier, buffer, limit);
+    ZENT_ASSERT_AT(n < 2 * limit, "LoadString", STRING_SOURCE, 303);
+    if (n < limit - 1) {
+      SetLength(n > 0 ? n : 0);
+      break;
+    }
+    limit *= 2;  // the text may have been cut
+  }
+  if (!IsEmpty()) return true;
+  Empty();
+  return false;
+}
 
 void CUnicodeString::Format(const wchar_t* format, ...) {
   va_list arguments;

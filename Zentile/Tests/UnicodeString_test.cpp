@@ -284,6 +284,15 @@ TEST(UnicodeStringParsers, AcceptWhitespaceAroundTheNumberOnly) {
   }
 }
 
+TEST(UnicodeStringResources, LoadingAResourceTextAlwaysFailsHere) {
+  CUnicodeString s(L"previous");
+  int anyModule = 0;
+  EXPECT_FALSE(s.LoadString(reinterpret_cast<HMODULE>(&anyModule), 101));
+  EXPECT_TRUE(s.IsEmpty());
+  EXPECT_EQ(ZentTest::FailedAssertion([&] { s.LoadString(nullptr, 101); }),
+            "LoadString (Zentile/Src/UnicodeString:296)");
+}
+
 TEST(UnicodeStringFormat, WideArgumentsWithoutAnyProcessLocale) {
   CUnicodeString s;
   s.Format(L"%s=%d", L"a", 5);
