@@ -3,6 +3,8 @@
 
 #include <map>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "AssertionProbe.h"
 #include "BitSet.h"
@@ -208,6 +210,22 @@ TEST(UnicodeSet, PagesAppearOnlyWhereMembersAre) {
   EXPECT_FALSE(rest.Has(L'a'));
   EXPECT_FALSE(rest.Has(0x0416));
   EXPECT_TRUE(unite.Has(L'a')) << "difference builds a new set";
+}
+
+TEST(UnicodeSet, SetsAreBuiltAndDestroyedOnSeveralThreadsAtOnce) {
+  std::vector<std::thread> threads;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t, &failures] {
+      for (int i = 0; i < 2000; ++i) {
+        Zent::CUnicodeSet a(L"abc\x0416\x3042");
+        Zent::CUnicodeSet b(a);
+        b |= Zent::CUnicodeSet(L"\x4E00");
+        if (!b.HasAll(L"a\x3042\x4E00") || b.GetPageCount() != 4) ++failures[t];
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 TEST(PagedBitSet, SameLayoutAsCharacterSetsWithPagesFromTheTag) {
