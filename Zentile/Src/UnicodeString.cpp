@@ -486,8 +486,8 @@ void CUnicodeString::FormatV(const wchar_t* format, va_list arguments) {
     }
     if ((n >= 0 && n < size) || size == limit) {
       // The 8-bit length counts bytes; the text may hold fewer characters.
-      result.SetLength(static_cast<int>(wcslen(buffer)));
-      *this = result;
+      // The text moves out of the work buffer, which is far too big for most.
+      SetString(buffer, static_cast<int>(wcslen(buffer)));
       return;
     }
   }

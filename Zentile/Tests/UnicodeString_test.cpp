@@ -297,6 +297,9 @@ TEST(UnicodeStringFormat, WideArgumentsWithoutAnyProcessLocale) {
   CUnicodeString s;
   s.Format(L"%s=%d", L"a", 5);
   EXPECT_EQ(s, L"a=5");
+  EXPECT_EQ(s.GetCapacity(), 32) << "the result does not keep the work buffer";
+  s.Format(L"%s|%s", s.GetText(), s.GetText());
+  EXPECT_EQ(s, L"a=5|a=5") << "the string itself as an argument";
   const wchar_t cyrillic[] = {0x0416, 0x0443, 0x043A, 0};
   s.Format(L"[%s] %.1f", cyrillic, 2.25);
   EXPECT_EQ(s, CUnicodeString(L"[") + cyrillic + L"] 2.2");
