@@ -6,7 +6,6 @@
 #include "Exception.h"
 #include "FileException.h"
 #include "MessageNames.h"
-#include "MultiByte.h"
 
 namespace Zent {
 
@@ -368,12 +367,25 @@ CArchive& CArchive::operator>>(CUnicodeString& text) {
     bytes = large.GetData();
   }
   Read(bytes, 2 * count);
+  // UTF-16 in the file's byte order; pairs combine; the first zero ends it.
+  bool bigEndian = IsBigEndian();
   CUnicodeString result;
   wchar_t* out = result.GetBuffer(count);
-  int n = ConvertUtf16ToUtf32(bytes, 2 * count, out, count, IsBigEndian() ? 1201 : 1200);
-  if (n < 0) n = 0;
   int end = 0;
-  while (end < n && out[end] != 0) ++end;
+  for (int i = 0; i < count; ++i) {
+    const BYTE* b = bytes + 2 * i;
+    wchar_t c = bigEndian ? static_cast<wchar_t>((b[0] << 8) | b[1]) : static_cast<wchar_t>(b[0] | (b[1] << 8));
+    if (c == 0) break;
+    if (isHighSurrogate(c) && i + 1 < count) {
+      const BYTE* n = b + 2;
+      wchar_t low = bigEndian ? static_cast<wchar_t>((n[0] << 8) | n[1]) : static_cast<wchar_t>(n[0] | (n[1] << 8));
+      if (isLowSurrogate(low)) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    out[end++] = c;
+  }
   result.SetLength(end);
   text = result;
   return *this;
