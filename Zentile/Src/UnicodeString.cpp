@@ -469,7 +469,7 @@ void CUnicodeString::Format(const wchar_t* format, ...) {
 void CUnicodeString::FormatV(const wchar_t* format, va_list arguments) {
   // Every "%s" becomes "%S": the arguments are wide strings.
   CUnicodeString wideFormat(format);
-  wideFormat.ReplaceAll(L"%s", L"%S");
+  if (wideFormat.Find(L"%s") >= 0) wideFormat.ReplaceAll(L"%s", L"%S");
   const int limit = 50000000;
   for (int size = 256;; size *= 2) {
     if (size > limit) size = limit;

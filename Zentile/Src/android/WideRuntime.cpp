@@ -292,6 +292,21 @@ class CCLocaleScope {
   locale_t m_saved;
 };
 
+// Writes a decimal number, returns the characters written (at most 11).
+int writeDecimal(char* out, int value) {
+  char digits[12];
+  unsigned int v = value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  int written = 0;
+  if (value < 0) out[written++] = '-';
+  while (n > 0) out[written++] = digits[--n];
+  return written;
+}
+
 }  // namespace
 
 int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments) {
@@ -358,13 +373,18 @@ int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments
     ++p;
     // The directive for the C library, with '*' replaced by the values.
     char spec[64];
-    int specLength = std::snprintf(spec, sizeof spec, "%%%.*s", static_cast<int>(flagCount), flags);
-    if (hasWidth) specLength += std::snprintf(spec + specLength, sizeof spec - specLength, "%d", width);
-    if (precision >= 0)
-      specLength += std::snprintf(spec + specLength, sizeof spec - specLength, ".%d", precision);
+    int specLength = 0;
+    spec[specLength++] = '%';
+    for (size_t i = 0; i < flagCount && specLength < 16; ++i) spec[specLength++] = flags[i];
+    if (hasWidth) specLength += writeDecimal(spec + specLength, width);
+    if (precision >= 0) {
+      spec[specLength++] = '.';
+      specLength += writeDecimal(spec + specLength, precision);
+    }
     static const char* const lengthText[] = {"", "hh", "h", "l", "ll", "j", "z", "t", "L"};
-    specLength += std::snprintf(spec + specLength, sizeof spec - specLength, "%s%c",
-                                lengthText[length], conversion);
+    for (const char* l = lengthText[length]; *l; ++l) spec[specLength++] = *l;
+    spec[specLength++] = conversion;
+    spec[specLength] = 0;
     switch (conversion) {
       case '%':
         sink.put("%", 1);
@@ -504,8 +524,10 @@ void utf8ToWide(const char* text, wchar_t* buffer, size_t count) {
 int vswprintf(wchar_t* buffer, size_t count, const wchar_t* format, va_list arguments) {
   char* narrowFormat = toUtf8(format);
   if (!narrowFormat) return -1;
-  char* narrow = count > 0 ? static_cast<char*>(std::malloc(count)) : 0;
-  if (count > 0 && !narrow) {
+  // Short results (the common case) need no heap block.
+  char local[512];
+  char* narrow = count <= sizeof local ? local : static_cast<char*>(std::malloc(count));
+  if (!narrow) {
     std::free(narrowFormat);
     errno = ENOMEM;
     return -1;
@@ -515,7 +537,7 @@ int vswprintf(wchar_t* buffer, size_t count, const wchar_t* format, va_list argu
     if (result < 0) narrow[0] = 0;
     utf8ToWide(narrow, buffer, count);
   }
-  std::free(narrow);
+  if (narrow != local) std::free(narrow);
   std::free(narrowFormat);
   return result;
 }
