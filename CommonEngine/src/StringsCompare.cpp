@@ -1,0 +1,493 @@
+// Collation tables, identity functions, case, accents and 8-bit conversion by
+// language. The comparison itself is in StringsCompareLevels.cpp.
+#include "StringsCompare.h"
+
+#include "Assert.h"
+#include "Exception.h"
+#include "Languages.h"
+#include "Map.h"
+#include "SortTables.h"
+#include "StringsCompareDetail.h"
+#include "Unicode.h"
+#include "UnicodeSets.h"
+
+#include <string.h>
+
+#define SC_SOURCE "CommonEngine/src/StringsCompare"
+#define SC_HEADER "CommonEngine/inc/StringsCompare.h"
+
+ZENT_MESSAGE(ERR_TV_NOT_SUPPORTED_LANGUAGE, 1);
+
+LANGID DefaultLanguageId = 0;
+
+namespace {
+
+Zent::CFastArray<unsigned int, 3> SupportedCodePages;
+Zent::CFastArray<CSortLanguage, 64> LanguageRows;
+Zent::CFastArray<LANGID, 128> LangIdByOldId;
+Zent::CFastArray<CSortInfo*, 40> SortInfos;        // by old id, null when none
+Zent::CFastArray<CCodePageSymbolIndex*, 8> SymbolIndexes;  // by code-page position
+Zent::CFastArray<int, 2> SymbolicLanguages;
+Zent::CMap<unsigned int, CDiacriticInfo> Diacritics;
+
+int codePagePosition(unsigned int codePage) {
+  for (int i = 0; i < SupportedCodePages.GetSize(); ++i)
+    if (SupportedCodePages[i] == codePage) return i;
+  return -1;
+}
+
+void destroyRecords() {
+  for (int i = 0; i < SortInfos.GetSize(); ++i) delete SortInfos[i];
+  SortInfos.SetSize(0);
+}
+
+void destroySymbolIndexes() {
+  for (int i = 0; i < SymbolIndexes.GetSize(); ++i) delete SymbolIndexes[i];
+  SymbolIndexes.SetSize(0);
+}
+
+void addRules(CUnicodeMap& map, const CExpansionRule* rules) {
+  if (!rules) return;
+  for (; rules->From[0] != 0; ++rules) map.Add(rules->From, rules->To, rules->Kind);
+}
+
+void initCodePages() {
+  static const unsigned int pages[] = {1250, 1251, 1252, 1253, 1254, 1257, 936, 950};
+  SupportedCodePages.SetSize(0);
+  for (unsigned int p : pages) SupportedCodePages.Add(p);
+}
+
+void initLanguageTable() {
+  LanguageRows.SetSize(0);
+  for (const CSortLanguage& row : SortLanguages) LanguageRows.Add(row);
+}
+
+void initSortInfo() {
+  destroyRecords();
+  LangIdByOldId.SetSize(0);
+  for (int r = 0; r < LanguageRows.GetSize(); ++r) {
+    const CSortLanguage& row = LanguageRows[r];
+    while (SortInfos.GetSize() < row.OldId + 1) SortInfos.Add(0);
+    CSortInfo* info = new CSortInfo;
+    info->LangId = GetId(row.Name);
+    info->OldId = row.OldId;
+    info->CodePage = row.CodePage;
+    info->Flags = row.Flags;
+    addRules(info->FirstExpansions, row.Expansions[0]);
+    addRules(info->FirstExpansions, row.Expansions[2]);
+    addRules(info->Expansions, row.Expansions[1]);
+    addRules(info->Expansions, row.Expansions[3]);
+    addRules(info->Expansions, row.Expansions[4]);
+    info->HasExpansions = !info->FirstExpansions.IsEmpty() || !info->Expansions.IsEmpty();
+    ZENT_ASSERT_AT(row.SortTable != 0, "initSortInfo", SC_SOURCE, __LINE__);
+    for (unsigned int i = 0; i < row.SymbolsCount; ++i) info->Symbols.Add(&row.SortTable[i]);
+    for (int i = 0; i < info->Symbols.GetSize(); ++i)
+      ZENT_ASSERT_AT(info->Symbols[i]->Index == i, "initSortInfo", SC_SOURCE, __LINE__);
+    delete SortInfos[row.OldId];
+    SortInfos[row.OldId] = info;
+    while (LangIdByOldId.GetSize() < row.OldId + 1) LangIdByOldId.Add(0);
+    LangIdByOldId[row.OldId] = info->LangId;
+  }
+}
+
+void initUnicodeToAnsiTables() {
+  destroySymbolIndexes();
+  for (int oldId = 0; oldId < SortInfos.GetSize(); ++oldId) {
+    CSortInfo* info = SortInfos[oldId];
+    if (!info) continue;
+    int position = codePagePosition(info->CodePage);
+    ZENT_ASSERT_AT(position >= 0, "initUnicodeToAnsiTables", SC_SOURCE, __LINE__);
+    while (SymbolIndexes.GetSize() < position + 1) SymbolIndexes.Add(0);
+    CCodePageSymbolIndex*& index = SymbolIndexes[position];
+    if (!index) {
+      index = new CCodePageSymbolIndex;
+      index->FirstOldId = oldId;
+    }
+    for (int i = 0; i < info->Symbols.GetSize(); ++i) {
+      const CSymbolInfo* s = info->Symbols[i];
+      unsigned short stored;
+      if (index->Map.Lookup(s->Char, stored)) {
+        ZENT_ASSERT_AT(stored == s->Index, "initUnicodeToAnsiTables", SC_SOURCE, __LINE__);
+      } else {
+        index->Map.Add(s->Char, s->Index);
+        index->SetFast(s->Char, s->Index);
+      }
+    }
+  }
+}
+
+void initDiacritics() {
+  Diacritics.DeleteAll();
+  for (const CDiacriticInfo& d : DiacriticsTable) {
+    Diacritics.Delete(d.Char);
+    Diacritics.Add(d.Char, d);
+  }
+}
+
+void initDefaultLang() {
+  DefaultLanguageId = GetId("Russian");
+  int oldId = -1;
+  for (int i = 0; i < LangIdByOldId.GetSize(); ++i)
+    if (LangIdByOldId[i] == DefaultLanguageId) { oldId = i; break; }
+  ZENT_ASSERT_AT(oldId >= 0, "initDefaultLang", SC_SOURCE, __LINE__);
+  ZENT_ASSERT_AT(SortInfos[oldId] != 0, "initDefaultLang", SC_SOURCE, __LINE__);
+  ZENT_ASSERT_AT(SortInfos[oldId]->LangId == DefaultLanguageId, "initDefaultLang", SC_SOURCE, __LINE__);
+}
+
+void initSymbolicLanguages() {
+  SymbolicLanguages.SetSize(0);
+  static const int symbolic[] = {29, 28};
+  for (int oldId : symbolic) {
+    if (oldId < LangIdByOldId.GetSize() && LangIdByOldId[oldId] != 0 && SortInfos[oldId])
+      SymbolicLanguages.Add(oldId);
+  }
+}
+
+int findOldId(LANGID language) {
+  for (int i = 0; i < LangIdByOldId.GetSize(); ++i)
+    if (LangIdByOldId[i] == language) return i;
+  return -1;
+}
+
+}  // namespace
+
+CCodePageSymbolIndex::CCodePageSymbolIndex() : FirstOldId(0) {
+  for (int i = 0; i < 256; ++i) Pages[i] = 0;
+}
+
+CCodePageSymbolIndex::~CCodePageSymbolIndex() {
+  for (int i = 0; i < 256; ++i) delete[] Pages[i];
+}
+
+void CCodePageSymbolIndex::SetFast(unsigned int c, unsigned short index) {
+  if (c >= 0x10000) return;
+  unsigned short*& page = Pages[c >> 8];
+  if (!page) {
+    page = new unsigned short[256];
+    for (int i = 0; i < 256; ++i) page[i] = NoIndex;
+  }
+  page[c & 0xFF] = index;
+}
+
+CSortInfo::~CSortInfo() { delete Alphabet; }
+
+const Zent::CUnicodeSet& CSortInfo::GetAlphabet() {
+  if (!Alphabet) Alphabet = new Zent::CUnicodeSet(::GetAlphabet(LangId));
+  return *Alphabet;
+}
+
+void InitStringsCompare() {
+  initCodePages();
+  initLanguageTable();
+  initSortInfo();
+  initUnicodeToAnsiTables();
+  initDiacritics();
+  initDefaultLang();
+  initSymbolicLanguages();
+}
+
+void DeinitStringsCompare() {
+  destroyRecords();
+  destroySymbolIndexes();
+  Diacritics.DeleteAll();
+  LangIdByOldId.SetSize(0);
+  DefaultLanguageId = 0;
+}
+
+bool getCollation(LANGID language, CCollation& out) {
+  int oldId = findOldId(language);
+  if (oldId < 0 || !SortInfos[oldId]) return false;
+  out.Info = SortInfos[oldId];
+  int position = codePagePosition(out.Info->CodePage);
+  ZENT_ASSERT_AT(position >= 0, "getSymbolInfo", SC_HEADER, __LINE__);
+  out.Index = position < SymbolIndexes.GetSize() ? SymbolIndexes[position] : 0;
+  out.Symbols = out.Info->Symbols.GetData();
+  out.Count = out.Info->Symbols.GetSize();
+  out.Language = language;
+  return true;
+}
+
+CSortInfo* getSortInfo(LANGID language) {
+  int oldId = findOldId(language);
+  return oldId < 0 ? 0 : SortInfos[oldId];
+}
+
+const CSymbolInfo* getSymbolInfo(unsigned int c, LANGID language) {
+  CCollation collation;
+  if (!getCollation(language, collation) || !collation.Index) return 0;
+  return collation.Lookup(c);
+}
+
+const CDiacriticInfo* findDiacritic(unsigned int c) {
+  if (Diacritics.GetCount() == 0) return 0;
+  int p = Diacritics.GetFirstPosition(c);
+  return p < 0 ? 0 : &Diacritics.GetValueAt(p);
+}
+
+// Identity functions.
+
+bool IsSupportedLanguage(int oldId) {
+  ZENT_ASSERT_AT(oldId >= 0, "IsSupportedLanguage", SC_SOURCE, __LINE__);
+  if (oldId >= LangIdByOldId.GetSize()) return false;
+  return LangIdByOldId[oldId] != 0;
+}
+
+LANGID GetLanguageId(int oldId) {
+  ZENT_ASSERT_AT(oldId >= 0 && oldId < LangIdByOldId.GetSize(), "GetLanguageId", SC_SOURCE, __LINE__);
+  return LangIdByOldId[oldId];
+}
+
+LANGID GetSupportedLanguageId(int oldId) { return IsSupportedLanguage(oldId) ? GetLanguageId(oldId) : 0; }
+
+LANGID CheckLanguageId(LANGID language) {
+  if (language == 0) return 0;
+  int oldId = findOldId(language);
+  return oldId >= 0 && SortInfos[oldId] ? language : 0;
+}
+
+int GetLanguageOldId(LANGID language) {
+  int oldId = findOldId(language);
+  if (oldId < 0) {
+    ZENT_ASSERT_FAIL_AT("GetLanguageOldId", SC_SOURCE, __LINE__);
+    return 65535;
+  }
+  return oldId;
+}
+
+int GetLanguageCodePage(LANGID language) {
+  if (language == 0) return -1;
+  CSortInfo* info = getSortInfo(language);
+  return info ? static_cast<int>(info->CodePage) : -1;
+}
+
+Zent::CUnicodeString GetLanguageName(LANGID language) {
+  int oldId = GetLanguageOldId(language);
+  for (int i = 0; i < LanguageRows.GetSize(); ++i)
+    if (LanguageRows[i].OldId == oldId) return Zent::CUnicodeString(LanguageRows[i].Name, -1, 1252);
+  return Zent::CUnicodeString();
+}
+
+bool isSupportedLanguageName(const char* name) {
+  for (int i = 0; i < LanguageRows.GetSize(); ++i)
+    if (strcmp(LanguageRows[i].Name, name) == 0) return true;
+  return false;
+}
+
+bool isKnownLanguageName(const char* name) {
+  for (const CSortLanguage& row : SortLanguages)
+    if (strcmp(row.Name, name) == 0) return true;
+  return false;
+}
+
+LANGID getKnownLanguageId(const char* name) { return isKnownLanguageName(name) ? GetId(name) : 0; }
+
+LANGID getLanguageIdByOldId(int oldId) {
+  for (const CSortLanguage& row : SortLanguages)
+    if (row.OldId == oldId) return GetId(row.Name);
+  return 0;
+}
+
+void GetSupportedLanguages(Zent::CFastArray<LANGID, 128>& languages) {
+  languages.SetSize(0);
+  for (int oldId = 1; oldId < SortInfos.GetSize(); ++oldId)
+    if (SortInfos[oldId]) languages.Add(LangIdByOldId[oldId]);
+}
+
+bool IsSymbolicLanguage(LANGID language) {
+  for (int i = 0; i < SymbolicLanguages.GetSize(); ++i)
+    if (LangIdByOldId[SymbolicLanguages[i]] == language) return true;
+  return false;
+}
+
+LANGID GetLangID(int code) {
+  ZENT_ASSERT_AT(code >= 0 && code <= 27, "GetLangID", "CommonEngine/src/StringsCompare", 1577);
+  if (code == 27) return 1033;
+  LANGID language = getLanguageIdByOldId(code);
+  return language ? language : 1033;
+}
+
+namespace {
+
+// The name in the code page of the default language; false when it is not ASCII.
+bool nameToAnsi(const Zent::CUnicodeString& name, Zent::CString& out, const char* function, int line) {
+  if (!IsASCIIStr(name)) return false;
+  bool converted = UnicodeToAnsi(name, out, DefaultLanguageId);
+  if (!converted) ZENT_ASSERT_FAIL_AT(function, SC_SOURCE, line);
+  return true;
+}
+
+}  // namespace
+
+bool IsSupportedLanguage(const Zent::CUnicodeString& name) {
+  Zent::CString ansi;
+  if (!nameToAnsi(name, ansi, "IsSupportedLanguage", __LINE__)) return false;
+  return isSupportedLanguageName(ansi.GetText());
+}
+
+LANGID GetLanguageId(const Zent::CUnicodeString& name) {
+  if (!IsSupportedLanguage(name)) Zent::RaiseCheckError(ERR_TV_NOT_SUPPORTED_LANGUAGE, name);
+  Zent::CString ansi;
+  nameToAnsi(name, ansi, "GetLanguageId", __LINE__);
+  for (int i = 0; i < LanguageRows.GetSize(); ++i)
+    if (strcmp(LanguageRows[i].Name, ansi.GetText()) == 0) return GetLanguageId(LanguageRows[i].OldId);
+  ZENT_ASSERT_FAIL_AT("GetLanguageId", SC_SOURCE, __LINE__);
+  return 0;
+}
+
+LANGID GetAvailableLanguageId(const Zent::CUnicodeString& name) {
+  Zent::CString ansi;
+  if (!nameToAnsi(name, ansi, "GetAvailableLanguageId", __LINE__)) return 0;
+  return getKnownLanguageId(ansi.GetText());
+}
+
+// Case, accents and 8-bit conversion.
+
+namespace {
+
+const CCollation& requireCollation(LANGID language, CCollation& collation, const char* function, int line) {
+  bool found = getCollation(language, collation);
+  if (!found || !collation.Index) ZENT_ASSERT_FAIL_AT(function, SC_HEADER, line);
+  return collation;
+}
+
+}  // namespace
+
+wchar_t MakeLower(wchar_t c, LANGID language) {
+  CCollation collation;
+  requireCollation(language, collation, "MakeLower", __LINE__);
+  return collation.Lower(c);
+}
+
+wchar_t MakeUpper(wchar_t c, LANGID language) {
+  CCollation collation;
+  requireCollation(language, collation, "MakeUpper", __LINE__);
+  return collation.Upper(c);
+}
+
+wchar_t CCollation::Lower(unsigned int c) const {
+  const CSymbolInfo* s = Lookup(c);
+  if (s) return static_cast<wchar_t>(Symbols[s->LowerIndex]->Char);
+  return ::MakeLower(static_cast<wchar_t>(c), Language, 0)[0];
+}
+
+wchar_t CCollation::Upper(unsigned int c) const {
+  const CSymbolInfo* s = Lookup(c);
+  if (s) return static_cast<wchar_t>(Symbols[s->UpperIndex]->Char);
+  return ::MakeUpper(static_cast<wchar_t>(c), Language, 0)[0];
+}
+
+wchar_t CCollation::DropAccent(unsigned int c) const {
+  const CSymbolInfo* s = Lookup(c);
+  if (s) return static_cast<wchar_t>(Symbols[s->BaseIndex]->Char);
+  const CDiacriticInfo* d = findDiacritic(c);
+  return static_cast<wchar_t>(d ? d->Base : c);
+}
+
+namespace {
+
+Zent::CUnicodeString changeCase(const Zent::CUnicodeString& text, LANGID language, bool upper) {
+  CCollation collation;
+  requireCollation(language, collation, upper ? "MakeUpper" : "MakeLower", __LINE__);
+  if (collation.Info->Flags & SLF_LangInfoCase)
+    return upper ? ::MakeUpper(text, language, CaseModeWhole) : ::MakeLower(text, language, CaseModeWhole);
+  Zent::CUnicodeString result;
+  result.Reserve(text.GetLength());
+  for (int i = 0; i < text.GetLength(); ++i)
+    result.AppendChar(upper ? collation.Upper(text[i]) : collation.Lower(text[i]));
+  return result;
+}
+
+}  // namespace
+
+Zent::CUnicodeString MakeLowerByLanguage(const Zent::CUnicodeString& text, LANGID language) {
+  return changeCase(text, language, false);
+}
+
+Zent::CUnicodeString MakeUpperByLanguage(const Zent::CUnicodeString& text, LANGID language) {
+  return changeCase(text, language, true);
+}
+
+wchar_t DropAccent(wchar_t c, LANGID language) {
+  CCollation collation;
+  requireCollation(language, collation, "DropAccent", __LINE__);
+  return collation.DropAccent(c);
+}
+
+Zent::CUnicodeString DropAccents(const Zent::CUnicodeString& text, LANGID language) {
+  CCollation collation;
+  requireCollation(language, collation, "DropAccent", __LINE__);
+  Zent::CUnicodeString result;
+  result.Reserve(text.GetLength());
+  for (int i = 0; i < text.GetLength(); ++i) result.AppendChar(collation.DropAccent(text[i]));
+  return result;
+}
+
+unsigned int getFirstDiacriticSign(unsigned int c) {
+  const CDiacriticInfo* d = findDiacritic(c);
+  ZENT_ASSERT_AT(d != 0, "getFirstDiacriticSign", SC_HEADER, __LINE__);
+  return d->FirstSign;
+}
+
+unsigned int getSecondDiacriticSign(unsigned int c) {
+  const CDiacriticInfo* d = findDiacritic(c);
+  ZENT_ASSERT_AT(d != 0, "getSecondDiacriticSign", SC_HEADER, __LINE__);
+  return d->SecondSign;
+}
+
+wchar_t AnsiToUnicode(unsigned char byte, LANGID language) {
+  int oldId = findOldId(language);
+  ZENT_ASSERT_AT(oldId >= 0 && SortInfos[oldId] != 0, "AnsiToUnicode", SC_HEADER, __LINE__);
+  return static_cast<wchar_t>(SortInfos[oldId]->Symbols[byte]->Char);
+}
+
+wchar_t AnsiToUnicode(unsigned char byte, UINT codePage) {
+  int position = codePagePosition(codePage);
+  ZENT_ASSERT_AT(position >= 0 && position < SymbolIndexes.GetSize() && SymbolIndexes[position] != 0,
+                 "AnsiToUnicode", SC_HEADER, __LINE__);
+  return AnsiToUnicode(byte, LangIdByOldId[SymbolIndexes[position]->FirstOldId]);
+}
+
+Zent::CUnicodeString AnsiToUnicode(const Zent::CString& text, LANGID language) {
+  int oldId = language ? findOldId(language) : -1;
+  ZENT_ASSERT_AT(oldId >= 0 && SortInfos[oldId] != 0, "AnsiToUnicode", SC_SOURCE, __LINE__);
+  const CSortInfo* info = SortInfos[oldId];
+  Zent::CUnicodeString result;
+  result.Reserve(text.GetLength());
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.GetText());
+  for (int i = 0; i < text.GetLength(); ++i) result.AppendChar(static_cast<wchar_t>(info->Symbols[bytes[i]]->Char));
+  return result;
+}
+
+bool UnicodeToAnsi(const Zent::CUnicodeString& text, Zent::CString& out, UINT codePage) {
+  int position = codePagePosition(codePage);
+  ZENT_ASSERT_AT(position >= 0, "UnicodeToAnsi", SC_SOURCE, __LINE__);
+  ZENT_ASSERT_AT(position < SymbolIndexes.GetSize() && SymbolIndexes[position] != 0, "UnicodeToAnsi", SC_SOURCE,
+                 __LINE__);
+  const CCodePageSymbolIndex* index = SymbolIndexes[position];
+  out.Empty();
+  for (int i = 0; i < text.GetLength(); ++i) {
+    unsigned short found = index->Find(static_cast<unsigned int>(text[i]));
+    if (found == CCodePageSymbolIndex::NoIndex || found > 255) return false;
+    out += static_cast<char>(found);
+  }
+  return true;
+}
+
+bool UnicodeToAnsi(const Zent::CUnicodeString& text, Zent::CString& out, LANGID language) {
+  int oldId = language ? findOldId(language) : -1;
+  ZENT_ASSERT_AT(oldId >= 0 && SortInfos[oldId] != 0, "UnicodeToAnsi", SC_HEADER, __LINE__);
+  return UnicodeToAnsi(text, out, static_cast<UINT>(SortInfos[oldId]->CodePage));
+}
+
+bool IsASCIIStr(const Zent::CUnicodeString& text) {
+  int oldId = DefaultLanguageId ? findOldId(DefaultLanguageId) : -1;
+  ZENT_ASSERT_AT(oldId >= 0 && SortInfos[oldId] != 0, "IsASCIIStr", SC_SOURCE, __LINE__);
+  int position = codePagePosition(SortInfos[oldId]->CodePage);
+  ZENT_ASSERT_AT(position >= 0 && position < SymbolIndexes.GetSize(), "IsASCIIStr", SC_SOURCE, __LINE__);
+  const CCodePageSymbolIndex* index = SymbolIndexes[position];
+  for (int i = 0; i < text.GetLength(); ++i) {
+    unsigned short found = index->Find(static_cast<unsigned int>(text[i]));
+    if (found >= 128) return false;  // NoIndex is above 127 too
+  }
+  return true;
+}
