@@ -189,6 +189,23 @@ TEST(FileApi, AttributesAndStandardHandles) {
   EXPECT_EQ(errno, 160);
 }
 
+TEST(FileApi, ReadOnlyFollowsTheWriteBitThatAppliesToTheCaller) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  TempFolder dir;
+  struct Case {
+    mode_t mode;
+    bool readOnly;  // for a user who is neither owner nor in the group
+  } cases[] = {{0646, false}, {0664, true}, {0600, true}, {0602, false}};
+  for (const Case& c : cases) {
+    dir.Write("f", "x");
+    chmod(dir.File("f").c_str(), c.mode);
+    EXPECT_TRUE(ZentTest::RunUnprivileged([&] {
+      DWORD attributes = GetFileAttributesA(dir.File("f").c_str());
+      return ((attributes & FILE_ATTRIBUTE_READONLY) != 0) == c.readOnly;
+    })) << std::oct << c.mode;
+  }
+}
+
 TEST(FileApi, WriteConsoleWritesTheWholeTextAsUtf8) {
   TempFolder dir;
   HANDLE h = openA(dir.File("out"), GENERIC_WRITE, CREATE_ALWAYS);
@@ -215,6 +232,11 @@ TEST(FileApi, CopyFile) {
   errno = 0;
   EXPECT_FALSE(CopyFileW(dir.Wide("src"), dir.Wide("no/such/dst"), FALSE));
   EXPECT_EQ(errno, ENOENT);
+  // A source that opens but cannot be read is an error, not an empty copy.
+  errno = 0;
+  EXPECT_FALSE(CopyFileW(dir.Wide(""), dir.Wide("dst3"), FALSE));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_FALSE(dir.Exists("dst3"));
   EXPECT_FALSE(CopyFileW(dir.Wide("missing"), dir.Wide("dst2"), FALSE));
   EXPECT_EQ(errno, ENOENT);
   EXPECT_FALSE(dir.Exists("dst2"));
