@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "FileException.h"
 #include "MessageNames.h"
+#include "UtfConvertor.h"
 
 namespace Zent {
 
@@ -327,27 +328,55 @@ CArchive& CArchive::operator>>(CString& text) {
   return *this;
 }
 
-// Each character's low 16 bits, in the file's byte order.
-void CArchive::writeUnits(const CUnicodeString& text) {
-  BYTE chunk[512];
-  bool bigEndian = IsBigEndian();
-  const wchar_t* p = text.GetText();
-  int left = text.GetLength();
-  while (left > 0) {
-    int n = left < 256 ? left : 256;
-    for (int i = 0; i < n; ++i) {
-      unsigned unit = static_cast<unsigned>(p[i]) & 0xFFFFu;
-      chunk[2 * i + (bigEndian ? 1 : 0)] = static_cast<BYTE>(unit);
-      chunk[2 * i + (bigEndian ? 0 : 1)] = static_cast<BYTE>(unit >> 8);
-    }
-    Write(chunk, 2 * n);
-    p += n;
-    left -= n;
+// UTF-16 units of a character: a surrogate pair above U+FFFF; a value no
+// pair can express keeps its low 16 bits.
+namespace {
+
+int utf16Units(wchar_t c, unsigned short* units) {
+  unsigned value = static_cast<unsigned>(c);
+  if (value > 0x10FFFF) {
+    units[0] = static_cast<unsigned short>(value);
+    return 1;
   }
+  return EncodeScalarToUtf16(value, units);
 }
 
+int utf16Length(const CUnicodeString& text) {
+  int n = text.GetLength();
+  const wchar_t* p = text.GetText();
+  for (int i = 0, count = n; i < count; ++i)
+    if (static_cast<unsigned>(p[i]) >= 0x10000 && static_cast<unsigned>(p[i]) <= 0x10FFFF) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The text as UTF-16 units in the file's byte order.
+void CArchive::writeUnits(const CUnicodeString& text) {
+  BYTE chunk[516];
+  bool bigEndian = IsBigEndian();
+  const wchar_t* p = text.GetText();
+  int n = text.GetLength();
+  int used = 0;
+  for (int i = 0; i < n; ++i) {
+    unsigned short units[2];
+    int k = utf16Units(p[i], units);
+    for (int j = 0; j < k; ++j) {
+      chunk[used + (bigEndian ? 1 : 0)] = static_cast<BYTE>(units[j]);
+      chunk[used + (bigEndian ? 0 : 1)] = static_cast<BYTE>(units[j] >> 8);
+      used += 2;
+    }
+    if (used >= 512) {
+      Write(chunk, used);
+      used = 0;
+    }
+  }
+  if (used > 0) Write(chunk, used);
+}
+
+// The count is the number of UTF-16 units, as the reader expects.
 CArchive& CArchive::operator<<(const CUnicodeString& text) {
-  WritePackedCount(static_cast<unsigned int>(text.GetLength()));
+  WritePackedCount(static_cast<unsigned int>(utf16Length(text)));
   writeUnits(text);
   return *this;
 }

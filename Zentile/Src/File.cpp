@@ -13,6 +13,7 @@
 #include "FileApi.h"
 #include "Kernel32.h"
 #include "MultiByte.h"
+#include "UtfConvertor.h"
 
 #define FILE_SOURCE "Zentile/Src/File"
 
@@ -147,16 +148,23 @@ void CBaseFile::WriteText(const CUnicodeString& text, int encoding, bool bigEndi
   int n = text.GetLength();
   if (n == 0) return;
   if (encoding == TE_Utf16) {
+    // One block; characters above U+FFFF become surrogate pairs.
     CArray<BYTE> bytes;
-    bytes.SetSize(2 * n);
+    bytes.SetSize(4 * n);
     BYTE* out = bytes.GetData();
     const wchar_t* in = text.GetText();
+    int used = 0;
     for (int i = 0; i < n; ++i) {
-      unsigned unit = static_cast<unsigned>(in[i]) & 0xFFFFu;
-      out[2 * i + (bigEndian ? 1 : 0)] = static_cast<BYTE>(unit);
-      out[2 * i + (bigEndian ? 0 : 1)] = static_cast<BYTE>(unit >> 8);
+      unsigned value = static_cast<unsigned>(in[i]);
+      unsigned short units[2] = {static_cast<unsigned short>(value), 0};
+      int k = value > 0x10FFFF ? 1 : EncodeScalarToUtf16(value, units);
+      for (int j = 0; j < k; ++j) {
+        out[used + (bigEndian ? 1 : 0)] = static_cast<BYTE>(units[j]);
+        out[used + (bigEndian ? 0 : 1)] = static_cast<BYTE>(units[j] >> 8);
+        used += 2;
+      }
     }
-    Write(out, 2 * n);
+    Write(out, used);
     return;
   }
   for (int i = 0; i < n; ++i) WriteWchar(text[i], encoding, bigEndian);

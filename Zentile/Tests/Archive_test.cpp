@@ -65,7 +65,9 @@ TEST(Archive, RecordLayouts) {
       {[](CArchive& a) { a.WritePackedCount(255); }, std::string("\xFF\xFF\0\0\0", 5)},
       {[](CArchive& a) { a.WritePackedCount(300); }, std::string("\xFF\x2C\x01\0\0", 5)},
       {[](CArchive& a) { a << CUnicodeString(L"AB"); }, std::string("\x02" "A\0B\0", 5)},
-      {[](CArchive& a) { a << CUnicodeString(L"\U0001F600"); }, std::string("\x01\x00\xF6", 3)},
+      // The count is in UTF-16 units: a pair counts two.
+      {[](CArchive& a) { a << CUnicodeString(L"a\U0001F600"); }, std::string("\x03" "a\0\x3D\xD8\x00\xDE", 7)},
+      {[](CArchive& a) { a.WriteUnicodeString(L"\U0001F600"); }, std::string("\x3D\xD8\x00\xDE", 4)},
       {[](CArchive& a) { a << static_cast<LONGLONG>(1); }, std::string("\x01\0\0\0\0\0\0\0", 8)},
       {[](CArchive& a) { a << static_cast<short>(-2) << 0x01020304; }, std::string("\xFE\xFF\x04\x03\x02\x01", 6)},
       {[](CArchive& a) { a << true << false; }, std::string("\x01\0", 2)},
@@ -87,10 +89,11 @@ TEST(Archive, ValuesRoundTrip) {
   CMemoryFile file;
   CUnicodeString longText;
   for (int i = 0; i < 300; ++i) longText += static_cast<wchar_t>(L'a' + i % 26);
+  CUnicodeString emoji(L"x\U0001F600y\U00020000");
   CString bytes("a\0b", 3);
   {
     CArchive out(&file, CArchive::store);
-    out << longText << bytes << true << static_cast<ULONGLONG>(0x1122334455667788ull) << -5
+    out << longText << emoji << bytes << true << static_cast<ULONGLONG>(0x1122334455667788ull) << -5
         << static_cast<unsigned short>(65535);
     out.WritePackedCount(70000);
   }
@@ -103,8 +106,10 @@ TEST(Archive, ValuesRoundTrip) {
   ULONGLONG big = 0;
   int negative = 0;
   unsigned short word = 0;
-  in >> text >> narrow >> flag >> big >> negative >> word;
+  CUnicodeString emojiBack;
+  in >> text >> emojiBack >> narrow >> flag >> big >> negative >> word;
   EXPECT_EQ(text, longText);
+  EXPECT_EQ(emojiBack, emoji);
   EXPECT_EQ(narrow, bytes);
   EXPECT_TRUE(flag);
   EXPECT_EQ(big, 0x1122334455667788ull);

@@ -66,8 +66,10 @@ TEST(File, WriteTextFileWritesUtf16WithItsMark) {
   TempFolder dir;
   CFile::WriteTextFile(dir.Wide("w"), L"AB");
   EXPECT_EQ(dir.Read("w"), std::string("\xFF\xFE" "A\0B\0", 6));
+  // Above U+FFFF a surrogate pair, which reading combines again.
   CFile::WriteTextFile(dir.Wide("w"), L"\u0416\U0001F600");
-  EXPECT_EQ(dir.Read("w"), std::string("\xFF\xFE\x16\x04\x00\xF6", 6));  // low 16 bits only
+  EXPECT_EQ(dir.Read("w"), std::string("\xFF\xFE\x16\x04\x3D\xD8\x00\xDE", 8));
+  EXPECT_EQ(CFile::ReadText(dir.Wide("w"), 1252), L"\u0416\U0001F600");
   CFile::WriteTextFile(dir.Wide("w"), L"x\u00e9");
   EXPECT_EQ(CFile::ReadText(dir.Wide("w"), 1252), L"x\u00e9");
 
@@ -106,6 +108,9 @@ TEST(File, WritingInEachEncoding) {
     EXPECT_EQ(file.GetPosition(), static_cast<LONGLONG>(c.encoding == Zent::TE_Utf16 ? 2 : c.encoding == Zent::TE_Utf8 ? 3 : 4));
     EXPECT_EQ(file.CalcTextLength(), c.encoding == Zent::TE_Utf8 ? -1 : 2);
   }
+  Zent::CMemoryFile pairs;
+  pairs.WriteText(L"\U00010437", Zent::TE_Utf16, true);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pairs.GetBuffer()), 4), "\xD8\x01\xDC\x37");
   // A UTF-16 text that starts with U+0000 reads as a UTF-32 mark.
   Zent::CMemoryFile file;
   const BYTE head[4] = {0xFF, 0xFE, 0, 0};
