@@ -1,0 +1,246 @@
+#include "RegistryKey.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "FileSystem.h"
+#include "TempFolder.h"
+#include "Throws.h"
+
+using Zent::CRegistryKey;
+using Zent::CUnicodeString;
+using ZentTest::TempFolder;
+
+namespace {
+
+// A fresh documents folder with no document loaded yet.
+struct Registry {
+  TempFolder dir;
+  Registry() {
+    Zent::SetDocumentDir(dir.Wide(""));
+    Zent::ResetRegistryDocument();
+  }
+  ~Registry() { Zent::ResetRegistryDocument(); }
+  std::string File() const { return dir.Read("Settings.xml"); }
+};
+
+std::string utf16(const std::string& ascii) {
+  std::string out("\xFF\xFE", 2);
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+std::wstring str(const CUnicodeString& s) { return s.GetText(); }
+
+std::wstring query(DWORD root, const wchar_t* path, const wchar_t* name, const wchar_t* fallback = L"-") {
+  CRegistryKey key;
+  key.Open(root, path, CRegistryKey::ReadMode);
+  return str(key.QueryStringValue(name, fallback));
+}
+
+}  // namespace
+
+TEST(Registry, FileBytesAsWritten) {
+  Registry r;
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, L"Software/Example", CRegistryKey::WriteMode));
+  EXPECT_EQ(r.File(), std::string("\xFF\xFE", 2));  // the first access created it
+  DWORD v = 42;
+  key.SetValue(L"ExampleValue", REG_DWORD, &v, 4);
+  Zent::SaveRegistry();
+  EXPECT_EQ(r.File(), utf16("<HKEY_CURRENT_USER>\r\n\t<Software>\r\n\t\t<Example>\r\n"
+                            "\t\t\t<ExampleValue type=\"dword\">0000002a</ExampleValue>\r\n"
+                            "\t\t</Example>\r\n\t</Software>\r\n</HKEY_CURRENT_USER>\r\n"));
+  EXPECT_EQ(str(key.QueryStringValue(L"ExampleValue", L"")), L"0000002a");
+  if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+    std::string command = "xmllint --noout " + r.dir.File("Settings.xml");
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+}
+
+TEST(Registry, ValueTextsAndOrder) {
+  Registry r;
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open(HKEY_LOCAL_MACHINE, L"A\\B", CRegistryKey::WriteMode));
+  const BYTE bytes[] = {0x01, 0xAB};
+  DWORD dword = 0xFFFFFFFEu;
+  unsigned long long qword = 0x0123456789ABCDEFull;
+  const wchar_t cut[] = {L'a', L'b', 0, L'c'};
+  key.SetValue(L"bin", REG_BINARY, bytes, 2);
+  key.SetValue(L"dw", REG_DWORD_BIG_ENDIAN, &dword, 4);
+  key.SetValue(L"qw", REG_QWORD, &qword, 8);
+  key.SetValue(L"cut", REG_SZ, cut, 4);
+  key.SetValue(L"exp", REG_EXPAND_SZ, L"%x%", 3);
+  key.SetStringValue(L"", L"unnamed");
+  key.SetStringValue(L"bin", L"again");  // rewritten values move to the end
+  struct {
+    const wchar_t* name;
+    const wchar_t* text;
+    const wchar_t* type;
+  } expected[] = {{L"dw", L"fffffffe", L"dwordbe"}, {L"qw", L"0123456789abcdef", L"qword"},
+                  {L"cut", L"ab", L"str"},       {L"exp", L"%x%", L"expstr"},
+                  {L"#default", L"unnamed", L"str"}, {L"bin", L"again", L"str"}};
+  Zent::CXMLNode* child = Zent::GetRegistryDocument().RootNode()->FindDescendant(L"HKEY_LOCAL_MACHINE/a/b")->GetFirstChild();
+  for (const auto& e : expected) {
+    ASSERT_NE(child, nullptr) << e.name;
+    EXPECT_EQ(str(child->GetName()), e.name);
+    EXPECT_EQ(str(child->GetText()), e.text);
+    CUnicodeString type;
+    EXPECT_TRUE(child->GetAttribute(L"type", type));
+    EXPECT_EQ(str(type), e.type);
+    child = child->GetNextSibling();
+  }
+  EXPECT_EQ(child, nullptr);
+  key.SetValue(L"bin", REG_BINARY, bytes, 2);
+  EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"a/b", L"bin"), L"01ab");
+  EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"a/b", L""), L"unnamed");
+  key.SetValue(L"none", REG_NONE, bytes, 1);
+  EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"a/b", L"none"), L"-");
+  EXPECT_ZENT_THROW(key.SetValue(L"multi", REG_MULTI_SZ, L"x", 1), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(key.SetValue(L"#default", REG_SZ, L"x", 1), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(key.SetValue(L"b2", REG_BINARY, bytes, 0), Zent::CInternalError*);
+  key.DeleteValue(L"dw");
+  EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"a/b", L"dw"), L"-");
+  EXPECT_ZENT_THROW(key.DeleteValue(L"dw"), Zent::CInternalError*);
+}
+
+TEST(Registry, KeysAndModes) {
+  Registry r;
+  CRegistryKey reader;
+  EXPECT_FALSE(reader.Open(HKEY_CURRENT_USER, L"Software/A", CRegistryKey::ReadMode));
+  EXPECT_EQ(reader.GetRoot(), 0u);
+  EXPECT_EQ(str(reader.QueryStringValue(L"x", L"fallback")), L"fallback");
+  EXPECT_ZENT_THROW(reader.Open(HKEY_CURRENT_USER, L"Software", CRegistryKey::ReadMode), Zent::CInternalError*);
+  reader.Close();
+  EXPECT_ZENT_THROW(reader.Open(0x80000003u, L"Software", CRegistryKey::ReadMode), Zent::CInternalError*);
+  reader.Close();
+
+  CRegistryKey writer;
+  ASSERT_TRUE(writer.Open(HKEY_CURRENT_USER, L"Software/A", CRegistryKey::WriteMode));
+  writer.SetStringValue(L"v", L"1");
+  writer.Close();
+  ASSERT_TRUE(writer.Open(HKEY_CURRENT_USER, L"SOFTWARE", CRegistryKey::WriteMode));
+  CRegistryKey b;
+  ASSERT_TRUE(b.Open(HKEY_CURRENT_USER, L"software\\b", CRegistryKey::WriteMode));
+  writer.SetStringValue(L"own", L"value");
+  Zent::CArray<CUnicodeString> names;
+  writer.GetSubKeyNames(names);
+  ASSERT_EQ(names.GetSize(), 2);
+  EXPECT_EQ(str(names[0]), L"A");
+  EXPECT_EQ(str(names[1]), L"b");
+  EXPECT_EQ(query(HKEY_CURRENT_USER, L"software/a", L"V"), L"1");
+  writer.DeleteSubKey(L"a");
+  EXPECT_EQ(query(HKEY_CURRENT_USER, L"Software/A", L"v"), L"-");
+  EXPECT_ZENT_THROW(writer.DeleteSubKey(L"a"), Zent::CInternalError*);
+  CRegistryKey readOnly;
+  readOnly.Open(HKEY_CURRENT_USER, L"Software", CRegistryKey::ReadMode);
+  EXPECT_ZENT_THROW(readOnly.SetStringValue(L"x", L"y"), Zent::CInternalError*);
+}
+
+TEST(Registry, TypeNamesDecideWhatIsAValue) {
+  Registry r;
+  r.dir.Write("Settings.xml", utf16("<HKEY_CURRENT_USER><K>"
+                                    "<le type=\"dwordle\">0000000b</le>"
+                                    "<odd type=\"DWORD\"><inner/></odd>"
+                                    "<unknown type=\"float\">1</unknown>"
+                                    "<plain/>"
+                                    "</K></HKEY_CURRENT_USER>"));
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, L"k", CRegistryKey::ReadMode));
+  Zent::CArray<CUnicodeString> names;
+  key.GetSubKeyNames(names);
+  ASSERT_EQ(names.GetSize(), 3);
+  EXPECT_EQ(str(names[0]), L"odd");
+  EXPECT_EQ(str(names[1]), L"unknown");
+  EXPECT_EQ(str(names[2]), L"plain");
+  EXPECT_EQ(str(key.QueryStringValue(L"le", L"")), L"0000000b");
+  EXPECT_EQ(str(key.QueryStringValue(L"unknown", L"")), L"1");  // the text, whatever the type
+  EXPECT_EQ(str(key.QueryStringValue(L"odd", L"-")), L"-");     // has children
+  EXPECT_EQ(CRegistryKey::GetTypeFromName(L"dwordle"), 4u);
+  EXPECT_EQ(CRegistryKey::GetTypeFromName(L"qwordle"), 11u);
+  EXPECT_EQ(CRegistryKey::GetTypeFromName(L"Str"), 0u);
+}
+
+// Strings and names a user can reach never change what the file says.
+TEST(Registry, HostileTextsSurviveASave) {
+  Registry r;
+  const wchar_t* value = L"a<b&\"c</v><Current type=\"str\">evil</Current>";
+  {
+    CRegistryKey key;
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, L"Software/ZORIM/Zentile Kit", CRegistryKey::WriteMode));
+    key.SetStringValue(L"v", value);
+    key.SetStringValue(L"name with <blank>", L"  padded  ");
+    key.SetStringValue(L"Current", L"good");
+  }
+  Zent::SaveRegistry();
+  std::string bytes = r.File();
+  Zent::ResetRegistryDocument();
+  EXPECT_EQ(query(HKEY_CURRENT_USER, L"Software/ZORIM/Zentile Kit", L"v"), value);
+  EXPECT_EQ(query(HKEY_CURRENT_USER, L"Software/ZORIM/Zentile Kit", L"name with <blank>"), L"  padded  ");
+  EXPECT_EQ(query(HKEY_CURRENT_USER, L"Software/ZORIM/Zentile Kit", L"Current"), L"good");
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, L"Software/ZORIM/Zentile Kit", CRegistryKey::ReadMode));
+  Zent::CArray<CUnicodeString> names;
+  key.GetSubKeyNames(names);
+  EXPECT_EQ(names.GetSize(), 0);
+  // Saving the reloaded document gives the same bytes.
+  Zent::SaveRegistry();
+  EXPECT_EQ(r.File(), bytes);
+  if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+    std::string command = "xmllint --noout " + r.dir.File("Settings.xml");
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+}
+
+TEST(Registry, DamagedFileIsSetAsideNeverOverwritten) {
+  Registry r;
+  std::string damaged = utf16("<HKEY_CURRENT_USER>\r\n\t<Software>\r\n\t\t<v type=\"str\">1</v>\r\n\t\t<w type=\"st");
+  r.dir.Write("Settings.xml", damaged);
+  CRegistryKey key;
+  EXPECT_FALSE(key.Open(HKEY_CURRENT_USER, L"Software", CRegistryKey::ReadMode));
+  key.Close();
+  EXPECT_EQ(r.dir.Read("Settings.xml.bad"), damaged);
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, L"Software", CRegistryKey::WriteMode));
+  key.SetStringValue(L"new", L"2");
+  Zent::SaveRegistry();
+  EXPECT_EQ(r.dir.Read("Settings.xml.bad"), damaged);
+  EXPECT_NE(r.File().find(std::string("n\0e\0w\0", 6)), std::string::npos);
+
+  // A second damaged file does not replace the first copy.
+  Zent::ResetRegistryDocument();
+  r.dir.Write("Settings.xml", utf16("<a>"));
+  Zent::GetRegistryDocument();
+  EXPECT_EQ(r.dir.Read("Settings.xml.bad"), damaged);
+  EXPECT_EQ(r.dir.Read("Settings.xml.bad2"), utf16("<a>"));
+}
+
+TEST(Registry, DamagedFileThatCannotMoveIsKept) {
+  Registry r;
+  std::string damaged = utf16("<HKEY_CURRENT_USER><cut");
+  r.dir.Write("Settings.xml", damaged);
+  ASSERT_EQ(chmod(r.dir.File("Settings.xml").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(r.dir.Path().c_str(), 0555), 0);
+  // In a folder it cannot write the file can be neither set aside nor
+  // replaced: the registry starts empty and refuses to save.
+  bool ok = ZentTest::RunUnprivileged([]() {
+    Zent::ResetRegistryDocument();
+    CRegistryKey key;
+    if (key.Open(HKEY_CURRENT_USER, L"x", CRegistryKey::ReadMode)) return false;
+    key.Close();
+    key.Open(HKEY_CURRENT_USER, L"x", CRegistryKey::WriteMode);
+    key.SetStringValue(L"v", L"1");
+    Zent::SaveRegistry();
+    return true;
+  });
+  chmod(r.dir.Path().c_str(), 0700);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(r.File(), damaged);
+  EXPECT_FALSE(r.dir.Exists("Settings.xml.bad"));
+}
