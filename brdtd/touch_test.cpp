@@ -70,15 +70,21 @@ class TouchTest : public ::testing::Test {
   void installController(FakeTouchController::Info info,
                          std::vector<FakeTouchController::Object> objects =
                              FakeTouchController::standardObjects(),
-                         const char* folder = TouchDriver::ATMEL_FOLDER) {
-    d.tree().writeFile("/sys/devices/i2c-3/3-004a/irq_enable", "1");
-    std::string link = d.tree().path(folder) + "/3-004a";
+                         const char* folder = TouchDriver::ATMEL_FOLDER, int busNumber = 3,
+                         uint16_t address = 0x4A) {
+    char name[16];
+    snprintf(name, sizeof name, "%d-%04x", busNumber, address);
+    std::string device = std::string("/sys/devices/") + name;
+    d.tree().writeFile((device + "/irq_enable").c_str(), "1");
     d.tree().writeFile((std::string(folder) + "/bind").c_str(), "");
-    ASSERT_EQ(symlink(d.tree().path("/sys/devices/i2c-3/3-004a").c_str(), link.c_str()), 0);
-    irqFile = d.tree().path("/sys/devices/i2c-3/3-004a/irq_enable");
-    model = std::make_shared<FakeTouchController>(0x4A, info, objects);
+    ASSERT_EQ(symlink(d.tree().path(device.c_str()).c_str(),
+                      (d.tree().path(folder) + "/" + name).c_str()), 0);
+    irqFile = d.tree().path((device + "/irq_enable").c_str());
+    adapter = "/dev/i2c-" + std::to_string(busNumber);
+    slave = address;
+    model = std::make_shared<FakeTouchController>(address, info, objects);
     model->watchFile(irqFile);
-    bus.reset(new sl::dev::ScopedFake("/dev/i2c-3", model));
+    bus.reset(new sl::dev::ScopedFake(adapter, model));
   }
   // Another controller in place of the first (the daemon looks again).
   void replaceModel(FakeTouchController::Info info,
@@ -86,9 +92,9 @@ class TouchTest : public ::testing::Test {
                         FakeTouchController::standardObjects()) {
     TouchDriver::reset();
     bus.reset();
-    model = std::make_shared<FakeTouchController>(0x4A, info, objects);
+    model = std::make_shared<FakeTouchController>(slave, info, objects);
     model->watchFile(irqFile);
-    bus.reset(new sl::dev::ScopedFake("/dev/i2c-3", model));
+    bus.reset(new sl::dev::ScopedFake(adapter, model));
   }
   void installTouchDevice(const char* name = "virtual_ts_mxt") {
     d.tree().writeFile("/dev/input/event1", "");  // a plain file: not an input device
@@ -118,6 +124,8 @@ class TouchTest : public ::testing::Test {
 
   TestDaemon d;
   std::string irqFile;
+  std::string adapter;
+  uint16_t slave = 0;
   std::shared_ptr<FakeTouchController> model;
   std::unique_ptr<sl::dev::ScopedFake> bus;
   std::shared_ptr<sl::input::FakeInputDevice> input;
@@ -494,4 +502,20 @@ TEST_F(TouchTest, SelfTestsRunInSelfTestMode) {
   EXPECT_EQ(send("020000"), "0000000000000015");
   EXPECT_EQ(irq(), "1");
   EXPECT_EQ(send("020002"), err(18, "Please enable self test mode before executing self test"));
+}
+
+TEST_F(TouchTest, TheKeyArraysControlIsReadFromTheControllerFound) {
+  installController(info(0xA0, 0, 24, 14), FakeTouchController::standardObjects(),
+                    TouchDriver::ATMEL_FOLDER, 5, 0x4B);
+  auto other = std::make_shared<sl::dev::FakeNode>();  // bus 3 holds something else
+  other->feed({0x55});
+  sl::dev::ScopedFake otherBus("/dev/i2c-3", other);
+  model->setObjectBytes(15, 0, {0x83});
+  model->setSelfTest(0, 0xFE);
+  EXPECT_EQ(send("020001"), "0000000000000015");
+  EXPECT_EQ(send("020004" "0001" "00c8" "0064"), "0000000000000015");
+  EXPECT_EQ(model->objectBytes(15, 0, 1), Bytes{0x83});
+  EXPECT_TRUE(other->calls().empty());
+  EXPECT_EQ(irqFile, d.tree().path("/sys/devices/5-004b/irq_enable"));
+  EXPECT_EQ(irq(), "0");
 }
