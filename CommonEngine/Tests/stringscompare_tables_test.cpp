@@ -37,9 +37,10 @@ void expectGroups(LANGID language, const std::wstring& groups) {
   for (size_t r = 0; r < runs.size(); ++r) {
     for (wchar_t c : runs[r])
       EXPECT_EQ(0, primary(runs[r][0], c, language)) << language << " run " << r << " U+" << std::hex << c;
-    if (r + 1 < runs.size())
+    if (r + 1 < runs.size()) {
       EXPECT_EQ(-1, primary(runs[r][0], runs[r + 1][0], language))
           << language << " runs " << r << ", " << r + 1 << " U+" << std::hex << runs[r][0];
+    }
   }
 }
 
@@ -72,7 +73,9 @@ TEST_F(CollationTablesTest, EveryTableIsConsistent) {
         unsigned char byte = static_cast<unsigned char>(i);
         wchar_t decoded = 0;
         TranslateCharToUnicode(&byte, &decoded, 1, page);
-        if (static_cast<unsigned>(decoded) != s->Char) EXPECT_EQ(static_cast<unsigned>(i), s->Char) << language;
+        if (static_cast<unsigned>(decoded) != s->Char) {
+          EXPECT_EQ(static_cast<unsigned>(i), s->Char) << language;
+        }
       }
     }
     if (language == 1055) {

@@ -16,6 +16,19 @@ struct CExpansion {
   int Kind;                   // EK_*
 };
 
+// The entry of the same number with its sequences held inline, for the inner
+// loop of the comparison. Sequences are short (digraphs and ligatures): Add
+// asserts that they fit.
+struct CShortExpansion {
+  enum { MaxLength = 8 };
+  int Next;
+  int Kind;
+  int FromLength;
+  int ToLength;
+  wchar_t From[MaxLength];
+  wchar_t To[MaxLength];
+};
+
 class CUnicodeMap {
  public:
   enum { NoEntry = 255, MaxPages = 255, MaxEntries = 255 };
@@ -29,6 +42,7 @@ class CUnicodeMap {
   int GetCount() const { return m_entries.GetSize(); }
   bool IsEmpty() const { return m_entries.GetSize() == 0; }
   const CExpansion& GetAt(int i) const { return m_entries[i]; }
+  const CShortExpansion& GetShortAt(int i) const { return m_short[i]; }
 
   // The first rule of c's chain, -1 when none. Only the low 16 bits of c
   // count; the caller's match on From rejects characters above U+FFFF.
@@ -42,9 +56,11 @@ class CUnicodeMap {
 
  private:
   int newPage();
+  void addShort(const CExpansion& e);
 
   Zent::CArray<unsigned char> m_index;  // page 0: high byte -> page; pages: low byte -> chain head
   Zent::CArray<CExpansion> m_entries;
+  Zent::CArray<CShortExpansion> m_short;
 };
 
 #endif

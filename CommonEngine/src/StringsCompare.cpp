@@ -29,6 +29,7 @@ Zent::CFastArray<CSortInfo*, 40> SortInfos;        // by old id, null when none
 Zent::CFastArray<CCodePageSymbolIndex*, 8> SymbolIndexes;  // by code-page position
 Zent::CFastArray<int, 2> SymbolicLanguages;
 Zent::CMap<unsigned int, CDiacriticInfo> Diacritics;
+CCodePageSymbolIndex* SymbolIndexByOldId[40];
 
 int codePagePosition(unsigned int codePage) {
   for (int i = 0; i < SupportedCodePages.GetSize(); ++i)
@@ -42,6 +43,7 @@ void destroyRecords() {
 }
 
 void destroySymbolIndexes() {
+  for (CCodePageSymbolIndex*& index : SymbolIndexByOldId) index = 0;
   for (int i = 0; i < SymbolIndexes.GetSize(); ++i) delete SymbolIndexes[i];
   SymbolIndexes.SetSize(0);
 }
@@ -97,12 +99,14 @@ void initUnicodeToAnsiTables() {
     if (!info) continue;
     int position = codePagePosition(info->CodePage);
     ZENT_ASSERT_AT(position >= 0, "initUnicodeToAnsiTables", SC_SOURCE, __LINE__);
+    ZENT_ASSERT_AT(oldId < 40, "initUnicodeToAnsiTables", SC_SOURCE, __LINE__);
     while (SymbolIndexes.GetSize() < position + 1) SymbolIndexes.Add(0);
     CCodePageSymbolIndex*& index = SymbolIndexes[position];
     if (!index) {
       index = new CCodePageSymbolIndex;
       index->FirstOldId = oldId;
     }
+    SymbolIndexByOldId[oldId] = index;
     for (int i = 0; i < info->Symbols.GetSize(); ++i) {
       const CSymbolInfo* s = info->Symbols[i];
       unsigned short stored;
@@ -143,10 +147,35 @@ void initSymbolicLanguages() {
   }
 }
 
+// LANGID to old id without a scan: every comparison starts with it.
+struct CLanguageSlot {
+  LANGID Id;
+  unsigned char OldId;
+};
+const int LanguageSlotCount = 128;
+CLanguageSlot LanguageSlots[LanguageSlotCount];
+
+inline unsigned slotOf(LANGID language) { return (language * 2654435761u) >> 25; }
+
+void fillLanguageSlots() {
+  for (CLanguageSlot& slot : LanguageSlots) slot.Id = 0;
+  for (int oldId = 1; oldId < LangIdByOldId.GetSize(); ++oldId) {
+    LANGID id = LangIdByOldId[oldId];
+    if (id == 0) continue;
+    unsigned i = slotOf(id);
+    while (LanguageSlots[i].Id != 0 && LanguageSlots[i].Id != id) i = (i + 1) % LanguageSlotCount;
+    if (LanguageSlots[i].Id == id) continue;  // the first old id of a LANGID wins
+    LanguageSlots[i].Id = id;
+    LanguageSlots[i].OldId = static_cast<unsigned char>(oldId);
+  }
+}
+
 int findOldId(LANGID language) {
-  for (int i = 0; i < LangIdByOldId.GetSize(); ++i)
-    if (LangIdByOldId[i] == language) return i;
-  return -1;
+  if (language == 0) return LangIdByOldId.GetSize() > 0 ? 0 : -1;
+  for (unsigned i = slotOf(language);; i = (i + 1) % LanguageSlotCount) {
+    if (LanguageSlots[i].Id == language) return LanguageSlots[i].OldId;
+    if (LanguageSlots[i].Id == 0) return -1;
+  }
 }
 
 }  // namespace
@@ -180,6 +209,7 @@ void InitStringsCompare() {
   initCodePages();
   initLanguageTable();
   initSortInfo();
+  fillLanguageSlots();
   initUnicodeToAnsiTables();
   initDiacritics();
   initDefaultLang();
@@ -191,6 +221,7 @@ void DeinitStringsCompare() {
   destroySymbolIndexes();
   Diacritics.DeleteAll();
   LangIdByOldId.SetSize(0);
+  fillLanguageSlots();
   DefaultLanguageId = 0;
 }
 
@@ -198,9 +229,8 @@ bool getCollation(LANGID language, CCollation& out) {
   int oldId = findOldId(language);
   if (oldId < 0 || !SortInfos[oldId]) return false;
   out.Info = SortInfos[oldId];
-  int position = codePagePosition(out.Info->CodePage);
-  ZENT_ASSERT_AT(position >= 0, "getSymbolInfo", SC_HEADER, __LINE__);
-  out.Index = position < SymbolIndexes.GetSize() ? SymbolIndexes[position] : 0;
+  out.Index = SymbolIndexByOldId[oldId];
+  if (!out.Index) ZENT_ASSERT_AT(codePagePosition(out.Info->CodePage) >= 0, "getSymbolInfo", SC_HEADER, __LINE__);
   out.Symbols = out.Info->Symbols.GetData();
   out.Count = out.Info->Symbols.GetSize();
   out.Language = language;
@@ -294,8 +324,10 @@ void GetSupportedLanguages(Zent::CFastArray<LANGID, 128>& languages) {
 }
 
 bool IsSymbolicLanguage(LANGID language) {
-  for (int i = 0; i < SymbolicLanguages.GetSize(); ++i)
-    if (LangIdByOldId[SymbolicLanguages[i]] == language) return true;
+  for (int i = 0; i < SymbolicLanguages.GetSize(); ++i) {
+    int oldId = SymbolicLanguages[i];
+    if (oldId < LangIdByOldId.GetSize() && LangIdByOldId[oldId] == language) return true;
+  }
   return false;
 }
 

@@ -130,31 +130,33 @@ int compareLevels(const CCollation& c, const wchar_t* a, int na, const wchar_t* 
 }
 
 // A word as the comparison sees it: the caller's text, or a rewritten copy
-// when the language's expansions change it.
+// when the language's expansions change it. Short copies stay on the stack.
 struct CPrepared {
+  enum { LocalSize = 128 };
   const wchar_t* Text;
   int Length;
   bool Copied;
   Zent::CUnicodeString Storage;
+  wchar_t Local[LocalSize];
 };
 
-bool matchesAt(const Zent::CUnicodeString& word, int position, const Zent::CUnicodeString& from) {
-  int n = from.GetLength();
-  if (position + n > word.GetLength()) return false;
-  const wchar_t* w = word.GetText() + position;
-  const wchar_t* f = from.GetText();
-  for (int i = 0; i < n; ++i)
-    if (w[i] != f[i]) return false;
-  return true;
-}
-
-int findRule(const CUnicodeMap& map, const Zent::CUnicodeString& word, int position, bool lettersOnly) {
-  for (int e = map.GetFirst(static_cast<unsigned int>(word[position])); e != -1; e = map.GetAt(e).Next) {
-    const CExpansion& rule = map.GetAt(e);
-    if (lettersOnly && rule.Kind != EK_Letter) continue;
-    if (matchesAt(word, position, rule.From)) return e;
+int matchChain(const CUnicodeMap& map, int e, const wchar_t* text, int length, int position, bool lettersOnly) {
+  while (e != -1) {
+    const CShortExpansion& rule = map.GetShortAt(e);
+    if ((!lettersOnly || rule.Kind == EK_Letter) && position + rule.FromLength <= length) {
+      int k = 0;
+      while (k < rule.FromLength && text[position + k] == rule.From[k]) ++k;
+      if (k == rule.FromLength) return e;
+    }
+    e = rule.Next;
   }
   return -1;
+}
+
+// Most characters start no rule: that answer takes two array steps.
+inline int findRule(const CUnicodeMap& map, const wchar_t* text, int length, int position, bool lettersOnly) {
+  int e = map.GetFirst(static_cast<unsigned int>(text[position]));
+  return e < 0 ? -1 : matchChain(map, e, text, length, position, lettersOnly);
 }
 
 bool isUpperLetter(const CCollation& c, unsigned int ch) {
@@ -162,56 +164,87 @@ bool isUpperLetter(const CCollation& c, unsigned int ch) {
   return s && s->UpperIndex == s->Index && s->Index != s->LowerIndex;
 }
 
-int applyFirstExpansions(const CCollation& c, Zent::CUnicodeString& word, const CUnicodeMap& map,
-                         bool lettersOnly) {
-  if (word.IsEmpty()) return 0;
-  int e = findRule(map, word, 0, lettersOnly);
+// The copy is made at the first replacement; words that no rule changes are
+// compared in place. Short copies stay on the stack.
+class CPreparedWriter {
+ public:
+  CPreparedWriter(CPrepared& out, const wchar_t* text, int length) : m_out(out), m_text(text), m_length(length) {}
+  bool Started() const { return m_buffer != 0; }
+  // Starts the copy with the unchanged characters before position.
+  void Start(int position) {
+    // No rule more than doubles what it replaces.
+    int capacity = 2 * m_length;
+    m_buffer = capacity <= CPrepared::LocalSize ? m_out.Local : m_out.Storage.GetBuffer(capacity);
+    for (int k = 0; k < position; ++k) m_buffer[k] = m_text[k];
+    m_count = position;
+  }
+  void Put(wchar_t c) { m_buffer[m_count++] = c; }
+  void Put(const CShortExpansion& rule) {
+    for (int k = 0; k < rule.ToLength; ++k) m_buffer[m_count++] = rule.To[k];
+  }
+  void Finish() {
+    if (!m_buffer) return;
+    if (m_buffer != m_out.Local) m_out.Storage.SetLength(m_count);
+    m_out.Text = m_buffer;
+    m_out.Length = m_count;
+    m_out.Copied = true;
+  }
+
+ private:
+  CPrepared& m_out;
+  const wchar_t* m_text;
+  int m_length;
+  wchar_t* m_buffer = 0;
+  int m_count = 0;
+};
+
+// The first-position rules at the start of the word; gives the position from
+// which the rules of every position continue.
+int applyFirstExpansions(const CCollation& c, const wchar_t* text, int length, bool lettersOnly,
+                         CPreparedWriter& writer) {
+  if (length == 0) return 0;
+  const CUnicodeMap& map = c.Info->FirstExpansions;
+  int e = findRule(map, text, length, 0, lettersOnly);
   if (e < 0) return 1;
-  const CExpansion& rule = map.GetAt(e);
-  int n = rule.From.GetLength();
+  const CShortExpansion& rule = map.GetShortAt(e);
   // A capital after the sequence: the word is in capitals, so the
   // all-capitals forms apply from the start instead.
-  if (word.GetLength() > n && isUpperLetter(c, static_cast<unsigned int>(word[n]))) return 0;
-  word.Replace(0, n, rule.To.GetText(), rule.To.GetLength());
-  return rule.To.GetLength();
+  if (length > rule.FromLength && isUpperLetter(c, static_cast<unsigned int>(text[rule.FromLength]))) return 0;
+  writer.Start(0);
+  writer.Put(rule);
+  return rule.FromLength;
 }
 
-void applyExpansions(int start, Zent::CUnicodeString& word, const CUnicodeMap& map, bool lettersOnly) {
-  int i = start;
-  while (i < word.GetLength()) {
-    int e = findRule(map, word, i, lettersOnly);
+// Replacements are written out and never scanned again, so reading the
+// original word from left to right is the same as rewriting it in place.
+void applyExpansions(const CCollation& c, int start, const wchar_t* text, int length, bool lettersOnly,
+                     CPreparedWriter& writer) {
+  const CUnicodeMap& map = c.Info->Expansions;
+  for (int i = start; i < length;) {
+    int e = findRule(map, text, length, i, lettersOnly);
     if (e < 0) {
+      if (writer.Started()) writer.Put(text[i]);
       ++i;
       continue;
     }
-    const CExpansion& rule = map.GetAt(e);
-    word.Replace(i, rule.From.GetLength(), rule.To.GetText(), rule.To.GetLength());
-    i += rule.To.GetLength();
+    const CShortExpansion& rule = map.GetShortAt(e);
+    if (!writer.Started()) writer.Start(i);
+    writer.Put(rule);
+    i += rule.FromLength;
   }
 }
 
-// Whether any character of the word starts a rule; most words of most
-// languages start none and are compared in place.
-bool mayExpand(const CSortInfo& info, const wchar_t* text, int length) {
-  if (length == 0) return false;
-  if (info.FirstExpansions.GetFirst(static_cast<unsigned int>(text[0])) >= 0) return true;
-  for (int i = 0; i < length; ++i)
-    if (info.Expansions.GetFirst(static_cast<unsigned int>(text[i])) >= 0) return true;
-  return false;
-}
-
 void prepare(const CCollation& c, const Zent::CUnicodeString& word, bool lettersOnly, CPrepared& out) {
-  out.Text = word.GetText();
-  out.Length = word.GetLength();
+  const wchar_t* text = word.GetText();
+  int length = word.GetLength();
+  out.Text = text;
+  out.Length = length;
   out.Copied = false;
-  const CSortInfo& info = *c.Info;
-  if (!info.HasExpansions || !mayExpand(info, out.Text, out.Length)) return;
-  out.Storage = word;
-  out.Copied = true;
-  int start = applyFirstExpansions(c, out.Storage, info.FirstExpansions, lettersOnly);
-  applyExpansions(start, out.Storage, info.Expansions, lettersOnly);
-  out.Text = out.Storage.GetText();
-  out.Length = out.Storage.GetLength();
+  if (!c.Info->HasExpansions) return;
+  CPreparedWriter writer(out, text, length);
+  int start = applyFirstExpansions(c, text, length, lettersOnly, writer);
+  applyExpansions(c, start, text, length, lettersOnly, writer);
+  writer.Finish();
 }
 
 void requireCollation(LANGID language, CCollation& c, const char* function, int line) {
@@ -246,7 +279,10 @@ Zent::CUnicodeString prepareString(const Zent::CUnicodeString& word, LANGID lang
   requireCollation(language, c, "prepareString", __LINE__);
   CPrepared p;
   prepare(c, word, lettersOnly, p);
-  return p.Copied ? p.Storage : word;
+  if (!p.Copied) return word;
+  Zent::CUnicodeString result;
+  result.SetString(p.Text, p.Length);
+  return result;
 }
 
 int CompareStrings(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b, LANGID language, int level,

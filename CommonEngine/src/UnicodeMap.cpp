@@ -26,6 +26,7 @@ void CUnicodeMap::Add(const Zent::CUnicodeString& from, const Zent::CUnicodeStri
   e.From = from;
   e.To = to;
   e.Kind = kind;
+  addShort(e);
   int n = m_entries.Add(e);
   if (m_index[slot] == NoEntry) {
     m_index[slot] = static_cast<unsigned char>(n);
@@ -34,9 +35,24 @@ void CUnicodeMap::Add(const Zent::CUnicodeString& from, const Zent::CUnicodeStri
   int last = m_index[slot];
   while (m_entries[last].Next != -1) last = m_entries[last].Next;
   m_entries[last].Next = n;
+  m_short[last].Next = n;
+}
+
+void CUnicodeMap::addShort(const CExpansion& e) {
+  ZENT_ASSERT_AT(e.From.GetLength() <= CShortExpansion::MaxLength && e.To.GetLength() <= CShortExpansion::MaxLength,
+                 "Add", "CommonEngine/inc/UnicodeMap.h", __LINE__);
+  CShortExpansion r;
+  r.Next = -1;
+  r.Kind = e.Kind;
+  r.FromLength = e.From.GetLength();
+  r.ToLength = e.To.GetLength();
+  for (int i = 0; i < r.FromLength; ++i) r.From[i] = e.From[i];
+  for (int i = 0; i < r.ToLength; ++i) r.To[i] = e.To[i];
+  m_short.Add(r);
 }
 
 void CUnicodeMap::RemoveAll() {
   m_index.SetSize(0);
   m_entries.SetSize(0);
+  m_short.SetSize(0);
 }
