@@ -106,40 +106,6 @@ int pass(const CCollation& c, const wchar_t* a, const wchar_t* b, int n, CSymbol
   return 0;
 }
 
-int compareLevels(const CCollation& c, const wchar_t* a, int na, const wchar_t* b, int nb, int level,
-                  int& position) {
-  position = 0;
-  int n = na < nb ? na : nb;
-  if (n == 0) return na - nb;
-  for (int i = 0; i < n; ++i) {
-    position = i;
-    if (a[i] == b[i]) continue;
-    CSortSymbol sa, sb;
-    resolve(c, static_cast<unsigned int>(a[i]), sa);
-    resolve(c, static_cast<unsigned int>(b[i]), sb);
-    int r = cmpNoCaseNoAccents(c, sa, sb);
-    if (r) return r;
-  }
-  position = n;
-  if (na != nb) return na - nb;
-  if (level == 0) return 0;
-  if (level == 2) return pass(c, a, b, n, cmpNoAccents, false);
-  int r = pass(c, a, b, n, cmpNoCase, (c.Info->Flags & SLF_BackwardAccents) != 0);
-  if (r || level == 1) return r;
-  return pass(c, a, b, n, cmp, false);
-}
-
-// A word as the comparison sees it: the caller's text, or a rewritten copy
-// when the language's expansions change it. Short copies stay on the stack.
-struct CPrepared {
-  enum { LocalSize = 128 };
-  const wchar_t* Text;
-  int Length;
-  bool Copied;
-  Zent::CUnicodeString Storage;
-  wchar_t Local[LocalSize];
-};
-
 int matchChain(const CUnicodeMap& map, int e, const wchar_t* text, int length, int position, bool lettersOnly) {
   while (e != -1) {
     const CShortExpansion& rule = map.GetShortAt(e);
@@ -164,87 +130,137 @@ bool isUpperLetter(const CCollation& c, unsigned int ch) {
   return s && s->UpperIndex == s->Index && s->Index != s->LowerIndex;
 }
 
-// The copy is made at the first replacement; words that no rule changes are
-// compared in place. Short copies stay on the stack.
-class CPreparedWriter {
+// A word with the language's expansions applied, prepared only as far as
+// the comparison reads it: most comparisons are decided by the first
+// characters. Replacements are written out and never scanned again, so
+// reading the word from left to right is the same as rewriting it in place.
+// Until the first replacement the prepared word is the word itself; then the
+// copy goes to the stack (to the heap only for long words).
+class CPreparedWord {
  public:
-  CPreparedWriter(CPrepared& out, const wchar_t* text, int length) : m_out(out), m_text(text), m_length(length) {}
-  bool Started() const { return m_buffer != 0; }
-  // Starts the copy with the unchanged characters before position.
-  void Start(int position) {
-    // No rule more than doubles what it replaces.
-    int capacity = 2 * m_length;
-    m_buffer = capacity <= CPrepared::LocalSize ? m_out.Local : m_out.Storage.GetBuffer(capacity);
-    for (int k = 0; k < position; ++k) m_buffer[k] = m_text[k];
-    m_count = position;
+  enum { LocalSize = 128 };
+
+  CPreparedWord() : m_collation(0), m_input(0), m_length(0), m_position(0), m_count(0), m_buffer(0),
+                    m_first(false), m_lettersOnly(false), m_done(true) {}
+
+  // The word as it stands (already prepared).
+  void BeginAsIs(const Zent::CUnicodeString& word) {
+    m_input = word.GetText();
+    m_count = m_length = word.GetLength();
+    m_done = true;
   }
-  void Put(wchar_t c) { m_buffer[m_count++] = c; }
-  void Put(const CShortExpansion& rule) {
-    for (int k = 0; k < rule.ToLength; ++k) m_buffer[m_count++] = rule.To[k];
+
+  void Begin(const CCollation& c, const Zent::CUnicodeString& word, bool lettersOnly) {
+    BeginAsIs(word);
+    if (!c.Info->HasExpansions || m_length == 0) return;
+    m_collation = &c;
+    m_lettersOnly = lettersOnly;
+    m_count = m_position = 0;
+    m_first = true;
+    m_done = false;
   }
-  void Finish() {
-    if (!m_buffer) return;
-    if (m_buffer != m_out.Local) m_out.Storage.SetLength(m_count);
-    m_out.Text = m_buffer;
-    m_out.Length = m_count;
-    m_out.Copied = true;
+
+  // Prepares at least n characters when the word has them; gives how many are ready.
+  int Ensure(int n) {
+    while (m_count < n && !m_done) step();
+    return m_count;
   }
+  int Finish() { return Ensure(0x7FFFFFFF); }
+  const wchar_t* Text() const { return m_buffer ? m_buffer : m_input; }
+  bool Copied() const { return m_buffer != 0; }
 
  private:
-  CPrepared& m_out;
-  const wchar_t* m_text;
-  int m_length;
-  wchar_t* m_buffer = 0;
-  int m_count = 0;
-};
-
-// The first-position rules at the start of the word; gives the position from
-// which the rules of every position continue.
-int applyFirstExpansions(const CCollation& c, const wchar_t* text, int length, bool lettersOnly,
-                         CPreparedWriter& writer) {
-  if (length == 0) return 0;
-  const CUnicodeMap& map = c.Info->FirstExpansions;
-  int e = findRule(map, text, length, 0, lettersOnly);
-  if (e < 0) return 1;
-  const CShortExpansion& rule = map.GetShortAt(e);
-  // A capital after the sequence: the word is in capitals, so the
-  // all-capitals forms apply from the start instead.
-  if (length > rule.FromLength && isUpperLetter(c, static_cast<unsigned int>(text[rule.FromLength]))) return 0;
-  writer.Start(0);
-  writer.Put(rule);
-  return rule.FromLength;
-}
-
-// Replacements are written out and never scanned again, so reading the
-// original word from left to right is the same as rewriting it in place.
-void applyExpansions(const CCollation& c, int start, const wchar_t* text, int length, bool lettersOnly,
-                     CPreparedWriter& writer) {
-  const CUnicodeMap& map = c.Info->Expansions;
-  for (int i = start; i < length;) {
-    int e = findRule(map, text, length, i, lettersOnly);
+  void step() {
+    if (m_position >= m_length) {
+      m_done = true;
+      return;
+    }
+    if (m_first) {
+      m_first = false;
+      stepFirst();
+      return;
+    }
+    const CUnicodeMap& map = m_collation->Info->Expansions;
+    int e = findRule(map, m_input, m_length, m_position, m_lettersOnly);
     if (e < 0) {
-      if (writer.Started()) writer.Put(text[i]);
-      ++i;
-      continue;
+      put(m_input[m_position++]);
+      return;
+    }
+    replace(map.GetShortAt(e));
+  }
+
+  // The first-position rules at the start of the word.
+  void stepFirst() {
+    const CUnicodeMap& map = m_collation->Info->FirstExpansions;
+    int e = findRule(map, m_input, m_length, 0, m_lettersOnly);
+    if (e < 0) {
+      put(m_input[m_position++]);
+      return;
     }
     const CShortExpansion& rule = map.GetShortAt(e);
-    if (!writer.Started()) writer.Start(i);
-    writer.Put(rule);
-    i += rule.FromLength;
+    // A capital after the sequence: the word is in capitals, so the
+    // all-capitals forms of every position apply from the start instead.
+    if (m_length > rule.FromLength && isUpperLetter(*m_collation, static_cast<unsigned int>(m_input[rule.FromLength])))
+      return;
+    replace(rule);
   }
-}
 
-void prepare(const CCollation& c, const Zent::CUnicodeString& word, bool lettersOnly, CPrepared& out) {
-  const wchar_t* text = word.GetText();
-  int length = word.GetLength();
-  out.Text = text;
-  out.Length = length;
-  out.Copied = false;
-  if (!c.Info->HasExpansions) return;
-  CPreparedWriter writer(out, text, length);
-  int start = applyFirstExpansions(c, text, length, lettersOnly, writer);
-  applyExpansions(c, start, text, length, lettersOnly, writer);
-  writer.Finish();
+  void put(wchar_t c) {
+    if (m_buffer) m_buffer[m_count] = c;  // else the word's own character
+    ++m_count;
+  }
+
+  void replace(const CShortExpansion& rule) {
+    if (!m_buffer) {
+      // No rule more than doubles what it replaces.
+      int capacity = 2 * m_length;
+      m_buffer = capacity <= LocalSize ? m_local : m_storage.GetBuffer(capacity);
+      for (int k = 0; k < m_count; ++k) m_buffer[k] = m_input[k];
+    }
+    for (int k = 0; k < rule.ToLength; ++k) m_buffer[m_count++] = rule.To[k];
+    m_position += rule.FromLength;
+  }
+
+  const CCollation* m_collation;
+  const wchar_t* m_input;
+  int m_length;
+  int m_position;  // next character of the word to read
+  int m_count;     // characters of the prepared word ready
+  wchar_t* m_buffer;
+  bool m_first;
+  bool m_lettersOnly;
+  bool m_done;
+  Zent::CUnicodeString m_storage;
+  wchar_t m_local[LocalSize];
+
+  CPreparedWord(const CPreparedWord&);
+  CPreparedWord& operator=(const CPreparedWord&);
+};
+
+int compareLevels(const CCollation& c, CPreparedWord& a, CPreparedWord& b, int level, int& position) {
+  position = 0;
+  for (int i = 0; a.Ensure(i + 1) > i && b.Ensure(i + 1) > i; ++i) {
+    position = i;
+    wchar_t x = a.Text()[i], y = b.Text()[i];
+    if (x == y) continue;
+    CSortSymbol sa, sb;
+    resolve(c, static_cast<unsigned int>(x), sa);
+    resolve(c, static_cast<unsigned int>(y), sb);
+    int r = cmpNoCaseNoAccents(c, sa, sb);
+    if (r) return r;
+  }
+  int na = a.Finish(), nb = b.Finish();
+  int n = na < nb ? na : nb;
+  if (n == 0) return na - nb;
+  position = n;
+  if (na != nb) return na - nb;
+  if (level == 0) return 0;
+  const wchar_t* ta = a.Text();
+  const wchar_t* tb = b.Text();
+  if (level == 2) return pass(c, ta, tb, n, cmpNoAccents, false);
+  int r = pass(c, ta, tb, n, cmpNoCase, (c.Info->Flags & SLF_BackwardAccents) != 0);
+  if (r || level == 1) return r;
+  return pass(c, ta, tb, n, cmp, false);
 }
 
 void requireCollation(LANGID language, CCollation& c, const char* function, int line) {
@@ -252,24 +268,24 @@ void requireCollation(LANGID language, CCollation& c, const char* function, int 
 }
 
 int compareNoCase(const CCollation& c, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
-                  CPrepared& pa, CPrepared& pb) {
+                  CPreparedWord& pa, CPreparedWord& pb) {
   int position;
-  prepare(c, a, false, pa);
-  prepare(c, b, false, pb);
-  int r = compareLevels(c, pa.Text, pa.Length, pb.Text, pb.Length, 1, position);
+  pa.Begin(c, a, false);
+  pb.Begin(c, b, false);
+  int r = compareLevels(c, pa, pb, 1, position);
   if (r || !c.Info->HasExpansions) return r;
-  CPrepared la, lb;
-  prepare(c, a, true, la);
-  prepare(c, b, true, lb);
-  return compareLevels(c, la.Text, la.Length, lb.Text, lb.Length, 1, position);
+  CPreparedWord la, lb;
+  la.Begin(c, a, true);
+  lb.Begin(c, b, true);
+  return compareLevels(c, la, lb, 1, position);
 }
 
 int comparePrimary(const CCollation& c, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
                    int& position) {
-  CPrepared pa, pb;
-  prepare(c, a, false, pa);
-  prepare(c, b, false, pb);
-  return compareLevels(c, pa.Text, pa.Length, pb.Text, pb.Length, 0, position);
+  CPreparedWord pa, pb;
+  pa.Begin(c, a, false);
+  pb.Begin(c, b, false);
+  return compareLevels(c, pa, pb, 0, position);
 }
 
 }  // namespace
@@ -277,11 +293,12 @@ int comparePrimary(const CCollation& c, const Zent::CUnicodeString& a, const Zen
 Zent::CUnicodeString prepareString(const Zent::CUnicodeString& word, LANGID language, bool lettersOnly) {
   CCollation c;
   requireCollation(language, c, "prepareString", __LINE__);
-  CPrepared p;
-  prepare(c, word, lettersOnly, p);
-  if (!p.Copied) return word;
+  CPreparedWord p;
+  p.Begin(c, word, lettersOnly);
+  int n = p.Finish();
+  if (!p.Copied()) return word;
   Zent::CUnicodeString result;
-  result.SetString(p.Text, p.Length);
+  result.SetString(p.Text(), n);
   return result;
 }
 
@@ -289,13 +306,16 @@ int CompareStrings(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
                    int& position) {
   CCollation c;
   requireCollation(language, c, "CompareStrings", __LINE__);
-  return compareLevels(c, a.GetText(), a.GetLength(), b.GetText(), b.GetLength(), level, position);
+  CPreparedWord pa, pb;
+  pa.BeginAsIs(a);
+  pb.BeginAsIs(b);
+  return compareLevels(c, pa, pb, level, position);
 }
 
 int CompareNoCase(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b, LANGID language) {
   CCollation c;
   requireCollation(language, c, "CompareNoCase", __LINE__);
-  CPrepared pa, pb;
+  CPreparedWord pa, pb;
   return compareNoCase(c, a, b, pa, pb);
 }
 
@@ -321,11 +341,11 @@ CAscendingCmp::CAscendingCmp(LANGID language) : m_language(language) {
 int CAscendingCmp::Compare(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) const {
   CCollation c;
   requireCollation(m_language, c, "CAscendingCmp", __LINE__);
-  CPrepared pa, pb;
+  CPreparedWord pa, pb;
   int r = compareNoCase(c, a, b, pa, pb);
   if (r) return r;
   int position;
-  return compareLevels(c, pa.Text, pa.Length, pb.Text, pb.Length, 3, position);
+  return compareLevels(c, pa, pb, 3, position);
 }
 
 CAscendingCmpNoCaseNoAccents::CAscendingCmpNoCaseNoAccents(LANGID language) : m_language(language) {
