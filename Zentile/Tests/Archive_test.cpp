@@ -5,6 +5,7 @@
 #include "AssertionProbe.h"
 #include "Exception.h"
 #include "MemoryFile.h"
+#include "TempFolder.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -301,6 +302,49 @@ TEST(Archive, StartsWhereTheFileStands) {
     out << 6;
   }
   EXPECT_EQ(bytesOf(file), std::string("HEADER\x06\0\0\0", 10));
+}
+
+}  // namespace
+
+namespace {
+
+// The same positions over a disk file, whose descriptor really moves.
+TEST(Archive, OverADiskFile) {
+  ZentTest::TempFolder dir;
+  Zent::CUnicodeString name = dir.Wide("a");
+  {
+    Zent::CFile file(name, Zent::CFile::OF_Create | Zent::CFile::OF_ReadWrite);
+    file.Write("PREFIX", 6);
+    CArchive out(&file, CArchive::store);
+    out << 1 << CUnicodeString(L"two");
+    out.WriteString("line one", true);
+    out.WriteString("line two");
+    EXPECT_EQ(out.Seek(0, 0), 0);
+    out << 7;
+    out.Close();
+    EXPECT_EQ(file.GetPosition(), 10);  // the archive position, not the end
+    EXPECT_EQ(file.GetLength(), 6 + 4 + 7 + 18);
+  }
+  Zent::CFile file(name, Zent::CFile::OF_Read);
+  file.Seek(6, 0);
+  CArchive in(&file, CArchive::load);
+  int first = 0;
+  CUnicodeString text;
+  in >> first >> text;
+  EXPECT_EQ(first, 7);
+  EXPECT_EQ(text, L"two");
+  CString line;
+  EXPECT_TRUE(in.ReadLine(line));
+  EXPECT_EQ(std::string(line.GetText()), "line one");
+  EXPECT_FALSE(in.IsEndOfArchive());
+  EXPECT_EQ(in.Seek(-8, 2), 21);
+  EXPECT_TRUE(in.ReadLine(line));
+  EXPECT_EQ(std::string(line.GetText()), "line two");
+  EXPECT_TRUE(in.IsEndOfArchive());
+  EXPECT_FALSE(in.ReadLine(line));
+  EXPECT_EQ(in.Seek(4, 0), 4);
+  in.Close();
+  EXPECT_EQ(file.GetPosition(), 10);
 }
 
 }  // namespace

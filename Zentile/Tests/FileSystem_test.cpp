@@ -169,6 +169,16 @@ TEST(FileSystem, AbsolutePaths) {
     };
     for (const Case& c : cases) EXPECT_EQ(u8(Zent::MakeAbsolutePath(c.path)), c.expected) << u8(c.path);
     EXPECT_EQ(u8(Zent::GetCurrentFolder()), base);
+    const char* home = getenv("HOME");
+    std::string saved = home ? home : "";
+    setenv("HOME", (dir.Path() + "/sub/").c_str(), 1);
+    EXPECT_EQ(u8(Zent::GetHomeFolder()), base + "/sub");
+    setenv("HOME", "link", 1);  // relative, through a link
+    EXPECT_EQ(u8(Zent::GetHomeFolder()), base + "/sub");
+    if (home)
+      setenv("HOME", saved.c_str(), 1);
+    else
+      unsetenv("HOME");
     EXPECT_EQ(u8(Zent::MergeAbsolutePath(L"sub", L"../y")), base + "/y");
   });
 }
