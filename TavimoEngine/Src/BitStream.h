@@ -1,0 +1,85 @@
+// A region of a dictionary file read as a most-significant-bit-first stream
+// of bits with a hard end.
+#ifndef TAVIMOENGINE_BITSTREAM_H
+#define TAVIMOENGINE_BITSTREAM_H
+
+#include "Archive.h"
+#include "File.h"
+
+// 2^n - 1 for n = 0..32.
+extern const unsigned int BitMasks[33];
+
+// Position of the highest set bit plus one; 1 for 0 and 1.
+int GetBitLength(unsigned int value);
+
+class CBitStream {
+ public:
+  enum { MaxByteCount = 0x7FFFFFF };
+
+  // The file stands at the region's first byte. A byte count of 0 means
+  // no limit.
+  CBitStream(Zent::CBaseFile& file, int direction, int byteCount);
+  ~CBitStream();
+
+  // Refills the current word from the archive, never past the limit.
+  void inputBits();
+
+  // Bits that may still be read before the limit.
+  long long BitsLeft() const {
+    return static_cast<long long>(m_limit) - (static_cast<long long>(m_bytePosition) * 8 + m_consumed);
+  }
+  // Tests the limit for n more bits; sets end reached when they are not there.
+  bool Has(int n) {
+    if (BitsLeft() >= n) return true;
+    m_endReached = true;
+    return false;
+  }
+  // n bits after the limit test; false (and end reached) past the limit.
+  bool Read(int n, unsigned int& value) {
+    if (!Has(n)) return false;
+    value = ReadBits(*this, n);
+    return true;
+  }
+  bool IsEndReached() const { return m_endReached; }
+  void SetEndReached() { m_endReached = true; }
+  int GetLimit() const { return m_limit; }
+  int GetConsumed() const { return m_consumed; }
+  int GetBytePosition() const { return m_bytePosition; }
+
+  // To the next byte boundary; false when the stream is exhausted there.
+  bool AlignToByte();
+
+  friend unsigned int ReadBits(CBitStream& stream, int n);
+
+ private:
+  CBitStream(const CBitStream&);
+  CBitStream& operator=(const CBitStream&);
+
+  Zent::CArchive* m_archive;
+  int m_limit;
+  int m_bytePosition;
+  unsigned int m_word;
+  int m_consumed;
+  bool m_endReached;
+  int m_direction;
+};
+
+// The next n bits (0 <= n <= 32); callers test the limit first.
+inline unsigned int ReadBits(CBitStream& stream, int n) {
+  unsigned int high = 0;
+  int free = 32 - stream.m_consumed;
+  if (n >= free) {
+    int rest = n - free;
+    unsigned int part = stream.m_word & BitMasks[free];
+    high = rest >= 32 ? 0 : part << rest;  // a 32-bit shift is undefined
+    stream.m_consumed = 32;
+    stream.inputBits();
+    n = rest;
+    if (n == 0) return high;
+  }
+  unsigned int low = (stream.m_word >> (32 - stream.m_consumed - n)) & BitMasks[n];
+  stream.m_consumed += n;
+  return high | low;
+}
+
+#endif

@@ -1,0 +1,73 @@
+// Decoders of the headings, index numbers and articles of a compiled
+// dictionary. Coding 1 and coding 2 share the stored tables and differ only
+// in the meaning of article codes.
+#ifndef TAVIMOENGINE_DICTIONARYDECODER_H
+#define TAVIMOENGINE_DICTIONARYDECODER_H
+
+#include "BitStream.h"
+#include "FastArray.h"
+#include "HuffmanEncoder.h"
+#include "UnicodeString.h"
+
+class IDictionaryDecoder {
+ public:
+  virtual ~IDictionaryDecoder() {}
+  virtual bool Load(CBitStream& stream) = 0;
+  virtual bool GetHeading(Zent::CUnicodeString& text, int count, CBitStream& stream) = 0;
+  virtual bool GetArticle(Zent::CUnicodeString& text, int length, CBitStream& stream, int limit) = 0;
+  virtual bool GetPrefixLen(int& length, CBitStream& stream) = 0;
+  virtual bool GetPostfixLen(int& length, CBitStream& stream) = 0;
+  virtual bool GetChildPage(int& page, CBitStream& stream) = 0;
+  virtual bool GetArticleOffset(int& offset, CBitStream& stream) = 0;
+  // No coding here can write its own tables.
+  virtual bool CanEncode() = 0;
+};
+
+namespace TSDEncoding {
+
+typedef Zent::CFastArray<unsigned int, 1> CTranslationTable;
+
+bool ReadNumber(const CNumberCoder& coder, int& value, CBitStream& stream);
+bool loadTransTable(CBitStream& stream, CTranslationTable& table, unsigned int largestValue);
+bool isCorrectTransTable(const CTranslationTable& table);
+
+class CDictionaryDecoder : public IDictionaryDecoder {
+ public:
+  CDictionaryDecoder();
+  ~CDictionaryDecoder() override;
+
+  bool Load(CBitStream& stream) override;
+  bool GetHeading(Zent::CUnicodeString& text, int count, CBitStream& stream) override;
+  bool GetArticle(Zent::CUnicodeString& text, int length, CBitStream& stream, int limit) override;
+  bool GetPrefixLen(int& length, CBitStream& stream) override;
+  bool GetPostfixLen(int& length, CBitStream& stream) override;
+  bool GetChildPage(int& page, CBitStream& stream) override;
+  bool GetArticleOffset(int& offset, CBitStream& stream) override;
+  bool CanEncode() override { return false; }
+
+  int GetPhraseLength() const { return m_phrase.GetSize(); }
+  int GetPhraseIndexWidth() const { return m_phraseIndexWidth; }
+
+ protected:
+  enum { Character, PhraseCopy, SelfCopy, Skip };
+  // What an article code means: a character or a copy of length n.
+  virtual int classifyCode(unsigned int code, unsigned int& value) const;
+
+ private:
+  bool loadPhrase(CBitStream& stream);
+
+  CTranslationTable m_phrase;
+  CTranslationTable m_articleTable;
+  CTranslationTable m_headingTable;
+  CHuffmanTree m_articleTree;
+  CHuffmanTree m_headingTree;
+  CHuffmanTree m_prefixTree;
+  CHuffmanTree m_postfixTree;
+  CNumberCoder m_pageCoder;
+  CNumberCoder m_offsetCoder;
+  int m_phraseIndexWidth;
+};
+
+}  // namespace TSDEncoding
+
+#endif

@@ -1,0 +1,60 @@
+// Helpers of the dictionary-file tests: the writer's fixtures, a bit writer
+// for hand-made streams and the checks of raised errors.
+#ifndef TAVIMOENGINE_DICTIONARYTESTUTIL_H
+#define TAVIMOENGINE_DICTIONARYTESTUTIL_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MemoryFile.h"
+#include "MessageNames.h"
+#include "UnicodeString.h"
+
+namespace DictTest {
+
+// Path of a writer fixture, e.g. Fixture("sound") for sound.tsd.
+std::string Fixture(const std::string& name, const std::string& extension = ".tsd");
+Zent::CUnicodeString Wide(const std::string& text);
+std::vector<unsigned char> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+// A fresh folder under the test's temporary folder.
+std::string TempFolder(const std::string& name);
+
+// Runs f; returns the message of the check exception it raises (null when
+// none), and its first parameter. Other exceptions fail the test.
+const Zent::CMessageName* CheckErrorOf(const std::function<void()>& f, Zent::CUnicodeString* parameter = 0);
+
+// Most-significant-bit-first writer.
+class CBitWriter {
+ public:
+  CBitWriter() : m_bits(0) {}
+  CBitWriter& Put(unsigned long long value, int n);
+  // A stored tree: leaf count, width, then (symbol, depth) pairs.
+  CBitWriter& Tree(const std::vector<std::pair<int, int> >& leaves, int width = 5);
+  std::vector<unsigned char> Bytes() const { return m_bytes; }
+  int BitCount() const { return m_bits; }
+
+ private:
+  std::vector<unsigned char> m_bytes;
+  int m_bits;
+};
+
+// A memory file holding the bytes, positioned at 0.
+void FillMemoryFile(Zent::CMemoryFile& file, const std::vector<unsigned char>& bytes);
+
+}  // namespace DictTest
+
+#endif
+
+#define EXPECT_DICT_ASSERTION(statement)                              \
+  do {                                                                \
+    bool dictThrown_ = false;                                         \
+    try {                                                             \
+      statement;                                                      \
+    } catch (Zent::CInternalError * dictCaught_) {                    \
+      dictThrown_ = true;                                             \
+      delete dictCaught_;                                             \
+    }                                                                 \
+    EXPECT_TRUE(dictThrown_) << #statement " raised no assertion";    \
+  } while (0)
