@@ -35,6 +35,9 @@ TEST_F(CollationOrderTest, FullOrderPerLanguage) {
       // letters, then length, then accents, then case (capital first)
       {1033, {L"", L"a", L"ab", L"abc", L"b", L"resume", L"Résumé", L"résumé", L"resumes"}},
       {1033, {L"cote", L"coté", L"côte", L"côté"}},
+      // outside the table with a base in it: like the base, after it, by marks
+      {1033, {L"a", L"ā", L"ǎ", L"á", L"b"}},
+      {1036, {L"ca", L"cā", L"câ"}},
       {1036, {L"cote", L"côte", L"coté", L"côté"}},  // accents from the end of the word
       {1033, {L"1", L"a", L"A-a", L"zz", L"zzя"}},  // hyphen counts; foreign letters last
       {1033, {L"zebra", L"я"}},
@@ -142,6 +145,7 @@ TEST_F(CollationOrderTest, Preparation) {
       {L"Llama", 1034, false, L"\xEC04" L"ama"},
       {L"Llama", 3082, false, L"Llama"},
       {L"Džem", 1051, false, L"\xEC0A" L"em"},
+      {L"\U00010075e", 1031, false, L"\U00010075e"},  // shares u's chain, matches no rule
       {L"", 1031, false, L""}};
   for (auto& c : cases)
     EXPECT_STREQ(c.prepared, prepareString(c.word, lang(c.language), c.lettersOnly).GetText())
