@@ -60,6 +60,7 @@ struct CSortInfo {
   CUnicodeMap FirstExpansions;
   CUnicodeMap Expansions;
   Zent::CFastArray<const CSymbolInfo*, 256> Symbols;
+  Zent::CFastArray<short, 256> PrimaryKeys;  // by Index: Weight of the lower case of the base
   Zent::CUnicodeSet* Alphabet;  // built on first use, owned
 
   CSortInfo() : LangId(0), OldId(0), CodePage(1252), HasExpansions(false), Flags(0), Alphabet(0) {}

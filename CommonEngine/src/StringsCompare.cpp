@@ -85,6 +85,10 @@ void initSortInfo() {
     for (unsigned int i = 0; i < row.SymbolsCount; ++i) info->Symbols.Add(&row.SortTable[i]);
     for (int i = 0; i < info->Symbols.GetSize(); ++i)
       ZENT_ASSERT_AT(info->Symbols[i]->Index == i, "initSortInfo", SC_SOURCE, __LINE__);
+    for (int i = 0; i < info->Symbols.GetSize(); ++i) {
+      const CSymbolInfo* base = info->Symbols[info->Symbols[i]->BaseIndex];
+      info->PrimaryKeys.Add(static_cast<short>(info->Symbols[base->LowerIndex]->Weight));
+    }
     delete SortInfos[row.OldId];
     SortInfos[row.OldId] = info;
     while (LangIdByOldId.GetSize() < row.OldId + 1) LangIdByOldId.Add(0);
@@ -232,6 +236,7 @@ bool getCollation(LANGID language, CCollation& out) {
   out.Index = SymbolIndexByOldId[oldId];
   if (!out.Index) ZENT_ASSERT_AT(codePagePosition(out.Info->CodePage) >= 0, "getSymbolInfo", SC_HEADER, __LINE__);
   out.Symbols = out.Info->Symbols.GetData();
+  out.PrimaryKeys = out.Info->PrimaryKeys.GetData();
   out.Count = out.Info->Symbols.GetSize();
   out.Language = language;
   return true;

@@ -33,6 +33,7 @@ struct CCollation {
   const CSortInfo* Info;
   const CCodePageSymbolIndex* Index;
   const CSymbolInfo* const* Symbols;
+  const short* PrimaryKeys;
   unsigned int Count;
   LANGID Language;
 

@@ -38,9 +38,7 @@ inline void resolve(const CCollation& c, unsigned int ch, CSortSymbol& s) {
 
 inline int weightAt(const CCollation& c, unsigned int index) { return static_cast<short>(c.Symbols[index]->Weight); }
 
-inline int primaryKey(const CCollation& c, unsigned int index) {
-  return weightAt(c, c.Symbols[c.Symbols[index]->BaseIndex]->LowerIndex);
-}
+inline int primaryKey(const CCollation& c, unsigned int index) { return c.PrimaryKeys[index]; }
 
 inline int isUpper(const CCollation& c, unsigned int ch) { return static_cast<unsigned int>(c.Upper(ch)) == ch ? 1 : 0; }
 
@@ -140,7 +138,7 @@ class CPreparedWord {
  public:
   enum { LocalSize = 128 };
 
-  CPreparedWord() : m_collation(0), m_input(0), m_length(0), m_position(0), m_count(0), m_buffer(0),
+  CPreparedWord() : m_collation(0), m_expansions(0), m_input(0), m_length(0), m_position(0), m_count(0), m_buffer(0),
                     m_first(false), m_lettersOnly(false), m_done(true) {}
 
   // The word as it stands (already prepared).
@@ -154,6 +152,7 @@ class CPreparedWord {
     BeginAsIs(word);
     if (!c.Info->HasExpansions || m_length == 0) return;
     m_collation = &c;
+    m_expansions = &c.Info->Expansions;
     m_lettersOnly = lettersOnly;
     m_count = m_position = 0;
     m_first = true;
@@ -162,7 +161,14 @@ class CPreparedWord {
 
   // Prepares at least n characters when the word has them; gives how many are ready.
   int Ensure(int n) {
-    while (m_count < n && !m_done) step();
+    while (m_count < n && !m_done) {
+      // A character that starts no rule is taken over without a call.
+      if (!m_first && m_position < m_length && m_expansions->GetFirst(static_cast<unsigned int>(m_input[m_position])) < 0) {
+        put(m_input[m_position++]);
+        continue;
+      }
+      step();
+    }
     return m_count;
   }
   int Finish() { return Ensure(0x7FFFFFFF); }
@@ -222,6 +228,7 @@ class CPreparedWord {
   }
 
   const CCollation* m_collation;
+  const CUnicodeMap* m_expansions;
   const wchar_t* m_input;
   int m_length;
   int m_position;  // next character of the word to read
