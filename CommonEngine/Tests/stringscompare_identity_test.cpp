@@ -122,3 +122,13 @@ TEST_F(CollationIdentityTest, RestartRebuildsAndStopEmpties) {
   GetSupportedLanguages(languages);
   EXPECT_EQ(39, languages.GetSize());
 }
+
+TEST_F(CollationIdentityTest, AlphabetIsBuiltOnceOnFirstUse) {
+  CSortInfo* russian = getSortInfo(1049);
+  ASSERT_NE(nullptr, russian);
+  EXPECT_EQ(nullptr, getSortInfo(1042));
+  const Zent::CUnicodeSet& letters = russian->GetAlphabet();
+  EXPECT_TRUE(letters.Has(L'ж'));
+  EXPECT_FALSE(letters.Has(L'7'));
+  EXPECT_EQ(&letters, &russian->GetAlphabet());
+}
