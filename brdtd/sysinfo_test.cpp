@@ -28,8 +28,16 @@ namespace {
 // 32-bit glibc: plain readdir fails on file systems with 64-bit inodes.
 #if defined(__GLIBC__) && !defined(__LP64__)
 struct dirent64* listEntry(DIR* dir) { return readdir64(dir); }
+mode_t modeOf(const std::string& path) {
+  struct stat64 st;
+  return stat64(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
 #else
 struct dirent* listEntry(DIR* dir) { return readdir(dir); }
+mode_t modeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
 #endif
 
 std::string textHex(const std::string& t) { return hex(Bytes(t.begin(), t.end())); }
@@ -221,9 +229,7 @@ TEST_F(SysInfo, ReplacingKeepsTheModeAndLeavesNoTemporaryFile) {
   std::string sn = d.tree().path("/persist/sn.bin");
   ASSERT_EQ(chmod(sn.c_str(), 0640), 0);
   EXPECT_EQ(send("19" + kSn), ok());
-  struct stat st;
-  ASSERT_EQ(stat(sn.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(modeOf(sn) & 0777, 0640u);
 
   int error = 0;
   EXPECT_FALSE(identity::replaceFile(d.tree().path("/nofolder/x.bin"), "ab", 2, &error));
