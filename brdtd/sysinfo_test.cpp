@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <dirent.h>
 #include <set>
 #include <unistd.h>
@@ -393,4 +394,32 @@ TEST_F(SysInfo, ExtCsdThroughTheTestDriver) {
   eio.error = EIO;
   node->queueReply(brdt_driver::EMMC_EXT_CSD, eio);
   EXPECT_EQ(send("02"), failed(18, "\nioctl failed, errno = 5 (Input/output error)"));
+}
+
+TEST_F(SysInfo, ConcurrentWritesLeaveOneSerialNumber) {
+  const int kWriters = 8;
+  std::vector<std::string> replies(kWriters);
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    writers.emplace_back([this, i, &replies] {
+      char data[21];
+      snprintf(data, sizeof(data), "%020d", i + 1);
+      replies[static_cast<size_t>(i)] = send("19" + std::string(data));
+    });
+  }
+  for (std::thread& t : writers) t.join();
+  int written = -1;
+  for (int i = 0; i < kWriters; ++i) {
+    if (replies[static_cast<size_t>(i)] == ok()) {
+      EXPECT_EQ(written, -1) << "two writers succeeded";
+      written = i;
+    } else {
+      EXPECT_EQ(replies[static_cast<size_t>(i)], failed(18, "SN Already Present"));
+    }
+  }
+  ASSERT_GE(written, 0);
+  char data[21];
+  snprintf(data, sizeof(data), "%020d", written + 1);
+  EXPECT_EQ(file("/persist/sn.bin"), data);
+  EXPECT_EQ(persistListing(), "sn.bin ");
 }
