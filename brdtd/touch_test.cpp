@@ -519,3 +519,25 @@ TEST_F(TouchTest, TheKeyArraysControlIsReadFromTheControllerFound) {
   EXPECT_EQ(irqFile, d.tree().path("/sys/devices/5-004b/irq_enable"));
   EXPECT_EQ(irq(), "0");
 }
+
+TEST_F(TouchTest, AControllerThatStopsAnsweringFailsEachActionItsOwnWay) {
+  installController(info(0x80, 0, 24, 14));
+  installTouchDevice();
+  model->failTransfers(true);
+  struct {
+    const char* body;
+    std::string raw;
+  } cases[] = {
+      {"01", ok(4) + "0001" "0000"},  // sensitivity: nothing read, status kept
+      {"020001", "1200000000000015"},
+      {"020002", err(18, "Please enable self test mode before executing self test")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(send(c.body), c.raw) << c.body;
+  EXPECT_EQ(irq(), "1");
+
+  // Answering again, the table is read and self-test mode can be entered.
+  model->failTransfers(false);
+  EXPECT_EQ(send("020001"), "0000000000000015");
+  model->failTransfers(true);
+  EXPECT_EQ(send("020002"), err(18, "Self test returned error"));
+}
