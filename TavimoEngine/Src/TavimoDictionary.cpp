@@ -1,6 +1,12 @@
 #include "TavimoDictionary.h"
 
+#include "Assert.h"
+#include "DictionaryTextServices.h"
+#include "Exception.h"
+#include "File.h"
+#include "FileException.h"
 #include "FileSystem.h"
+#include "SystemDictionary.h"
 
 namespace TavimoNamespace {
 
@@ -34,6 +40,92 @@ Zent::CUnicodeString GetAbbreviationDictionaryPath(const Zent::CUnicodeString& p
   Zent::CUnicodeString drive, folder, name, extension;
   Zent::SplitPath(path, drive, folder, name, extension);
   return Zent::MergePathParts(drive, folder, name + L"_abrv", extension);
+}
+
+CDictionary::CDictionary(const Zent::CUnicodeString& path)
+    : m_headingsLanguage(0), m_version(0), m_contentsLanguage(0), m_kind(0), m_revision(0), m_ownDictionary(false),
+      m_path(path), m_headingCount(0), m_openCount(0) {}
+
+CDictionary::~CDictionary() {}
+
+int CDictionary::Open() {
+  ZENT_ASSERT_AT(m_openCount >= 0, "Open", "TavimoEngine/Src/TavimoDictionary", 60);
+  ++m_openCount;
+  return DR_Opened;
+}
+
+void CDictionary::Close() {
+  ZENT_ASSERT_AT(m_openCount >= 1, "Close", "TavimoEngine/Src/TavimoDictionary", 66);
+  --m_openCount;
+}
+
+bool CDictionary::HasMatch(const Zent::CUnicodeString& word) {
+  ZENT_ASSERT_AT(!word.IsEmpty(), "HasMatch", "TavimoEngine/Src/TavimoDictionary", 71);
+  return CompareHeadings(m_headingsLanguage, GetBestMatch(word), word) == 0;
+}
+
+bool CDictionary::IsTUDDictionary() const {
+  ZENT_ASSERT_AT(m_kind == 1 || m_kind == 2, "IsTUDDictionary", "TavimoEngine/Src/TavimoDictionary", 76);
+  return m_kind == 1 || GetMajorVersion() < 17;
+}
+
+bool CDictionary::ReadAnnotation(Zent::CUnicodeString& text) {
+  ZENT_ASSERT_AT(!m_path.IsEmpty(), "ReadAnnotation", "TavimoEngine/Src/TavimoDictionary", 81);
+  text.Empty();
+  try {
+    text = Zent::CFile::ReadText(Zent::ReplaceExtension(m_path, L".ann"), 0);
+    return true;
+  } catch (Zent::CFileException* error) {
+    delete error;
+  } catch (Zent::CException* error) {
+    Zent::ReportException(error);
+    delete error;
+  }
+  text.Empty();
+  return false;
+}
+
+int CreateDictionary(const Zent::CUnicodeString& path, CDictionary*& dictionary) {
+  ZENT_ASSERT_AT(dictionary == 0, "CreateDictionary", "TavimoEngine/Src/TavimoDictionary", 97);
+  if (!Zent::FileExists(path, Zent::FileExistsByAccess)) return DR_FileMissing;
+  if (IsTsdFileName(path)) return CreateSystemDictionary(path, dictionary);
+  // User dictionaries are read by their own unit, which this build does
+  // not have yet: such a file cannot be read here.
+  if (IsTudFileName(path)) return DR_Unreadable;
+  return DR_FileMissing;
+}
+
+CAbbreviationDictionary::CAbbreviationDictionary(const Zent::CUnicodeString& path) : m_dictionary(0), m_path(path) {}
+
+CAbbreviationDictionary::~CAbbreviationDictionary() { delete m_dictionary; }
+
+bool CAbbreviationDictionary::load() {
+  ZENT_ASSERT_AT(!m_path.IsEmpty() && m_dictionary == 0, "load", "TavimoEngine/Src/TavimoDictionary", 111);
+  Zent::CUnicodeString path = m_path;
+  m_path.Empty();
+  if (!Zent::FileExists(path, Zent::FileExistsByAccess) || CreateSystemDictionary(path, m_dictionary) != DR_Opened)
+    return false;
+  ZENT_ASSERT_AT(m_dictionary != 0, "load", "TavimoEngine/Src/TavimoDictionary", 116);
+  m_dictionary->Close();
+  return true;
+}
+
+bool CAbbreviationDictionary::GetArticleText(const Zent::CUnicodeString& abbreviation, Zent::CUnicodeString& text) {
+  if (abbreviation.IsEmpty()) return false;
+  if (!m_path.IsEmpty() && !load()) return false;
+  if (!m_dictionary || m_dictionary->GetHeadingCount() == 0) return false;
+  text.Empty();
+  m_dictionary->Open();
+  bool result;
+  try {
+    Zent::CUnicodeString heading;
+    result = m_dictionary->GetArticleText(abbreviation, text, heading, 0);
+  } catch (Zent::CException*) {
+    m_dictionary->Close();
+    throw;
+  }
+  m_dictionary->Close();
+  return result;
 }
 
 }  // namespace TavimoNamespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ArticleHeading.h"
 #include "DictionaryDecoder.h"
 #include "DictionaryDecoder2.h"
 #include "DictionaryHeader.h"
@@ -252,4 +253,31 @@ TEST(UpperPrimeNumber, FirstPrimeNotBelow) {
   for (const Case& c : cases) EXPECT_EQ(c.prime, UpperPrimeNumber(c.n)) << c.n;
   EXPECT_DICT_ASSERTION(UpperPrimeNumber(1610612742));
   EXPECT_DICT_ASSERTION(UpperPrimeNumber(-1));
+}
+
+TEST(StoredArticle, LengthFieldThenCodes) {
+  struct Case {
+    CBitWriter bits;
+    bool result;
+    const char* text;
+    long long bitsLeftAfter;
+  } cases[] = {
+      {CBitWriter().Put(0, 16).Put(0xFF, 8), true, "", 8},  // length 0: nothing more is read
+      {CBitWriter().Put(65535, 16).Put(8, 32).Put(0, 1).Put(2, 2).Put(2, 3).Put(3, 2).Put(1, 4), true, "xcdefcde", -1},
+      {CBitWriter().Put(65535, 16).Put(8, 16), false, "", -1},  // the 32-bit length is cut
+      {CBitWriter().Put(0, 8), false, "", -1},                    // the 16-bit length is cut
+  };
+  for (Case& c : cases) {
+    TSDEncoding::CDictionaryDecoder decoder;
+    Loaded data(decoder, Tables(), c.bits);
+    ASSERT_TRUE(data.loaded);
+    Zent::CUnicodeString text = L"old";
+    EXPECT_EQ(c.result, readArticle(text, *data.stream, decoder, 0)) << c.text;
+    if (c.result) {
+      EXPECT_EQ(c.text, Narrow(text));
+    }
+    if (c.bitsLeftAfter >= 0) {
+      EXPECT_EQ(c.bitsLeftAfter, data.stream->BitsLeft());
+    }
+  }
 }

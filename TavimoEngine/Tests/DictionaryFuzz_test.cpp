@@ -10,6 +10,9 @@
 #include "DictionaryTestUtil.h"
 #include "Exception.h"
 #include "File.h"
+#include "MessageHandlers.h"
+#include "SystemDictionary.h"
+#include "ZentString.h"
 
 using namespace DictTest;
 
@@ -63,7 +66,12 @@ TEST(DictionaryFuzz, RandomDamageOfHeaderAndTables) {
       std::string path = folder + "/damaged.tsd";
       WriteBytes(path, bytes);
       SCOPED_TRACE(std::string(name) + " #" + std::to_string(i));
-      ReadDamaged(path, bytes.size());
+      try {
+        ReadDamaged(path, bytes.size());
+      } catch (Zent::CException* error) {
+        ADD_FAILURE() << "escaped: " << Zent::UnicodeToUtf8(error->GetErrorText()).GetText();
+        delete error;
+      }
       if (HasFatalFailure() || HasNonfatalFailure()) {
         WriteBytes(folder + "/failing-" + name + "-" + std::to_string(i) + ".tsd", bytes);
         return;
@@ -71,4 +79,47 @@ TEST(DictionaryFuzz, RandomDamageOfHeaderAndTables) {
     }
   }
   EXPECT_EQ(600, iterations);
+}
+
+// The same over whole files, opened as dictionaries and looked up: a
+// damaged page or article is refused with the invalid-format error.
+TEST(DictionaryFuzz, RandomDamageOfPagesAndArticles) {
+  std::string folder = TempFolder("fuzz_pages");
+  std::mt19937 random(1219);
+  const char* words[] = {"apple", "apply", "banana", "cherry", "grape", "lemon", "mango", "plum", "pear"};
+  Zent::CEmptyMessageHandler silent;
+  Zent::CMessageHandlerSwitcher quiet(&silent);
+  for (const char* name : {"wide", "sound", "coding2"}) {
+    std::vector<unsigned char> original = ReadBytes(Fixture(name));
+    for (int i = 0; i < 120; ++i) {
+      std::vector<unsigned char> bytes = original;
+      int changes = 1 + random() % 3;
+      for (int k = 0; k < changes; ++k) {
+        size_t at = 100 + random() % (bytes.size() - 100);
+        bytes[at] ^= static_cast<unsigned char>(1 + random() % 255);
+      }
+      std::string path = folder + "/damaged.tsd";
+      WriteBytes(path, bytes);
+      SCOPED_TRACE(std::string(name) + " #" + std::to_string(i));
+      TavimoNamespace::CDictionary* dictionary = 0;
+      int result = TavimoNamespace::CreateDictionary(Wide(path), dictionary);
+      EXPECT_TRUE(result == TavimoNamespace::DR_Opened || result == TavimoNamespace::DR_InvalidFormat) << result;
+      if (!dictionary) continue;
+      for (const char* word : words) {
+        Zent::CUnicodeString text, shown;
+        const Zent::CMessageName* error =
+            CheckErrorOf([&] { dictionary->GetArticleText(Wide(word), text, shown, 0); });
+        if (error) {
+          EXPECT_EQ(&ERR_TV_INVALID_DICTIONARY_FORMAT, error) << word;
+        }
+      }
+      Zent::CUnicodeString annotation;
+      dictionary->ReadAnnotation(annotation);
+      delete dictionary;
+      if (HasFailure()) {
+        WriteBytes(folder + "/failing-" + name + "-" + std::to_string(i) + ".tsd", bytes);
+        return;
+      }
+    }
+  }
 }

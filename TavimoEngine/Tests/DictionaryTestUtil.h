@@ -58,3 +58,26 @@ void FillMemoryFile(Zent::CMemoryFile& file, const std::vector<unsigned char>& b
     }                                                                 \
     EXPECT_TRUE(dictThrown_) << #statement " raised no assertion";    \
   } while (0)
+
+#include "MessageHandlers.h"
+
+namespace DictTest {
+
+// Counts the messages shown while it is installed and keeps the last text.
+class CCapturingHandler : public Zent::CMessageHandler {
+ public:
+  CCapturingHandler() : Count(0), m_switcher(this) {}
+  int ShowMessage(HWND, const wchar_t* text, const wchar_t*, UINT style) override {
+    ++Count;
+    Last = text;
+    return Zent::GetDefaultAnswer(style);
+  }
+  bool LastContains(const wchar_t* part) const { return Last.Find(part) >= 0; }
+  int Count;
+  Zent::CUnicodeString Last;
+
+ private:
+  Zent::CMessageHandlerSwitcher m_switcher;
+};
+
+}  // namespace DictTest

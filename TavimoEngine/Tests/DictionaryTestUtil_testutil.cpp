@@ -6,9 +6,23 @@
 
 #include "DictionaryTestUtil.h"
 #include "Exception.h"
+#include "StringsCompare.h"
 #include "ZentString.h"
 
 namespace DictTest {
+
+namespace {
+
+// The collation tables that headings are compared with.
+class CCollationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { InitStringsCompare(); }
+  void TearDown() override { DeinitStringsCompare(); }
+};
+
+::testing::Environment* const collationEnvironment = ::testing::AddGlobalTestEnvironment(new CCollationEnvironment);
+
+}  // namespace
 
 std::string Fixture(const std::string& name, const std::string& extension) {
   return std::string(TAVIMO_FIXTURE_DIR) + "/" + name + extension;

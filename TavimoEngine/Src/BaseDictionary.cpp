@@ -1,0 +1,236 @@
+#include "BaseDictionary.h"
+
+#include "Assert.h"
+#include "DictionaryHeader.h"
+#include "DictionaryTextServices.h"
+#include "Exception.h"
+
+namespace TavimoNamespace {
+
+CBaseDictionary::CBaseDictionary(const Zent::CUnicodeString& path)
+    : CDictionary(path),
+      m_rootPage(0),
+      m_firstLeafPage(0),
+      m_lastLeafPage(0),
+      m_cacheCapacity(10),
+      m_abbreviations(GetAbbreviationDictionaryPath(path)) {}
+
+CBaseDictionary::~CBaseDictionary() { deleteCachedPages(); }
+
+void CBaseDictionary::deleteCachedPages() {
+  for (int i = 0; i < m_cache.GetSize(); ++i) delete m_cache[i];
+  m_cache.RemoveAll();
+}
+
+void CBaseDictionary::clear() {
+  m_title.Empty();
+  m_firstHeading.Empty();
+  m_lastHeading.Empty();
+  m_secondString.Empty();
+  m_thirdString.Empty();
+  m_alphabet.SetSize(0);
+  m_headingsLanguage = m_contentsLanguage = 0;
+  m_version = m_revision = 0;
+  m_headingCount = 0;
+  m_rootPage = m_firstLeafPage = m_lastLeafPage = 0;
+  m_lastMatch = CLastMatch();
+  deleteCachedPages();
+  m_candidates.RemoveAll();
+}
+
+bool CBaseDictionary::initializeDictionary(const CDictionaryHeader& header) {
+  ZENT_ASSERT_AT(m_title.IsEmpty(), "initializeDictionary", "TavimoEngine/Src/BaseDictionary", 44);
+  if (!IsSupportedDictionaryVersion(header.m_version)) return false;
+  m_title = header.m_title;
+  m_version = header.m_version;
+  m_headingsLanguage = header.m_headingsLanguage;
+  m_contentsLanguage = header.m_contentsLanguage;
+  m_secondString = header.m_secondString;
+  m_thirdString = header.m_thirdString;
+  m_revision = header.m_revision;
+  m_ownDictionary = header.m_ownDictionary;
+  m_dictionaryId = header.m_dictionaryId;
+  m_soundArchiveName = header.m_soundArchiveName;
+  m_headingCount = header.m_headingCount;
+  m_firstHeading = header.m_firstHeading;
+  m_lastHeading = header.m_lastHeading;
+  for (int i = 0; i < header.m_alphabet.GetSize(); ++i) m_alphabet.Add(header.m_alphabet[i]);
+  m_rootPage = header.m_rootPage;
+  m_firstLeafPage = header.m_firstLeafPage;
+  m_lastLeafPage = header.m_lastLeafPage;
+  return true;
+}
+
+bool CBaseDictionary::isConsistent() const {
+  if (m_title.IsEmpty() || m_path.IsEmpty()) return false;
+  if (!IsCollationLanguage(m_headingsLanguage) || !IsCollationLanguage(m_contentsLanguage)) return false;
+  return m_headingCount >= 0 && m_headingCount >= m_alphabet.GetSize();
+}
+
+bool CBaseDictionary::isAlphabetSorted() const {
+  ZENT_ASSERT_AT(m_headingsLanguage != 0, "isAlphabetSorted", "TavimoEngine/Src/BaseDictionary", 73);
+  for (int i = 1; i < m_alphabet.GetSize(); ++i) {
+    Zent::CUnicodeString a(static_cast<wchar_t>(m_alphabet[i - 1]), 1), b(static_cast<wchar_t>(m_alphabet[i]), 1);
+    if (CompareHeadings(m_headingsLanguage, a, b) > 0) return false;
+  }
+  return true;
+}
+
+CCachePage* CBaseDictionary::FindPage(int pageNumber) {
+  for (int i = 0; i < m_cache.GetSize(); ++i) {
+    CCachePage* page = m_cache[i];
+    if (page->m_pageNumber == pageNumber) {
+      if (i > 0) {
+        m_cache.DeleteAt(i);
+        m_cache.InsertAt(0, page);
+      }
+      return page;
+    }
+  }
+  return 0;
+}
+
+void CBaseDictionary::AddPage(CCachePage* page) {
+  ZENT_ASSERT_AT(page != 0, "AddPage", "TavimoEngine/Src/BaseDictionary", 95);
+  if (m_cache.GetSize() >= m_cacheCapacity) {
+    delete m_cache[m_cache.GetSize() - 1];
+    m_cache.DeleteAt(m_cache.GetSize() - 1);
+  }
+  m_cache.InsertAt(0, page);
+}
+
+CCachePage* CBaseDictionary::getPage(int pageNumber) {
+  CCachePage* page = FindPage(pageNumber);
+  if (page) return page;
+  if (!readPageFromDisk(page, pageNumber) || !page) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
+  AddPage(page);
+  return page;
+}
+
+CCacheLeafPage* CBaseDictionary::readLeafPage(int pageNumber) {
+  CCachePage* page = getPage(pageNumber);
+  ZENT_ASSERT_AT(page->IsLeaf(), "readLeafPage", "TavimoEngine/Src/BaseDictionary", 114);
+  return static_cast<CCacheLeafPage*>(page);
+}
+
+int GetFirstGreater(const CCacheNodePage& page, const Zent::CUnicodeString& key, LANGID language) {
+  int count = page.Count();
+  ZENT_ASSERT_AT(count > 0, "GetFirstGreater", "TavimoEngine/Src/CachePage", 120);
+  for (int i = 0; i + 1 < count; ++i)
+    if (CompareHeadings(language, key, page.m_entries[i].Key) < 0) return i;
+  return count - 1;
+}
+
+int CBaseDictionary::findPageWithKey(const Zent::CUnicodeString& key) {
+  int p = m_rootPage;
+  CCachePage* page = getPage(p);
+  int limit = getPagesCount();
+  if (page->IsLeaf()) {
+    if (limit >= 0) return p;
+    Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
+  }
+  for (int level = 0; level <= limit; ++level) {
+    const CCacheNodePage& node = *static_cast<CCacheNodePage*>(page);
+    int child = node.m_entries[GetFirstGreater(node, key, m_headingsLanguage)].Page;
+    ZENT_ASSERT_AT(child != node.m_pageNumber, "findPageWithKey", "TavimoEngine/Src/BaseDictionary", 137);
+    p = child;
+    page = getPage(p);
+    if (page->IsLeaf()) {
+      if (level + 1 <= limit) return p;
+      Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
+    }
+  }
+  Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
+}
+
+int CBaseDictionary::FindHeadingIndex(const CCacheLeafPage& page, const Zent::CUnicodeString& heading) const {
+  for (int i = 0; i < page.Count(); ++i)
+    if (CompareHeadings(m_headingsLanguage, page.m_entries[i].m_text, heading) == 0) return i;
+  return -1;
+}
+
+void CBaseDictionary::setLastBestMatch(const Zent::CUnicodeString& key, const CCacheLeafPage& page, int index) {
+  ZENT_ASSERT_AT(index >= 0 && index < page.Count(), "setLastBestMatch", "TavimoEngine/Src/BaseDictionary", 155);
+  m_lastMatch.Key = key;
+  m_lastMatch.Heading = page.m_entries[index].m_text;
+  m_lastMatch.Page = page.m_pageNumber;
+  m_lastMatch.Index = index;
+}
+
+bool CBaseDictionary::findName(const Zent::CUnicodeString& heading) {
+  CCacheLeafPage* page = readLeafPage(findPageWithKey(heading));
+  int i = FindHeadingIndex(*page, heading);
+  if (i < 0) return false;
+  setLastBestMatch(heading, *page, i);
+  return true;
+}
+
+CArticleHeading CBaseDictionary::GetHeading(const Zent::CUnicodeString& word) {
+  if (m_headingCount != 0 &&
+      ((!m_lastMatch.Heading.IsEmpty() && CompareHeadings(m_headingsLanguage, word, m_lastMatch.Heading) == 0 &&
+        m_lastMatch.Page >= 0) ||
+       findName(word))) {
+    CCacheLeafPage* page = readLeafPage(m_lastMatch.Page);
+    ZENT_ASSERT_AT(page->Count() > 0, "GetHeading", "TavimoEngine/Src/BaseDictionary", 176);
+    return page->m_entries[m_lastMatch.Index];
+  }
+  CArticleHeading none;
+  none.m_isTudDictionary = IsTUDDictionary();
+  return none;
+}
+
+// Only the heading equal to the word in the full order has the word's
+// article, so the exact search stands for the best match here.
+bool CBaseDictionary::GetArticleText(const Zent::CUnicodeString& word, Zent::CUnicodeString& text,
+                                     Zent::CUnicodeString& displayedHeading, int limit) {
+  ZENT_ASSERT_AT(!word.IsEmpty() && IsOpen(), "GetArticleText", "TavimoEngine/Src/BaseDictionary", 188);
+  text.Empty();
+  displayedHeading.Empty();
+  if (m_headingCount == 0) return false;
+  CArticleHeading entry = GetHeading(word);
+  if (entry.m_text.IsEmpty() && entry.GetExtendedCount() == 0 && entry.m_articleOffset == -1) return false;
+  displayedHeading = entry.GetDisplayText();
+  ZENT_ASSERT_AT(entry.m_articleOffset != -1, "GetArticleText", "TavimoEngine/Src/BaseDictionary", 195);
+  if (!readArticleText(text, entry.m_articleOffset, limit)) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
+  return true;
+}
+
+bool CBaseDictionary::GetAbbreviationArticleText(const Zent::CUnicodeString& abbreviation, Zent::CUnicodeString& text) {
+  return m_abbreviations.GetArticleText(abbreviation, text);
+}
+
+// The navigation over neighbouring headings belongs to the word-index
+// lookups, which this build does not have yet.
+Zent::CUnicodeString CBaseDictionary::GetBestMatch(const Zent::CUnicodeString& word) {
+  if (m_headingCount == 0) return Zent::CUnicodeString();
+  if (findName(word)) return m_lastMatch.Heading;
+  ZENT_ASSERT_FAIL_AT("GetBestMatch", "TavimoEngine/Src/BaseDictionary", 209);
+  return Zent::CUnicodeString();
+}
+
+Zent::CUnicodeString CBaseDictionary::GetPrevName(const Zent::CUnicodeString&) {
+  ZENT_ASSERT_FAIL_AT("GetPrevName", "TavimoEngine/Src/BaseDictionary", 214);
+  return Zent::CUnicodeString();
+}
+
+Zent::CUnicodeString CBaseDictionary::GetNextName(const Zent::CUnicodeString&) {
+  ZENT_ASSERT_FAIL_AT("GetNextName", "TavimoEngine/Src/BaseDictionary", 219);
+  return Zent::CUnicodeString();
+}
+
+int CBaseDictionary::GetPrevBlock(const Zent::CUnicodeString&, int, Zent::CArray<Zent::CUnicodeString>&) {
+  ZENT_ASSERT_FAIL_AT("GetPrevBlock", "TavimoEngine/Src/BaseDictionary", 224);
+  return 0;
+}
+
+int CBaseDictionary::GetNextBlock(const Zent::CUnicodeString&, int, Zent::CArray<Zent::CUnicodeString>&) {
+  ZENT_ASSERT_FAIL_AT("GetNextBlock", "TavimoEngine/Src/BaseDictionary", 229);
+  return 0;
+}
+
+void CBaseDictionary::GetHomonyms(const Zent::CArray<Zent::CUnicodeString>&, Zent::CArray<Zent::CUnicodeString>&, bool,
+                                  int, int, int) {
+  ZENT_ASSERT_FAIL_AT("GetHomonyms", "TavimoEngine/Src/BaseDictionary", 235);
+}
+
+}  // namespace TavimoNamespace

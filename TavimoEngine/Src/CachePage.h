@@ -1,0 +1,50 @@
+// Pages of a word index as the page cache keeps them.
+#ifndef TAVIMOENGINE_CACHEPAGE_H
+#define TAVIMOENGINE_CACHEPAGE_H
+
+#include "Array.h"
+#include "ArticleHeading.h"
+#include "WinTypes.h"
+
+namespace TavimoNamespace {
+
+class CCachePage {
+ public:
+  CCachePage(int pageNumber, bool leaf)
+      : m_headerPage(-1), m_previousPage(-1), m_nextPage(-1), m_language(0), m_leaf(leaf ? 1 : 0),
+        m_pageNumber(pageNumber) {}
+  virtual ~CCachePage() {}
+  virtual int Count() const = 0;
+
+  bool IsLeaf() const { return m_leaf != 0; }
+
+  int m_headerPage;
+  int m_previousPage;
+  int m_nextPage;
+  LANGID m_language;
+  BYTE m_leaf;
+  int m_pageNumber;
+};
+
+class CCacheNodePage : public CCachePage {
+ public:
+  explicit CCacheNodePage(int pageNumber) : CCachePage(pageNumber, false) {}
+  CCacheNodePage(const CCacheNodePage& other) : CCachePage(other), m_entries(other.m_entries) {}
+  int Count() const override { return m_entries.GetSize(); }
+  void Add(const CBTreeNode& node);
+
+  Zent::CArray<CBTreeNode> m_entries;
+};
+
+class CCacheLeafPage : public CCachePage {
+ public:
+  explicit CCacheLeafPage(int pageNumber) : CCachePage(pageNumber, true) {}
+  CCacheLeafPage(const CCacheLeafPage& other) : CCachePage(other), m_entries(other.m_entries) {}
+  int Count() const override { return m_entries.GetSize(); }
+
+  Zent::CArray<CArticleHeading> m_entries;
+};
+
+}  // namespace TavimoNamespace
+
+#endif

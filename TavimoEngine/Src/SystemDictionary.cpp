@@ -1,0 +1,278 @@
+#include "SystemDictionary.h"
+
+#include "Assert.h"
+#include "DictionaryDecoder2.h"
+#include "DictionaryHeader.h"
+#include "DictionaryTextServices.h"
+#include "FileException.h"
+#include "FileSystem.h"
+
+ZENT_MESSAGE(ERR_TV_OLD_DICTIONARY_FORMAT, 0);
+ZENT_MESSAGE(ERR_TV_UNSUPPORTED_DICTIONARY_LANGUAGES, 0);
+
+namespace TavimoNamespace {
+
+CSystemDictionary::CSystemDictionary(const Zent::CUnicodeString& path)
+    : CBaseDictionary(path), m_offsetA(-1), m_offsetC(-1), m_offsetB(-1), m_headerLength(-1), m_decoder(0) {
+  m_kind = 2;
+}
+
+CSystemDictionary::~CSystemDictionary() {
+  delete m_decoder;
+  m_decoder = 0;
+}
+
+bool IsCheckExceptionOf(Zent::CException* exception, const Zent::CMessageName& message) {
+  Zent::CCheckException* check = dynamic_cast<Zent::CCheckException*>(exception);
+  return check && &check->GetMessage() == &message;
+}
+
+void CSystemDictionary::clearSystemDictionary() {
+  ZENT_ASSERT_AT(!m_file.IsOpen(), "clearSystemDictionary", "TavimoEngine/Src/SystemDictionary", 31);
+  clear();
+  m_offsetA = m_offsetC = m_offsetB = m_headerLength = 0;
+  delete m_decoder;
+  m_decoder = 0;
+}
+
+bool CSystemDictionary::isValidLayout(CDictionaryHeader& header) {
+  unsigned int length = static_cast<unsigned int>(m_file.GetLength());
+  unsigned int h = header.m_headerLength, a = header.m_offsetA, b = header.m_offsetB, c = header.m_offsetC;
+  return h == static_cast<unsigned int>(header.GetStoredLengthInBytes()) && static_cast<unsigned long long>(h) + 2 <= a &&
+         a < length && a < b && b < length && b < c && c < length;
+}
+
+int CSystemDictionary::construct() {
+  Zent::CUnicodeString name = m_path;
+  if (!m_file.Open(m_path, Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite))
+    Zent::ThrowFileException(Zent::CFileException::FileNotFound, m_path);
+  name = m_file.GetDisplayName();
+  CDictionaryHeader header;
+  header.Load(m_file);
+  if (header.m_ownDictionary) {
+    if (header.GetMajorVersion() > 19) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
+    if (header.GetMajorVersion() <= 18) Zent::RaiseCheckError(ERR_TV_OLD_DICTIONARY_FORMAT, name);
+  }
+  if (!initializeDictionary(header)) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
+  m_offsetA = static_cast<int>(header.m_offsetA);
+  m_offsetC = static_cast<int>(header.m_offsetC);
+  m_offsetB = static_cast<int>(header.m_offsetB);
+  m_headerLength = static_cast<int>(header.m_headerLength);
+  if (!isConsistent() || !isValidLayout(header)) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
+  if (HasCollationRecord(m_headingsLanguage) && !isAlphabetSorted())
+    Zent::RaiseCheckError(header.GetMajorVersion() > 18 ? ERR_TV_INVALID_DICTIONARY_FORMAT : ERR_TV_OLD_DICTIONARY_FORMAT,
+                          name);
+  int regionBytes = m_offsetB - m_offsetA;
+  ZENT_ASSERT_AT(regionBytes > 0, "Construct", "TavimoEngine/Src/SystemDictionary", 70);
+  // A stream holds at most its bit limit; tables never come near it.
+  if (regionBytes > CBitStream::MaxByteCount) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
+  if (header.GetMajorVersion() <= 18 || header.GetCodingKind() == 2)
+    m_decoder = new TSDEncoding::CDictionaryDecoder;
+  else if (header.GetCodingKind() == 1)
+    m_decoder = new TSDEncoding2::CDictionaryDecoder2;
+  else
+    Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
+  m_file.Seek(m_offsetA, 0);
+  {
+    CBitStream stream(m_file, 0, regionBytes);
+    if (!m_decoder->Load(stream)) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
+  }
+  CDictionary::Open();
+  return DR_Opened;
+}
+
+int CSystemDictionary::Construct() {
+  ZENT_ASSERT_AT(!m_file.IsOpen(), "Construct", "TavimoEngine/Src/SystemDictionary", 89);
+  if (!Zent::FileExists(m_path, Zent::FileExistsByAccess)) return DR_FileMissing;
+  int result = DR_Unreadable;
+  try {
+    return construct();
+  } catch (Zent::CFileException* error) {
+    delete error;
+  } catch (Zent::CCheckException* error) {
+    if (IsCheckExceptionOf(error, ERR_TV_INVALID_DICTIONARY_FORMAT) || IsCheckExceptionOf(error, ERR_TV_OLD_DICTIONARY_FORMAT))
+      result = DR_InvalidFormat;
+    else if (IsCheckExceptionOf(error, ERR_TV_UNSUPPORTED_DICTIONARY_LANGUAGES))
+      result = DR_UnsupportedLanguages;
+    Zent::ReportException(error);
+    delete error;
+  } catch (Zent::CException* error) {
+    Zent::ReportException(error);
+    delete error;
+  }
+  m_file.Abort();
+  delete m_decoder;
+  m_decoder = 0;
+  return result;
+}
+
+int CSystemDictionary::Open() {
+  if (!Zent::FileExists(m_path, Zent::FileExistsByAccess)) return DR_FileMissing;
+  if (m_openCount > 0) return CDictionary::Open();
+  m_file.Abort();
+  Zent::CUnicodeString title = m_title;
+  unsigned int revision = m_revision;
+  clearSystemDictionary();
+  int result = Construct();
+  if (m_title.Compare(title) != 0) {
+    m_title = title;
+    if (result == DR_Opened) Close();
+    return DR_FileMissing;
+  }
+  if (result == DR_Opened && m_revision != revision) return DR_Reopened;
+  return result;
+}
+
+int CSystemDictionary::GetSizeOnDisk() {
+  ZENT_ASSERT_AT(m_file.IsOpen(), "GetSizeOnDisk", "TavimoEngine/Src/SystemDictionary", 132);
+  return static_cast<int>(m_file.GetLength());
+}
+
+int CSystemDictionary::getPagesCount() {
+  return static_cast<int>((static_cast<unsigned int>(m_file.GetLength()) - static_cast<unsigned int>(m_offsetC)) / 512);
+}
+
+bool CSystemDictionary::readArticleText(Zent::CUnicodeString& text, int offset, int limit) {
+  ZENT_ASSERT_AT(m_decoder != 0, "readArticleText", "TavimoEngine/Src/SystemDictionary", 141);
+  text.Empty();
+  // Only offsets that leave the length field inside the articles region.
+  if (offset < 0) return false;
+  long long start = static_cast<long long>(m_offsetB) + offset;
+  if (start + 2 > m_offsetC) return false;
+  long long remaining = m_offsetC - start;
+  // The stream's bit limit bounds its byte count; articles never come near it.
+  int bytes = static_cast<int>(remaining < CBitStream::MaxByteCount ? remaining : CBitStream::MaxByteCount);
+  m_file.Seek(start, 0);
+  CBitStream stream(m_file, 0, bytes);
+  Zent::CUnicodeString article;
+  if (!readArticle(article, stream, *m_decoder, limit)) return false;
+  text = article;
+  return true;
+}
+
+bool CSystemDictionary::ReadAnnotation(Zent::CUnicodeString& text) {
+  ZENT_ASSERT_AT(m_file.IsOpen() && m_decoder != 0, "ReadAnnotation", "TavimoEngine/Src/SystemDictionary", 159);
+  LONGLONG position = m_file.GetPosition();
+  m_file.Seek(m_headerLength, 0);
+  Zent::CUnicodeString annotation;
+  bool ok;
+  {
+    CBitStream stream(m_file, 0, m_offsetA - m_headerLength);
+    ok = readArticle(annotation, stream, *m_decoder, 0);
+  }
+  m_file.Seek(position, 0);
+  if (ok) text = annotation;
+  return ok;
+}
+
+bool CSystemDictionary::isValidPage(int pageNumber) {
+  unsigned int s = static_cast<unsigned int>(m_offsetC) + 512u * static_cast<unsigned int>(pageNumber);
+  unsigned long long length = static_cast<unsigned long long>(m_file.GetLength());
+  return s < length && static_cast<unsigned long long>(s) + 512 <= length;
+}
+
+bool CSystemDictionary::createNewPage(CCachePage*& page, int pageNumber, CBitStream& stream, int& count) {
+  unsigned int leaf;
+  ZENT_ASSERT_AT(stream.Read(1, leaf), "createNewPage", "TavimoEngine/Src/SystemDictionary", 181);
+  int numbers[4];
+  for (int i = 0; i < 4; ++i) {
+    unsigned int v;
+    if (!stream.Read(16, v)) return false;
+    numbers[i] = v == 65535 ? -1 : static_cast<int>(v);
+    // "No page" is valid in any file, also one whose pages start before 512.
+    if (numbers[i] != -1 && !isValidPage(numbers[i])) return false;
+  }
+  unsigned int n;
+  ZENT_ASSERT_AT(stream.Read(16, n), "createNewPage", "TavimoEngine/Src/SystemDictionary", 191);
+  ZENT_ASSERT_AT(stream.AlignToByte(), "createNewPage", "TavimoEngine/Src/SystemDictionary", 192);
+  count = static_cast<int>(n);
+  if (leaf)
+    page = new CCacheLeafPage(pageNumber);
+  else
+    page = new CCacheNodePage(pageNumber);
+  page->m_previousPage = numbers[1];
+  page->m_headerPage = numbers[2];
+  page->m_nextPage = numbers[3];
+  page->m_language = m_headingsLanguage;
+  return true;
+}
+
+bool CSystemDictionary::readNodePage(CCacheNodePage& page, CBitStream& stream, int count) {
+  ZENT_ASSERT_AT(!page.IsLeaf(), "readNodePage", "TavimoEngine/Src/SystemDictionary", 206);
+  Zent::CUnicodeString previous;
+  for (int i = 0; i < count; ++i) {
+    int child;
+    if (!m_decoder->GetChildPage(child, stream)) return false;
+    if (i == count - 1) {
+      if (child != -1 && !isValidPage(child)) return false;
+      page.m_entries.Add(CBTreeNode(Zent::CUnicodeString(), child));
+      break;
+    }
+    if (child < 0 || !isValidPage(child)) return false;
+    int prefix, postfix;
+    if (!m_decoder->GetPrefixLen(prefix, stream) || prefix > previous.GetLength()) return false;
+    if (!m_decoder->GetPostfixLen(postfix, stream) || postfix == 0) return false;
+    Zent::CUnicodeString tail;
+    if (!m_decoder->GetHeading(tail, postfix, stream)) return false;
+    Zent::CUnicodeString key = previous.Mid(0, prefix);
+    key += tail;
+    page.Add(CBTreeNode(key, child));
+    previous = key;
+  }
+  return true;
+}
+
+bool CSystemDictionary::readLeafPage(CCacheLeafPage& page, CBitStream& stream, int count) {
+  ZENT_ASSERT_AT(page.IsLeaf(), "readLeafPage", "TavimoEngine/Src/SystemDictionary", 231);
+  bool tud = IsTUDDictionary();
+  Zent::CUnicodeString previous;
+  for (int i = 0; i < count; ++i) {
+    CArticleHeading heading;
+    heading.m_isTudDictionary = tud;
+    if (!heading.readFromStream(stream, *m_decoder, previous)) return false;
+    page.m_entries.Add(heading);
+    previous = heading.m_text;
+  }
+  return true;
+}
+
+bool CSystemDictionary::readPageFromDisk(CCachePage*& page, int pageNumber) {
+  ZENT_ASSERT_AT(IsOpen() && m_decoder != 0 && pageNumber >= 0, "readPageFromDisk", "TavimoEngine/Src/SystemDictionary",
+                 245);
+  page = 0;
+  if (!isValidPage(pageNumber)) return false;
+  m_file.Seek(static_cast<long long>(m_offsetC) + 512LL * pageNumber, 0);
+  CBitStream stream(m_file, 0, 512);
+  int count = 0;
+  bool ok = createNewPage(page, pageNumber, stream, count);
+  if (ok)
+    ok = page->IsLeaf() ? readLeafPage(*static_cast<CCacheLeafPage*>(page), stream, count)
+                        : readNodePage(*static_cast<CCacheNodePage*>(page), stream, count);
+  if (!ok) {
+    delete page;
+    page = 0;
+  }
+  return ok;
+}
+
+int CreateSystemDictionary(const Zent::CUnicodeString& path, CDictionary*& dictionary) {
+  CSystemDictionary* created = new CSystemDictionary(path);
+  dictionary = created;
+  int result = created->Construct();
+  switch (result) {
+    case DR_UnsupportedLanguages:
+    case DR_Opened:
+      break;
+    case DR_Unreadable:
+    case DR_FileMissing:
+    case DR_InvalidFormat:
+      delete created;
+      dictionary = 0;
+      break;
+    default:
+      ZENT_ASSERT_FAIL_AT("CreateSystemDictionary", "TavimoEngine/Src/SystemDictionary", 276);
+  }
+  return result;
+}
+
+}  // namespace TavimoNamespace

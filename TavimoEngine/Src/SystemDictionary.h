@@ -1,0 +1,60 @@
+// A compiled, read-only dictionary file (.tsd).
+#ifndef TAVIMOENGINE_SYSTEMDICTIONARY_H
+#define TAVIMOENGINE_SYSTEMDICTIONARY_H
+
+#include "BaseDictionary.h"
+#include "DictionaryDecoder.h"
+#include "Exception.h"
+#include "File.h"
+#include "MessageNames.h"
+
+extern Zent::CMessageName ERR_TV_OLD_DICTIONARY_FORMAT;
+extern Zent::CMessageName ERR_TV_UNSUPPORTED_DICTIONARY_LANGUAGES;
+
+namespace TavimoNamespace {
+
+class CSystemDictionary : public CBaseDictionary {
+ public:
+  explicit CSystemDictionary(const Zent::CUnicodeString& path);
+  ~CSystemDictionary() override;
+
+  int Open() override;
+  int GetSizeOnDisk() override;
+  bool ReadAnnotation(Zent::CUnicodeString& text) override;
+  int Construct() override;
+  bool readPageFromDisk(CCachePage*& page, int pageNumber) override;
+  bool readArticleText(Zent::CUnicodeString& text, int offset, int limit) override;
+  int getPagesCount() override;
+
+  void clearSystemDictionary();
+  bool isValidLayout(CDictionaryHeader& header);
+  bool isValidPage(int pageNumber);
+  bool createNewPage(CCachePage*& page, int pageNumber, CBitStream& stream, int& count);
+  bool readNodePage(CCacheNodePage& page, CBitStream& stream, int count);
+  bool readLeafPage(CCacheLeafPage& page, CBitStream& stream, int count);
+  using CBaseDictionary::readLeafPage;
+
+  bool HasDecoder() const { return m_decoder != 0; }
+  bool IsFileOpen() const { return m_file.IsOpen(); }
+  int GetOffsetA() const { return m_offsetA; }
+  int GetOffsetB() const { return m_offsetB; }
+  int GetOffsetC() const { return m_offsetC; }
+  int GetHeaderLength() const { return m_headerLength; }
+
+ private:
+  int construct();
+
+  int m_offsetA;
+  int m_offsetC;
+  int m_offsetB;
+  int m_headerLength;
+  Zent::CFile m_file;
+  IDictionaryDecoder* m_decoder;
+};
+
+int CreateSystemDictionary(const Zent::CUnicodeString& path, CDictionary*& dictionary);
+bool IsCheckExceptionOf(Zent::CException* exception, const Zent::CMessageName& message);
+
+}  // namespace TavimoNamespace
+
+#endif
