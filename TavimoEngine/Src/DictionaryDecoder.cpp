@@ -135,11 +135,16 @@ bool CDictionaryDecoder::GetArticle(Zent::CUnicodeString& text, int length, CBit
   text.Empty();
   int positionWidth = GetBitLength(static_cast<unsigned int>(length));
   int target = limit > 0 && limit < length ? limit : length;
+  // Every code takes a bit and yields at most 66 characters: a length the
+  // stream cannot reach is refused before anything is sized by it.
+  if (static_cast<long long>(target) > stream.BitsLeft() * 66) {
+    stream.SetEndReached();
+    return false;
+  }
   // Decoded straight into one buffer; copies can run up to 65 characters
   // past the target.
   std::vector<wchar_t> out;
-  long long bound = stream.BitsLeft() * 66;
-  out.reserve(static_cast<size_t>(target < bound ? target : bound) + 66);
+  out.reserve(static_cast<size_t>(target < 4096 ? target : 4096) + 66);
   while (static_cast<int>(out.size()) < target) {
     int symbol;
     if (!m_articleTree.Get(symbol, stream)) return false;

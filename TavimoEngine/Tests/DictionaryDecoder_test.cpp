@@ -266,6 +266,7 @@ TEST(StoredArticle, LengthFieldThenCodes) {
       {CBitWriter().Put(65535, 16).Put(8, 32).Put(0, 1).Put(2, 2).Put(2, 3).Put(3, 2).Put(1, 4), true, "xcdefcde", -1},
       {CBitWriter().Put(65535, 16).Put(8, 16), false, "", -1},  // the 32-bit length is cut
       {CBitWriter().Put(0, 8), false, "", -1},                    // the 16-bit length is cut
+      {CBitWriter().Put(65535, 16).Put(0x7FFFFFFF, 32).Put(0, 64), false, "", -1},  // beyond the stream
   };
   for (Case& c : cases) {
     TSDEncoding::CDictionaryDecoder decoder;
