@@ -282,3 +282,69 @@ TEST(StoredArticle, LengthFieldThenCodes) {
     }
   }
 }
+
+namespace {
+
+// Tables whose prefix, postfix and heading trees code 0..7 in three bits.
+Tables FrontCodingTables() {
+  Tables t;
+  Leaves eight;
+  for (int s = 0; s < 8; ++s) eight.push_back({s, 3});
+  t.headingValues = {'a', 'p', 'l', 'e', 'y', 'x', 'z', 'q'};
+  t.headingTree = t.prefixTree = t.postfixTree = eight;
+  return t;
+}
+
+// One compiled leaf entry: prefix, postfix, characters (as table indexes),
+// offset 5 (k = 4), then the extended part.
+CBitWriter Entry(int prefix, std::vector<int> characters, std::vector<std::pair<int, int> > extended = {}) {
+  CBitWriter w;
+  w.Put(prefix, 3).Put(characters.size(), 3);
+  for (int c : characters) w.Put(c, 3);
+  w.Put(1, 2).Put(1, 2);
+  w.Put(extended.empty() ? 0 : 1, 1);
+  if (!extended.empty()) {
+    w.Put(extended.size(), 8);
+    for (auto& e : extended) w.Put(e.first, 8).Put(e.second, 16);
+  }
+  return w;
+}
+
+}  // namespace
+
+TEST(ArticleHeading, FrontCodedLeafEntries) {
+  struct Case {
+    const char* what;
+    const wchar_t* previous;
+    CBitWriter bits;
+    bool result;
+    const wchar_t* text;
+  } cases[] = {
+      {"prefix 4 and y", L"apple", Entry(4, {4}), true, L"apply"},
+      {"prefix 5 and nothing", L"apple", Entry(5, {}), true, L"apple"},
+      {"prefix longer than the previous heading", L"apple", Entry(6, {}), false, L""},
+      {"a first entry with prefix 1", L"", Entry(1, {0}), false, L""},
+      {"positions 3, 3", L"", Entry(0, {0, 1, 1, 2, 3}, {{3, '-'}, {3, '-'}}), false, L""},
+      {"positions 3, 4", L"", Entry(0, {0, 1, 1, 2, 3}, {{3, '-'}, {4, '-'}}), true, L"apple"},
+      {"an extended part of no elements", L"", Entry(0, {0}).Put(0, 0), true, L"a"},
+  };
+  // The last case gets a flag without its count: the stream ends there.
+  cases[6].bits = CBitWriter().Put(0, 3).Put(1, 3).Put(0, 3).Put(1, 2).Put(1, 2).Put(1, 1).Put(0, 8);
+  cases[6].result = false;
+  for (Case& c : cases) {
+    TSDEncoding::CDictionaryDecoder decoder;
+    Loaded data(decoder, FrontCodingTables(), c.bits);
+    ASSERT_TRUE(data.loaded) << c.what;
+    CArticleHeading heading;
+    EXPECT_EQ(c.result, heading.readFromStream(*data.stream, decoder, c.previous)) << c.what;
+    if (c.result) {
+      EXPECT_EQ(0, heading.m_text.Compare(c.text)) << c.what;
+      EXPECT_EQ(5, heading.m_articleOffset) << c.what;
+    }
+  }
+  TSDEncoding::CDictionaryDecoder decoder;
+  Loaded data(decoder, FrontCodingTables(), Entry(0, {0, 1, 1, 2, 3}, {{3, '-'}, {4, '-'}}));
+  CArticleHeading heading;
+  ASSERT_TRUE(heading.readFromStream(*data.stream, decoder, L""));
+  EXPECT_EQ(0, heading.getExtendedName().Compare(L"app--le"));
+}
