@@ -8,34 +8,17 @@
 #include <string>
 
 #include "FileSystem.h"
-#include "TempFolder.h"
+#include "SettingsFolder.h"
 #include "Throws.h"
 
 using Zent::CRegistryKey;
 using Zent::CUnicodeString;
-using ZentTest::TempFolder;
 
 namespace {
 
-// A fresh documents folder with no document loaded yet.
-struct Registry {
-  TempFolder dir;
-  Registry() {
-    Zent::SetDocumentDir(dir.Wide(""));
-    Zent::ResetRegistryDocument();
-  }
-  ~Registry() { Zent::ResetRegistryDocument(); }
-  std::string File() const { return dir.Read("Settings.xml"); }
-};
+using Registry = ZentTest::SettingsFolder;
 
-std::string utf16(const std::string& ascii) {
-  std::string out("\xFF\xFE", 2);
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
-  }
-  return out;
-}
+std::string utf16(const std::string& ascii) { return ZentTest::Utf16File(ascii); }
 
 std::wstring str(const CUnicodeString& s) { return s.GetText(); }
 

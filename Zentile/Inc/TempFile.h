@@ -1,0 +1,56 @@
+// Temporary files: every one the library creates is registered by name and
+// deleted when its owner lets it go or at library shutdown, unless it is made
+// permanent under a final name.
+#ifndef ZENTILE_TEMPFILE_H
+#define ZENTILE_TEMPFILE_H
+
+#include "UnicodeString.h"
+
+namespace Zent {
+
+// The library's temporary folder: "/tmp" made absolute until the "Temp"
+// setting names another.
+CUnicodeString GetTemporaryFolder();
+void SetTemporaryFolder(const CUnicodeString& folder);
+
+// Creates a new empty file with a unique name in the folder ("tmp" for an
+// empty prefix) and returns its absolute path; raises ERR_CREATE_TEMP_FILE.
+CUnicodeString CreateTempFileName(const CUnicodeString& folder, const CUnicodeString& prefix = CUnicodeString());
+
+class CTempFile {
+ public:
+  CTempFile() {}
+  CTempFile(const CUnicodeString& folder, const CUnicodeString& prefix);
+  ~CTempFile();
+
+  static CUnicodeString CreateTempName(const CUnicodeString& folder, const CUnicodeString& prefix);
+  static CUnicodeString CreateTempName(const CUnicodeString& prefix);
+
+  const CUnicodeString& Name() const;
+  bool HasName() const { return !m_name.IsEmpty(); }
+
+  // Deletes the file and unregisters it; a failing deletion leaves it registered.
+  static void Delete(const CUnicodeString& name);
+  void Delete();
+
+  // Moves the temporary file to the final name (replacing a file there) and
+  // unregisters it.
+  static void MakePermanent(const CUnicodeString& temporaryName, const CUnicodeString& finalName);
+  void MakePermanent(const CUnicodeString& finalName);
+
+  static bool IsRegistered(const CUnicodeString& name);
+  static int GetRegisteredCount();
+
+ private:
+  CTempFile(const CTempFile&);
+  CTempFile& operator=(const CTempFile&);
+  CUnicodeString m_name;
+};
+
+void DeleteAllTempFiles();
+// DeleteAllTempFiles, then frees the registry (library shutdown).
+void TerminateTempFiles();
+
+}  // namespace Zent
+
+#endif

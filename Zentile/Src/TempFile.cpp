@@ -1,0 +1,195 @@
+// The registry of temporary files and the library's temporary folder.
+#include "TempFile.h"
+
+#include "Array.h"
+#include "Exception.h"
+#include "FileApi.h"
+#include "FileSystem.h"
+#include "Library.h"
+#include "MemoryManager.h"
+#include "MessageNames.h"
+#include "Singletons.h"
+
+namespace Zent {
+
+namespace {
+
+struct CTempRegistry {
+  CUnicodeString folder;
+  CArray<CUnicodeString>* names;  // null once terminated, made again on demand
+  CTempRegistry() : folder(MakeAbsolutePath(L"/tmp")), names(0) {}
+  CArray<CUnicodeString>& list() {
+    if (!names) {
+      CMemoryManagerSwitcher toProcessHeap(0);
+      names = new CArray<CUnicodeString>();
+    }
+    return *names;
+  }
+};
+
+CTempRegistry& tempRegistry() {
+  static CTempRegistry* registry = CreateSingleton<CTempRegistry>();
+  return *registry;
+}
+
+bool keepTemporaryFiles() { return (GetDebugFlags() & 0x01) != 0; }
+
+int findRegistered(const CUnicodeString& name) {
+  CArray<CUnicodeString>& names = tempRegistry().list();
+  for (int i = 0; i < names.GetSize(); ++i)
+    if (IsSamePath(names[i], name)) return i;
+  return -1;
+}
+
+void registerName(const CUnicodeString& name) {
+  CMemoryManagerSwitcher toProcessHeap(0);
+  tempRegistry().list().Add(name);
+}
+
+// Under the lock: deletes and unregisters; a failing deletion keeps the name.
+void deleteRegistered(int index) {
+  CArray<CUnicodeString>& names = tempRegistry().list();
+  if (!keepTemporaryFiles()) {
+    try {
+      RemoveFile(names[index]);
+    } catch (CException* e) {
+      e->Delete();
+      return;
+    }
+  }
+  names.DeleteAt(index);
+}
+
+}  // namespace
+
+CUnicodeString GetTemporaryFolder() {
+  CCriticalSectionLock lock(GetTemporaryFilesLock());
+  return tempRegistry().folder;
+}
+
+void SetTemporaryFolder(const CUnicodeString& folder) {
+  CCriticalSectionLock lock(GetTemporaryFilesLock());
+  CMemoryManagerSwitcher toProcessHeap(0);
+  tempRegistry().folder = folder;
+}
+
+CUnicodeString CreateTempFileName(const CUnicodeString& folder, const CUnicodeString& prefix) {
+  CArray<wchar_t> buffer;
+  buffer.SetSize(4096);
+  buffer[0] = 0;
+  const wchar_t* start = prefix.IsEmpty() ? L"tmp" : prefix.GetText();
+  if (GetTempFileNameW(folder, start, 0, buffer.GetData()) == 0) RaiseCheckError(ERR_CREATE_TEMP_FILE, folder);
+  return MakeAbsolutePath(buffer.GetData());
+}
+
+CTempFile::CTempFile(const CUnicodeString& folder, const CUnicodeString& prefix)
+    : m_name(CreateTempName(folder, prefix)) {}
+
+CTempFile::~CTempFile() {
+  try {
+    Delete();
+  } catch (CException* e) {
+    e->Delete();  // never out of a destructor
+  }
+}
+
+CUnicodeString CTempFile::CreateTempName(const CUnicodeString& folder, const CUnicodeString& prefix) {
+  CCriticalSectionLock lock(GetTemporaryFilesLock());
+  CUnicodeString name = CreateTempFileName(folder, prefix);
+  registerName(name);
+  return name;
+}
+
+CUnicodeString CTempFile::CreateTempName(const CUnicodeString& prefix) {
+  return CreateTempName(GetTemporaryFolder(), prefix);
+}
+
+const CUnicodeString& CTempFile::Name() const {
+  ZENT_ASSERT_AT(!m_name.IsEmpty(), "Name", "Zentile/Src/TempFile", 268);
+  return m_name;
+}
+
+void CTempFile::Delete(const CUnicodeString& name) {
+  CCriticalSectionLock lock(GetTemporaryFilesLock());
+  int index = findRegistered(name);
+  ZENT_ASSERT_AT(index >= 0, "Delete", "Zentile/Src/TempFile", 120);
+  deleteRegistered(index);
+}
+
+void CTempFile::Delete() {
+  if (m_name.IsEmpty()) return;
+  CUnicodeString name = m_name;
+  m_name.Empty();
+  Delete(name);
+}
+
+void CTempFile::MakePermanent(const CUnicodeString& temporaryName, const CUnicodeString& finalName) {
+  CUnicodeString temporary = MakeAbsolutePath(temporaryName);
+  CUnicodeString final = MakeAbsolutePath(finalName);
+  ZENT_ASSERT_AT(temporary == temporaryName, "MakePermanent", "Zentile/Src/TempFile", 137);
+  CUnicodeString fresh;
+  {
+    CCriticalSectionLock lock(GetTemporaryFilesLock());
+    int index = findRegistered(temporary);
+    ZENT_ASSERT_AT(index >= 0, "MakePermanent", "Zentile/Src/TempFile", 141);
+    if (IsSamePath(temporary, final)) {
+      tempRegistry().list().DeleteAt(index);
+      return;
+    }
+    if (IsSamePath(GetContainingFolder(temporary), GetContainingFolder(final))) {
+      MoveFileTo(final, temporary);
+      tempRegistry().list().DeleteAt(findRegistered(temporary));
+      return;
+    }
+    if (GetFileAttributes(final) != INVALID_FILE_ATTRIBUTES) RemoveFile(final);
+    fresh = CreateTempFileName(GetContainingFolder(final));
+    if (!MoveFileTo(fresh, temporary)) {
+      // Not reached for two distinct paths; the security queries always fail here.
+      CUnicodeString security;
+      if (GetFileSecurityData(temporary, security)) SetFileSecurityData(fresh, security);
+      CopyFileTo(final, fresh);
+      RemoveFile(fresh);
+      tempRegistry().list().DeleteAt(findRegistered(temporary));
+      return;
+    }
+    tempRegistry().list().DeleteAt(findRegistered(temporary));
+  }
+  RenameFile(fresh, final);
+}
+
+void CTempFile::MakePermanent(const CUnicodeString& finalName) {
+  CUnicodeString name = Name();
+  MakePermanent(name, finalName);
+  m_name.Empty();
+}
+
+bool CTempFile::IsRegistered(const CUnicodeString& name) {
+  CCriticalSectionLock lock(GetTemporaryFilesLock());
+  return findRegistered(MakeAbsolutePath(name)) >= 0;
+}
+
+int CTempFile::GetRegisteredCount() {
+  CCriticalSectionLock lock(GetTemporaryFilesLock());
+  return tempRegistry().list().GetSize();
+}
+
+void DeleteAllTempFiles() {
+  CCriticalSectionLock lock(GetTemporaryFilesLock());
+  CArray<CUnicodeString>& names = tempRegistry().list();
+  if (keepTemporaryFiles()) {
+    names.RemoveAll();
+    return;
+  }
+  for (int i = names.GetSize() - 1; i >= 0; --i) deleteRegistered(i);
+}
+
+void TerminateTempFiles() {
+  CCriticalSectionLock lock(GetTemporaryFilesLock());
+  DeleteAllTempFiles();
+  CTempRegistry& registry = tempRegistry();
+  CMemoryManagerSwitcher toProcessHeap(0);
+  delete registry.names;
+  registry.names = 0;
+}
+
+}  // namespace Zent

@@ -1,0 +1,131 @@
+#include "TempFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "FileSystem.h"
+#include "ZentString.h"
+#include "TempFolder.h"
+#include "Throws.h"
+
+using Zent::CTempFile;
+using Zent::CUnicodeString;
+using ZentTest::TempFolder;
+
+TEST(TempFile, NamesAreUniqueAbsoluteAndRegistered) {
+  TempFolder dir;
+  CUnicodeString folder = Zent::Utf8ToUnicode(dir.Path().c_str());
+  CUnicodeString a = CTempFile::CreateTempName(folder, L"pre");
+  CUnicodeString b = CTempFile::CreateTempName(folder, L"pre");
+  CUnicodeString c = CTempFile::CreateTempName(folder, L"");
+  EXPECT_NE(std::wstring(a), std::wstring(b));
+  EXPECT_EQ(std::wstring(Zent::MakeAbsolutePath(a)), std::wstring(a));
+  EXPECT_EQ(std::wstring(a).find(std::wstring(folder) + L"/pre"), 0u);
+  EXPECT_EQ(std::wstring(c).find(std::wstring(folder) + L"/tmp"), 0u);
+  EXPECT_EQ(std::wstring(a).find(L"//"), std::wstring::npos);
+  EXPECT_TRUE(Zent::FileExists(a));
+  EXPECT_TRUE(CTempFile::IsRegistered(a));
+  CTempFile::Delete(a);
+  EXPECT_FALSE(Zent::FileExists(a));
+  EXPECT_FALSE(CTempFile::IsRegistered(a));
+  EXPECT_ZENT_THROW(CTempFile::Delete(a), Zent::CInternalError*);
+  CTempFile::Delete(b);
+  CTempFile::Delete(c);
+
+  EXPECT_ZENT_THROW(Zent::CreateTempFileName(folder + L"/missing", L"x"), Zent::CCheckException*);
+  CTempFile none;
+  none.Delete();  // holds nothing: nothing happens
+  EXPECT_ZENT_THROW(none.Name(), Zent::CInternalError*);
+  CUnicodeString held;
+  {
+    CTempFile owner(folder, L"own");
+    held = owner.Name();
+    EXPECT_TRUE(Zent::FileExists(held));
+  }
+  EXPECT_FALSE(Zent::FileExists(held));
+  EXPECT_FALSE(CTempFile::IsRegistered(held));
+}
+
+TEST(TempFile, MakePermanent) {
+  TempFolder dir;
+  TempFolder other;
+  CUnicodeString folder = Zent::Utf8ToUnicode(dir.Path().c_str());
+  CUnicodeString otherFolder = Zent::Utf8ToUnicode(other.Path().c_str());
+  struct {
+    const char* name;
+    CUnicodeString finalFolder;
+    bool existing;
+  } cases[] = {
+      {"same-folder", folder, false}, {"same-folder-existing", folder, true},
+      {"other-folder", otherFolder, false}, {"other-folder-existing", otherFolder, true},
+  };
+  for (const auto& c : cases) {
+    CTempFile temp(folder, L"mp");
+    std::string tempPath = Zent::UnicodeToUtf8(temp.Name()).GetText();
+    {
+      FILE* f = fopen(tempPath.c_str(), "wb");
+      fputs("data", f);
+      fclose(f);
+    }
+    CUnicodeString final = c.finalFolder + L"/" + Zent::Utf8ToUnicode(c.name);
+    std::string finalPath = Zent::UnicodeToUtf8(final).GetText();
+    if (c.existing) {
+      FILE* f = fopen(finalPath.c_str(), "wb");
+      fputs("old contents", f);
+      fclose(f);
+    }
+    CUnicodeString name = temp.Name();
+    temp.MakePermanent(final);
+    EXPECT_FALSE(temp.HasName()) << c.name;
+    EXPECT_FALSE(CTempFile::IsRegistered(name)) << c.name;
+    EXPECT_FALSE(Zent::FileExists(name)) << c.name;
+    std::string data;
+    FILE* f = fopen(finalPath.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << c.name;
+    char buffer[64];
+    size_t n = fread(buffer, 1, sizeof buffer, f);
+    fclose(f);
+    EXPECT_EQ(std::string(buffer, n), "data") << c.name;
+  }
+  // The final folder holds only the final files: the fresh copy was renamed.
+  Zent::CArray<CUnicodeString> names;
+  Zent::GetFileNames(otherFolder, names, L"*");
+  EXPECT_EQ(names.GetSize(), 2);
+
+  CUnicodeString stay = CTempFile::CreateTempName(folder, L"stay");
+  CTempFile::MakePermanent(stay, stay);
+  EXPECT_TRUE(Zent::FileExists(stay));
+  EXPECT_FALSE(CTempFile::IsRegistered(stay));
+  EXPECT_ZENT_THROW(CTempFile::MakePermanent(stay, folder + L"/x"), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(CTempFile::MakePermanent(L"relative", folder + L"/x"), Zent::CInternalError*);
+}
+
+TEST(TempFile, TerminateDeletesEveryRegisteredFile) {
+  TempFolder dir;
+  CUnicodeString folder = Zent::Utf8ToUnicode(dir.Path().c_str());
+  Zent::SetTemporaryFolder(folder);
+  int before = CTempFile::GetRegisteredCount();
+  CUnicodeString names[3];
+  for (CUnicodeString& n : names) n = CTempFile::CreateTempName(L"t");
+  EXPECT_EQ(CTempFile::GetRegisteredCount(), before + 3);
+  // A file whose deletion fails stays registered.
+  ASSERT_EQ(unlink(Zent::UnicodeToUtf8(names[1]).GetText()), 0);
+  Zent::DeleteAllTempFiles();
+  EXPECT_FALSE(Zent::FileExists(names[0]));
+  EXPECT_FALSE(Zent::FileExists(names[2]));
+  EXPECT_FALSE(CTempFile::IsRegistered(names[0]));
+  EXPECT_TRUE(CTempFile::IsRegistered(names[1]));
+  Zent::TerminateTempFiles();
+  EXPECT_EQ(CTempFile::GetRegisteredCount(), 0);
+  // The registry works again after the shutdown.
+  CUnicodeString again = CTempFile::CreateTempName(L"again");
+  EXPECT_TRUE(CTempFile::IsRegistered(again));
+  Zent::DeleteAllTempFiles();
+  EXPECT_FALSE(Zent::FileExists(again));
+  Zent::SetTemporaryFolder(L"/tmp");
+}
