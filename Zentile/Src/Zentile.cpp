@@ -144,6 +144,7 @@ bool Initialize(const CUnicodeString& sectionPath) {
                  "Zentile/Src/Zentile", 106);
   lib.state = LibraryStarting;
   try {
+    _CrtSetDbgFlag(0);
     log(L"Zentil: Debug flags initialized.");
     if (GetLibraryUserFlag(L"SetLocale", true)) {
       setlocale(LC_ALL, "");

@@ -161,6 +161,7 @@ TEST(Registry, HostileTextsSurviveASave) {
     key.SetStringValue(L"v", value);
     key.SetStringValue(L"name with <blank>", L"  padded  ");
     key.SetStringValue(L"Current", L"good");
+    key.SetStringValue(L"wide", L"\U0001F600 \u0416");
   }
   Zent::SaveRegistry();
   std::string bytes = r.File();
@@ -168,6 +169,7 @@ TEST(Registry, HostileTextsSurviveASave) {
   EXPECT_EQ(query(HKEY_CURRENT_USER, L"Software/ZORIM/Zentile Kit", L"v"), value);
   EXPECT_EQ(query(HKEY_CURRENT_USER, L"Software/ZORIM/Zentile Kit", L"name with <blank>"), L"  padded  ");
   EXPECT_EQ(query(HKEY_CURRENT_USER, L"Software/ZORIM/Zentile Kit", L"Current"), L"good");
+  EXPECT_EQ(query(HKEY_CURRENT_USER, L"Software/ZORIM/Zentile Kit", L"wide"), L"\U0001F600 \u0416");
   CRegistryKey key;
   ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, L"Software/ZORIM/Zentile Kit", CRegistryKey::ReadMode));
   Zent::CArray<CUnicodeString> names;

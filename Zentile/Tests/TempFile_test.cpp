@@ -28,6 +28,9 @@ TEST(TempFile, NamesAreUniqueAbsoluteAndRegistered) {
   EXPECT_EQ(std::wstring(a).find(std::wstring(folder) + L"/pre"), 0u);
   EXPECT_EQ(std::wstring(c).find(std::wstring(folder) + L"/tmp"), 0u);
   EXPECT_EQ(std::wstring(a).find(L"//"), std::wstring::npos);
+  CUnicodeString slash = CTempFile::CreateTempName(folder + L"/", L"pre");
+  EXPECT_EQ(std::wstring(slash).find(std::wstring(folder) + L"/pre"), 0u);
+  CTempFile::Delete(slash);
   EXPECT_TRUE(Zent::FileExists(a));
   EXPECT_TRUE(CTempFile::IsRegistered(a));
   CTempFile::Delete(a);
