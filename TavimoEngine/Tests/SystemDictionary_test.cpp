@@ -371,3 +371,58 @@ TEST(ArticleHeading, DisplayEscapingIsOnePass) {
   unreachable.appendElement(5, L'-');
   EXPECT_DICT_ASSERTION(unreachable.getExtendedName());
 }
+
+namespace {
+
+// The headings of a writer source and the article lines that follow them.
+std::vector<std::pair<std::string, std::string> > SourceArticles(const std::string& path) {
+  std::vector<unsigned char> bytes = ReadBytes(path);
+  std::string text(bytes.begin(), bytes.end()), line;
+  std::vector<std::pair<std::string, std::string> > result;
+  std::vector<std::string> pending;
+  bool inArticle = false;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '\t' || line[0] == ' ') {
+      size_t first = line.find_first_not_of(" \t");
+      std::string body = line.substr(first);
+      if (!inArticle) {
+        for (auto& h : pending) result.push_back({h, body});
+        inArticle = true;
+      } else {
+        for (size_t i = result.size() - pending.size(); i < result.size(); ++i) result[i].second += "\n" + body;
+      }
+    } else {
+      if (inArticle) pending.clear();
+      inArticle = false;
+      pending.push_back(line);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+// Every heading of the sample through a three-level index, in both codings.
+TEST(SystemDictionary, EveryArticleOfTheSample) {
+  std::vector<std::pair<std::string, std::string> > articles = SourceArticles(TAVIMO_SAMPLE_SOURCE);
+  ASSERT_GT(articles.size(), 100u);
+  for (const char* fixture : {"sample", "sample1"}) {
+    Opened opened(Fixture(fixture));
+    ASSERT_EQ(DR_Opened, opened.result) << fixture;
+    EXPECT_EQ(static_cast<int>(articles.size()), opened.dictionary->GetHeadingCount());
+    for (auto& a : articles) {
+      Zent::CUnicodeString text, shown;
+      ASSERT_TRUE(opened.dictionary->GetArticleText(Wide(a.first), text, shown, 0)) << fixture << " " << a.first;
+      EXPECT_EQ(a.second, Zent::UnicodeToUtf8(text).GetText()) << fixture << " " << a.first;
+      EXPECT_EQ(a.first, Zent::UnicodeToUtf8(shown).GetText());
+    }
+    EXPECT_LE(static_cast<CBaseDictionary*>(opened.dictionary)->GetCachedPageCount(), 10);
+  }
+}
