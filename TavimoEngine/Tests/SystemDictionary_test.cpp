@@ -426,3 +426,48 @@ TEST(SystemDictionary, EveryArticleOfTheSample) {
     EXPECT_LE(static_cast<CBaseDictionary*>(opened.dictionary)->GetCachedPageCount(), 10);
   }
 }
+
+TEST(BaseDictionary, PropertiesFromTheHeaderAndTheirChecks) {
+  auto header = [](int headings, std::vector<unsigned int> alphabet, LANGID contents = 1049) {
+    std::unique_ptr<CDictionaryHeader> h(new CDictionaryHeader);
+    h->m_version = 19u << 16 | 2u << 12;
+    h->m_title = L"T";
+    h->m_headingsLanguage = 1033;
+    h->m_contentsLanguage = contents;
+    h->m_headingCount = headings;
+    h->m_rootPage = 3;
+    h->m_firstLeafPage = 65535;
+    for (unsigned int c : alphabet) h->m_alphabet.Add(c);
+    return h;
+  };
+  struct Case {
+    const char* what;
+    int headings;
+    std::vector<unsigned int> alphabet;
+    LANGID contents;
+    bool consistent, sorted;
+  } cases[] = {
+      {"empty alphabet, no headings", 0, {}, 1049, true, true},
+      {"more letters than headings", 1, {'a', 'b'}, 1049, false, true},
+      {"letters in order", 5, {'a', 'b', 'b', 'c'}, 1049, true, true},
+      {"letters out of order", 5, {'b', 'a'}, 1049, true, false},
+      {"an unknown contents language", 5, {}, 0x0436 + 0x7000, false, true},
+      {"negative heading count", -1, {}, 1049, false, true},
+  };
+  for (const Case& c : cases) {
+    CSystemDictionary d(L"x.tsd");
+    ASSERT_TRUE(d.initializeDictionary(*header(c.headings, c.alphabet, c.contents))) << c.what;
+    EXPECT_EQ(c.consistent, d.isConsistent()) << c.what;
+    EXPECT_EQ(c.sorted, d.isAlphabetSorted()) << c.what;
+    EXPECT_EQ(3, d.GetRootPage());
+    EXPECT_EQ(65535, d.GetFirstLeafPage());  // widened without sign
+  }
+  CSystemDictionary d(L"x.tsd");
+  std::unique_ptr<CDictionaryHeader> h = header(0, {});
+  h->m_version = 8u << 16;
+  EXPECT_FALSE(d.initializeDictionary(*h));
+  EXPECT_TRUE(d.GetTitle().IsEmpty());
+  h->m_version = 19u << 16 | 2u << 12;
+  ASSERT_TRUE(d.initializeDictionary(*h));
+  EXPECT_DICT_ASSERTION(d.initializeDictionary(*h));
+}
