@@ -349,7 +349,7 @@ void FakeCamera::previewLoop() {
       std::lock_guard<std::mutex> again(m_mutex);
       ++m_frames;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // about a phone's frame rate
   }
   if (heap) heap->release(heap);
 }
