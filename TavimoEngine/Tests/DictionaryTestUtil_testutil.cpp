@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +53,8 @@ void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
 
 std::string TempFolder(const std::string& name) {
   const char* base = std::getenv("TMPDIR");
-  std::string folder = std::string(base && *base ? base : "/tmp") + "/tavimo_dict_" + name;
+  // One folder per process: other builds of the same tests may run at the same time.
+  std::string folder = std::string(base && *base ? base : "/tmp") + "/tavimo_dict_" + std::to_string(getpid()) + "_" + name;
   mkdir(folder.c_str(), 0777);
   return folder;
 }
