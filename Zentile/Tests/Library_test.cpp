@@ -190,6 +190,10 @@ TEST(Library, PlatformAnswers) {
   EXPECT_TRUE(Zent::IsNtVersion5());
   EXPECT_EQ(Zent::GetOwnerWindow(), (HWND)0);
   EXPECT_EQ(Zent::LoadLibraryModule(L"no-such-module-anywhere.so"), (HMODULE)0);
+  // A module that is found cannot be loaded on this platform.
+  ZentTest::TempFolder dir;
+  dir.Write("module.so", "x");
+  EXPECT_ZENT_THROW(Zent::LoadLibraryModule(dir.Wide("module.so")), Zent::CInternalError*);
   Zent::CUnicodeString data;
   EXPECT_FALSE(Zent::GetFileSecurityData(L"/tmp", data));
   EXPECT_FALSE(Zent::SetFileSecurityData(L"/tmp", data));
