@@ -247,8 +247,13 @@ void readUserArticle(Zent::CUnicodeString& text, Zent::CBaseFile& file, int limi
   if (2 * m > file.GetLength() - file.GetPosition())
     Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, file.GetDisplayName());
   std::vector<BYTE> bytes(static_cast<size_t>(2 * m));
-  if (file.Read(bytes.data(), static_cast<int>(2 * m)) < 2 * m)
-    Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, file.GetDisplayName());
+  int got = 0;
+  try {
+    got = file.Read(bytes.data(), static_cast<int>(2 * m));
+  } catch (Zent::CFileException* error) {
+    delete error;
+  }
+  if (got < 2 * m) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, file.GetDisplayName());
   std::vector<wchar_t> characters(static_cast<size_t>(m) + 1);
   int count = Zent::ConvertUtf16ToUtf32(bytes.data(), static_cast<int>(2 * m), characters.data(),
                                         static_cast<int>(m) + 1, 1200);

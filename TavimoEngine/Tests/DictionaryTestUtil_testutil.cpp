@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ftw.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,11 +16,18 @@ namespace DictTest {
 
 namespace {
 
+std::vector<std::string> createdFolders;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+
 // The collation tables that headings are compared with.
 class CCollationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { InitStringsCompare(); }
-  void TearDown() override { DeinitStringsCompare(); }
+  void TearDown() override {
+    DeinitStringsCompare();
+    for (const std::string& folder : createdFolders) nftw(folder.c_str(), removeEntry, 8, FTW_DEPTH | FTW_PHYS);
+  }
 };
 
 ::testing::Environment* const collationEnvironment = ::testing::AddGlobalTestEnvironment(new CCollationEnvironment);
@@ -55,7 +64,7 @@ std::string TempFolder(const std::string& name) {
   const char* base = std::getenv("TMPDIR");
   // One folder per process: other builds of the same tests may run at the same time.
   std::string folder = std::string(base && *base ? base : "/tmp") + "/tavimo_dict_" + std::to_string(getpid()) + "_" + name;
-  mkdir(folder.c_str(), 0777);
+  if (mkdir(folder.c_str(), 0777) == 0) createdFolders.push_back(folder);
   return folder;
 }
 
