@@ -2,6 +2,7 @@
 // pattern, flash and torch, simple parameters).
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "brdt/sl_out.h"
@@ -156,6 +157,9 @@ class CameraHandler : public ActionHandler {
 
   void execute() override {
     sl::out::printf("CameraHandler:: execute");
+    // Connections are served in parallel; the camera is one device.
+    static std::mutex requests;
+    std::lock_guard<std::mutex> lock(requests);
     CameraDriver driver(m_response);
     const uint32_t v = m_action == kCapture || m_action == kGetSharpness
                            ? 0

@@ -2,6 +2,11 @@
 // attributes, self tests, module identification and the calibration file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 
 #include <cstring>
 #include <fstream>
@@ -371,6 +376,88 @@ TEST_F(CameraInterfaceTest, OpeningReplacesTheCurrentCameraAndReportsFailures) {
   EXPECT_EQ(nullptr, CameraBRInterface::openCamera(0));
   EXPECT_TRUE(log.contains("CameraBrdtInterface", "Could not open camera 0: -19"));
   EXPECT_EQ(nullptr, CameraBRInterface::current());
+}
+
+}  // namespace
+
+namespace {
+
+struct Delivered {
+  int count = 0;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+
+void recordData(int32_t, const CameraData& d, void* user) {
+  Delivered* out = static_cast<Delivered*>(user);
+  ++out->count;
+  out->data = d.data;
+  out->size = d.size;
+}
+
+TEST_F(CameraInterfaceTest, HeapBuffersAndIndexesOfDataCallbacks) {
+  Delivered got;
+  cam->setCallbacks(nullptr, &recordData, nullptr, &got);
+  // An anonymous heap of 3 buffers of 100 bytes.
+  camera_memory_t* heap = CameraBRInterface::requestMemory(-1, 100, 3, cam.get());
+  ASSERT_NE(nullptr, heap);
+  memset(heap->data, 0x5A, 300);
+  CameraBRInterface::dataCb(CAMERA_MSG_PREVIEW_FRAME, heap, 2, cam.get());
+  EXPECT_EQ(1, got.count);
+  EXPECT_EQ(static_cast<uint8_t*>(heap->data) + 200, got.data);
+  EXPECT_EQ(100u, got.size);
+
+  platform::LogCapture log;
+  CameraBRInterface::dataCb(CAMERA_MSG_PREVIEW_FRAME, heap, 3, cam.get());
+  EXPECT_EQ(1, got.count);  // dropped
+  EXPECT_TRUE(log.contains("CameraBrdtInterface", "invalid buffer index 3, max allowed is 2"));
+  // A frame without a buffer is handed on as one without data.
+  CameraBRInterface::dataCb(CAMERA_MSG_PREVIEW_FRAME, nullptr, 0, cam.get());
+  EXPECT_EQ(2, got.count);
+  EXPECT_EQ(nullptr, got.data);
+  heap->release(heap);
+
+  // A heap on a descriptor maps that descriptor.
+  FILE* f = tmpfile();
+  ASSERT_NE(nullptr, f);
+  ASSERT_EQ(0, ftruncate(fileno(f), 64));
+  heap = CameraBRInterface::requestMemory(fileno(f), 32, 2, cam.get());
+  ASSERT_NE(nullptr, heap);
+  memcpy(static_cast<uint8_t*>(heap->data) + 32, "frame", 5);
+  char back[6] = {0};
+  ASSERT_EQ(5, pread(fileno(f), back, 5, 32));
+  EXPECT_STREQ("frame", back);
+  heap->release(heap);
+  fclose(f);
+  EXPECT_EQ(nullptr, CameraBRInterface::requestMemory(-1, 0, 3, cam.get()));
+  EXPECT_EQ(nullptr, CameraBRInterface::requestMemory(-1, SIZE_MAX / 2, 3, cam.get()));
+}
+
+TEST_F(CameraInterfaceTest, PreviewWindowOperationsReachTheSurface) {
+  preview_stream_ops* w = camera.window();
+  ASSERT_NE(nullptr, w);
+  EXPECT_EQ(0, w->set_buffers_geometry(w, 64, 32, 17));
+  EXPECT_EQ(0, w->set_buffer_count(w, 2));
+  EXPECT_EQ(0, w->set_crop(w, 1, 2, 3, 4));
+  EXPECT_EQ(0, w->set_usage(w, 0x33));
+  EXPECT_EQ(0, w->set_swap_interval(w, 1));
+  int count = 0;
+  EXPECT_EQ(0, w->get_min_undequeued_buffer_count(w, &count));
+  EXPECT_EQ(2, count);
+  void* a = nullptr;
+  void* b = nullptr;
+  void* c = nullptr;
+  int stride = 0;
+  ASSERT_EQ(0, w->dequeue_buffer(w, &a, &stride));
+  ASSERT_EQ(0, w->dequeue_buffer(w, &b, &stride));
+  ASSERT_EQ(0, w->dequeue_buffer(w, &c, &stride));
+  EXPECT_EQ(64, stride);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, c);  // two buffers in turn
+  EXPECT_EQ(0, w->lock_buffer(w, a));
+  EXPECT_EQ(0, w->enqueue_buffer(w, a));
+  EXPECT_EQ(0, w->cancel_buffer(w, b));
+  EXPECT_EQ(-EINVAL, w->dequeue_buffer(w, nullptr, &stride));
 }
 
 }  // namespace
