@@ -1,0 +1,3 @@
+#include "VokariRegPaths.h"
+
+Zent::CUnicodeString GetVokariRegistryKey() { return L"Software\\ZORIM\\Vokari\\2.0"; }
