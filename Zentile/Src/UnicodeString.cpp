@@ -517,7 +517,7 @@ const CUnicodeSet& GetDigitSet() { return stringSets().digits; }
 
 bool IsWhiteSpace(wchar_t c) {
   // The set covers U+0000-U+FFFF only; none of its members lies above U+3000.
-  return c >= 0 && c <= 0x3000 && GetWhiteSpaceSet().Has(c);
+  return static_cast<unsigned>(c) <= 0x3000 && GetWhiteSpaceSet().Has(c);
 }
 
 CUnicodeString IntToString(int value, int radix) {

@@ -280,7 +280,9 @@ TEST(UnicodeStringParsers, AcceptWhitespaceAroundTheNumberOnly) {
   for (auto& c : bools) {
     bool value = !c.value;
     EXPECT_EQ(Zent::StringToBool(c.text, value), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 

@@ -93,7 +93,9 @@ TEST(EightBitString, DoubleParserAcceptsBothPoints) {
   for (auto& c : cases) {
     double value = 0;
     EXPECT_EQ(CString(c.text).ToDouble(value), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 
