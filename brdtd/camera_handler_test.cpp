@@ -577,3 +577,24 @@ TEST_F(CameraHandlerTest, TestPatternWritesTheSensorRegister) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraHandlerTest, CaptureStepsInOrder) {
+  ASSERT_EQ(0, send("0201").status);
+  const size_t before = camera.calls().size();
+  Reply r = send(captureBody(0, 640, 480, "order.jpg"));
+  ASSERT_EQ(0, r.status) << r.text();
+  const std::vector<std::string> calls = camera.calls();
+  std::vector<std::string> steps;
+  for (size_t i = before; i < calls.size(); ++i) steps.push_back(calls[i]);
+  // Preview messages off after the last frame, picture size, focus mode,
+  // focus run, rotation, the picture, then the viewfinder again.
+  EXPECT_EQ((std::vector<std::string>{"disable_msg_type 16", "set_parameters", "set_parameters", "auto_focus",
+                                      "set_parameters", "take_picture", "stop_preview", "enable_msg_type 16",
+                                      "start_preview"}),
+            steps);
+  EXPECT_EQ(BRDT_CAMERA_STATE_VIEWFINDER_RUNNING, CameraDriver::state());
+}
+
+}  // namespace
