@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../../Zentile/Tests/ServiceDoubles.h"
+#include "../../Zentile/Tests/Throws.h"
+#include "DictionaryTestUtil.h"
+#include "Exception.h"
+#include "FileSystem.h"
+#include "ShellDictionary.h"
+#include "StringsCompare.h"
+#include "ZORIMDictionaries.h"
+
+using namespace DictTest;
+using namespace TavimoNamespace;
+
+namespace {
+
+const CLanguagePair enRu(1033, 1049);
+const CLanguagePair ruEn(1049, 1033);
+
+// Each test gets a folder of its own process, removed afterwards.
+class ShellDictionary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitStringsCompare();
+    ZentTest::ResetEngineDouble();
+    char pattern[] = "/tmp/tavimo_shell_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    m_folder = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+  // A copy of a writer fixture at folder/relative.
+  std::string Copy(const std::string& fixture, const std::string& relative) {
+    const std::string path = m_folder + "/" + relative;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteBytes(path, ReadBytes(Fixture(fixture)));
+    return path;
+  }
+  std::string Touch(const std::string& relative) {
+    const std::string path = m_folder + "/" + relative;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteBytes(path, std::vector<unsigned char>(1, 'x'));
+    return path;
+  }
+  // The file's own properties, read through the factory.
+  static int HeadingCount(const std::string& path) {
+    CDictionary* d = 0;
+    EXPECT_EQ(DR_Opened, CreateDictionary(Wide(path), d));
+    const int count = d ? d->GetHeadingCount() : -1;
+    delete d;
+    return count;
+  }
+
+  std::string m_folder;
+};
+
+}  // namespace
+
+TEST_F(ShellDictionary, StoredPropertiesAttachOnDemand) {
+  const std::string path = Copy("sound", "x.tsd");
+  const int headings = HeadingCount(path);
+  ASSERT_GT(headings, 0);
+
+  CShellDictionary shell(L"Small", Wide(path), enRu, false);
+  EXPECT_TRUE(shell.IsEnabled());  // the file exists, it was never opened
+  EXPECT_TRUE(shell.IsEmpty());
+  EXPECT_EQ(DR_Opened, shell.GetOpenResult());
+  EXPECT_FALSE(shell.IsOldFormat());
+
+  EXPECT_EQ(headings, shell.GetWordsCount());
+  CDictionary* attached = shell.AttachedDictionary();
+  ASSERT_NE(nullptr, attached);
+  EXPECT_FALSE(attached->IsOpen());
+  EXPECT_FALSE(shell.IsEmpty());
+  EXPECT_EQ(headings, shell.GetWordsCount());
+  EXPECT_EQ(attached, shell.AttachedDictionary());
+  EXPECT_FALSE(attached->IsOpen());
+
+  // Open and Close nest as the file dictionary's do.
+  shell.Open();
+  EXPECT_EQ(DR_Opened, shell.GetOpenResult());
+  EXPECT_EQ(headings, shell.GetWordsCount());
+  EXPECT_TRUE(attached->IsOpen());
+  shell.Close();
+  EXPECT_FALSE(attached->IsOpen());
+  EXPECT_ZENT_THROW(shell.Close(), Zent::CInternalError*);
+
+  // The file goes: the shell notices it and is disabled.
+  std::filesystem::remove(path);
+  EXPECT_FALSE(shell.updateFileState());
+  EXPECT_EQ(DR_FileMissing, shell.GetOpenResult());
+  EXPECT_FALSE(shell.IsEnabled());
+  EXPECT_ZENT_THROW(shell.Dictionary(), Zent::CInternalError*);
+}
+
+TEST_F(ShellDictionary, StoredPropertiesThatTheFileDoesNotMatch) {
+  const std::string path = Copy("sound", "x.tsd");
+  struct Case {
+    const wchar_t* name;
+    CLanguagePair pair;
+    bool own;
+  } cases[] = {
+      {L"Other", enRu, false},
+      {L"small", enRu, false},  // titles compare exactly
+      {L"Small", ruEn, false},
+      {L"Small", CLanguagePair(1033, 1031), false},
+      {L"Small", enRu, true},
+  };
+  for (const Case& c : cases) {
+    CShellDictionary shell(c.name, Wide(path), c.pair, c.own);
+    EXPECT_TRUE(shell.IsEnabled());
+    shell.Open();
+    EXPECT_EQ(DR_InvalidFormat, shell.GetOpenResult()) << c.name;
+    EXPECT_FALSE(shell.IsEnabled());
+    EXPECT_EQ(0, shell.GetWordsCount());
+    EXPECT_EQ(nullptr, shell.AttachedDictionary());
+    EXPECT_TRUE(shell.IsEmpty());
+  }
+
+  CShellDictionary missing(L"Small", Wide(m_folder + "/none.tsd"), enRu, false);
+  EXPECT_EQ(DR_FileMissing, missing.GetOpenResult());
+  EXPECT_FALSE(missing.IsEnabled());
+  EXPECT_EQ(0, missing.GetWordsCount());
+  EXPECT_EQ(DR_FileMissing, missing.GetOpenResult());
+
+  // Invalid properties are refused at once.
+  EXPECT_ZENT_THROW(CShellDictionary(L"", Wide(path), enRu, false), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(CShellDictionary(L"Small", L"", enRu, false), Zent::CInternalError*);
+  EXPECT_ZENT_THROW(CShellDictionary(L"Small", Wide(path), CLanguagePair(), false), Zent::CInternalError*);
+}
+
+TEST_F(ShellDictionary, FromAFileDictionary) {
+  const std::string path = Copy("sound", "x.tsd");
+  CDictionary* d = 0;
+  ASSERT_EQ(DR_Opened, CreateDictionary(Wide(path), d));
+  d->Close();
+  const int headings = d->GetHeadingCount();
+  const Zent::CUnicodeString sound = d->GetSoundArchiveName();
+  CShellDictionary shell(d, DR_Opened);
+  EXPECT_STREQ(L"Small", shell.Name().GetText());
+  EXPECT_EQ(Wide(path), shell.Path());
+  EXPECT_TRUE(shell.LanguagePair() == enRu);
+  EXPECT_FALSE(shell.IsZorimDictionary());
+  EXPECT_TRUE(shell.IsEnabled());
+  EXPECT_EQ(d, shell.AttachedDictionary());
+  EXPECT_FALSE(shell.IsEmpty());
+  EXPECT_EQ(sound, shell.SoundArchiveName());
+  EXPECT_EQ(headings, shell.GetWordsCount());
+  EXPECT_FALSE(d->IsOpen());
+
+  // A file that vanished before the shell was made: no file dictionary kept.
+  const std::string gone = Copy("sound", "gone.tsd");
+  CDictionary* e = 0;
+  ASSERT_EQ(DR_Opened, CreateDictionary(Wide(gone), e));
+  e->Close();
+  std::filesystem::remove(gone);
+  CShellDictionary vanished(e, DR_Opened);
+  EXPECT_EQ(DR_FileMissing, vanished.GetOpenResult());
+  EXPECT_EQ(nullptr, vanished.AttachedDictionary());
+  EXPECT_STREQ(L"Small", vanished.Name().GetText());
+
+  EXPECT_ZENT_THROW(CShellDictionary(nullptr, DR_Opened), Zent::CInternalError*);
+}
+
+TEST_F(ShellDictionary, IconIndexByTableAndFileKind) {
+  const Zent::CUnicodeString sample(L"English-Russian Sample Dictionary");
+  ASSERT_TRUE(GetStaffDictionaries().HasDictionary(sample, enRu));
+  const int staffIcon = static_cast<int>(GetStaffDictionaries().GetIconIndex(sample, enRu));
+  const std::string tsd = Touch("d.tsd"), tud = Touch("d.tud"), other = Touch("d.dat");
+  struct Case {
+    Zent::CUnicodeString name;
+    std::string path;
+    CLanguagePair pair;
+    bool own;
+    int icon;
+    bool staff;
+  } cases[] = {
+      {L"Small", tsd, enRu, false, 30, false},
+      {L"Small", tud, enRu, false, 29, false},
+      {L"Small", tsd, enRu, true, 30, false},  // own, but not in the table
+      {L"Small", other, enRu, false, 30, false},
+      {sample, tsd, enRu, false, 30, false},  // listed, but not marked as own
+      {sample, tud, enRu, true, staffIcon, true},
+      {sample, tsd, ruEn, true, 30, false},
+      {L"english-russian sample dictionary", tsd, enRu, true, 30, false},
+  };
+  for (const Case& c : cases) {
+    CShellDictionary shell(c.name, Wide(c.path), c.pair, c.own);
+    EXPECT_EQ(c.icon, shell.GetIconIndex()) << c.path;
+    EXPECT_EQ(c.staff, shell.IsStaffDictionary()) << c.path;
+  }
+}
+
+TEST_F(ShellDictionary, IconPathFromResourcesThenBesideTheFile) {
+  const std::string path = Copy("sound", "dicts/x.tsd");
+  const std::string resources = m_folder + "/res";
+  std::filesystem::create_directories(resources);
+  Zent::SetResourceDir(Wide(resources));
+  ZentTest::GetEngineDouble().dictionaries.iconNames[L"Small"] = L"SmallIcon";
+
+  Touch("res/SmallIcon.PNG");  // capitals: not an icon
+  Touch("res/SmallIcon.txt");
+  Touch("res/Small.png");  // named after the title, not the common name
+  {
+    CShellDictionary shell(L"Small", Wide(path), enRu, false);
+    EXPECT_STREQ(L"SmallIcon", shell.IconCommonName().GetText());
+    EXPECT_TRUE(shell.IconPath().IsEmpty());
+    // An empty answer is computed again.
+    const std::string beside = Touch("dicts/x.gif");
+    EXPECT_EQ(Wide(beside), shell.IconPath());
+    // A found one is kept.
+    const std::string resourceIcon = Touch("res/SmallIcon.jpg");
+    EXPECT_EQ(Wide(beside), shell.IconPath());
+    CShellDictionary fresh(L"Small", Wide(path), enRu, false);
+    EXPECT_EQ(Wide(resourceIcon), fresh.IconPath());
+  }
+  // The common name comes from dictionary data: it is matched literally.
+  ZentTest::GetEngineDouble().dictionaries.iconNames[L"Small"] = L"S*";
+  std::filesystem::remove(m_folder + "/dicts/x.gif");
+  CShellDictionary shell(L"Small", Wide(path), enRu, false);
+  EXPECT_TRUE(shell.IconPath().IsEmpty());
+  ZentTest::GetEngineDouble().dictionaries.iconNames[L"Small"] = L"[S]mall";
+  EXPECT_TRUE(shell.IconPath().IsEmpty());
+  const std::string literal = Touch("res/[S]mall.bmp");
+  EXPECT_EQ(Wide(literal), shell.IconPath());
+}
+
+TEST_F(ShellDictionary, SoundArchiveNameReadOnceFromTheFile) {
+  const std::string path = Copy("shell_sound", "x.tsd");
+  CDictionary* d = 0;
+  ASSERT_EQ(DR_Opened, CreateDictionary(Wide(path), d));
+  const Zent::CUnicodeString expected = d->GetSoundArchiveName();
+  delete d;
+  ASSERT_FALSE(expected.IsEmpty());
+
+  CShellDictionary shell(L"Small", Wide(path), enRu, false);
+  EXPECT_EQ(0, shell.GetDictionaryId().GetDictionaryNumber());
+  EXPECT_EQ(expected, shell.SoundArchiveName());
+  CDictionary* attached = shell.AttachedDictionary();
+  ASSERT_NE(nullptr, attached);
+  EXPECT_EQ(0, attached->GetOpenCount());
+  EXPECT_EQ(7, shell.GetDictionaryId().GetDictionaryNumber());
+  // Later answers need no file.
+  std::filesystem::remove(path);
+  EXPECT_EQ(expected, shell.SoundArchiveName());
+  EXPECT_EQ(attached, shell.AttachedDictionary());
+}
+
+TEST_F(ShellDictionary, SameDictionaryAtAnotherPath) {
+  const std::string a = Copy("sound", "a/x.tsd");
+  const std::string b = Copy("sound", "b/y.tsd");
+  const std::string c = Copy("shell_pages", "c/z.tsd");  // same title and pair, another size
+  CShellDictionary first(L"Small", Wide(a), enRu, false);
+  CShellDictionary second(L"Small", Wide(b), enRu, false);
+  CShellDictionary third(L"Small", Wide(c), enRu, false);
+  CShellDictionary samePath(L"Small", Wide(a), enRu, false);
+  CShellDictionary otherName(L"Other", Wide(a), enRu, false);
+  CShellDictionary otherFlag(L"Small", Wide(a), enRu, true);
+
+  EXPECT_TRUE(first.IsSameDictionary(first));
+  EXPECT_TRUE(first.IsSameDictionary(samePath));  // detached, equal paths
+  EXPECT_FALSE(first.IsSameDictionary(otherName));
+  EXPECT_FALSE(first.IsSameDictionary(otherFlag));
+  EXPECT_FALSE(first.IsSameDictionary(second));  // neither attached
+  ASSERT_NE(nullptr, first.AttachedDictionary());
+  EXPECT_FALSE(first.IsSameDictionary(second));  // one attached
+  ASSERT_NE(nullptr, second.AttachedDictionary());
+  ASSERT_NE(nullptr, third.AttachedDictionary());
+  ASSERT_EQ(first.GetDictionaryId().GetDictionaryNumber(), third.GetDictionaryId().GetDictionaryNumber());
+  EXPECT_TRUE(first.IsSameDictionary(second));
+  EXPECT_TRUE(second.IsSameDictionary(first));
+  EXPECT_FALSE(first.IsSameDictionary(third));
+}
+
+TEST_F(ShellDictionary, AnnotationMorphologyAndCompanion) {
+  const std::string path = Copy("sample", "EnRu.tsd");
+  CShellDictionary shell(L"English-Russian Sample Dictionary", Wide(path), enRu, false);
+  EXPECT_STREQ(L"A small English-Russian dictionary written as sample data for the Tavimo engine.",
+               shell.GetAnnotation(1049).GetText());
+  ASSERT_NE(nullptr, shell.AttachedDictionary());
+  EXPECT_FALSE(shell.AttachedDictionary()->IsOpen());
+  // Read directly while open, and left open.
+  shell.Open();
+  EXPECT_FALSE(shell.GetAnnotation(1033).IsEmpty());
+  EXPECT_TRUE(shell.AttachedDictionary()->IsOpen());
+  shell.Close();
+
+  CShellDictionary missing(L"Small", Wide(m_folder + "/none.tsd"), enRu, false);
+  EXPECT_TRUE(missing.GetAnnotation(1033).IsEmpty());
+
+  ZentTest::GetEngineDouble().translator.fileNames[1033] = L"english.morph";
+  EXPECT_STREQ(L"english.morph", shell.GetMorphologyDictionaryFileName().GetText());
+  ASSERT_EQ(1u, ZentTest::GetEngineDouble().translator.askedLanguages.size());
+  EXPECT_EQ(1033, ZentTest::GetEngineDouble().translator.askedLanguages[0]);
+
+  EXPECT_TRUE(GetExistingAbbreviationDictionaryPath(shell).IsEmpty());
+  const std::string companion = Touch("EnRu_abrv.tsd");
+  EXPECT_EQ(Wide(companion), GetExistingAbbreviationDictionaryPath(shell));
+}
