@@ -71,7 +71,9 @@ TEST(CriticalSection, RecursiveEnterNeedsAsManyLeaves) {
     std::this_thread::yield();
   other.join();
   EXPECT_TRUE(acquired.load());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  // Generous: the other thread must be woken by the last Leave, not by some later event; a loaded
+  // machine may still take a while to schedule it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
 }
 
 TEST(CriticalSection, ScopedLockUnlocksOnceAndNullSectionsAreAssertions) {

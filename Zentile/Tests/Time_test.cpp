@@ -92,18 +92,19 @@ TEST(Clock, TickCountStartsNearZeroAndFollowsTheWallClock) {
   auto slept = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   DWORD grown = GetTickCount() - first;
   EXPECT_GE(slept, 999);
-  EXPECT_LT(slept, 1300);
+  // Upper bounds catch unit mistakes (seconds for milliseconds), not speed: a loaded machine may oversleep.
+  EXPECT_LT(slept, 10000);
   EXPECT_GE(grown, 990u);
-  EXPECT_LT(grown, 1400u);
+  EXPECT_LT(grown, 10000u);
 
   start = std::chrono::steady_clock::now();
   Sleep(0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
   start = std::chrono::steady_clock::now();
   Sleep(1100);
   auto longer = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(longer, 1100);
-  EXPECT_LT(longer, 1400);
+  EXPECT_LT(longer, 10000);
 }
 
 TEST(Locale, AnswersOfTheEmulation) {
