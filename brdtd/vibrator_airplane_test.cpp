@@ -109,6 +109,20 @@ TEST_F(Vibrator, StaysOnWithOneThreadUntilSwitchedOff) {
   EXPECT_EQ(node->openCount(), 0);
 }
 
+TEST_F(Vibrator, SimultaneousStartsMakeOneThread) {
+  int started = vibrator::threadsStarted();
+  std::vector<std::string> replies(6);
+  std::vector<std::thread> clients;
+  for (size_t i = 0; i < replies.size(); ++i)
+    clients.emplace_back([this, i, &replies] { replies[i] = send("01"); });
+  for (std::thread& t : clients) t.join();
+  for (const std::string& r : replies) EXPECT_EQ(r, reply(0x24, 0));
+  EXPECT_EQ(vibrator::threadsStarted(), started + 1);
+  ASSERT_TRUE(eventually([&] { return node->text() == kOn; }));
+  EXPECT_EQ(send("00"), reply(0x24, 0));
+  EXPECT_EQ(node->text(), kOn + "0\n");
+}
+
 TEST_F(Vibrator, RearmsEveryRoundAndOffAlwaysWritesZero) {
   EXPECT_EQ(send("00"), reply(0x24, 0));  // nothing running: still switched off
   EXPECT_EQ(node->text(), "0\n");
