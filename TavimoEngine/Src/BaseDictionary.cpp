@@ -179,14 +179,12 @@ CArticleHeading CBaseDictionary::GetHeading(const Zent::CUnicodeString& word) {
   return none;
 }
 
-// Only the heading equal to the word in the full order has the word's
-// article, so the exact search stands for the best match here.
 bool CBaseDictionary::GetArticleText(const Zent::CUnicodeString& word, Zent::CUnicodeString& text,
                                      Zent::CUnicodeString& displayedHeading, int limit) {
   ZENT_ASSERT_AT(!word.IsEmpty() && IsOpen(), "GetArticleText", "TavimoEngine/Src/BaseDictionary", 188);
   text.Empty();
   displayedHeading.Empty();
-  if (m_headingCount == 0) return false;
+  if (m_headingCount == 0 || !HasMatch(word)) return false;
   CArticleHeading entry = GetHeading(word);
   if (entry.m_text.IsEmpty() && entry.GetExtendedCount() == 0 && entry.m_articleOffset == -1) return false;
   displayedHeading = entry.GetDisplayText();
@@ -197,40 +195,6 @@ bool CBaseDictionary::GetArticleText(const Zent::CUnicodeString& word, Zent::CUn
 
 bool CBaseDictionary::GetAbbreviationArticleText(const Zent::CUnicodeString& abbreviation, Zent::CUnicodeString& text) {
   return m_abbreviations.GetArticleText(abbreviation, text);
-}
-
-// The navigation over neighbouring headings belongs to the word-index
-// lookups, which this build does not have yet.
-Zent::CUnicodeString CBaseDictionary::GetBestMatch(const Zent::CUnicodeString& word) {
-  if (m_headingCount == 0) return Zent::CUnicodeString();
-  if (findName(word)) return m_lastMatch.Heading;
-  ZENT_ASSERT_FAIL_AT("GetBestMatch", "TavimoEngine/Src/BaseDictionary", 209);
-  return Zent::CUnicodeString();
-}
-
-Zent::CUnicodeString CBaseDictionary::GetPrevName(const Zent::CUnicodeString&) {
-  ZENT_ASSERT_FAIL_AT("GetPrevName", "TavimoEngine/Src/BaseDictionary", 214);
-  return Zent::CUnicodeString();
-}
-
-Zent::CUnicodeString CBaseDictionary::GetNextName(const Zent::CUnicodeString&) {
-  ZENT_ASSERT_FAIL_AT("GetNextName", "TavimoEngine/Src/BaseDictionary", 219);
-  return Zent::CUnicodeString();
-}
-
-int CBaseDictionary::GetPrevBlock(const Zent::CUnicodeString&, int, Zent::CArray<Zent::CUnicodeString>&) {
-  ZENT_ASSERT_FAIL_AT("GetPrevBlock", "TavimoEngine/Src/BaseDictionary", 224);
-  return 0;
-}
-
-int CBaseDictionary::GetNextBlock(const Zent::CUnicodeString&, int, Zent::CArray<Zent::CUnicodeString>&) {
-  ZENT_ASSERT_FAIL_AT("GetNextBlock", "TavimoEngine/Src/BaseDictionary", 229);
-  return 0;
-}
-
-void CBaseDictionary::GetHomonyms(const Zent::CArray<Zent::CUnicodeString>&, Zent::CArray<Zent::CUnicodeString>&, bool,
-                                  int, int, int) {
-  ZENT_ASSERT_FAIL_AT("GetHomonyms", "TavimoEngine/Src/BaseDictionary", 235);
 }
 
 }  // namespace TavimoNamespace

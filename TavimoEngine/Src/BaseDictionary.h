@@ -63,6 +63,24 @@ class CBaseDictionary : public CDictionary {
   int FindHeadingIndex(const CCacheLeafPage& page, const Zent::CUnicodeString& heading) const;
   void setLastBestMatch(const Zent::CUnicodeString& key, const CCacheLeafPage& page, int index);
 
+  // The lookups of the best match and the homonym walkers.
+  void getBestMatch(const Zent::CUnicodeString& word);
+  bool collectCandidates(const Zent::CUnicodeString& word, const CCacheLeafPage& page, bool forward, bool stopOnExact,
+                         int& low, int& high);
+  int getBestMatchOutOfCandidates(const Zent::CUnicodeString& word) const;
+  void getMostSimilarName(const Zent::CUnicodeString& word, int leaf);
+  void collectHomonyms(const Zent::CArray<Zent::CUnicodeString>& words, Zent::CArray<Zent::CUnicodeString>& headings,
+                       bool exact, int first, int end, int page, int depth);
+  void scanHomonymsForward(const Zent::CUnicodeString& word, Zent::CArray<Zent::CUnicodeString>& headings, bool exact,
+                           int page);
+  void scanHomonymsBackward(const Zent::CUnicodeString& word, Zent::CArray<Zent::CUnicodeString>& headings, bool exact,
+                            int page);
+  // The leaf of the heading, which becomes the last match unless it is one.
+  CCacheLeafPage* positionAtHeading(const Zent::CUnicodeString& heading, const char* function);
+  // Counts the pages a walk over file links visits; a walk longer than the
+  // index has pages follows a cycle.
+  void countWalkStep(int& steps);
+
   int m_rootPage;
   int m_firstLeafPage;
   int m_lastLeafPage;

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DictionaryHeader.h"
+#include "DictionaryTestUtil.h"
+#include "Exception.h"
+#include "SystemDictionary.h"
+#include "UnicodeString.h"
+
+using namespace DictTest;
+using namespace TavimoNamespace;
+
+namespace {
+
+// A compiled dictionary that records every page it reads from the file.
+class CCountingDictionary : public CSystemDictionary {
+ public:
+  explicit CCountingDictionary(const std::string& path) : CSystemDictionary(Wide(path)) {}
+  bool readPageFromDisk(CCachePage*& page, int pageNumber) override {
+    Reads.push_back(pageNumber);
+    return CSystemDictionary::readPageFromDisk(page, pageNumber);
+  }
+  std::vector<int> Reads;
+};
+
+std::string Utf8(const Zent::CUnicodeString& text) { return Zent::UnicodeToUtf8(text).GetText(); }
+
+std::vector<std::string> Utf8(const Zent::CArray<Zent::CUnicodeString>& texts) {
+  std::vector<std::string> out;
+  for (int i = 0; i < texts.GetSize(); ++i) out.push_back(Utf8(texts[i]));
+  return out;
+}
+
+Zent::CArray<Zent::CUnicodeString> WideArray(const std::vector<std::string>& texts) {
+  Zent::CArray<Zent::CUnicodeString> out;
+  for (const std::string& t : texts) out.Add(Wide(t));
+  return out;
+}
+
+// The headings of navigation.txt in index order; the three-per-leaf layout
+// puts them on leaves [apple apply banana] [band bank car] [card mat MATE]
+// [Mate mate MATÉ] [Maté maté mater] [rest resume Résumé] [résumé return zebra].
+const std::vector<std::string> kHeadings = {"apple", "apply", "banana", "band",  "bank",   "car",    "card",
+                                            "mat",   "MATE",  "Mate",   "mate",  "MATÉ",   "Maté",   "maté",
+                                            "mater", "rest",  "resume", "Résumé", "résumé", "return", "zebra"};
+
+// One small leaf per three headings, and the same headings on a single leaf.
+const char* const kLayouts[] = {"navigation", "navigation_flat"};
+
+struct Opened {
+  CCountingDictionary dictionary;
+  explicit Opened(const std::string& name) : dictionary(Fixture(name)) {
+    EXPECT_EQ(DR_Opened, dictionary.Construct()) << name;
+  }
+};
+
+}  // namespace
+
+TEST(Navigation, BestMatchOfTypedWords) {
+  struct Case {
+    const char* word;
+    const char* expected;
+  } cases[] = {
+      {"RÉSUMÉ", "Résumé"},  // the first candidate equal without case
+      {"resumé", "resume"},  // none equal without case; the first equal without accents
+      {"résumé", "résumé"},  // equal in the full order
+      {"RESUME", "resume"},
+      {"maTé", "MATÉ"},      // the run of equal letters spans three leaves
+      {"MATe", "MATE"},
+      {"matè", "mate"},
+      {"Matè", "Mate"},
+      {"bank", "bank"},
+      {"aardvark", "apple"},  // before the first heading
+      {"zzz", "zebra"},       // after the last one
+      {"banb", "banana"},     // equal prefixes: the heading before wins, also at a leaf's end
+      {"bang", "band"},
+      {"bandb", "band"},      // the longer common prefix wins
+      {"banka", "bank"},
+      {"cara", "car"},
+      {"cas", "card"},
+      {"matz", "mater"},
+      {"resu", "resume"},
+      {"resta", "rest"},
+  };
+  for (const char* layout : kLayouts) {
+    Opened opened(layout);
+    for (const Case& c : cases) {
+      EXPECT_EQ(c.expected, Utf8(opened.dictionary.GetBestMatch(Wide(c.word)))) << layout << " " << c.word;
+      // Asked again after another lookup, the answer stays.
+      opened.dictionary.GetBestMatch(L"card");
+      EXPECT_EQ(c.expected, Utf8(opened.dictionary.GetBestMatch(Wide(c.word)))) << layout << " " << c.word;
+    }
+  }
+}
+
+TEST(Navigation, EndsOfTheIndexNeedNoDescent) {
+  Opened opened("navigation");
+  CCountingDictionary& d = opened.dictionary;
+  int first = d.GetFirstLeafPage(), last = d.GetLastLeafPage();
+  ASSERT_NE(first, last);
+  d.Reads.clear();
+  EXPECT_EQ("apple", Utf8(d.GetBestMatch(L"aardvark")));
+  EXPECT_EQ(std::vector<int>({first}), d.Reads);
+  EXPECT_EQ("zebra", Utf8(d.GetBestMatch(L"zzz")));
+  EXPECT_EQ(std::vector<int>({first, last}), d.Reads);
+  // The same word again takes the last match: no page at all.
+  EXPECT_EQ("zebra", Utf8(d.GetBestMatch(L"zzz")));
+  EXPECT_EQ(2u, d.Reads.size());
+}
+
+TEST(Navigation, PageCacheKeepsTheTenLastUsed) {
+  Opened opened("navigation");
+  CCountingDictionary& d = opened.dictionary;
+  ASSERT_EQ(11, d.getPagesCount());
+  d.clear();  // forgets the pages read while opening
+  d.Reads.clear();
+  for (int p = 0; p < 11; ++p) d.getPage(p);
+  EXPECT_EQ(11u, d.Reads.size());
+  EXPECT_EQ(10, d.GetCachedPageCount());
+  d.getPage(10);
+  d.getPage(1);
+  EXPECT_EQ(11u, d.Reads.size());  // both still cached
+  d.getPage(0);                    // the least recently used was evicted
+  EXPECT_EQ(12u, d.Reads.size());
+  EXPECT_EQ(0, d.Reads.back());
+  d.getPage(1);  // 1 was used recently, so 2 went instead
+  EXPECT_EQ(12u, d.Reads.size());
+  d.getPage(2);
+  EXPECT_EQ(13u, d.Reads.size());
+  EXPECT_EQ(10, d.GetCachedPageCount());
+}
+
+TEST(Navigation, NamesInIndexOrder) {
+  for (const char* layout : kLayouts) {
+    Opened opened(layout);
+    CCountingDictionary& d = opened.dictionary;
+    std::vector<std::string> forward, backward;
+    for (Zent::CUnicodeString h = d.GetBestMatch(L"apple"); !h.IsEmpty(); h = d.GetNextName(h)) forward.push_back(Utf8(h));
+    EXPECT_EQ(kHeadings, forward) << layout;
+    for (Zent::CUnicodeString h = d.GetBestMatch(L"zebra"); !h.IsEmpty(); h = d.GetPrevName(h))
+      backward.insert(backward.begin(), Utf8(h));
+    EXPECT_EQ(kHeadings, backward) << layout;
+    // Each step from a fresh position too, across every leaf boundary.
+    for (size_t i = 0; i + 1 < kHeadings.size(); ++i) {
+      d.GetBestMatch(L"zzz");
+      EXPECT_EQ(kHeadings[i + 1], Utf8(d.GetNextName(Wide(kHeadings[i])))) << layout;
+      d.GetBestMatch(L"aardvark");
+      EXPECT_EQ(kHeadings[i], Utf8(d.GetPrevName(Wide(kHeadings[i + 1])))) << layout;
+    }
+    EXPECT_EQ("", Utf8(d.GetNextName(L"zebra")));
+    EXPECT_EQ("", Utf8(d.GetPrevName(L"apple")));
+    EXPECT_DICT_ASSERTION(d.GetPrevName(L"not-a-heading"));
+    EXPECT_DICT_ASSERTION(d.GetNextName(L"Apple"));
+  }
+}
+
+TEST(Navigation, BlocksBeforeAndAfterAWord) {
+  struct Case {
+    const char* word;
+    int n;
+    std::vector<std::string> next, previous;
+  } cases[] = {
+      {"car", 5, {"card", "mat", "MATE", "Mate", "mate"}, {"apple", "apply", "banana", "band", "bank"}},
+      {"cas", 3, {"mat", "MATE", "Mate"}, {"bank", "car", "card"}},  // not a heading
+      {"cas", 2, {"mat", "MATE"}, {"car", "card"}},
+      {"return", 5, {"zebra"}, {"mater", "rest", "resume", "Résumé", "résumé"}},
+      {"apply", 5, {"banana", "band", "bank", "car", "card"}, {"apple"}},
+      {"apply", 2, {"banana", "band"}, {"apple"}},
+      {"apple", 3, {"apply", "banana", "band"}, {}},
+      {"zebra", 3, {}, {"Résumé", "résumé", "return"}},
+      {"aardvark", 2, {"apple", "apply"}, {}},
+      {"zzz", 2, {}, {"return", "zebra"}},
+      {"resumé", 2, {"Résumé", "résumé"}, {"rest", "resume"}},
+      {"bank", 0, {}, {}},
+      {"bank", -1, {}, {}},
+  };
+  for (const char* layout : kLayouts) {
+    Opened opened(layout);
+    for (const Case& c : cases) {
+      Zent::CArray<Zent::CUnicodeString> next, previous;
+      EXPECT_EQ(static_cast<int>(c.next.size()), opened.dictionary.GetNextBlock(Wide(c.word), c.n, next)) << c.word;
+      EXPECT_EQ(c.next, Utf8(next)) << layout << " " << c.word;
+      EXPECT_EQ(static_cast<int>(c.previous.size()), opened.dictionary.GetPrevBlock(Wide(c.word), c.n, previous))
+          << c.word;
+      EXPECT_EQ(c.previous, Utf8(previous)) << layout << " " << c.word;
+    }
+  }
+}
+
+TEST(Navigation, HomonymsAcrossLeaves) {
+  const std::vector<std::string> allMate = {"MATE", "Mate", "mate", "MATÉ", "Maté", "maté"};
+  struct Case {
+    std::vector<std::string> words;
+    bool exact;
+    std::vector<std::string> expected;
+    std::vector<std::string> onSmallLeaves;  // when it differs from expected
+  } cases[] = {
+      {{"mate"}, false, allMate},
+      {{"MATÉ"}, false, allMate},
+      {{"maté"}, true, {"MATÉ", "Maté", "maté"}},
+      {{"mate"}, true, {"MATE", "Mate", "mate"}},
+      // What a scan into an earlier leaf finds goes to the front of the whole
+      // result: on small leaves "mate" starts its subtree's range at a
+      // leaf's first entry.
+      {{"car", "mate", "resume"},
+       false,
+       {"car", "MATE", "Mate", "mate", "MATÉ", "Maté", "maté", "resume", "Résumé", "résumé"},
+       {"MATE", "car", "Mate", "mate", "MATÉ", "Maté", "maté", "resume", "Résumé", "résumé"}},
+      {{"card", "mat", "mater"}, false, {"card", "mat", "mater"}},
+      {{"résumé"}, false, {"resume", "Résumé", "résumé"}},
+      {{"RESUME"}, true, {"resume"}},
+      {{"apple", "zebra"}, false, {"apple", "zebra"}},
+      {{"banc", "cas", "zz"}, false, {}},
+  };
+  for (const char* layout : kLayouts) {
+    Opened opened(layout);
+    for (const Case& c : cases) {
+      Zent::CArray<Zent::CUnicodeString> headings;
+      opened.dictionary.GetHomonyms(WideArray(c.words), headings, c.exact);
+      bool small = std::string(layout) == "navigation" && !c.onSmallLeaves.empty();
+      EXPECT_EQ(small ? c.onSmallLeaves : c.expected, Utf8(headings)) << layout << " " << c.words[0] << " exact " << c.exact;
+    }
+  }
+}
+
+TEST(Navigation, ArticlesOfHeadings) {
+  Opened opened("navigation");
+  CCountingDictionary& d = opened.dictionary;
+  for (const std::string& h : kHeadings) {
+    Zent::CUnicodeString text, shown;
+    ASSERT_TRUE(d.GetArticleText(Wide(h), text, shown, 0)) << h;
+    EXPECT_EQ("[m1]" + h + " text[/m]", Utf8(text));
+    EXPECT_EQ(h, Utf8(shown));
+  }
+  Zent::CUnicodeString text, shown;
+  EXPECT_TRUE(d.GetArticleText(L"maté", text, shown, 6));
+  EXPECT_EQ("[m1]ma", Utf8(text));
+  for (const char* word : {"resumé", "cas", "zzz", "aardvark"}) {
+    EXPECT_FALSE(d.GetArticleText(Wide(word), text, shown, 0)) << word;
+    EXPECT_EQ("", Utf8(text));
+    EXPECT_EQ("", Utf8(shown));
+  }
+  EXPECT_EQ(d.GetLastMatch().Heading.IsEmpty(), false);
+}
+
+TEST(Navigation, EmptyIndex) {
+  Opened opened("empty");
+  CCountingDictionary& d = opened.dictionary;
+  ASSERT_EQ(0, d.GetHeadingCount());
+  Zent::CArray<Zent::CUnicodeString> names;
+  EXPECT_EQ("", Utf8(d.GetBestMatch(L"word")));
+  EXPECT_EQ("", Utf8(d.GetPrevName(L"word")));
+  EXPECT_EQ("", Utf8(d.GetNextName(L"word")));
+  EXPECT_EQ(0, d.GetNextBlock(L"word", 5, names));
+  EXPECT_EQ(0, d.GetPrevBlock(L"word", 5, names));
+  d.GetHomonyms(WideArray({"word"}), names, false);
+  EXPECT_EQ(0, names.GetSize());
+  Zent::CUnicodeString text, shown;
+  EXPECT_FALSE(d.GetArticleText(L"word", text, shown, 0));
+}
+
+TEST(Navigation, CyclicChildLinkIsAFormatError) {
+  // The first child of the node below the root leads back to the root, so
+  // words before "band" descend in a circle.
+  struct Case {
+    const char* word;
+    bool fails;
+  } cases[] = {{"apply", true}, {"banana", true}, {"bank", false}, {"zebra", false}};
+  for (const Case& c : cases) {
+    Opened opened("navigation_cycle");
+    CCountingDictionary& d = opened.dictionary;
+    d.Reads.clear();
+    Zent::CUnicodeString parameter;
+    const Zent::CMessageName* error = CheckErrorOf([&] { d.GetBestMatch(Wide(c.word)); }, &parameter);
+    if (!c.fails) {
+      EXPECT_EQ(nullptr, error) << c.word;
+      continue;
+    }
+    EXPECT_EQ(&ERR_TV_INVALID_DICTIONARY_FORMAT, error) << c.word;
+    EXPECT_EQ(Fixture("navigation_cycle"), Utf8(parameter));
+    EXPECT_LE(static_cast<int>(d.Reads.size()), d.getPagesCount() + 1);
+    // The dictionary stays usable.
+    EXPECT_EQ("apple", Utf8(d.GetBestMatch(L"aardvark")));
+    EXPECT_EQ("bank", Utf8(d.GetBestMatch(L"bank")));
+  }
+  Opened opened("navigation_cycle");
+  Zent::CArray<Zent::CUnicodeString> headings;
+  EXPECT_EQ(&ERR_TV_INVALID_DICTIONARY_FORMAT, CheckErrorOf([&] {
+              opened.dictionary.GetHomonyms(WideArray({"apple", "bank", "mate", "zebra"}), headings, false);
+            }));
+}
