@@ -132,7 +132,9 @@ int CBaseDictionary::findPageWithKey(const Zent::CUnicodeString& key) {
   for (int level = 0; level <= limit; ++level) {
     const CCacheNodePage& node = *static_cast<CCacheNodePage*>(page);
     int child = node.m_entries[GetFirstGreater(node, key, m_headingsLanguage)].Page;
-    ZENT_ASSERT_AT(child != node.m_pageNumber, "findPageWithKey", "TavimoEngine/Src/BaseDictionary", 137);
+    // A node naming itself, or a catch-all child of "no page", comes from a
+    // damaged file: refused like any other damage.
+    if (child < 0 || child == node.m_pageNumber) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
     p = child;
     page = getPage(p);
     if (page->IsLeaf()) {

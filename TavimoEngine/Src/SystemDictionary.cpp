@@ -199,6 +199,8 @@ bool CSystemDictionary::createNewPage(CCachePage*& page, int pageNumber, CBitStr
 
 bool CSystemDictionary::readNodePage(CCacheNodePage& page, CBitStream& stream, int count) {
   ZENT_ASSERT_AT(!page.IsLeaf(), "readNodePage", "TavimoEngine/Src/SystemDictionary", 206);
+  // A node without children cannot be descended: damage, not a fault.
+  if (count == 0) return false;
   Zent::CUnicodeString previous;
   for (int i = 0; i < count; ++i) {
     int child;

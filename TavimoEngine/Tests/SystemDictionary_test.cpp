@@ -157,7 +157,8 @@ TEST(SystemDictionary, DamagedPagesAreInvalid) {
                {"wide_postfix0", L"plum"},
                {"next_beyond", L"plum"},
                {"self_copy_ahead", L"apple"},
-               {"article_overshoot", L"apple"}};
+               {"article_overshoot", L"apple"},
+               {"child_cycle", L"apple"}};
   for (const Case& c : cases) {
     Opened opened(Fixture(c.fixture));
     ASSERT_EQ(DR_Opened, opened.result) << c.fixture;
