@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Looks a few words up in the sample dictionary through the engine's
+# dictionary classes and prints their articles; checks that each was found
+# and that a missing or damaged file is refused with a message.
+set -euo pipefail
+build="$1"
+lookup="$build/tools/lookup/lookup"
+dict="$build/samples/EnRu-sample.tsd"
+if [[ ! -x "$lookup" ]]; then
+  echo "pending lookup sample (tools/lookup not built)"; exit 0
+fi
+status=0
+out="$("$lookup" "$dict" air answer animal)" || { echo "WRONG   lookup failed on $dict"; status=1; }
+echo "$out"
+for w in air answer animal; do
+  if grep -qx "found:    $w" <<<"$out"; then
+    echo "ok      lookup $w"
+  else
+    echo "WRONG   lookup $w: not found"; status=1
+  fi
+done
+grep -q "^article:" <<<"$out" || { echo "WRONG   lookup printed no article"; status=1; }
+tmp="$(mktemp -d /tmp/lookup-sample.XXXXXX)"
+trap 'rm -rf "$tmp"' EXIT
+head -c 100 "$dict" > "$tmp/damaged.tsd"
+for f in "$tmp/missing.tsd" "$tmp/damaged.tsd"; do
+  if msg="$("$lookup" "$f" air 2>&1)"; then
+    echo "WRONG   lookup accepted $(basename "$f")"; status=1
+  else
+    echo "ok      lookup refused $(basename "$f"): $msg"
+  fi
+done
+exit $status
