@@ -11,6 +11,7 @@
 
 #include "File.h"
 #include "FileException.h"
+#include "DebugPrint.h"
 #include "FileSystem.h"
 #include "Kernel32.h"
 #include "MessageHandlers.h"
@@ -203,7 +204,12 @@ CXMLParser& GetRegistryDocument() {
     CCriticalSectionLock lock(registryLock());
     if (!state.document) loadDocument(state, report);
   }
-  if (!report.IsEmpty()) WriteToMessageLog(report);
+  if (!report.IsEmpty()) {
+    // The log is usually off (and its setting was in the damaged file), so
+    // the standard error output hears it too.
+    DebugPrint(L"%S", report.GetText());
+    WriteToMessageLog(report);
+  }
   return *state.document;
 }
 

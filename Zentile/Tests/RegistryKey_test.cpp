@@ -189,7 +189,11 @@ TEST(Registry, DamagedFileIsSetAsideNeverOverwritten) {
   std::string damaged = utf16("<HKEY_CURRENT_USER>\r\n\t<Software>\r\n\t\t<v type=\"str\">1</v>\r\n\t\t<w type=\"st");
   r.dir.Write("Settings.xml", damaged);
   CRegistryKey key;
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(key.Open(HKEY_CURRENT_USER, L"Software", CRegistryKey::ReadMode));
+  std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_NE(report.find("Settings.xml: Line 4: Unexpected end of XML."), std::string::npos) << report;
+  EXPECT_NE(report.find("Settings.xml.bad"), std::string::npos) << report;
   key.Close();
   EXPECT_EQ(r.dir.Read("Settings.xml.bad"), damaged);
   ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, L"Software", CRegistryKey::WriteMode));
