@@ -7,6 +7,7 @@
 #include "FileException.h"
 #include "FileSystem.h"
 #include "SystemDictionary.h"
+#include "UserDictionary.h"
 
 namespace TavimoNamespace {
 
@@ -89,9 +90,7 @@ int CreateDictionary(const Zent::CUnicodeString& path, CDictionary*& dictionary)
   ZENT_ASSERT_AT(dictionary == 0, "CreateDictionary", "TavimoEngine/Src/TavimoDictionary", 97);
   if (!Zent::FileExists(path, Zent::FileExistsByAccess)) return DR_FileMissing;
   if (IsTsdFileName(path)) return CreateSystemDictionary(path, dictionary);
-  // User dictionaries are read by their own unit, which this build does
-  // not have yet: such a file cannot be read here.
-  if (IsTudFileName(path)) return DR_Unreadable;
+  if (IsTudFileName(path)) return CreateUserDictionary(path, dictionary);
   return DR_FileMissing;
 }
 
