@@ -34,10 +34,10 @@ class ShellDictionary : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(m_folder); }
 
   // A copy of a writer fixture at folder/relative.
-  std::string Copy(const std::string& fixture, const std::string& relative) {
+  std::string Copy(const std::string& fixture, const std::string& relative, const std::string& extension = ".tsd") {
     const std::string path = m_folder + "/" + relative;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    WriteBytes(path, ReadBytes(Fixture(fixture)));
+    WriteBytes(path, ReadBytes(Fixture(fixture, extension)));
     return path;
   }
   std::string Touch(const std::string& relative) {
@@ -300,4 +300,45 @@ TEST_F(ShellDictionary, AnnotationMorphologyAndCompanion) {
   EXPECT_TRUE(GetExistingAbbreviationDictionaryPath(shell).IsEmpty());
   const std::string companion = Touch("EnRu_abrv.tsd");
   EXPECT_EQ(Wide(companion), GetExistingAbbreviationDictionaryPath(shell));
+}
+
+TEST_F(ShellDictionary, UserDictionaryChangedOnDisk) {
+  const std::string path = Copy("small", "u/x.tud", ".tud");
+  Copy("small", "u/x.zdx", ".zdx");
+  const int before = HeadingCount(path);
+  CShellDictionary shell(L"Small", Wide(path), enRu, false);
+  EXPECT_EQ(29, shell.GetIconIndex());
+  EXPECT_EQ(before, shell.GetWordsCount());
+  ASSERT_NE(nullptr, shell.AttachedDictionary());
+
+  // Another writer replaces both files; the next opening reads them again.
+  Copy("shell_changed", "u/x.tud", ".tud");
+  Copy("shell_changed", "u/x.zdx", ".zdx");
+  const int after = HeadingCount(path);
+  ASSERT_NE(before, after);
+  EXPECT_EQ(after, shell.GetWordsCount());
+  EXPECT_EQ(DR_Reopened, shell.GetOpenResult());
+  EXPECT_TRUE(shell.IsEnabled());
+  EXPECT_FALSE(shell.AttachedDictionary()->IsOpen());
+}
+
+TEST_F(ShellDictionary, UserDictionaryAnnotationFile) {
+  const std::string path = Copy("small", "x.tud", ".tud");
+  Copy("small", "x.zdx", ".zdx");
+  CShellDictionary shell(L"Small", Wide(path), enRu, false);
+  // No annotation file: empty, nothing raised.
+  EXPECT_TRUE(shell.GetAnnotation(1049).IsEmpty());
+
+  // UTF-16 with its mark, two sections.
+  const std::u16string text = u"intro\r\n#LANGUAGE Russian\r\nprivet\r\n#LANGUAGE English\r\nhello\r\n";
+  std::vector<unsigned char> bytes = {0xFF, 0xFE};
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<unsigned char>(c & 0xFF));
+    bytes.push_back(static_cast<unsigned char>(c >> 8));
+  }
+  WriteBytes(m_folder + "/x.ann", bytes);
+  EXPECT_STREQ(L"privet", shell.GetAnnotation(1049).GetText());
+  EXPECT_STREQ(L"hello", shell.GetAnnotation(1033).GetText());
+  EXPECT_STREQ(L"intro", shell.GetAnnotation(1031).GetText());
+  EXPECT_FALSE(shell.AttachedDictionary()->IsOpen());
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Looks a few words up in the sample dictionary through the engine's
+# Looks a few words up in the sample dictionaries through the engine's
 # dictionary classes and prints their articles; checks that each was found
 # and that a missing or damaged file is refused with a message.
 set -euo pipefail
@@ -10,16 +10,19 @@ if [[ ! -x "$lookup" ]]; then
   echo "pending lookup sample (tools/lookup not built)"; exit 0
 fi
 status=0
-out="$("$lookup" "$dict" air answer animal)" || { echo "WRONG   lookup failed on $dict"; status=1; }
-echo "$out"
-for w in air answer animal; do
-  if grep -qx "found:    $w" <<<"$out"; then
-    echo "ok      lookup $w"
-  else
-    echo "WRONG   lookup $w: not found"; status=1
-  fi
+# The compiled dictionary and the user dictionary made from the same entries.
+for d in "$dict" "${dict%.tsd}.tud"; do
+  out="$("$lookup" "$d" air answer animal)" || { echo "WRONG   lookup failed on $d"; status=1; }
+  echo "$out"
+  for w in air answer animal; do
+    if grep -qx "found:    $w" <<<"$out"; then
+      echo "ok      lookup $w in $(basename "$d")"
+    else
+      echo "WRONG   lookup $w in $(basename "$d"): not found"; status=1
+    fi
+  done
+  grep -q "^article:" <<<"$out" || { echo "WRONG   lookup printed no article from $d"; status=1; }
 done
-grep -q "^article:" <<<"$out" || { echo "WRONG   lookup printed no article"; status=1; }
 tmp="$(mktemp -d /tmp/lookup-sample.XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT
 head -c 100 "$dict" > "$tmp/damaged.tsd"
