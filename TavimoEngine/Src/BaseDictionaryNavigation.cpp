@@ -324,7 +324,9 @@ void CBaseDictionary::collectHomonyms(const Zent::CArray<Zent::CUnicodeString>& 
         ++j;
       }
     }
-    collectHomonyms(words, headings, exact, s, end, node.m_entries[j].Page, depth + 1);
+    // A catch-all without a page holds no headings.
+    if (node.m_entries[j].Page >= 0)
+      collectHomonyms(words, headings, exact, s, end, node.m_entries[j].Page, depth + 1);
     return;
   }
   CCacheLeafPage leaf(*static_cast<CCacheLeafPage*>(cached));

@@ -247,6 +247,18 @@ TEST(UserDictionary, BusyFilesAskTheUser) {
     }
     EXPECT_FALSE(c.result == DR_Opened && !d.IsOpen());
   }
+  // Open does not ask: files that stay busy give 0 after the window.
+  CBusyDictionary d(Fixture("navigation", ".tud"), 0);
+  ASSERT_EQ(DR_Opened, d.Construct());
+  d.Close();
+  d.Failures = -1;
+  CAnsweringHandler handler({});
+  EXPECT_EQ(DR_Unreadable, d.Open());
+  EXPECT_TRUE(handler.Texts.empty());
+  EXPECT_FALSE(d.IsOpen());
+  d.Failures = 0;
+  EXPECT_EQ(DR_Opened, d.Open());
+  EXPECT_EQ("bank", Utf8(d.GetBestMatch(L"bank")));
 }
 
 TEST(UserDictionary, ReadOnlyAsAnotherUserSeesIt) {
