@@ -1,0 +1,165 @@
+// Word-index lookups over generated compiled dictionaries of 10,000 and
+// 100,000 headings: best match with a warm and a cold page cache, blocks of
+// 30 names, article reading and the cost of opening; beside them, in the
+// same run, look(1) over the same sorted word list.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "StringsCompare.h"
+#include "SystemDictionary.h"
+
+using namespace TavimoNamespace;
+
+namespace {
+
+std::string repositoryRoot() {
+  std::string file = __FILE__;
+  return file.substr(0, file.rfind("/bench/"));
+}
+
+Zent::CUnicodeString wide(const std::string& ascii) {
+  Zent::CUnicodeString out;
+  for (char c : ascii) out += static_cast<wchar_t>(c);
+  return out;
+}
+
+struct Data {
+  std::vector<std::string> words;  // index order
+  std::string dictionary, wordList;
+};
+
+// Lower-case words only, so that byte order is the index order.
+const Data& data(int count) {
+  static std::map<int, Data> made;
+  auto found = made.find(count);
+  if (found != made.end()) return found->second;
+  Data& d = made[count];
+  std::mt19937 random(count);
+  std::set<std::string> words;
+  while (static_cast<int>(words.size()) < count) {
+    std::string w(3 + random() % 10, 'a');
+    for (char& c : w) c = static_cast<char>('a' + random() % 26);
+    words.insert(w);
+  }
+  d.words.assign(words.begin(), words.end());
+  char folder[] = "/tmp/bench_navigation_XXXXXX";
+  if (!mkdtemp(folder)) abort();
+  std::string base = std::string(folder) + "/words" + std::to_string(count);
+  std::string source = base + ".txt";
+  d.dictionary = base + ".tsd";
+  d.wordList = base + ".list";
+  FILE* f = fopen(source.c_str(), "w");
+  FILE* list = fopen(d.wordList.c_str(), "w");
+  fprintf(f, "#NAME \"Bench\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"English\"\n\n");
+  for (const std::string& w : d.words) {
+    fprintf(f, "%s\n\t[m1][trn]%s, an article of some length for %s[/trn][/m]\n\n", w.c_str(), w.c_str(), w.c_str());
+    fprintf(list, "%s\n", w.c_str());
+  }
+  fclose(f);
+  fclose(list);
+  std::string command = "python3 -B '" + repositoryRoot() + "/tools/dictwriter' tsd '" + source + "' -o '" +
+                        d.dictionary + "' --presorted";
+  if (system(command.c_str()) != 0) abort();
+  return d;
+}
+
+struct Opened {
+  CDictionary* dictionary = 0;
+  explicit Opened(const Data& d) {
+    InitStringsCompare();
+    if (CreateDictionary(wide(d.dictionary), dictionary) != DR_Opened) abort();
+  }
+  ~Opened() { delete dictionary; }
+};
+
+// Misspelt forms of listed words: the lookups take the candidate and
+// most-similar paths, not only the exact one.
+std::vector<Zent::CUnicodeString> typedWords(const Data& d, int count, bool nearby) {
+  std::mt19937 random(7);
+  std::vector<Zent::CUnicodeString> out;
+  size_t start = random() % d.words.size();
+  for (int i = 0; i < count; ++i) {
+    size_t at = nearby ? (start + i % 8) % d.words.size() : random() % d.words.size();
+    std::string w = d.words[at];
+    if (i % 2) w.back() = static_cast<char>('a' + (w.back() - 'a' + 1) % 26);
+    out.push_back(wide(w));
+  }
+  return out;
+}
+
+void BM_BestMatch(benchmark::State& state, bool warm) {
+  const Data& d = data(static_cast<int>(state.range(0)));
+  Opened opened(d);
+  std::vector<Zent::CUnicodeString> words = typedWords(d, 1024, warm);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(opened.dictionary->GetBestMatch(words[i++ % words.size()]));
+  }
+}
+void BM_BestMatchWarmCache(benchmark::State& state) { BM_BestMatch(state, true); }
+void BM_BestMatchColdCache(benchmark::State& state) { BM_BestMatch(state, false); }
+
+void BM_NextBlock30(benchmark::State& state) {
+  const Data& d = data(static_cast<int>(state.range(0)));
+  Opened opened(d);
+  std::vector<Zent::CUnicodeString> words = typedWords(d, 1024, false);
+  size_t i = 0;
+  for (auto _ : state) {
+    Zent::CArray<Zent::CUnicodeString> names;
+    benchmark::DoNotOptimize(opened.dictionary->GetNextBlock(words[i++ % words.size()], 30, names));
+  }
+}
+
+void BM_ArticleText(benchmark::State& state) {
+  const Data& d = data(static_cast<int>(state.range(0)));
+  Opened opened(d);
+  std::mt19937 random(3);
+  long long characters = 0;
+  for (auto _ : state) {
+    Zent::CUnicodeString text, shown;
+    opened.dictionary->GetArticleText(wide(d.words[random() % d.words.size()]), text, shown, 0);
+    characters += text.GetLength();
+  }
+  state.counters["chars/s"] = benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsRate);
+}
+
+void BM_Open(benchmark::State& state) {
+  const Data& d = data(static_cast<int>(state.range(0)));
+  InitStringsCompare();
+  for (auto _ : state) {
+    CDictionary* dictionary = 0;
+    if (CreateDictionary(wide(d.dictionary), dictionary) != DR_Opened) abort();
+    delete dictionary;
+  }
+}
+
+// look(1) answers a prefix query over the sorted list, one process a query.
+void BM_Look(benchmark::State& state) {
+  const Data& d = data(static_cast<int>(state.range(0)));
+  std::mt19937 random(7);
+  for (auto _ : state) {
+    std::string w = d.words[random() % d.words.size()];
+    std::string command = "look '" + w + "' '" + d.wordList + "'";
+    FILE* p = popen(command.c_str(), "r");
+    char line[256];
+    while (p && fgets(line, sizeof line, p)) benchmark::DoNotOptimize(line[0]);
+    if (p) pclose(p);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BestMatchWarmCache)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_BestMatchColdCache)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_NextBlock30)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_ArticleText)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_Open)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_Look)->Arg(10000)->Arg(100000);
