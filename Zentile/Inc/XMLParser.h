@@ -90,7 +90,9 @@ class CXMLNode : public CTree<CXMLNode, CXMLNode, CXMLNode> {
   const CUnicodeString& GetText() const { return m_text; }
   void SetText(const CUnicodeString& text) { m_text = text; }
   void AppendText(const CUnicodeString& piece);
-  const CUnicodeString& GetLabel() const { return m_label; }
+  // "Line N Node 'name'" for an element read from text, "Node 'name'" otherwise.
+  CUnicodeString GetLabel() const;
+  int GetLine() const { return m_line; }
 
   int GetAttributeCount() const { return m_attributes.GetSize(); }
   const CUnicodeString& AttributeName(int index) const;
@@ -110,7 +112,7 @@ class CXMLNode : public CTree<CXMLNode, CXMLNode, CXMLNode> {
   CUnicodeString m_name;
   CUnicodeString m_text;
   CArray<CXMLAttribute> m_attributes;
-  CUnicodeString m_label;
+  int m_line;  // 0 for an element made by code; the label is built when asked for
 };
 
 class CXMLParserException : public CException {

@@ -88,14 +88,15 @@ void appendCharReference(CUnicodeString& out, wchar_t c) {
 
 }  // namespace
 
-CXMLNode::CXMLNode(const CUnicodeString& name) : m_name(name) {
+CXMLNode::CXMLNode(const CUnicodeString& name) : m_name(name), m_line(0) { ZENT_ASSERT(!name.IsEmpty()); }
+
+CXMLNode::CXMLNode(const CUnicodeString& name, int line) : m_name(name), m_line(line) {
   ZENT_ASSERT(!name.IsEmpty());
-  m_label = L"Node '" + name + L"'";
 }
 
-CXMLNode::CXMLNode(const CUnicodeString& name, int line) : m_name(name) {
-  ZENT_ASSERT(!name.IsEmpty());
-  m_label = L"Line " + IntToString(line) + L" Node '" + name + L"'";
+CUnicodeString CXMLNode::GetLabel() const {
+  CUnicodeString label = L"Node '" + m_name + L"'";
+  return m_line > 0 ? L"Line " + IntToString(m_line) + L" " + label : label;
 }
 
 CXMLNode::~CXMLNode() {}
