@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job on the shipped samples. $1: a host build folder.
 set -euo pipefail
-build="$1"
+# Steps change folder, so they get the build folder as an absolute path.
+build="$(cd "${1:?usage: run.sh BUILD_FOLDER}" && pwd)"
 status=0
 echo "Deliverables:"
 while read -r name path; do
