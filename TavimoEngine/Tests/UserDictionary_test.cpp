@@ -286,3 +286,40 @@ TEST(UserDictionary, ReadOnlyAsAnotherUserSeesIt) {
     EXPECT_EQ(0, WEXITSTATUS(status)) << std::oct << c.mode;
   }
 }
+
+TEST(UserDictionary, PageFieldsFromTheFileAreBounded) {
+  int root, offset;
+  {
+    CUserDictionary d(Wide(Fixture("navigation", ".tud")));
+    ASSERT_EQ(DR_Opened, d.Construct());
+    root = d.GetRootPage();
+    offset = d.GetIndexOffset();
+  }
+  struct Case {
+    int at;          // offset within the root page
+    unsigned value;  // 16-bit value written there
+    const char* what;
+  } cases[] = {
+      {2, 0, "own number of another page"},
+      {10, 513, "records ending past the page"},
+      {10, 11, "records ending inside the page header"},
+      {10, 13, "records ending inside a record"},
+      {12, 0xFFFE, "a child page past the index"},
+      {12, 0xFFFF, "a child of no page"},
+      {8, 0x4000, "a next page past the index"},
+  };
+  std::string folder = TempFolder("user_bounds");
+  for (const Case& c : cases) {
+    std::string tud = CopyPair("navigation", folder);
+    std::vector<unsigned char> bytes = ReadBytes(tud);
+    bytes[offset + 512 * root + c.at] = static_cast<unsigned char>(c.value & 0xFF);
+    bytes[offset + 512 * root + c.at + 1] = static_cast<unsigned char>(c.value >> 8);
+    WriteBytes(tud, bytes);
+    CUserDictionary d(Wide(tud));
+    ASSERT_EQ(DR_Opened, d.Construct()) << c.what;
+    Zent::CUnicodeString parameter;
+    EXPECT_EQ(&ERR_TV_INVALID_DICTIONARY_FORMAT, CheckErrorOf([&] { d.GetBestMatch(L"bank"); }, &parameter)) << c.what;
+    EXPECT_EQ(tud, Utf8(parameter)) << c.what;
+    d.Close();
+  }
+}
