@@ -1,5 +1,6 @@
 #include "DictionaryTextServices.h"
 
+#include "FileNames.h"
 #include "StringsCompare.h"
 
 namespace TavimoNamespace {
@@ -14,7 +15,6 @@ int CompareHeadings(LANGID language, const Zent::CUnicodeString& a, const Zent::
   return CAscendingCmp(language).Compare(a, b);
 }
 
-// The maker's own product titles are not known to this build.
-bool IsOwnDictionaryTitle(const Zent::CUnicodeString&) { return false; }
+bool IsOwnDictionaryTitle(const Zent::CUnicodeString& title) { return IsZorimDictionaryTitle(title); }
 
 }  // namespace TavimoNamespace

@@ -98,6 +98,14 @@ TEST(DictionaryHeader, VersionSpecificParts) {
     EXPECT_EQ(0u, header.calculateCrc() & 4);
   }
   {
+    // Before 19 the own-dictionary flag comes from the title.
+    CDictionaryHeader own, other;
+    ASSERT_EQ(nullptr, LoadError(Fixture("own_title17"), own));
+    EXPECT_TRUE(own.m_ownDictionary);
+    ASSERT_EQ(nullptr, LoadError(Fixture("major17"), other));
+    EXPECT_FALSE(other.m_ownDictionary);
+  }
+  {
     CDictionaryHeader header;
     ASSERT_EQ(nullptr, LoadError(Fixture("major15_codes"), header));
     EXPECT_EQ(1033, header.m_headingsLanguage);  // old code 0

@@ -55,6 +55,7 @@ TEST(CreateDictionary, ResultCodes) {
       {Fixture("own18"), DR_InvalidFormat, L"ERR_TV_OLD_DICTIONARY_FORMAT"},
       {Fixture("own20"), DR_InvalidFormat, L"ERR_TV_INVALID_DICTIONARY_FORMAT"},
       {Fixture("own19"), DR_Opened, 0},
+      {Fixture("own_title17"), DR_InvalidFormat, L"ERR_TV_OLD_DICTIONARY_FORMAT"},  // an own title before 19
   };
   for (const Case& c : cases) {
     CCapturingHandler messages;
