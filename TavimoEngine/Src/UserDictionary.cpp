@@ -48,6 +48,10 @@ bool CUserDictionary::openFile(Zent::CFile& file, const Zent::CUnicodeString& pa
   return file.Open(path, flags);
 }
 
+DWORD CUserDictionary::tickCount() const { return ::GetTickCount(); }
+
+void CUserDictionary::pause(DWORD milliseconds) const { ::Sleep(milliseconds); }
+
 void CUserDictionary::closeFiles() {
   m_indexFile.Abort();
   m_contentsFile.Abort();
@@ -56,7 +60,7 @@ void CUserDictionary::closeFiles() {
 int CUserDictionary::openFiles(UINT shareMode) {
   if (m_openCount > 0) return CDictionary::Open();
   Zent::CUnicodeString contents = GetContentsFileName(m_path);
-  DWORD start = ::GetTickCount();
+  DWORD start = tickCount();
   for (;;) {
     if (!Zent::FileExists(m_path, Zent::FileExistsByAccess) || !Zent::FileExists(contents, Zent::FileExistsByAccess))
       return DR_FileMissing;
@@ -71,8 +75,8 @@ int CUserDictionary::openFiles(UINT shareMode) {
       delete error;
       closeFiles();
     }
-    if (::GetTickCount() - start >= kOpenWindow) return DR_Unreadable;
-    ::Sleep(kRetryPause);
+    if (tickCount() - start >= kOpenWindow) return DR_Unreadable;
+    pause(kRetryPause);
   }
 }
 
@@ -172,13 +176,13 @@ bool CUserDictionary::IsReadOnly() const {
   Zent::CUnicodeString contents = GetContentsFileName(m_path);
   DWORD index = ::GetFileAttributesW(m_path.GetText()), other = ::GetFileAttributesW(contents.GetText());
   if ((index != 0xFFFFFFFFu && (index & 1)) || (other != 0xFFFFFFFFu && (other & 1))) return true;
-  DWORD deadline = ::GetTickCount() + kOpenWindow;
+  DWORD deadline = tickCount() + kOpenWindow;
   for (;;) {
     bool w1 = Zent::FileExists(m_path, 0x11, 0664);
     bool w2 = Zent::FileExists(contents, 0x11, 0664);
     if (w1 && w2) return false;
-    if (static_cast<int>(::GetTickCount() - deadline) >= 0) return true;
-    ::Sleep(kRetryPause);
+    if (static_cast<int>(tickCount() - deadline) >= 0) return true;
+    pause(kRetryPause);
   }
 }
 

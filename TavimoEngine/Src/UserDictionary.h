@@ -37,6 +37,9 @@ class CUserDictionary : public CBaseDictionary {
  protected:
   // Opens one of the two files; a test may make it fail.
   virtual bool openFile(Zent::CFile& file, const Zent::CUnicodeString& path, UINT flags);
+  // The clock of the waits for a writer; a test may replace it.
+  virtual DWORD tickCount() const;
+  virtual void pause(DWORD milliseconds) const;
 
  private:
   int openFiles(UINT shareMode);

@@ -46,8 +46,16 @@ class CBusyDictionary : public CUserDictionary {
     }
     return CUserDictionary::openFile(file, path, flags);
   }
+  // A fake clock: only the pauses between attempts move it.
+  DWORD tickCount() const override { return Now; }
+  void pause(DWORD milliseconds) const override {
+    Now += milliseconds;
+    ++Pauses;
+  }
   int Failures;  // -1: never opens
   int Attempts = 0;
+  mutable DWORD Now = 0xFFFFF000u;  // wraps around inside the first window
+  mutable int Pauses = 0;
 };
 
 // Answers every question with a scripted answer and counts them.
@@ -231,16 +239,20 @@ TEST(UserDictionary, BusyFilesAskTheUser) {
     std::vector<int> answers;
     int result;
     size_t questions;
+    int windows;  // 3-s windows of attempts
   } cases[] = {
-      {-1, {7}, DR_Unreadable, 1},  // "No"
-      {-1, {6, 6, 6, 6}, DR_Unreadable, CUserDictionary::MaxQuestions},
-      {1, {6}, DR_Opened, 0},  // the retries inside the window find the files free
+      {-1, {7}, DR_Unreadable, 1, 1},  // "No"
+      {-1, {6, 6, 6, 6}, DR_Unreadable, CUserDictionary::MaxQuestions, CUserDictionary::MaxQuestions + 1},
+      {1, {6}, DR_Opened, 0, 1},  // the retries inside the window find the files free
   };
   for (const Case& c : cases) {
     CBusyDictionary d(Fixture("navigation", ".tud"), c.failures);
     CAnsweringHandler handler(c.answers);
     EXPECT_EQ(c.result, d.Construct());
     EXPECT_EQ(c.questions, handler.Texts.size());
+    // Each attempt but the last of a window pauses 100 ms: 3 s hold 31.
+    EXPECT_EQ(c.failures < 0 ? c.windows * 30 : c.failures, d.Pauses) << c.failures;
+    EXPECT_EQ(c.failures < 0 ? c.windows * 31 : c.failures + 2, d.Attempts) << c.failures;
     for (size_t i = 0; i < handler.Texts.size(); ++i) {
       EXPECT_EQ("MSG_TV_DICTIONARY_IN_CHANGING navigation", handler.Texts[i]);
       EXPECT_EQ(4u, handler.Styles[i] & 0xF);
