@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "UtfConvertor.h"
 #include "WideRuntime.h"
 
 namespace Zent {
@@ -38,7 +39,19 @@ void DebugPrint(const wchar_t* format, ...) {
     }
     buffer = grown;
   }
-  fprintf(stderr, "%ls\n", buffer);
+  // UTF-8 by hand: "%ls" goes through the C locale, which drops every
+  // non-ASCII text.
+  unsigned char bytes[4 * 64 + 1];
+  int used = 0;
+  for (const wchar_t* p = buffer;; ++p) {
+    if (*p == 0 || used > 4 * 63) {
+      fwrite(bytes, 1, used, stderr);
+      used = 0;
+      if (*p == 0) break;
+    }
+    used += EncodeScalarToUtf8(static_cast<unsigned int>(*p), bytes + used);
+  }
+  fputc('\n', stderr);
   if (buffer != fixed) free(buffer);
 }
 

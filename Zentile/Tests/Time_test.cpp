@@ -171,4 +171,10 @@ TEST(DebugPrint, FormatsWideTextToStandardErrorWithANewline) {
   EXPECT_EQ(err, "key=5\n" + std::string(3000, 'x') + "\n");
 }
 
+TEST(DebugPrint, WritesNonAsciiTextAsUtf8) {
+  testing::internal::CaptureStderr();
+  Zent::DebugPrint(L"%S", L"\u00e9\u0449\u20ac\U0001F600");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\xc3\xa9\xd1\x89\xe2\x82\xac\xf0\x9f\x98\x80\n");
+}
+
 }  // namespace
