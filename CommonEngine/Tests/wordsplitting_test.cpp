@@ -67,6 +67,8 @@ TEST(SplitTextTest, WordsAndDelimiterRunsRoundTrip) {
       {L",;,", L",;", L"", L"[,;,]"},
       {L"ab", L",", L"[ab]", L"[][]"},
       {L"a, b.", L" ,.", L"[a][b]", L"[][, ][.]"},
+      {L"x\x1F600y\x1F601z", L"\x1F600", L"[x][y\x1F601z]", L"[][\x1F600][]"},
+      {L"a\tb c", L"", L"[a\tb c]", L"[][]"},
   };
   for (const Case& c : cases) {
     Zent::CUnicodeStringArray words, runs;

@@ -43,7 +43,20 @@ const CWordSets& sets() {
 
 [[maybe_unused]] const CWordSets& loadTimeSets = sets();
 
-bool isDelimiter(wchar_t c, const Zent::CUnicodeString& delimiters) { return delimiters.FindChar(c) >= 0; }
+
+// Membership in a delimiter string: a set lookup, with a scan of the string
+// for characters beyond U+FFFF, which a set does not hold.
+class CDelimiters {
+ public:
+  explicit CDelimiters(const Zent::CUnicodeString& delimiters) : m_text(delimiters), m_set(delimiters.GetText()) {}
+  bool Has(wchar_t c) const {
+    return static_cast<unsigned int>(c) <= 0xFFFF ? m_set.Has(c) : m_text.FindChar(c) >= 0;
+  }
+
+ private:
+  const Zent::CUnicodeString& m_text;
+  Zent::CUnicodeSet m_set;
+};
 
 // Letters of a symbolic language's alphabet become words of their own;
 // characters outside it stay together.
@@ -91,21 +104,25 @@ const Zent::CUnicodeSet& GetLatinLetters() { return sets().Latin; }
 
 void CollapseSpaces(Zent::CUnicodeString& text) {
   const Zent::CUnicodeSet& spaces = sets().SpaceSet;
+  int length = text.GetLength();
+  // Copied into a fresh buffer rather than deleted in place: one pass.
+  Zent::CUnicodeString result;
+  wchar_t* out = result.GetBuffer(length);
+  const wchar_t* in = text.GetText();
+  int kept = 0;
   bool afterSpace = true;
-  int i = 0;
-  while (i < text.GetLength()) {
-    if (spaces.Has(text[i])) {
-      if (afterSpace) {
-        text.DeleteAt(i, 1);
-        continue;
-      }
+  for (int i = 0; i < length; ++i) {
+    if (spaces.Has(in[i])) {
+      if (afterSpace) continue;
       afterSpace = true;
     } else {
       afterSpace = false;
     }
-    ++i;
+    out[kept++] = in[i];
   }
-  if (afterSpace && !text.IsEmpty()) text.DeleteAt(text.GetLength() - 1, 1);
+  if (afterSpace && kept > 0) --kept;
+  result.SetLength(kept);
+  text = result;
 }
 
 void NormalizeSpaces(Zent::CUnicodeString& text) {
@@ -143,15 +160,16 @@ void SplitTextToWordsAndDelimiters(const Zent::CUnicodeString& text, const Zent:
                                    Zent::CUnicodeStringArray& words, Zent::CUnicodeStringArray& runs) {
   words.SetSize(0);
   runs.SetSize(0);
+  CDelimiters delimiterSet(delimiters);
   int length = text.GetLength();
   int i = 0;
   while (true) {
     int start = i;
-    while (i < length && isDelimiter(text[i], delimiters)) ++i;
+    while (i < length && delimiterSet.Has(text[i])) ++i;
     runs.Add(text.Mid(start, i - start));
     if (i >= length) break;
     start = i;
-    while (i < length && !isDelimiter(text[i], delimiters)) ++i;
+    while (i < length && !delimiterSet.Has(text[i])) ++i;
     words.Add(text.Mid(start, i - start));
     if (i >= length) {
       runs.Add(Zent::CUnicodeString());
