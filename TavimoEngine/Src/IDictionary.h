@@ -3,7 +3,7 @@
 #define TAVIMOENGINE_IDICTIONARY_H
 
 #include "Object.h"
-#include "ShellLanguagePair.h"
+#include "LanguagePair.h"
 #include "UnicodeString.h"
 #include "WinTypes.h"
 

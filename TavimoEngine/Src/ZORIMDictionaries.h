@@ -6,7 +6,7 @@
 
 #include "Map.h"
 #include "Object.h"
-#include "ShellLanguagePair.h"
+#include "LanguagePair.h"
 #include "UnicodeString.h"
 
 namespace TavimoNamespace {
