@@ -321,9 +321,16 @@ CArchive& CArchive::operator>>(CString& text) {
     text.Empty();
     return *this;
   }
+  // The count comes from the file: take the bytes as they arrive, so a
+  // damaged count meets the end of the file before it can size a buffer.
   CString result;
-  Read(result.GetBuffer(count), count);
-  result.SetLength(count);
+  char chunk[512];
+  for (int left = count; left > 0;) {
+    int n = left < static_cast<int>(sizeof chunk) ? left : static_cast<int>(sizeof chunk);
+    Read(chunk, n);
+    result.Append(chunk, n);
+    left -= n;
+  }
   text = result;
   return *this;
 }
@@ -388,26 +395,30 @@ CArchive& CArchive::operator>>(CUnicodeString& text) {
     text.Empty();
     return *this;
   }
-  BYTE small[512];
-  CArray<BYTE> large;
-  BYTE* bytes = small;
-  if (2 * count > static_cast<int>(sizeof small)) {
-    large.SetSize(2 * count);
-    bytes = large.GetData();
-  }
-  Read(bytes, 2 * count);
-  // UTF-16 in the file's byte order; pairs combine; the first zero ends it.
+  // UTF-16 in the file's byte order, taken as it arrives: the count comes
+  // from the file, and a damaged one must meet the end of the file before it
+  // can size a buffer.
   bool bigEndian = IsBigEndian();
+  CArray<unsigned short> units;
+  BYTE chunk[512];
+  for (int left = count; left > 0;) {
+    int n = left < static_cast<int>(sizeof chunk / 2) ? left : static_cast<int>(sizeof chunk / 2);
+    Read(chunk, 2 * n);
+    for (int i = 0; i < n; ++i) {
+      const BYTE* b = chunk + 2 * i;
+      units.Add(static_cast<unsigned short>(bigEndian ? (b[0] << 8) | b[1] : b[0] | (b[1] << 8)));
+    }
+    left -= n;
+  }
+  // Pairs combine; the first zero ends the text.
   CUnicodeString result;
   wchar_t* out = result.GetBuffer(count);
   int end = 0;
   for (int i = 0; i < count; ++i) {
-    const BYTE* b = bytes + 2 * i;
-    wchar_t c = bigEndian ? static_cast<wchar_t>((b[0] << 8) | b[1]) : static_cast<wchar_t>(b[0] | (b[1] << 8));
+    wchar_t c = units[i];
     if (c == 0) break;
     if (isHighSurrogate(c) && i + 1 < count) {
-      const BYTE* n = b + 2;
-      wchar_t low = bigEndian ? static_cast<wchar_t>((n[0] << 8) | n[1]) : static_cast<wchar_t>(n[0] | (n[1] << 8));
+      wchar_t low = units[i + 1];
       if (isLowSurrogate(low)) {
         c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
         ++i;

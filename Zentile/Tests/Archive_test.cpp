@@ -166,6 +166,26 @@ TEST(Archive, MalformedRecords) {
   EXPECT_EQ(text, L"A");
   CString narrow;
   EXPECT_EQ(fileCause([&] { archive >> narrow; }), 14);
+
+  // A damaged count far beyond the file's end is the end of the file, not a
+  // huge allocation (nor an overflow of the byte count).
+  for (const char* count : {"\xFF\xFF\xFF\xFF\x7F", "\xFF\x00\x00\x00\x40", "\xFF\x01\x00\x00\x40"}) {
+    for (int wide = 0; wide < 2; ++wide) {
+      CMemoryFile damaged;
+      fill(damaged, std::string(count, 5) + "abcd");
+      CArchive in(&damaged, CArchive::load);
+      CString a;
+      CUnicodeString w;
+      EXPECT_EQ(fileCause([&] {
+                  if (wide)
+                    in >> w;
+                  else
+                    in >> a;
+                }),
+                14)
+          << "wide " << wide;
+    }
+  }
 }
 
 TEST(Archive, ReadLines) {
