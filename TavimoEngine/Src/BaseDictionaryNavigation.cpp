@@ -248,8 +248,19 @@ int CBaseDictionary::GetNextBlock(const Zent::CUnicodeString& word, int count,
                                   Zent::CArray<Zent::CUnicodeString>& names) {
   LANGID language = m_headingsLanguage;
   Zent::CUnicodeString c = GetBestMatch(word);
+  // A damaged leaf chain can lead round in a circle: these walks may cross
+  // no more pages than the file holds.
+  int steps = 0;
+  int page = m_lastMatch.Page;
+  auto walked = [&] {
+    if (m_lastMatch.Page != page) {
+      page = m_lastMatch.Page;
+      countWalkStep(steps);
+    }
+  };
   while (!c.IsEmpty() && CompareHeadings(language, c, word) > 0) {
     c = GetPrevName(c);
+    walked();
     if (c.IsEmpty()) {
       c = m_firstHeading;
       if (c.IsEmpty()) return 0;
@@ -258,12 +269,14 @@ int CBaseDictionary::GetNextBlock(const Zent::CUnicodeString& word, int count,
   }
   while (CompareHeadings(language, c, word) <= 0) {
     c = GetNextName(c);
+    walked();
     if (c.IsEmpty()) return 0;
   }
   int added = 0;
   for (; added < count && !c.IsEmpty(); ++added) {
     names.Add(c);
     c = GetNextName(c);
+    walked();
   }
   return added;
 }
@@ -272,8 +285,17 @@ int CBaseDictionary::GetPrevBlock(const Zent::CUnicodeString& word, int count,
                                   Zent::CArray<Zent::CUnicodeString>& names) {
   LANGID language = m_headingsLanguage;
   Zent::CUnicodeString c = GetBestMatch(word);
+  int steps = 0;
+  int page = m_lastMatch.Page;
+  auto walked = [&] {
+    if (m_lastMatch.Page != page) {
+      page = m_lastMatch.Page;
+      countWalkStep(steps);
+    }
+  };
   while (!c.IsEmpty() && CompareHeadings(language, c, word) < 0) {
     c = GetNextName(c);
+    walked();
     if (c.IsEmpty()) {
       c = m_lastHeading;
       if (c.IsEmpty()) return 0;
@@ -282,12 +304,14 @@ int CBaseDictionary::GetPrevBlock(const Zent::CUnicodeString& word, int count,
   }
   while (CompareHeadings(language, c, word) >= 0) {
     c = GetPrevName(c);
+    walked();
     if (c.IsEmpty()) return 0;
   }
   int added = 0;
   for (; added < count && !c.IsEmpty(); ++added) {
     names.InsertAt(0, c);
     c = GetPrevName(c);
+    walked();
   }
   return added;
 }

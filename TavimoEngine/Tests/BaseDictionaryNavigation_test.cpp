@@ -261,6 +261,69 @@ TEST(Navigation, EmptyIndex) {
   EXPECT_FALSE(d.GetArticleText(L"word", text, shown, 0));
 }
 
+// The leaf chain of navigation.txt closed into a ring: the last leaf's next
+// page is the first leaf and the first leaf's previous page the last.
+class CRingDictionary : public CCountingDictionary {
+ public:
+  CRingDictionary(const std::string& path, int first, int last)
+      : CCountingDictionary(path), m_first(first), m_last(last) {}
+  bool readPageFromDisk(CCachePage*& page, int pageNumber) override {
+    if (!CCountingDictionary::readPageFromDisk(page, pageNumber)) return false;
+    if (pageNumber == m_last) page->m_nextPage = m_first;
+    if (pageNumber == m_first) page->m_previousPage = m_last;
+    return true;
+  }
+
+ private:
+  int m_first, m_last;
+};
+
+// Records the numbers of the first and the last leaf as pages are read.
+class CLeafEnds : public CCountingDictionary {
+ public:
+  using CCountingDictionary::CCountingDictionary;
+  bool readPageFromDisk(CCachePage*& page, int pageNumber) override {
+    if (!CCountingDictionary::readPageFromDisk(page, pageNumber)) return false;
+    if (page->m_leaf && page->m_previousPage == -1) First = pageNumber;
+    if (page->m_leaf && page->m_nextPage == -1) Last = pageNumber;
+    return true;
+  }
+  int First = -1, Last = -1;
+};
+
+TEST(Navigation, BlocksAroundARingOfLeavesAreAFormatError) {
+  CLeafEnds ends(Fixture("navigation"));
+  ASSERT_EQ(DR_Opened, ends.Construct());
+  ends.GetBestMatch(L"aardvark");
+  ends.GetBestMatch(L"zzz");
+  Zent::CArray<Zent::CUnicodeString> all;
+  ends.GetNextBlock(L"aardvark", 100, all);
+  ASSERT_NE(ends.First, ends.Last);
+  ASSERT_NE(-1, ends.First);
+  ASSERT_NE(-1, ends.Last);
+
+  struct Case {
+    const char* word;
+    bool next;
+  } cases[] = {{"zzz", true}, {"aardvark", true}, {"aardvark", false}, {"zzz", false}};
+  for (const Case& c : cases) {
+    CRingDictionary ring(Fixture("navigation"), ends.First, ends.Last);
+    ASSERT_EQ(DR_Opened, ring.Construct());
+    Zent::CArray<Zent::CUnicodeString> names;
+    Zent::CUnicodeString parameter;
+    const Zent::CMessageName* error = CheckErrorOf(
+        [&] {
+          if (c.next)
+            ring.GetNextBlock(Wide(c.word), 1000, names);
+          else
+            ring.GetPrevBlock(Wide(c.word), 1000, names);
+        },
+        &parameter);
+    EXPECT_EQ(&ERR_TV_INVALID_DICTIONARY_FORMAT, error) << c.word << " next " << c.next;
+    EXPECT_EQ(Fixture("navigation"), Utf8(parameter));
+  }
+}
+
 TEST(Navigation, CyclicChildLinkIsAFormatError) {
   // The first child of the node below the root leads back to the root, so
   // words before "band" descend in a circle.
