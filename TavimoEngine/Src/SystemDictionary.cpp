@@ -27,6 +27,13 @@ bool IsCheckExceptionOf(Zent::CException* exception, const Zent::CMessageName& m
   return check && &check->GetMessage() == &message;
 }
 
+int ConstructResultOfCheckError(Zent::CCheckException* error) {
+  if (IsCheckExceptionOf(error, ERR_TV_INVALID_DICTIONARY_FORMAT) || IsCheckExceptionOf(error, ERR_TV_OLD_DICTIONARY_FORMAT))
+    return DR_InvalidFormat;
+  if (IsCheckExceptionOf(error, ERR_TV_UNSUPPORTED_DICTIONARY_LANGUAGES)) return DR_UnsupportedLanguages;
+  return DR_Unreadable;
+}
+
 void CSystemDictionary::clearSystemDictionary() {
   ZENT_ASSERT_AT(!m_file.IsOpen(), "clearSystemDictionary", "TavimoEngine/Src/SystemDictionary", 31);
   clear();
@@ -90,10 +97,7 @@ int CSystemDictionary::Construct() {
   } catch (Zent::CFileException* error) {
     delete error;
   } catch (Zent::CCheckException* error) {
-    if (IsCheckExceptionOf(error, ERR_TV_INVALID_DICTIONARY_FORMAT) || IsCheckExceptionOf(error, ERR_TV_OLD_DICTIONARY_FORMAT))
-      result = DR_InvalidFormat;
-    else if (IsCheckExceptionOf(error, ERR_TV_UNSUPPORTED_DICTIONARY_LANGUAGES))
-      result = DR_UnsupportedLanguages;
+    result = ConstructResultOfCheckError(error);
     Zent::ReportException(error);
     delete error;
   } catch (Zent::CException* error) {

@@ -54,6 +54,8 @@ class CSystemDictionary : public CBaseDictionary {
 
 int CreateSystemDictionary(const Zent::CUnicodeString& path, CDictionary*& dictionary);
 bool IsCheckExceptionOf(Zent::CException* exception, const Zent::CMessageName& message);
+// The result a failed Construct gives for a check error, which it then reports.
+int ConstructResultOfCheckError(Zent::CCheckException* error);
 
 }  // namespace TavimoNamespace
 

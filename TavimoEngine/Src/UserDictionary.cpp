@@ -119,10 +119,7 @@ int CUserDictionary::Construct() {
                             m_path);
     return DR_Opened;
   } catch (Zent::CCheckException* error) {
-    if (IsCheckExceptionOf(error, ERR_TV_INVALID_DICTIONARY_FORMAT) || IsCheckExceptionOf(error, ERR_TV_OLD_DICTIONARY_FORMAT))
-      result = DR_InvalidFormat;
-    else if (IsCheckExceptionOf(error, ERR_TV_UNSUPPORTED_DICTIONARY_LANGUAGES))
-      result = DR_UnsupportedLanguages;
+    result = ConstructResultOfCheckError(error);
     Zent::ReportException(error);
     delete error;
   } catch (Zent::CException* error) {
