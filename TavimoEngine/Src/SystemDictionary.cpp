@@ -145,7 +145,8 @@ bool CSystemDictionary::readArticleText(Zent::CUnicodeString& text, int offset, 
   if (start + 2 > m_offsetC) return false;
   long long remaining = m_offsetC - start;
   // The stream's bit limit bounds its byte count; articles never come near it.
-  int bytes = static_cast<int>(remaining < CBitStream::MaxByteCount ? remaining : CBitStream::MaxByteCount);
+  const long long most = CBitStream::MaxByteCount;
+  int bytes = static_cast<int>(remaining < most ? remaining : most);
   m_file.Seek(start, 0);
   CBitStream stream(m_file, 0, bytes);
   Zent::CUnicodeString article;

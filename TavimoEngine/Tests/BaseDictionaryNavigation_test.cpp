@@ -197,10 +197,10 @@ TEST(Navigation, HomonymsAcrossLeaves) {
     std::vector<std::string> expected;
     std::vector<std::string> onSmallLeaves;  // when it differs from expected
   } cases[] = {
-      {{"mate"}, false, allMate},
-      {{"MATÉ"}, false, allMate},
-      {{"maté"}, true, {"MATÉ", "Maté", "maté"}},
-      {{"mate"}, true, {"MATE", "Mate", "mate"}},
+      {{"mate"}, false, allMate, {}},
+      {{"MATÉ"}, false, allMate, {}},
+      {{"maté"}, true, {"MATÉ", "Maté", "maté"}, {}},
+      {{"mate"}, true, {"MATE", "Mate", "mate"}, {}},
       // What a scan into an earlier leaf finds goes to the front of the whole
       // result: on small leaves "mate" starts its subtree's range at a
       // leaf's first entry.
@@ -208,11 +208,11 @@ TEST(Navigation, HomonymsAcrossLeaves) {
        false,
        {"car", "MATE", "Mate", "mate", "MATÉ", "Maté", "maté", "resume", "Résumé", "résumé"},
        {"MATE", "car", "Mate", "mate", "MATÉ", "Maté", "maté", "resume", "Résumé", "résumé"}},
-      {{"card", "mat", "mater"}, false, {"card", "mat", "mater"}},
-      {{"résumé"}, false, {"resume", "Résumé", "résumé"}},
-      {{"RESUME"}, true, {"resume"}},
-      {{"apple", "zebra"}, false, {"apple", "zebra"}},
-      {{"banc", "cas", "zz"}, false, {}},
+      {{"card", "mat", "mater"}, false, {"card", "mat", "mater"}, {}},
+      {{"résumé"}, false, {"resume", "Résumé", "résumé"}, {}},
+      {{"RESUME"}, true, {"resume"}, {}},
+      {{"apple", "zebra"}, false, {"apple", "zebra"}, {}},
+      {{"banc", "cas", "zz"}, false, {}, {}},
   };
   for (const char* layout : kLayouts) {
     Opened opened(layout);

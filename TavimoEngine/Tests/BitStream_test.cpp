@@ -50,7 +50,9 @@ TEST(BitStream, ReadsAcrossWords) {
     file.Seek(0, 0);
     CBitStream stream(file, 0, 10);
     unsigned int v = 0;
-    if (c.first) ASSERT_TRUE(stream.Read(c.first, v));
+    if (c.first) {
+      ASSERT_TRUE(stream.Read(c.first, v));
+    }
     ASSERT_TRUE(stream.Read(c.second, v));
     EXPECT_EQ(c.expected, v) << c.first << "+" << c.second;
   }
@@ -153,7 +155,9 @@ TEST(NumberCoder, StoredValues) {
     CBitStream stream(file, 0, 4);
     CNumberCoder coder;
     EXPECT_EQ(c.loads, coder.Load(stream)) << c.value;
-    if (c.loads) EXPECT_EQ(c.width, coder.GetWidth()) << c.value;
+    if (c.loads) {
+      EXPECT_EQ(c.width, coder.GetWidth()) << c.value;
+    }
   }
   Zent::CMemoryFile file;
   FillMemoryFile(file, {0, 0, 3});
