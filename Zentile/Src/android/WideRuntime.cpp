@@ -244,9 +244,9 @@ enum { LengthNone, LengthChar, LengthShort, LengthLong, LengthLongLong, LengthMa
 
 // Formats one non-string directive with the C library.
 template <class T>
-bool formatOne(CFormatSink& sink, const char* spec, T value) {
+bool formatOne(CFormatSink& sink, const char* directive, T value) {
   char small[128];
-  int n = std::snprintf(small, sizeof small, spec, value);
+  int n = std::snprintf(small, sizeof small, directive, value);
   if (n < 0) return false;
   if (static_cast<size_t>(n) < sizeof small) {
     sink.put(small, n);
@@ -254,7 +254,7 @@ bool formatOne(CFormatSink& sink, const char* spec, T value) {
   }
   char* big = static_cast<char*>(std::malloc(n + 1));
   if (!big) return false;
-  std::snprintf(big, n + 1, spec, value);
+  std::snprintf(big, n + 1, directive, value);
   sink.put(big, n);
   std::free(big);
   return true;
@@ -372,19 +372,19 @@ int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments
     }
     ++p;
     // The directive for the C library, with '*' replaced by the values.
-    char spec[64];
-    int specLength = 0;
-    spec[specLength++] = '%';
-    for (size_t i = 0; i < flagCount && specLength < 16; ++i) spec[specLength++] = flags[i];
-    if (hasWidth) specLength += writeDecimal(spec + specLength, width);
+    char directive[64];
+    int directiveLength = 0;
+    directive[directiveLength++] = '%';
+    for (size_t i = 0; i < flagCount && directiveLength < 16; ++i) directive[directiveLength++] = flags[i];
+    if (hasWidth) directiveLength += writeDecimal(directive + directiveLength, width);
     if (precision >= 0) {
-      spec[specLength++] = '.';
-      specLength += writeDecimal(spec + specLength, precision);
+      directive[directiveLength++] = '.';
+      directiveLength += writeDecimal(directive + directiveLength, precision);
     }
     static const char* const lengthText[] = {"", "hh", "h", "l", "ll", "j", "z", "t", "L"};
-    for (const char* l = lengthText[length]; *l; ++l) spec[specLength++] = *l;
-    spec[specLength++] = conversion;
-    spec[specLength] = 0;
+    for (const char* l = lengthText[length]; *l; ++l) directive[directiveLength++] = *l;
+    directive[directiveLength++] = conversion;
+    directive[directiveLength] = 0;
     switch (conversion) {
       case '%':
         sink.put("%", 1);
@@ -392,13 +392,13 @@ int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments
       case 'd':
       case 'i':
         switch (length) {
-          case LengthLong: ok = formatOne(sink, spec, va_arg(args, long)); break;
+          case LengthLong: ok = formatOne(sink, directive, va_arg(args, long)); break;
           case LengthLongLong:
-          case LengthLongDouble: ok = formatOne(sink, spec, va_arg(args, long long)); break;
-          case LengthMax: ok = formatOne(sink, spec, va_arg(args, intmax_t)); break;
-          case LengthSize: ok = formatOne(sink, spec, va_arg(args, ssize_t)); break;
-          case LengthPtrdiff: ok = formatOne(sink, spec, va_arg(args, ptrdiff_t)); break;
-          default: ok = formatOne(sink, spec, va_arg(args, int)); break;
+          case LengthLongDouble: ok = formatOne(sink, directive, va_arg(args, long long)); break;
+          case LengthMax: ok = formatOne(sink, directive, va_arg(args, intmax_t)); break;
+          case LengthSize: ok = formatOne(sink, directive, va_arg(args, ssize_t)); break;
+          case LengthPtrdiff: ok = formatOne(sink, directive, va_arg(args, ptrdiff_t)); break;
+          default: ok = formatOne(sink, directive, va_arg(args, int)); break;
         }
         break;
       case 'u':
@@ -406,13 +406,13 @@ int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments
       case 'x':
       case 'X':
         switch (length) {
-          case LengthLong: ok = formatOne(sink, spec, va_arg(args, unsigned long)); break;
+          case LengthLong: ok = formatOne(sink, directive, va_arg(args, unsigned long)); break;
           case LengthLongLong:
-          case LengthLongDouble: ok = formatOne(sink, spec, va_arg(args, unsigned long long)); break;
-          case LengthMax: ok = formatOne(sink, spec, va_arg(args, uintmax_t)); break;
-          case LengthSize: ok = formatOne(sink, spec, va_arg(args, size_t)); break;
-          case LengthPtrdiff: ok = formatOne(sink, spec, va_arg(args, ptrdiff_t)); break;
-          default: ok = formatOne(sink, spec, va_arg(args, unsigned int)); break;
+          case LengthLongDouble: ok = formatOne(sink, directive, va_arg(args, unsigned long long)); break;
+          case LengthMax: ok = formatOne(sink, directive, va_arg(args, uintmax_t)); break;
+          case LengthSize: ok = formatOne(sink, directive, va_arg(args, size_t)); break;
+          case LengthPtrdiff: ok = formatOne(sink, directive, va_arg(args, ptrdiff_t)); break;
+          default: ok = formatOne(sink, directive, va_arg(args, unsigned int)); break;
         }
         break;
       case 'e':
@@ -424,12 +424,12 @@ int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments
       case 'a':
       case 'A':
         if (length == LengthLongDouble)
-          ok = formatOne(sink, spec, va_arg(args, long double));
+          ok = formatOne(sink, directive, va_arg(args, long double));
         else
-          ok = formatOne(sink, spec, va_arg(args, double));
+          ok = formatOne(sink, directive, va_arg(args, double));
         break;
       case 'p':
-        ok = formatOne(sink, spec, va_arg(args, void*));
+        ok = formatOne(sink, directive, va_arg(args, void*));
         break;
       case 'c':
       case 'C':
@@ -439,7 +439,7 @@ int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments
           ok = wideToUtf8(wide, -1, text);
           if (ok) ok = formatText(sink, flags, flagCount, width, hasWidth, text.data, text.length);
         } else {
-          ok = formatOne(sink, spec, va_arg(args, int));
+          ok = formatOne(sink, directive, va_arg(args, int));
         }
         break;
       case 's':
