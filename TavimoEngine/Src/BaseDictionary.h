@@ -80,6 +80,8 @@ class CBaseDictionary : public CDictionary {
   // Counts the pages a walk over file links visits; a walk longer than the
   // index has pages follows a cycle.
   void countWalkStep(int& steps);
+  // Counts a step when the last match has moved to another page since `page`.
+  void countPageChange(int& page, int& steps);
 
   int m_rootPage;
   int m_firstLeafPage;

@@ -33,6 +33,12 @@ void CBaseDictionary::countWalkStep(int& steps) {
   if (++steps > getPagesCount()) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
 }
 
+void CBaseDictionary::countPageChange(int& page, int& steps) {
+  if (m_lastMatch.Page == page) return;
+  page = m_lastMatch.Page;
+  countWalkStep(steps);
+}
+
 Zent::CUnicodeString CBaseDictionary::GetBestMatch(const Zent::CUnicodeString& word) {
   if (m_headingCount == 0) return Zent::CUnicodeString();
   LANGID language = m_headingsLanguage;
@@ -252,15 +258,9 @@ int CBaseDictionary::GetNextBlock(const Zent::CUnicodeString& word, int count,
   // no more pages than the file holds.
   int steps = 0;
   int page = m_lastMatch.Page;
-  auto walked = [&] {
-    if (m_lastMatch.Page != page) {
-      page = m_lastMatch.Page;
-      countWalkStep(steps);
-    }
-  };
   while (!c.IsEmpty() && CompareHeadings(language, c, word) > 0) {
     c = GetPrevName(c);
-    walked();
+    countPageChange(page, steps);
     if (c.IsEmpty()) {
       c = m_firstHeading;
       if (c.IsEmpty()) return 0;
@@ -269,14 +269,14 @@ int CBaseDictionary::GetNextBlock(const Zent::CUnicodeString& word, int count,
   }
   while (CompareHeadings(language, c, word) <= 0) {
     c = GetNextName(c);
-    walked();
+    countPageChange(page, steps);
     if (c.IsEmpty()) return 0;
   }
   int added = 0;
   for (; added < count && !c.IsEmpty(); ++added) {
     names.Add(c);
     c = GetNextName(c);
-    walked();
+    countPageChange(page, steps);
   }
   return added;
 }
@@ -287,15 +287,9 @@ int CBaseDictionary::GetPrevBlock(const Zent::CUnicodeString& word, int count,
   Zent::CUnicodeString c = GetBestMatch(word);
   int steps = 0;
   int page = m_lastMatch.Page;
-  auto walked = [&] {
-    if (m_lastMatch.Page != page) {
-      page = m_lastMatch.Page;
-      countWalkStep(steps);
-    }
-  };
   while (!c.IsEmpty() && CompareHeadings(language, c, word) < 0) {
     c = GetNextName(c);
-    walked();
+    countPageChange(page, steps);
     if (c.IsEmpty()) {
       c = m_lastHeading;
       if (c.IsEmpty()) return 0;
@@ -304,14 +298,14 @@ int CBaseDictionary::GetPrevBlock(const Zent::CUnicodeString& word, int count,
   }
   while (CompareHeadings(language, c, word) >= 0) {
     c = GetPrevName(c);
-    walked();
+    countPageChange(page, steps);
     if (c.IsEmpty()) return 0;
   }
   int added = 0;
   for (; added < count && !c.IsEmpty(); ++added) {
     names.InsertAt(0, c);
     c = GetPrevName(c);
-    walked();
+    countPageChange(page, steps);
   }
   return added;
 }

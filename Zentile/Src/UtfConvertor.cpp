@@ -3,7 +3,6 @@
 
 #include "Array.h"
 #include "Assert.h"
-#include "FastArray.h"
 #include "UnicodeString.h"
 #include "ZentString.h"
 
@@ -109,11 +108,9 @@ int EncodeScalarToUtf8(unsigned int v, unsigned char* out) {
 
 void convertScalarValueToUtf8(unsigned int scalar, CString& output) {
   ZENT_ASSERT_AT(scalar <= 0x10FFFF, "convertScalarValueToUtf8", UTF_SOURCE, 458);
-  CFastArray<unsigned char, 4> sequence;
   unsigned char bytes[4];
   int n = EncodeScalarToUtf8(scalar, bytes);
-  for (int i = 0; i < n; ++i) sequence.Add(bytes[i]);
-  output.Append(reinterpret_cast<const char*>(sequence.GetData()), sequence.GetSize());
+  output.Append(reinterpret_cast<const char*>(bytes), n);
 }
 
 bool convertUtf16ToScalarValue(const unsigned short* units, int& count, unsigned int& scalar) {
