@@ -2,8 +2,8 @@
 // description table (kind, text, context mask). Article headings are shown
 // with a backslash before the texts of the table whose mask has any of the
 // bits 4, 8, 16, 32, except the blank (kind 22).
-#ifndef ZENTILE_LEXEMDESCRIPTION_H
-#define ZENTILE_LEXEMDESCRIPTION_H
+#ifndef TAVIMOENGINE_LEXEMDESCRIPTION_H
+#define TAVIMOENGINE_LEXEMDESCRIPTION_H
 
 #include "UnicodeString.h"
 
