@@ -18,7 +18,54 @@ struct CLastMatch {
   CLastMatch() : Page(-1), Index(-1) {}
 };
 
+class CBaseDictionary;
+
+// A walk along the chain of leaves in one direction: which link leads on,
+// which end of a page comes first, which side of a comparison lies ahead.
+// It counts the pages it reads: a walk longer than the index has pages
+// follows a cycle.
+class CLeafCursor {
+ public:
+  CLeafCursor(CBaseDictionary& dictionary, bool forward)
+      : m_dictionary(dictionary), m_forward(forward), m_steps(0), m_following(false), m_page(-1) {}
+
+  bool IsForward() const { return m_forward; }
+  // The neighbour of the page this way, -1 at the end of the chain.
+  int Link(const CCacheLeafPage& page) const { return m_forward ? page.m_nextPage : page.m_previousPage; }
+  // The index met first and last walking this way, and the step between them.
+  int First(const CCacheLeafPage& page) const { return m_forward ? 0 : page.Count() - 1; }
+  int Last(const CCacheLeafPage& page) const { return m_forward ? page.Count() - 1 : 0; }
+  int Step() const { return m_forward ? 1 : -1; }
+  bool Inside(const CCacheLeafPage& page, int index) const { return index >= 0 && index < page.Count(); }
+  // A comparison of a against b as met on this walk: 1 when a lies ahead of
+  // b, -1 when behind, 0 when equal.
+  int Ahead(int compare) const { return compare == 0 ? 0 : ((compare > 0) == m_forward ? 1 : -1); }
+  // Keeps the list in index order: walking back, what is met later goes first.
+  template <class T>
+  void Collect(Zent::CArray<T>& list, const T& item) const {
+    if (m_forward)
+      list.Add(item);
+    else
+      list.InsertAt(0, item);
+  }
+  // Reads a page of the walk, counted as one step. The pointer lives until
+  // the next page read.
+  CCacheLeafPage* Read(int page);
+  // For walks that step through the name operations: counts a step when the
+  // last match stands on another page than at the previous call.
+  void Follow(int page);
+
+ private:
+  CBaseDictionary& m_dictionary;
+  bool m_forward;
+  int m_steps;
+  bool m_following;
+  int m_page;
+};
+
 class CBaseDictionary : public CDictionary {
+  friend class CLeafCursor;
+
  public:
   explicit CBaseDictionary(const Zent::CUnicodeString& path);
   ~CBaseDictionary() override;
@@ -65,23 +112,25 @@ class CBaseDictionary : public CDictionary {
 
   // The lookups of the best match and the homonym walkers.
   void getBestMatch(const Zent::CUnicodeString& word);
-  bool collectCandidates(const Zent::CUnicodeString& word, const CCacheLeafPage& page, bool forward, bool stopOnExact,
-                         int& low, int& high);
+  // Adds the headings of the page equal to the word at the primary level,
+  // met in the cursor's direction; low and high bound their indexes (-1:
+  // none). With stopOnExact an equal heading ends the search as the match.
+  bool collectCandidates(const Zent::CUnicodeString& word, const CCacheLeafPage& page, const CLeafCursor& cursor,
+                         bool stopOnExact, int& low, int& high);
+  // Walks on from the page while the candidates reach its far end.
+  void collectCandidatesBeyond(const Zent::CUnicodeString& word, int page, bool forward);
   int getBestMatchOutOfCandidates(const Zent::CUnicodeString& word) const;
   void getMostSimilarName(const Zent::CUnicodeString& word, int leaf);
   void collectHomonyms(const Zent::CArray<Zent::CUnicodeString>& words, Zent::CArray<Zent::CUnicodeString>& headings,
                        bool exact, int first, int end, int page, int depth);
-  void scanHomonymsForward(const Zent::CUnicodeString& word, Zent::CArray<Zent::CUnicodeString>& headings, bool exact,
-                           int page);
-  void scanHomonymsBackward(const Zent::CUnicodeString& word, Zent::CArray<Zent::CUnicodeString>& headings, bool exact,
-                            int page);
+  void scanHomonyms(const Zent::CUnicodeString& word, Zent::CArray<Zent::CUnicodeString>& headings, bool exact,
+                    int page, bool forward);
+  Zent::CUnicodeString getNeighbourName(const Zent::CUnicodeString& heading, bool forward, const char* function);
+  int getBlock(const Zent::CUnicodeString& word, int count, Zent::CArray<Zent::CUnicodeString>& names, bool forward);
   // The leaf of the heading, which becomes the last match unless it is one.
   CCacheLeafPage* positionAtHeading(const Zent::CUnicodeString& heading, const char* function);
-  // Counts the pages a walk over file links visits; a walk longer than the
-  // index has pages follows a cycle.
+  // Counts the pages a walk over file links visits (see CLeafCursor).
   void countWalkStep(int& steps);
-  // Counts a step when the last match has moved to another page since `page`.
-  void countPageChange(int& page, int& steps);
 
   int m_rootPage;
   int m_firstLeafPage;

@@ -33,10 +33,16 @@ void CBaseDictionary::countWalkStep(int& steps) {
   if (++steps > getPagesCount()) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
 }
 
-void CBaseDictionary::countPageChange(int& page, int& steps) {
-  if (m_lastMatch.Page == page) return;
-  page = m_lastMatch.Page;
-  countWalkStep(steps);
+CCacheLeafPage* CLeafCursor::Read(int page) {
+  m_dictionary.countWalkStep(m_steps);
+  return m_dictionary.readLeafPage(page);
+}
+
+void CLeafCursor::Follow(int page) {
+  if (m_following && page == m_page) return;
+  if (m_following) m_dictionary.countWalkStep(m_steps);
+  m_following = true;
+  m_page = page;
 }
 
 Zent::CUnicodeString CBaseDictionary::GetBestMatch(const Zent::CUnicodeString& word) {
@@ -75,36 +81,39 @@ Zent::CUnicodeString CBaseDictionary::GetBestMatch(const Zent::CUnicodeString& w
   return m_lastMatch.Heading;
 }
 
-bool CBaseDictionary::collectCandidates(const Zent::CUnicodeString& word, const CCacheLeafPage& page, bool forward,
-                                        bool stopOnExact, int& low, int& high) {
+bool CBaseDictionary::collectCandidates(const Zent::CUnicodeString& word, const CCacheLeafPage& page,
+                                        const CLeafCursor& cursor, bool stopOnExact, int& low, int& high) {
   LANGID language = m_headingsLanguage;
   low = high = -1;
-  if (forward) {
-    for (int i = 0; i < page.Count(); ++i) {
-      const CArticleHeading& entry = page.m_entries[i];
-      int r = comparePrimary(language, entry.m_text, word);
-      if (r > 0) break;
-      if (r < 0) continue;
-      if (low == -1) low = i;
-      high = i;
-      if (stopOnExact && CompareHeadings(language, entry.m_text, word) == 0) {
-        setLastBestMatch(word, page, i);
-        return true;
-      }
-      m_candidates.Add(entry);
+  int& firstMet = cursor.IsForward() ? low : high;
+  int& lastMet = cursor.IsForward() ? high : low;
+  for (int i = cursor.First(page); cursor.Inside(page, i); i += cursor.Step()) {
+    const CArticleHeading& entry = page.m_entries[i];
+    int r = cursor.Ahead(comparePrimary(language, entry.m_text, word));
+    if (r > 0) break;
+    if (r < 0) continue;
+    if (firstMet == -1) firstMet = i;
+    lastMet = i;
+    if (stopOnExact && CompareHeadings(language, entry.m_text, word) == 0) {
+      setLastBestMatch(word, page, i);
+      return true;
     }
-  } else {
-    for (int i = page.Count() - 1; i >= 0; --i) {
-      const CArticleHeading& entry = page.m_entries[i];
-      int r = comparePrimary(language, entry.m_text, word);
-      if (r < 0) break;
-      if (r > 0) continue;
-      m_candidates.InsertAt(0, entry);
-      if (high == -1) high = i;
-      low = i;
-    }
+    cursor.Collect(m_candidates, entry);
   }
   return false;
+}
+
+void CBaseDictionary::collectCandidatesBeyond(const Zent::CUnicodeString& word, int page, bool forward) {
+  CLeafCursor cursor(*this, forward);
+  while (page != -1) {
+    // No other page is read while this one is walked.
+    const CCacheLeafPage& leaf = *cursor.Read(page);
+    page = cursor.Link(leaf);
+    int low, high;
+    collectCandidates(word, leaf, cursor, false, low, high);
+    int reached = forward ? high : low;
+    if (reached == -1 || reached != cursor.Last(leaf)) return;
+  }
 }
 
 void CBaseDictionary::getBestMatch(const Zent::CUnicodeString& word) {
@@ -112,32 +121,13 @@ void CBaseDictionary::getBestMatch(const Zent::CUnicodeString& word) {
   int leaf = findPageWithKey(word);
   CCacheLeafPage* page = readLeafPage(leaf);
   int low, high;
-  if (collectCandidates(word, *page, true, true, low, high)) return;
-  // The walks below read other pages: keep what they need of this one.
-  int firstCount = page->Count();
-  int previous = page->m_previousPage;
-  int next = page->m_nextPage;
-  int steps = 0;
-  if (low == 0 && previous != -1) {
-    int newLow, newHigh;
-    do {
-      countWalkStep(steps);
-      CCacheLeafPage* left = readLeafPage(previous);
-      previous = left->m_previousPage;
-      collectCandidates(word, *left, false, false, newLow, newHigh);
-    } while (previous != -1 && newLow == 0);
-  }
-  if (high != -1 && high == firstCount - 1 && next != -1) {
-    int newLow, newHigh, count;
-    steps = 0;
-    do {
-      countWalkStep(steps);
-      CCacheLeafPage* right = readLeafPage(next);
-      next = right->m_nextPage;
-      count = right->Count();
-      collectCandidates(word, *right, true, false, newLow, newHigh);
-    } while (newHigh != -1 && newHigh == count - 1 && next != -1);
-  }
+  if (collectCandidates(word, *page, CLeafCursor(*this, true), true, low, high)) return;
+  // Equal headings that reach an end of the page may go on in the
+  // neighbour. The walks read other pages: keep what they need of this one.
+  int previous = low == 0 ? page->m_previousPage : -1;
+  int next = high != -1 && high == page->Count() - 1 ? page->m_nextPage : -1;
+  collectCandidatesBeyond(word, previous, false);
+  collectCandidatesBeyond(word, next, true);
   if (m_candidates.GetSize() == 0) {
     getMostSimilarName(word, leaf);
     return;
@@ -178,32 +168,24 @@ void CBaseDictionary::getMostSimilarName(const Zent::CUnicodeString& word, int l
     int a = GetCommonPrefixLengthNoCaseNoAccents(word, page->m_entries[i - 1].m_text, language);
     int b = GetCommonPrefixLengthNoCaseNoAccents(word, page->m_entries[i].m_text, language);
     chosenIndex = a < b ? i : i - 1;
-  } else if (i == 0 && page->m_previousPage != -1) {
-    int a = GetCommonPrefixLengthNoCaseNoAccents(word, page->m_entries[0].m_text, language);
-    int previous = page->m_previousPage;
-    CCacheLeafPage* left = readLeafPage(previous);
-    NAV_ASSERT(left->Count() > 0, "getMostSimilarName");
-    int b = GetCommonPrefixLengthNoCaseNoAccents(word, left->m_entries[left->Count() - 1].m_text, language);
-    if (b >= a) {
-      chosenPage = previous;
-      chosenIndex = left->Count() - 1;
-    } else {
-      chosenIndex = 0;
-    }
-  } else if (i == count && page->m_nextPage != -1) {
-    int a = GetCommonPrefixLengthNoCaseNoAccents(word, page->m_entries[count - 1].m_text, language);
-    int next = page->m_nextPage;
-    CCacheLeafPage* right = readLeafPage(next);
-    NAV_ASSERT(right->Count() > 0, "getMostSimilarName");
-    int b = GetCommonPrefixLengthNoCaseNoAccents(word, right->m_entries[0].m_text, language);
-    if (a < b) {
-      chosenPage = next;
-      chosenIndex = 0;
-    } else {
-      chosenIndex = count - 1;
-    }
   } else {
-    chosenIndex = i < count - 1 ? i : count - 1;
+    // The word sorts beyond an end of the page: the neighbour that way may
+    // share more with it.
+    CLeafCursor cursor(*this, i == count);
+    chosenIndex = cursor.Last(*page);
+    int link = cursor.Link(*page);
+    if (link != -1) {
+      int here = GetCommonPrefixLengthNoCaseNoAccents(word, page->m_entries[chosenIndex].m_text, language);
+      CCacheLeafPage* neighbour = cursor.Read(link);
+      NAV_ASSERT(neighbour->Count() > 0, "getMostSimilarName");
+      int index = cursor.First(*neighbour);
+      int there = GetCommonPrefixLengthNoCaseNoAccents(word, neighbour->m_entries[index].m_text, language);
+      // On a tie the heading that sorts first wins.
+      if (cursor.IsForward() ? here < there : there >= here) {
+        chosenPage = link;
+        chosenIndex = index;
+      }
+    }
   }
   // Pages are taken again by number: the neighbour's read may have moved them.
   setLastBestMatch(word, *readLeafPage(chosenPage), chosenIndex);
@@ -220,92 +202,70 @@ CCacheLeafPage* CBaseDictionary::positionAtHeading(const Zent::CUnicodeString& h
 }
 
 Zent::CUnicodeString CBaseDictionary::GetPrevName(const Zent::CUnicodeString& heading) {
-  if (m_headingCount == 0) return Zent::CUnicodeString();
-  CCacheLeafPage* page = positionAtHeading(heading, "GetPrevName");
-  if (m_lastMatch.Index >= 1) {
-    int index = m_lastMatch.Index - 1;
-    setLastBestMatch(page->m_entries[index].m_text, *page, index);
-    return m_lastMatch.Heading;
-  }
-  if (page->m_previousPage == -1) return Zent::CUnicodeString();
-  CCacheLeafPage* left = readLeafPage(page->m_previousPage);
-  NAV_ASSERT(left->Count() > 0, "GetPrevName");
-  int index = left->Count() - 1;
-  setLastBestMatch(left->m_entries[index].m_text, *left, index);
-  return m_lastMatch.Heading;
+  return getNeighbourName(heading, false, "GetPrevName");
 }
 
 Zent::CUnicodeString CBaseDictionary::GetNextName(const Zent::CUnicodeString& heading) {
+  return getNeighbourName(heading, true, "GetNextName");
+}
+
+Zent::CUnicodeString CBaseDictionary::getNeighbourName(const Zent::CUnicodeString& heading, bool forward,
+                                                       const char* function) {
   if (m_headingCount == 0) return Zent::CUnicodeString();
-  CCacheLeafPage* page = positionAtHeading(heading, "GetNextName");
-  if (m_lastMatch.Index < page->Count() - 1) {
-    int index = m_lastMatch.Index + 1;
-    setLastBestMatch(page->m_entries[index].m_text, *page, index);
-    return m_lastMatch.Heading;
+  CCacheLeafPage* page = positionAtHeading(heading, function);
+  CLeafCursor cursor(*this, forward);
+  int index = m_lastMatch.Index + cursor.Step();
+  if (!cursor.Inside(*page, index)) {
+    int link = cursor.Link(*page);
+    if (link == -1) return Zent::CUnicodeString();
+    page = cursor.Read(link);
+    NAV_ASSERT(page->Count() > 0, function);
+    index = cursor.First(*page);
   }
-  if (page->m_nextPage == -1) return Zent::CUnicodeString();
-  CCacheLeafPage* right = readLeafPage(page->m_nextPage);
-  NAV_ASSERT(right->Count() > 0, "GetNextName");
-  setLastBestMatch(right->m_entries[0].m_text, *right, 0);
+  setLastBestMatch(page->m_entries[index].m_text, *page, index);
   return m_lastMatch.Heading;
 }
 
 int CBaseDictionary::GetNextBlock(const Zent::CUnicodeString& word, int count,
                                   Zent::CArray<Zent::CUnicodeString>& names) {
-  LANGID language = m_headingsLanguage;
-  Zent::CUnicodeString c = GetBestMatch(word);
-  // A damaged leaf chain can lead round in a circle: these walks may cross
-  // no more pages than the file holds.
-  int steps = 0;
-  int page = m_lastMatch.Page;
-  while (!c.IsEmpty() && CompareHeadings(language, c, word) > 0) {
-    c = GetPrevName(c);
-    countPageChange(page, steps);
-    if (c.IsEmpty()) {
-      c = m_firstHeading;
-      if (c.IsEmpty()) return 0;
-      break;
-    }
-  }
-  while (CompareHeadings(language, c, word) <= 0) {
-    c = GetNextName(c);
-    countPageChange(page, steps);
-    if (c.IsEmpty()) return 0;
-  }
-  int added = 0;
-  for (; added < count && !c.IsEmpty(); ++added) {
-    names.Add(c);
-    c = GetNextName(c);
-    countPageChange(page, steps);
-  }
-  return added;
+  return getBlock(word, count, names, true);
 }
 
 int CBaseDictionary::GetPrevBlock(const Zent::CUnicodeString& word, int count,
                                   Zent::CArray<Zent::CUnicodeString>& names) {
+  return getBlock(word, count, names, false);
+}
+
+int CBaseDictionary::getBlock(const Zent::CUnicodeString& word, int count, Zent::CArray<Zent::CUnicodeString>& names,
+                              bool forward) {
   LANGID language = m_headingsLanguage;
+  // The steps go through the name operations, which may be replaced.
+  auto ahead = [this, forward](const Zent::CUnicodeString& c) { return forward ? GetNextName(c) : GetPrevName(c); };
+  auto behind = [this, forward](const Zent::CUnicodeString& c) { return forward ? GetPrevName(c) : GetNextName(c); };
   Zent::CUnicodeString c = GetBestMatch(word);
-  int steps = 0;
-  int page = m_lastMatch.Page;
-  while (!c.IsEmpty() && CompareHeadings(language, c, word) < 0) {
-    c = GetNextName(c);
-    countPageChange(page, steps);
+  // A damaged leaf chain can lead round in a circle: these walks may cross
+  // no more pages than the file holds.
+  CLeafCursor cursor(*this, forward);
+  cursor.Follow(m_lastMatch.Page);
+  while (!c.IsEmpty() && cursor.Ahead(CompareHeadings(language, c, word)) > 0) {
+    c = behind(c);
+    cursor.Follow(m_lastMatch.Page);
     if (c.IsEmpty()) {
-      c = m_lastHeading;
+      c = forward ? m_firstHeading : m_lastHeading;
       if (c.IsEmpty()) return 0;
       break;
     }
   }
-  while (CompareHeadings(language, c, word) >= 0) {
-    c = GetPrevName(c);
-    countPageChange(page, steps);
+  while (cursor.Ahead(CompareHeadings(language, c, word)) <= 0) {
+    c = ahead(c);
+    cursor.Follow(m_lastMatch.Page);
     if (c.IsEmpty()) return 0;
   }
   int added = 0;
   for (; added < count && !c.IsEmpty(); ++added) {
-    names.InsertAt(0, c);
-    c = GetPrevName(c);
-    countPageChange(page, steps);
+    cursor.Collect(names, c);
+    c = ahead(c);
+    cursor.Follow(m_lastMatch.Page);
   }
   return added;
 }
@@ -361,44 +321,26 @@ void CBaseDictionary::collectHomonyms(const Zent::CArray<Zent::CUnicodeString>& 
     if (r != 0) continue;
     if (!exact || accentEqual(language, words[w], entry.m_text)) headings.Add(entry.m_text);
     if (w == first && at == 0 && leaf.m_previousPage != -1)
-      scanHomonymsBackward(words[w], headings, exact, leaf.m_previousPage);
+      scanHomonyms(words[w], headings, exact, leaf.m_previousPage, false);
     if (at == count - 1 && w == end - 1 && leaf.m_nextPage != -1)
-      scanHomonymsForward(words[w], headings, exact, leaf.m_nextPage);
+      scanHomonyms(words[w], headings, exact, leaf.m_nextPage, true);
   }
 }
 
-void CBaseDictionary::scanHomonymsForward(const Zent::CUnicodeString& word, Zent::CArray<Zent::CUnicodeString>& headings,
-                                          bool exact, int page) {
+void CBaseDictionary::scanHomonyms(const Zent::CUnicodeString& word, Zent::CArray<Zent::CUnicodeString>& headings,
+                                   bool exact, int page, bool forward) {
   LANGID language = m_headingsLanguage;
-  int steps = 0;
+  CLeafCursor cursor(*this, forward);
   while (page != -1) {
-    countWalkStep(steps);
     // No other page is read while this one is walked.
-    const CCacheLeafPage& leaf = *readLeafPage(page);
-    for (int i = 0; i < leaf.Count(); ++i) {
+    const CCacheLeafPage& leaf = *cursor.Read(page);
+    for (int i = cursor.First(leaf); cursor.Inside(leaf, i); i += cursor.Step()) {
       const Zent::CUnicodeString& text = leaf.m_entries[i].m_text;
-      int r = comparePrimary(language, text, word);
+      int r = cursor.Ahead(comparePrimary(language, text, word));
       if (r > 0) return;
-      if (r == 0 && (!exact || accentEqual(language, word, text))) headings.Add(text);
+      if (r == 0 && (!exact || accentEqual(language, word, text))) cursor.Collect(headings, text);
     }
-    page = leaf.m_nextPage;
-  }
-}
-
-void CBaseDictionary::scanHomonymsBackward(const Zent::CUnicodeString& word,
-                                           Zent::CArray<Zent::CUnicodeString>& headings, bool exact, int page) {
-  LANGID language = m_headingsLanguage;
-  int steps = 0;
-  while (page != -1) {
-    countWalkStep(steps);
-    const CCacheLeafPage& leaf = *readLeafPage(page);
-    for (int i = leaf.Count() - 1; i >= 0; --i) {
-      const Zent::CUnicodeString& text = leaf.m_entries[i].m_text;
-      int r = comparePrimary(language, text, word);
-      if (r < 0) return;
-      if (r == 0 && (!exact || accentEqual(language, word, text))) headings.InsertAt(0, text);
-    }
-    page = leaf.m_previousPage;
+    page = cursor.Link(leaf);
   }
 }
 
