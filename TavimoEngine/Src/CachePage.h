@@ -8,6 +8,9 @@
 
 namespace TavimoNamespace {
 
+// Bytes of one page of a word index, in both kinds of dictionary file.
+const int kPageSize = 512;
+
 class CCachePage {
  public:
   CCachePage(int pageNumber, bool leaf)

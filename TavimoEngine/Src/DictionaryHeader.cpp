@@ -88,6 +88,10 @@ void CDictionaryHeader::convertOldLanguageInfo() {
   m_contentsLanguage = TavimoNamespace::LanguageOfOldCode(m_contentsLanguage);
 }
 
+// The decoder sample, a run of the tables region [A, B) that the checksum
+// covers: d is the region's length, q a sixteenth of it; the run starts r
+// such sixteenths past A (r = d mod 16) and takes 128 + d mod 128 bytes
+// ("most"), cut at B.
 void CDictionaryHeader::readDecoderSample(Zent::CArchive& archive, Zent::CBaseFile& file) {
   int d = static_cast<int>(m_offsetB - m_offsetA);
   int q = d / 16, r = d % 16;
@@ -113,8 +117,9 @@ void CDictionaryHeader::loadFields(Zent::CArchive& archive, Zent::CBaseFile& fil
       m_contentsLanguage;
   if (std::strcmp(m_signature, signature) != 0) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
   int major = GetMajorVersion(), kind = GetCodingKind(), minor = GetMinorVersion();
-  if (major >= 19 && (kind < 1 || kind > 3 || minor > 1)) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
-  if (major >= 20 && kind == 1) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
+  if (major >= 19 && (kind < CodingKindCoding2 || kind > CodingKindRefused || minor > 1))
+    Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
+  if (major >= 20 && kind == CodingKindCoding2) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
 
   readShortString(archive, m_title);
   if (major == 9) {
@@ -290,7 +295,7 @@ unsigned int CDictionaryHeader::calculateCrc() const {
     crc.Add(m_tailValue2);
     crc.Add(static_cast<unsigned int>(m_dictionaryId.GetDictionaryNumber()));
     crc.Add(m_ownDictionary ? 1u : 0u);
-    if (major >= 19 && GetCodingKind() == 1 && m_decoderSample.GetSize() > 0)
+    if (major >= 19 && GetCodingKind() == CodingKindCoding2 && m_decoderSample.GetSize() > 0)
       crc.Add(m_decoderSample.GetData(), m_decoderSample.GetSize());
   }
   unsigned int value = crc.GetValue();

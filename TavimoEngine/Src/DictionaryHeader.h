@@ -27,6 +27,10 @@ class CDictionaryHeader {
   static int GetUtf16Length(const Zent::CUnicodeString& text);
   void convertOldLanguageInfo();
 
+  // The coding kind of the version word, examined from major 19 on. The
+  // numbers cross over: kind 1 stores the articles in coding 2.
+  enum { CodingKindCoding2 = 1, CodingKindCoding1 = 2, CodingKindRefused = 3 };
+
   int GetMajorVersion() const { return static_cast<int>(m_version >> 16); }
   int GetCodingKind() const { return static_cast<int>((m_version >> 12) & 15); }
   int GetMinorVersion() const { return static_cast<int>(m_version & 0xFFF); }

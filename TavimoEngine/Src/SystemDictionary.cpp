@@ -14,7 +14,7 @@ namespace TavimoNamespace {
 
 CSystemDictionary::CSystemDictionary(const Zent::CUnicodeString& path)
     : CBaseDictionary(path), m_offsetA(-1), m_offsetC(-1), m_offsetB(-1), m_headerLength(-1), m_decoder(0) {
-  m_kind = 2;
+  m_kind = SystemDictionaryKind;
 }
 
 CSystemDictionary::~CSystemDictionary() {
@@ -73,9 +73,9 @@ int CSystemDictionary::construct() {
   ZENT_ASSERT_AT(regionBytes > 0, "Construct", "TavimoEngine/Src/SystemDictionary", 70);
   // A stream holds at most its bit limit; tables never come near it.
   if (regionBytes > CBitStream::MaxByteCount) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
-  if (header.GetMajorVersion() <= 18 || header.GetCodingKind() == 2)
+  if (header.GetMajorVersion() <= 18 || header.GetCodingKind() == CDictionaryHeader::CodingKindCoding1)
     m_decoder = new TSDEncoding::CDictionaryDecoder;
-  else if (header.GetCodingKind() == 1)
+  else if (header.GetCodingKind() == CDictionaryHeader::CodingKindCoding2)
     m_decoder = new TSDEncoding2::CDictionaryDecoder2;
   else
     Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
@@ -133,7 +133,7 @@ int CSystemDictionary::GetSizeOnDisk() {
 }
 
 int CSystemDictionary::getPagesCount() {
-  return static_cast<int>((static_cast<unsigned int>(m_file.GetLength()) - static_cast<unsigned int>(m_offsetC)) / 512);
+  return static_cast<int>((static_cast<unsigned int>(m_file.GetLength()) - static_cast<unsigned int>(m_offsetC)) / kPageSize);
 }
 
 bool CSystemDictionary::readArticleText(Zent::CUnicodeString& text, int offset, int limit) {
@@ -171,9 +171,9 @@ bool CSystemDictionary::ReadAnnotation(Zent::CUnicodeString& text) {
 }
 
 bool CSystemDictionary::isValidPage(int pageNumber) {
-  unsigned int s = static_cast<unsigned int>(m_offsetC) + 512u * static_cast<unsigned int>(pageNumber);
+  unsigned int s = static_cast<unsigned int>(m_offsetC) + kPageSize * static_cast<unsigned int>(pageNumber);
   unsigned long long length = static_cast<unsigned long long>(m_file.GetLength());
-  return s < length && static_cast<unsigned long long>(s) + 512 <= length;
+  return s < length && static_cast<unsigned long long>(s) + kPageSize <= length;
 }
 
 bool CSystemDictionary::createNewPage(CCachePage*& page, int pageNumber, CBitStream& stream, int& count) {
@@ -184,7 +184,8 @@ bool CSystemDictionary::createNewPage(CCachePage*& page, int pageNumber, CBitStr
     unsigned int v;
     if (!stream.Read(16, v)) return false;
     numbers[i] = v == 65535 ? -1 : static_cast<int>(v);
-    // "No page" is valid in any file, also one whose pages start before 512.
+    // "No page" is valid in any file, also one whose pages start before a
+    // page's length.
     if (numbers[i] != -1 && !isValidPage(numbers[i])) return false;
   }
   unsigned int n;
@@ -248,8 +249,8 @@ bool CSystemDictionary::readPageFromDisk(CCachePage*& page, int pageNumber) {
                  245);
   page = 0;
   if (!isValidPage(pageNumber)) return false;
-  m_file.Seek(static_cast<long long>(m_offsetC) + 512LL * pageNumber, 0);
-  CBitStream stream(m_file, 0, 512);
+  m_file.Seek(static_cast<long long>(m_offsetC) + static_cast<long long>(kPageSize) * pageNumber, 0);
+  CBitStream stream(m_file, 0, kPageSize);
   int count = 0;
   bool ok = createNewPage(page, pageNumber, stream, count);
   if (ok)

@@ -66,8 +66,8 @@ bool CDictionary::HasMatch(const Zent::CUnicodeString& word) {
 }
 
 bool CDictionary::IsTUDDictionary() const {
-  ZENT_ASSERT_AT(m_kind == 1 || m_kind == 2, "IsTUDDictionary", "TavimoEngine/Src/TavimoDictionary", 76);
-  return m_kind == 1 || GetMajorVersion() < 17;
+  ZENT_ASSERT_AT(m_kind == UserDictionaryKind || m_kind == SystemDictionaryKind, "IsTUDDictionary", "TavimoEngine/Src/TavimoDictionary", 76);
+  return m_kind == UserDictionaryKind || GetMajorVersion() < 17;
 }
 
 bool CDictionary::ReadAnnotation(Zent::CUnicodeString& text) {

@@ -24,6 +24,9 @@ enum {
   DR_Opened = 5
 };
 
+// The kinds of file dictionary (GetKind); 0 until one is set.
+enum { UserDictionaryKind = 1, SystemDictionaryKind = 2 };
+
 bool IsTsdFileName(const Zent::CUnicodeString& path);
 bool IsTudFileName(const Zent::CUnicodeString& path);
 bool IsAbbreviationDictionaryFileName(const Zent::CUnicodeString& path);

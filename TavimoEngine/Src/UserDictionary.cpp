@@ -17,7 +17,6 @@ namespace TavimoNamespace {
 
 namespace {
 
-const int kPageSize = 512;
 const DWORD kOpenWindow = 3000;  // ms a writer may hold the files
 const DWORD kRetryPause = 100;   // ms between attempts, so a wait does not burn the CPU
 const int kAnswerYes = 6;
@@ -39,7 +38,7 @@ Zent::CUnicodeString GetContentsFileName(const Zent::CUnicodeString& path) {
 
 CUserDictionary::CUserDictionary(const Zent::CUnicodeString& path)
     : CBaseDictionary(path), m_pageCount(0), m_indexOffset(-1) {
-  m_kind = 1;
+  m_kind = UserDictionaryKind;
 }
 
 CUserDictionary::~CUserDictionary() { closeFiles(); }
@@ -81,7 +80,7 @@ int CUserDictionary::openFiles(UINT shareMode) {
 }
 
 void CUserDictionary::readIndexLayout(const CDictionaryHeader& header) {
-  m_kind = 1;
+  m_kind = UserDictionaryKind;
   m_indexOffset = static_cast<int>(header.m_offsetC);
   long long length = m_indexFile.GetLength();
   long long c = static_cast<long long>(static_cast<unsigned int>(header.m_offsetC));
@@ -197,7 +196,7 @@ bool CUserDictionary::readPageFromDisk(CCachePage*& page, int pageNumber) {
   ZENT_ASSERT_AT(IsOpen() && pageNumber >= 0 && pageNumber < m_pageCount, "readPageFromDisk",
                  "TavimoEngine/Src/UserDictionary", __LINE__);
   page = 0;
-  long long start = static_cast<long long>(static_cast<unsigned int>(m_indexOffset)) + 512LL * pageNumber;
+  long long start = static_cast<long long>(static_cast<unsigned int>(m_indexOffset)) + static_cast<long long>(kPageSize) * pageNumber;
   ZENT_ASSERT_AT(start + kPageSize <= m_indexFile.GetLength(), "readPageFromDisk", "TavimoEngine/Src/UserDictionary",
                  __LINE__);
   BYTE bytes[kPageSize];
