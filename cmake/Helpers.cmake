@@ -36,7 +36,8 @@ endfunction()
 
 # zent_folder_library(<target> SOURCE_DIRS <dirs...> [INCLUDE_DIRS <dirs...>] [LIBS <targets...>])
 # A static library made of every .cpp in the given folders (relative to the
-# current source folder) except tests; each *_test.cpp there becomes its own
+# current source folder) except tests and fuzz targets (*_fuzz.cpp, registered
+# with zent_fuzz_target); each *_test.cpp there becomes its own
 # test program linked against the library; *_testutil.cpp files form a
 # support library linked into every one of those tests. New files join without editing
 # CMake (re-run cmake, or the build does it through CONFIGURE_DEPENDS).
@@ -50,6 +51,8 @@ function(zent_folder_library target)
     foreach(f IN LISTS found)
       if(f MATCHES "_test\\.cpp$")
         list(APPEND tests ${f})
+      elseif(f MATCHES "_fuzz\\.cpp$")
+        continue()
       elseif(f MATCHES "_testutil\\.cpp$")
         list(APPEND testutil ${f})
       else()

@@ -29,9 +29,10 @@ else()
   endif()
 endif()
 
-# Java tests need a JVM of the build machine's own architecture.
+# Java tests need a JVM of the build machine's own architecture; the JVM does
+# not run under the sanitizers' runtime.
 find_package(Java COMPONENTS Development Runtime QUIET)
-if(Java_FOUND AND NOT CMAKE_CROSSCOMPILING)
+if(Java_FOUND AND NOT CMAKE_CROSSCOMPILING AND NOT ZENT_SANITIZE)
   set(ZENT_JAVA_TESTS ON)
 else()
   set(ZENT_JAVA_TESTS OFF)

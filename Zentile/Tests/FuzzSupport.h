@@ -1,0 +1,77 @@
+// Helpers of the fuzz targets (<Name>_fuzz.cpp, see cmake/Fuzz.cmake). A
+// reader answers damage with a check error; anything else that escapes it (an
+// internal error from an assertion, a memory or system error) is a finding and
+// ends the program, so that libFuzzer keeps the input.
+#ifndef ZENTILE_TESTS_FUZZSUPPORT_H
+#define ZENTILE_TESTS_FUZZSUPPORT_H
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include "Exception.h"
+#include "ZentString.h"
+
+namespace ZentFuzz {
+
+[[noreturn]] inline void Finding(const char* what, Zent::CException* error) {
+  fprintf(stderr, "fuzz finding: %s: %s\n", what,
+          error ? Zent::UnicodeToUtf8(error->GetErrorText()).GetText() : "");
+  fflush(stderr);
+  abort();
+}
+
+// Runs f; a check error is an accepted answer to damaged input (returns false).
+template <class F>
+bool OnlyCheckErrors(const char* what, F f) {
+  try {
+    f();
+    return true;
+  } catch (Zent::CCheckException* error) {
+    error->Delete();
+    return false;
+  } catch (Zent::CException* error) {
+    Finding(what, error);
+  }
+}
+
+// A file of this process holding the input, for readers that open a path.
+// The same name is reused by every run; name carries the extension that picks
+// the reader (e.g. "input.tsd").
+// The files go when the program ends normally.
+struct CInputFiles {
+  std::string folder;
+  std::set<std::string> paths;
+  ~CInputFiles() {
+    for (const std::string& path : paths) unlink(path.c_str());
+    if (!folder.empty()) rmdir(folder.c_str());
+  }
+};
+
+inline std::string WriteInputFile(const uint8_t* data, size_t size, const std::string& name) {
+  static CInputFiles files;
+  if (files.folder.empty()) {
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp");
+    files.folder = std::string(base) + "/zent-fuzz-" + std::to_string(getpid());
+    mkdir(files.folder.c_str(), 0700);
+  }
+  std::string path = files.folder + "/" + name;
+  files.paths.insert(path);
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) {
+    perror(path.c_str());
+    abort();
+  }
+  if (size && fwrite(data, 1, size, f) != size) abort();
+  fclose(f);
+  return path;
+}
+
+}  // namespace ZentFuzz
+
+#endif
