@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AssertionProbe.h"
 #include "Exception.h"
 #include "StringsCompare.h"
 
@@ -13,17 +14,8 @@ class CollationTest : public ::testing::Test {
   static void TearDownTestSuite() { DeinitStringsCompare(); }
 };
 
-// True when the call raised an internal error (an assertion).
-template <class F>
-bool failsAssertion(F f) {
-  try {
-    f();
-  } catch (Zent::CInternalError* e) {
-    e->Delete();
-    return true;
-  }
-  return false;
-}
+// True when the call failed an assertion.
+inline bool failsAssertion(const std::function<void()>& f) { return ZentTest::FailsAssertion(f); }
 
 inline LANGID lang(unsigned id) { return static_cast<LANGID>(id); }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "AssertionCheck.h"
+#include "AssertionProbe.h"
 #include "Unicode.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AssertionCheck.h"
+#include "AssertionProbe.h"
 #include "CodePages.h"
 #include "MultiByte.h"
 #include "UnicodeString.h"

@@ -7,7 +7,7 @@
 #include "CodePageData.h"
 #include "CodePages.h"
 #include "Languages.h"
-#include "AssertionCheck.h"
+#include "AssertionProbe.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Array.h"
-#include "AssertionCheck.h"
+#include "AssertionProbe.h"
 #include "LanguageTables.h"
 #include "Languages.h"
 #include "UnicodeSets.h"

@@ -1,7 +1,7 @@
 // The static map and the paged table.
 #include <gtest/gtest.h>
 
-#include "AssertionCheck.h"
+#include "AssertionProbe.h"
 #include "localdef.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "AssertionCheck.h"
+#include "AssertionProbe.h"
 #include "NotationParser.h"
 #include "Unicode.h"
 #include "UnicodeTables.h"

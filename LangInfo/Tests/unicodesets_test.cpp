@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "AssertionCheck.h"
+#include "AssertionProbe.h"
 #include "UnicodeSets.h"
 
 namespace {

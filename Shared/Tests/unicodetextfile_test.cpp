@@ -2,6 +2,7 @@
 // file, the mark test, and the folder getters of this platform.
 #include "SharedTestFolder.h"
 
+#include "AssertionProbe.h"
 #include "CEUtils.h"
 #include "Exception.h"
 #include "FileException.h"
@@ -24,16 +25,9 @@ std::vector<std::wstring> readAll(const Zent::CUnicodeString& name) {
 }
 
 // Where the call's assertion failed ("source:line"), or "" when it did not.
-template <class F>
-std::wstring assertionAt(F f) {
-  try {
-    f();
-  } catch (Zent::CInternalError* e) {
-    std::wstring where = std::wstring(e->GetSourceFile()) + L":" + std::to_wstring(e->GetLine());
-    e->Delete();
-    return where;
-  }
-  return L"";
+std::wstring assertionAt(const std::function<void()>& f) {
+  ZentTest::AssertionReport report = ZentTest::CatchAssertion(f);
+  return report.Raised ? report.SourceFile + L":" + std::to_wstring(report.Line) : L"";
 }
 
 TEST_F(UnicodeTextFileTest, WritesMarkAndCrLfLinesAndReadsThemBack) {

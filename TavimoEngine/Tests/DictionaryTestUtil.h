@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "AssertionProbe.h"
 #include "MemoryFile.h"
+#include "MessageHandlers.h"
 #include "MessageNames.h"
 #include "UnicodeString.h"
 
@@ -43,26 +45,6 @@ class CBitWriter {
 // A memory file holding the bytes, positioned at 0.
 void FillMemoryFile(Zent::CMemoryFile& file, const std::vector<unsigned char>& bytes);
 
-}  // namespace DictTest
-
-#endif
-
-#define EXPECT_DICT_ASSERTION(statement)                              \
-  do {                                                                \
-    bool dictThrown_ = false;                                         \
-    try {                                                             \
-      statement;                                                      \
-    } catch (Zent::CInternalError * dictCaught_) {                    \
-      dictThrown_ = true;                                             \
-      delete dictCaught_;                                             \
-    }                                                                 \
-    EXPECT_TRUE(dictThrown_) << #statement " raised no assertion";    \
-  } while (0)
-
-#include "MessageHandlers.h"
-
-namespace DictTest {
-
 // Counts the messages shown while it is installed and keeps the last text.
 class CCapturingHandler : public Zent::CMessageHandler {
  public:
@@ -81,3 +63,8 @@ class CCapturingHandler : public Zent::CMessageHandler {
 };
 
 }  // namespace DictTest
+
+// The name these tests knew first for EXPECT_ASSERTION.
+#define EXPECT_DICT_ASSERTION(statement) EXPECT_ASSERTION(statement)
+
+#endif

@@ -1,24 +1,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <ftw.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 
 #include "DictionaryTestUtil.h"
 #include "Exception.h"
 #include "StringsCompare.h"
+#include "TempFolder.h"
 #include "ZentString.h"
 
 namespace DictTest {
 
 namespace {
 
-std::vector<std::string> createdFolders;
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+// The folders of TempFolder, kept until the program ends.
+std::unique_ptr<ZentTest::TempFolder> programFolder;
 
 // The collation tables that headings are compared with.
 class CCollationEnvironment : public ::testing::Environment {
@@ -26,7 +23,7 @@ class CCollationEnvironment : public ::testing::Environment {
   void SetUp() override { InitStringsCompare(); }
   void TearDown() override {
     DeinitStringsCompare();
-    for (const std::string& folder : createdFolders) nftw(folder.c_str(), removeEntry, 8, FTW_DEPTH | FTW_PHYS);
+    programFolder.reset();
   }
 };
 
@@ -61,10 +58,9 @@ void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
 }
 
 std::string TempFolder(const std::string& name) {
-  const char* base = std::getenv("TMPDIR");
-  // One folder per process: other builds of the same tests may run at the same time.
-  std::string folder = std::string(base && *base ? base : "/tmp") + "/tavimo_dict_" + std::to_string(getpid()) + "_" + name;
-  if (mkdir(folder.c_str(), 0777) == 0) createdFolders.push_back(folder);
+  if (!programFolder) programFolder.reset(new ZentTest::TempFolder);
+  std::string folder = programFolder->File(name);
+  mkdir(folder.c_str(), 0777);
   return folder;
 }
 
