@@ -30,6 +30,18 @@ bool RegistryMultiByteToUnicode(UINT codePage, const unsigned char* bytes, int c
 bool RegistryUnicodeToMultiByte(UINT codePage, const wchar_t* text, int count, CString& output,
                                 bool& usedDefault);
 
+// The registry's translations. ToUnicode stops at the first byte that does
+// not decode; ToBytes writes all bytes of each character (at most two) and
+// clears allEncodable when one became '?'.
+struct CodePageTranslators {
+  CUnicodeString (*ToUnicode)(const unsigned char* bytes, int count, unsigned int codePage);
+  int (*ToBytes)(const wchar_t* text, int count, unsigned char* output, unsigned int codePage, bool* allEncodable);
+};
+
+// Puts the registry behind the two functions above; until then only ASCII
+// translates. Called while the program loads, before any thread starts.
+void InstallCodePageTranslators(const CodePageTranslators& translators);
+
 }  // namespace Zent
 
 #endif

@@ -1,7 +1,7 @@
 // The code-page registry's side of MultiByteToWideChar and
 // WideCharToMultiByte, and UTF-32 (code pages 12000 and 12001), which the
-// text files need for their UTF-32 encodings.
-#include "CodePages.h"
+// text files need for their UTF-32 encodings. The registry itself is the
+// language information's, installed when the program loads.
 #include "MultiByte.h"
 #include "UnicodeString.h"
 #include "ZentString.h"
@@ -43,14 +43,40 @@ void encodeUtf32(const wchar_t* text, int count, bool bigEndian, CString& output
   output.SetLength(count * 4);
 }
 
+CUnicodeString asciiToUnicode(const unsigned char* bytes, int count, unsigned int) {
+  CUnicodeString output;
+  wchar_t* buffer = output.GetBuffer(count);
+  int n = 0;
+  while (n < count && bytes[n] != 0 && bytes[n] < 0x80) {
+    buffer[n] = static_cast<wchar_t>(bytes[n]);
+    ++n;
+  }
+  output.SetLength(n);
+  return output;
+}
+
+int asciiToBytes(const wchar_t* text, int count, unsigned char* output, unsigned int, bool* allEncodable) {
+  for (int i = 0; i < count; ++i) {
+    bool ascii = static_cast<unsigned int>(text[i]) < 0x80;
+    output[i] = ascii ? static_cast<unsigned char>(text[i]) : '?';
+    if (!ascii) *allEncodable = false;
+  }
+  return count;
+}
+
+// Constant-initialised: in place before any constructor of the program runs.
+CodePageTranslators translators = {asciiToUnicode, asciiToBytes};
+
 }  // namespace
+
+void InstallCodePageTranslators(const CodePageTranslators& installed) { translators = installed; }
 
 bool RegistryMultiByteToUnicode(UINT codePage, const unsigned char* bytes, int count, CUnicodeString& output) {
   if (codePage == Utf32Little || codePage == Utf32Big) {
     output.Empty();
     decodeUtf32(bytes, count, codePage == Utf32Big, output);
   } else {
-    output = TranslateCharToUnicode(bytes, count, registryPage(codePage));
+    output = translators.ToUnicode(bytes, count, registryPage(codePage));
   }
   return output.GetLength() > 0;
 }
@@ -66,7 +92,7 @@ bool RegistryUnicodeToMultiByte(UINT codePage, const wchar_t* text, int count, C
   // Two bytes per character at most; the translation checks the page.
   char* buffer = output.GetBuffer(count * 2);
   bool all = true;
-  output.SetLength(TranslateUnicodeToCharBytes(text, count, reinterpret_cast<unsigned char*>(buffer), page, &all));
+  output.SetLength(translators.ToBytes(text, count, reinterpret_cast<unsigned char*>(buffer), page, &all));
   if (!all) usedDefault = true;
   return output.GetLength() > 0;
 }
