@@ -272,7 +272,9 @@ class CFixedSizeAllocator {
 
 // The string buffer allocator: size classes of 32, 64, 128, 256 and 512
 // bytes from block managers, larger buffers of exactly the size from the
-// process heap. One process-wide lock.
+// process heap. The class managers are shared under one process-wide lock;
+// each thread caches a few free blocks per class in front of them and takes
+// or returns half a cache at a time.
 class CStringAllocator {
  public:
   enum { ClassCount = 5, LargestClass = 512 };
@@ -281,10 +283,18 @@ class CStringAllocator {
   void* Alloc(int size, int* granted);
   // size: the granted size recorded for the buffer.
   void Free(void* pointer, int size);
-  const CBlockManager& GetClassManager(int index) const { return *m_classes[index]; }
+  // Returns the calling thread's cached blocks of the class first.
+  const CBlockManager& GetClassManager(int index);
+  // Every cached block of the calling thread back to the class managers
+  // (done at thread exit).
+  void DrainThreadCache();
 
  private:
-  static int classOf(int size);
+  // 1..32 -> 0, 33..64 -> 1, ..., 257..512 -> 4.
+  static int classOf(int size) { return size <= 32 ? 0 : 27 - __builtin_clz(static_cast<unsigned>(size - 1)); }
+  void* allocSlow(int index);
+  void freeSlow(int index, void* pointer);
+  void drain(int index, int keep);
   CCriticalSection m_lock;
   CBlockManager* m_classes[ClassCount];
 };

@@ -1,4 +1,6 @@
 // Allocation tags and the memory managers over the heaps.
+#include <pthread.h>
+
 #include <cstring>
 #include <new>
 
@@ -296,38 +298,139 @@ void COneBlockAllocator::Commit(int size) {
 }
 
 // The string buffer allocator
+//
+// Each thread keeps a small cache of free blocks per size class and meets the
+// shared class managers, under the lock, only to refill or drain half a cache
+// at a time. Sizes granted, pages kept and the classes' resets are those of
+// the shared managers; the caches only delay when a freed block reaches them.
+
+namespace {
+
+// Blocks a thread may hold per class (at most 62 KiB a thread); a refill or
+// a drain moves half of that.
+const int kCacheLimit = 64;
+
+struct CBlockCache {
+  void* head;  // a cached block's first word links to the next
+  int count;
+};
+
+struct CThreadBlockCaches {
+  CBlockCache classes[CStringAllocator::ClassCount];
+  bool registered;  // the thread-exit drain is armed
+};
+
+// Plain data, so that it needs no constructor and stays usable while static
+// objects are destroyed at exit.
+thread_local CThreadBlockCaches t_caches;
+
+inline void* popBlock(CBlockCache& cache) {
+  void* block = cache.head;
+  memcpy(&cache.head, block, sizeof(void*));
+  --cache.count;
+  return block;
+}
+
+inline void pushBlock(CBlockCache& cache, void* block) {
+  memcpy(block, &cache.head, sizeof(void*));
+  cache.head = block;
+  ++cache.count;
+}
+
+pthread_key_t g_drainKey;
+bool g_drainKeyMade = false;
+
+void drainThreadCaches(void* caches) {
+  // Blocks freed by later exit work arm the drain again.
+  static_cast<CThreadBlockCaches*>(caches)->registered = false;
+  GetStringAllocator().DrainThreadCache();
+}
+
+// Deletes the key when the library is unloaded, so that no thread exit
+// calls into unloaded code.
+struct CDrainKeyOwner {
+  ~CDrainKeyOwner() {
+    if (g_drainKeyMade) {
+      g_drainKeyMade = false;
+      pthread_key_delete(g_drainKey);
+    }
+  }
+} g_drainKeyOwner;
+
+// Arms the thread-exit drain; the key's destructor runs only for a thread
+// that has a value.
+void armDrain(CThreadBlockCaches& caches) {
+  caches.registered = true;
+  if (g_drainKeyMade) pthread_setspecific(g_drainKey, &caches);
+}
+
+}  // namespace
 
 CStringAllocator::CStringAllocator() {
   for (int i = 0; i < ClassCount; ++i) m_classes[i] = new CBlockManager(32 << i, 65536);
+  g_drainKeyMade = pthread_key_create(&g_drainKey, drainThreadCaches) == 0;
 }
 
-int CStringAllocator::classOf(int size) {
-  int index = 0;
-  for (int limit = 32; index < ClassCount; ++index, limit <<= 1)
-    if (size <= limit) return index;
-  return -1;
+void* CStringAllocator::allocSlow(int index) {
+  CThreadBlockCaches& caches = t_caches;
+  if (!caches.registered) armDrain(caches);
+  CBlockCache& cache = caches.classes[index];
+  int size = 32 << index;
+  {
+    CCriticalSectionLock lock(m_lock);
+    for (int n = kCacheLimit / 2; n > 0; --n) pushBlock(cache, m_classes[index]->Alloc(size));
+  }
+  return popBlock(cache);
+}
+
+void CStringAllocator::freeSlow(int index, void* pointer) {
+  CThreadBlockCaches& caches = t_caches;
+  if (!caches.registered) armDrain(caches);
+  drain(index, kCacheLimit / 2);
+  pushBlock(caches.classes[index], pointer);
+}
+
+void CStringAllocator::drain(int index, int keep) {
+  CBlockCache& cache = t_caches.classes[index];
+  if (cache.count <= keep) return;
+  CCriticalSectionLock lock(m_lock);
+  while (cache.count > keep) m_classes[index]->Free(popBlock(cache));
+}
+
+void CStringAllocator::DrainThreadCache() {
+  for (int i = 0; i < ClassCount; ++i) drain(i, 0);
 }
 
 void* CStringAllocator::Alloc(int size, int* granted) {
-  CCriticalSectionLock lock(m_lock);
-  int index = classOf(size);
-  if (index < 0) {
+  if (size > LargestClass) {
     *granted = size;
     return ProcessHeap::Alloc(size);
   }
+  int index = classOf(size);
   *granted = 32 << index;
-  return m_classes[index]->Alloc(32 << index);
+  CBlockCache& cache = t_caches.classes[index];
+  if (!cache.head) return allocSlow(index);
+  return popBlock(cache);
 }
 
 void CStringAllocator::Free(void* pointer, int size) {
-  CCriticalSectionLock lock(m_lock);
-  int index = classOf(size);
-  if (index < 0) {
+  if (size > LargestClass) {
     ProcessHeap::Free(pointer);
     return;
   }
-  // An emptied class resets itself and keeps its pages.
-  m_classes[index]->Free(pointer);
+  if (!pointer) return;
+  int index = classOf(size);
+  CThreadBlockCaches& caches = t_caches;
+  CBlockCache& cache = caches.classes[index];
+  if (cache.count >= kCacheLimit || !caches.registered) return freeSlow(index, pointer);
+  pushBlock(cache, pointer);
+}
+
+const CBlockManager& CStringAllocator::GetClassManager(int index) {
+  // The calling thread's blocks go back first, so that the figures show
+  // what the thread really holds.
+  drain(index, 0);
+  return *m_classes[index];
 }
 
 CStringAllocator& GetStringAllocator() {

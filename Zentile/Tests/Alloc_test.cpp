@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "Throws.h"
@@ -213,6 +215,55 @@ TEST(StringAllocator, GrantsSizeClassesAndExactLargeSizes) {
   // An emptied class keeps its page.
   EXPECT_EQ(a.GetClassManager(0).GetUsedBytes(), 0);
   EXPECT_GE(a.GetClassManager(0).GetFreePageCount(), 1);
+}
+
+// Threads allocate, fill and check blocks of every class and free half of
+// them on another thread; no block is handed out twice, and once the threads
+// have ended every block is back with the class managers.
+TEST(StringAllocator, ThreadsShareTheClassesAndGiveBlocksBackAtExit) {
+  Zent::CStringAllocator& a = Zent::GetStringAllocator();
+  int before[Zent::CStringAllocator::ClassCount];
+  for (int c = 0; c < Zent::CStringAllocator::ClassCount; ++c) before[c] = a.GetClassManager(c).GetUsedBytes();
+  const int kThreads = 6, kBlocks = 3000;
+  struct CBlock {
+    unsigned char* p;
+    int granted;
+  };
+  std::vector<std::vector<CBlock>> handedOver(kThreads);
+  std::atomic<int> faults(0);
+  auto work = [&](int t) {
+    std::vector<CBlock> mine;
+    for (int i = 0; i < kBlocks; ++i) {
+      CBlock b;
+      b.p = static_cast<unsigned char*>(a.Alloc(1 + (i * 37 + t * 11) % 512, &b.granted));
+      memset(b.p, t + 1, b.granted);
+      mine.push_back(b);
+      if (i % 3 == 0) {  // churn: a quick free and a new block
+        CBlock last = mine.back();
+        mine.pop_back();
+        a.Free(last.p, last.granted);
+      }
+    }
+    for (size_t i = 0; i < mine.size(); ++i)
+      for (int k = 0; k < mine[i].granted; ++k)
+        if (mine[i].p[k] != t + 1) ++faults;
+    size_t half = mine.size() / 2;
+    for (size_t i = 0; i < half; ++i) a.Free(mine[i].p, mine[i].granted);
+    handedOver[t].assign(mine.begin() + half, mine.end());
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
+  for (std::thread& th : threads) th.join();
+  threads.clear();
+  // The other halves are freed by other threads than their own.
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&a, &handedOver, t] {
+      for (const CBlock& b : handedOver[(t + 1) % kThreads]) a.Free(b.p, b.granted);
+    });
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(faults.load(), 0);
+  for (int c = 0; c < Zent::CStringAllocator::ClassCount; ++c)
+    EXPECT_EQ(a.GetClassManager(c).GetUsedBytes(), before[c]) << "class " << c;
 }
 
 TEST(ProcessHeapTag, AllocatesAndAssertsOnAFailedFree) {
