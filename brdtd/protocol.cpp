@@ -115,7 +115,8 @@ bool CommandResponse::makeRoom(uint32_t n) {
 bool CommandResponse::writeBytes(const void* bytes, uint32_t count) {
   if (!bytes) return false;
   if (!makeRoom(count)) return false;
-  memcpy(m_data + m_used, bytes, count);
+  // A new response has no buffer yet: nothing to copy into for no bytes.
+  if (count) memcpy(m_data + m_used, bytes, count);
   m_used += count;
   m_length = static_cast<uint16_t>(m_length + count);
   m_flag = 1;

@@ -6,7 +6,7 @@
 # A crash leaves its input in build/asan/fuzz/<target>/ and fails the run;
 # keep it, minimised, as a regression input: the hex text printed below goes
 # into the target's regression folder (see cmake/Fuzz.cmake).
-# ZENT_FUZZ_NO_BUILD=1 skips the build.
+# ZENT_FUZZ_NO_BUILD=1 skips the build; ZENT_FUZZ_SEED fixes the random seed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
@@ -30,7 +30,7 @@ while IFS=$'\t' read -r name exe seeds inputs opts; do
   mkdir -p "$work/corpus"
   rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*
   # shellcheck disable=SC2086
-  "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$exe" -max_total_time="$seconds" -seed="${ZENT_FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$work/" $opts "$work/corpus" "$seeds" >"$work/log" 2>&1 &
   names+=("$name"); exes+=("$exe"); pids+=($!)
   # No more programs at once than there are processors.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite twice:
-# natively, then cross-built for 32-bit ARMv7 under qemu-arm.
+# Installs what is missing, builds, and runs the whole test suite three times:
+# natively, natively under AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang), then cross-built for 32-bit ARMv7 under qemu-arm.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -11,6 +12,15 @@ echo "== host build"
 bash "$root/scripts/build.sh" host
 echo "== host tests"
 ctest --test-dir "$root/build/host" --output-on-failure -j "$jobs"
+
+echo "== sanitizer build (clang, ASan, UBSan)"
+bash "$root/scripts/build.sh" asan
+echo "== sanitizer tests"
+# Tests that need more set theirs with zent_sanitizer_options (cmake/Sanitizers.cmake).
+export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 echo "== ARMv7 build"
 bash "$root/scripts/build.sh" armv7

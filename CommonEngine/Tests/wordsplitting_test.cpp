@@ -2,6 +2,7 @@
 #include "TextServicesFixture.h"
 
 #include "WordSplitting.h"
+#include "../../Zentile/Tests/Throws.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(WordSplittingTest, AlphabetOfAnUnknownLanguageRaises) {
       e->Delete();
     }
   }
-  EXPECT_THROW(DetectWordLanguage(L"a", 1033, 1042, false), Zent::CCheckException*);
+  EXPECT_ZENT_THROW(DetectWordLanguage(L"a", 1033, 1042, false), Zent::CCheckException*);
 }
 
 TEST_F(WordSplittingTest, DetectWordLanguage) {

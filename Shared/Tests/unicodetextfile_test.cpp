@@ -9,6 +9,7 @@
 #include "TavimoRegPaths.h"
 #include "UnicodeTextFile.h"
 #include "VokariRegPaths.h"
+#include "../../Zentile/Tests/Throws.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(UnicodeTextFileTest, TooShortFilesAreRefusedByName) {
   }
   CUnicodeTextFile missing(widePath("none.txt"), CUnicodeTextFile::ReadMode);
   Zent::CUnicodeString line;
-  EXPECT_THROW(missing.ReadLine(line), Zent::CFileException*);
+  EXPECT_ZENT_THROW(missing.ReadLine(line), Zent::CFileException*);
 }
 
 TEST_F(UnicodeTextFileTest, OpeningRules) {
@@ -132,7 +133,7 @@ TEST_F(UnicodeTextFileTest, MarkTest) {
     writeBytes("mark.bin", c.bytes);
     EXPECT_EQ(c.expected, IsUnicodeFile(widePath("mark.bin"))) << c.bytes.size();
   }
-  EXPECT_THROW(IsUnicodeFile(widePath("absent.bin")), Zent::CFileException*);
+  EXPECT_ZENT_THROW(IsUnicodeFile(widePath("absent.bin")), Zent::CFileException*);
 }
 
 TEST(FolderGettersTest, InstallationFolderIsAnAssertionHere) {

@@ -82,7 +82,8 @@ const Zent::CMessageName* CheckErrorOf(const std::function<void()>& f, Zent::CUn
 CBitWriter& CBitWriter::Put(unsigned long long value, int n) {
   for (int i = n - 1; i >= 0; --i) {
     if (m_bits % 8 == 0) m_bytes.push_back(0);
-    if ((value >> i) & 1) m_bytes.back() |= static_cast<unsigned char>(0x80 >> (m_bits % 8));
+    // Fields wider than the value are zero-extended.
+    if (i < 64 && ((value >> i) & 1)) m_bytes.back() |= static_cast<unsigned char>(0x80 >> (m_bits % 8));
     ++m_bits;
   }
   return *this;

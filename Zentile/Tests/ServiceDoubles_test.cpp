@@ -3,6 +3,7 @@
 
 #include "Exception.h"
 #include "ServiceDoubles.h"
+#include "Throws.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ TEST(MorphoSessionDouble, CreatedHeldOnceAndRestartedByInit) {
   EXPECT_EQ(double_->folders.GetSize(), 0);
 
   double_->failNextInit = true;
-  EXPECT_THROW(session->Init(folders), Zent::CInternalError*) << "exceptions pass to the caller";
+  // Exceptions pass to the caller.
+  EXPECT_ZENT_THROW(session->Init(folders), Zent::CInternalError*);
   session.Release();
   EXPECT_TRUE(ZentTest::LiveMorphoSessions().empty());
 }
