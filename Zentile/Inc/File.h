@@ -5,19 +5,12 @@
 
 #include "Array.h"
 #include "FileException.h"
+#include "TextEncoding.h"
 #include "UnicodeString.h"
 #include "WinTypes.h"
 #include "ZentTime.h"
 
 namespace Zent {
-
-enum {
-  TE_FileDefault = 1,  // argument only: the encoding stored in the file
-  TE_CodePage = 2,
-  TE_Utf8 = 3,
-  TE_Utf16 = 4,
-  TE_Utf32 = 5
-};
 
 class CBaseFile {
  public:

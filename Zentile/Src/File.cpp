@@ -30,25 +30,6 @@ UINT codePageOf(int encoding, bool bigEndian) {
   }
 }
 
-// UTF-32 is converted here: the code-page layer has no UTF-32 pages.
-void encodeUtf32(wchar_t c, bool bigEndian, BYTE out[4]) {
-  unsigned value = static_cast<unsigned>(c);
-  for (int i = 0; i < 4; ++i) out[bigEndian ? 3 - i : i] = static_cast<BYTE>(value >> (8 * i));
-}
-
-CUnicodeString decodeUtf32(const BYTE* bytes, int count, bool bigEndian) {
-  CUnicodeString text;
-  wchar_t* out = text.GetBuffer(count);
-  for (int i = 0; i < count; ++i) {
-    const BYTE* b = bytes + 4 * i;
-    unsigned value = bigEndian ? (unsigned(b[0]) << 24) | (unsigned(b[1]) << 16) | (unsigned(b[2]) << 8) | b[3]
-                               : (unsigned(b[3]) << 24) | (unsigned(b[2]) << 16) | (unsigned(b[1]) << 8) | b[0];
-    out[i] = static_cast<wchar_t>(value);
-  }
-  text.SetLength(count);
-  return text;
-}
-
 }  // namespace
 
 CUnicodeString CBaseFile::GetFileName() const { return CUnicodeString(L"CBaseFile"); }
@@ -72,24 +53,7 @@ void CBaseFile::DetectTextEncoding(const BYTE* head, int count) {
     Seek(position, 0);
     head = bytes;
   }
-  if (count > 4) count = 4;
-  if (count == 4 && head[0] == 0xFF && head[1] == 0xFE && head[2] == 0 && head[3] == 0) {
-    m_textEncoding = TE_Utf32;
-    m_bigEndian = false;
-  } else if (count == 4 && head[0] == 0 && head[1] == 0 && head[2] == 0xFE && head[3] == 0xFF) {
-    m_textEncoding = TE_Utf32;
-    m_bigEndian = true;
-  } else if (count >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
-    m_textEncoding = TE_Utf8;
-  } else if (count >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
-    m_textEncoding = TE_Utf16;
-    m_bigEndian = false;
-  } else if (count >= 2 && head[0] == 0xFE && head[1] == 0xFF) {
-    m_textEncoding = TE_Utf16;
-    m_bigEndian = true;
-  } else {
-    m_textEncoding = TE_CodePage;
-  }
+  m_textEncoding = DetectByteOrderMark(head, count, m_bigEndian);
 }
 
 void CBaseFile::SeekToTextBegin() {
@@ -115,24 +79,16 @@ LONGLONG CBaseFile::CalcTextLength() {
 
 void CBaseFile::WriteByteOrderMark(int encoding, bool bigEndian) {
   if (encoding == TE_FileDefault) encoding = m_textEncoding;
-  static const BYTE utf8[] = {0xEF, 0xBB, 0xBF};
-  static const BYTE utf16le[] = {0xFF, 0xFE};
-  static const BYTE utf16be[] = {0xFE, 0xFF};
-  static const BYTE utf32le[] = {0xFF, 0xFE, 0, 0};
-  static const BYTE utf32be[] = {0, 0, 0xFE, 0xFF};
-  switch (encoding) {
-    case TE_Utf8: Write(utf8, 3); break;
-    case TE_Utf16: Write(bigEndian ? utf16be : utf16le, 2); break;
-    case TE_Utf32: Write(bigEndian ? utf32be : utf32le, 4); break;
-    default: break;
-  }
+  const unsigned char* mark;
+  int length = GetByteOrderMark(encoding, bigEndian, mark);
+  if (length > 0) Write(mark, length);
 }
 
 void CBaseFile::WriteWchar(wchar_t c, int encoding, bool bigEndian) {
   if (encoding == TE_FileDefault) encoding = m_textEncoding;
   if (encoding == TE_Utf32) {
     BYTE unit[4];
-    encodeUtf32(c, bigEndian, unit);
+    EncodeUtf32Unit(static_cast<unsigned int>(c), bigEndian, unit);
     Write(unit, 4);
     return;
   }
@@ -371,10 +327,8 @@ CUnicodeString CFile::ReadText(const CUnicodeString& name, UINT codePage) {
   bytes.SetSize(byteCount);
   file.ReadExactly(bytes.GetData(), byteCount);
   CUnicodeString text;
-  int needed = unit == 4 ? 0 : MultiByteToWideChar(page, 0, bytes.GetData(), byteCount, 0, 0);
-  if (unit == 4) {
-    text = decodeUtf32(reinterpret_cast<const BYTE*>(bytes.GetData()), static_cast<int>(count), file.IsBigEndian());
-  } else if (needed > 0) {
+  int needed = MultiByteToWideChar(page, 0, bytes.GetData(), byteCount, 0, 0);
+  if (needed > 0) {
     wchar_t* out = text.GetBuffer(needed);
     int converted = MultiByteToWideChar(page, 0, bytes.GetData(), byteCount, out, needed);
     text.SetLength(converted > 0 ? converted : 0);

@@ -12,6 +12,8 @@
 #include "Exception.h"
 #include "FileException.h"
 #include "Singletons.h"
+#include "TextEncoding.h"
+#include "UtfConvertor.h"
 
 #define HANDLERS_SOURCE "Zentile/Src/MessageHandlers"
 
@@ -107,47 +109,29 @@ class CBytes {
   size_t m_capacity;
 };
 
-enum { EncodingCodePage = 2, EncodingUtf8 = 3, EncodingUtf16 = 4, EncodingUtf32 = 5 };
-
 void encode(const wchar_t* text, size_t length, int encoding, bool bigEndian, CBytes& out) {
   for (size_t i = 0; i < length; ++i) {
     unsigned c = static_cast<unsigned>(text[i]);
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
     switch (encoding) {
-      case EncodingUtf8:
-        if (c < 0x80) {
-          out.add(static_cast<unsigned char>(c));
-        } else if (c < 0x800) {
-          out.add(static_cast<unsigned char>(0xC0 | (c >> 6)));
-          out.add(static_cast<unsigned char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-          out.add(static_cast<unsigned char>(0xE0 | (c >> 12)));
-          out.add(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
-          out.add(static_cast<unsigned char>(0x80 | (c & 0x3F)));
-        } else {
-          out.add(static_cast<unsigned char>(0xF0 | (c >> 18)));
-          out.add(static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F)));
-          out.add(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
-          out.add(static_cast<unsigned char>(0x80 | (c & 0x3F)));
-        }
+      case TE_Utf8: {
+        unsigned char sequence[4];
+        int n = EncodeScalarToUtf8(c, sequence);
+        for (int k = 0; k < n; ++k) out.add(sequence[k]);
         break;
-      case EncodingUtf16:
-        if (c < 0x10000) {
-          out.add16(c, bigEndian);
-        } else {
-          out.add16(0xD800 + ((c - 0x10000) >> 10), bigEndian);
-          out.add16(0xDC00 + ((c - 0x10000) & 0x3FF), bigEndian);
-        }
+      }
+      case TE_Utf16: {
+        unsigned short units[2];
+        int n = EncodeScalarToUtf16(c, units);
+        for (int k = 0; k < n; ++k) out.add16(units[k], bigEndian);
         break;
-      case EncodingUtf32:
-        if (bigEndian) {
-          out.add16(c >> 16, true);
-          out.add16(c & 0xFFFF, true);
-        } else {
-          out.add16(c & 0xFFFF, false);
-          out.add16(c >> 16, false);
-        }
+      }
+      case TE_Utf32: {
+        unsigned char unit[4];
+        EncodeUtf32Unit(c, bigEndian, unit);
+        for (int k = 0; k < 4; ++k) out.add(unit[k]);
         break;
+      }
       default:  // 8-bit text: Latin-1 range as is, anything else unknown
         out.add(static_cast<unsigned char>(c < 0x100 ? c : '?'));
         break;
@@ -160,18 +144,7 @@ int encodingFromMark(int fd, bool* bigEndian) {
   unsigned char mark[4] = {1, 1, 1, 1};
   ssize_t n = pread(fd, mark, 4, 0);
   *bigEndian = false;
-  if (n >= 4 && mark[0] == 0xFF && mark[1] == 0xFE && mark[2] == 0 && mark[3] == 0) return EncodingUtf32;
-  if (n >= 4 && mark[0] == 0 && mark[1] == 0 && mark[2] == 0xFE && mark[3] == 0xFF) {
-    *bigEndian = true;
-    return EncodingUtf32;
-  }
-  if (n >= 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) return EncodingUtf8;
-  if (n >= 2 && mark[0] == 0xFF && mark[1] == 0xFE) return EncodingUtf16;
-  if (n >= 2 && mark[0] == 0xFE && mark[1] == 0xFF) {
-    *bigEndian = true;
-    return EncodingUtf16;
-  }
-  return EncodingCodePage;
+  return DetectByteOrderMark(mark, n > 0 ? static_cast<int>(n) : 0, *bigEndian);
 }
 
 void writeAll(int fd, const unsigned char* data, size_t size) {
@@ -228,16 +201,17 @@ int CConsoleMessageHandler::ShowMessage(HWND, const wchar_t* text, const wchar_t
   if (m_outputKind == KindRegularFile) {
     struct stat st;
     bool bigEndian = false;
-    int encoding = EncodingUtf16;
+    int encoding = TE_Utf16;
     if (fstat(fd, &st) == 0 && st.st_size > 0) {
       encoding = encodingFromMark(fd, &bigEndian);
     } else {
-      bytes.add(0xFF);
-      bytes.add(0xFE);
+      const unsigned char* mark;
+      int length = GetByteOrderMark(TE_Utf16, false, mark);
+      for (int k = 0; k < length; ++k) bytes.add(mark[k]);
     }
     encode(prepared, n, encoding, bigEndian, bytes);
   } else {
-    encode(prepared, n, EncodingUtf8, false, bytes);
+    encode(prepared, n, TE_Utf8, false, bytes);
   }
   free(prepared);
   writeAll(fd, bytes.data(), bytes.size());

@@ -50,6 +50,9 @@ TEST(File, ReadTextByMark) {
       {"\xC3\xA9t\xC3\xA9", 65001, L"\u00e9t\u00e9"},
       {std::string("\xFF\xFE\0\0" "A\0\0\0\x00\xF6\x01\0", 12), 1252, L"A\U0001F600"},
       {std::string("\0\0\xFE\xFF\0\0\0B", 8), 1252, L"B"},
+      // UTF-32 decodes as every decoder does: up to the first unit that is no character.
+      {std::string("\xFF\xFE\0\0" "A\0\0\0\0\0\0\0B\0\0\0", 16), 1252, L"A B"},
+      {std::string("\xFF\xFE\0\0" "A\0\0\0\0\0\x11\0" "B\0\0\0", 16), 1252, L"A"},
       {std::string("\xFF\xFE" "A\0\x3D\xD8\x00\xDE", 8), 1252, L"A\U0001F600"},
   };
   for (const Case& c : cases) {

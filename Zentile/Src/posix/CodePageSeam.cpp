@@ -3,6 +3,7 @@
 // text files need for their UTF-32 encodings. The registry itself is the
 // language information's, installed when the program loads.
 #include "MultiByte.h"
+#include "TextEncoding.h"
 #include "UnicodeString.h"
 #include "ZentString.h"
 
@@ -16,30 +17,9 @@ const UINT Utf32Big = 12001;
 // In these two calls the ANSI code page is 1251.
 UINT registryPage(UINT codePage) { return codePage == CP_ACP ? 1251 : codePage; }
 
-// Whole 4-byte units up to the first that is no Unicode scalar value.
-void decodeUtf32(const unsigned char* bytes, int count, bool bigEndian, CUnicodeString& output) {
-  int units = count / 4;
-  wchar_t* buffer = output.GetBuffer(units);
-  int n = 0;
-  for (; n < units; ++n) {
-    const unsigned char* u = bytes + 4 * n;
-    unsigned int scalar = bigEndian ? (unsigned(u[0]) << 24 | unsigned(u[1]) << 16 | unsigned(u[2]) << 8 | u[3])
-                                    : (unsigned(u[3]) << 24 | unsigned(u[2]) << 16 | unsigned(u[1]) << 8 | u[0]);
-    if (scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF)) break;
-    buffer[n] = static_cast<wchar_t>(scalar);
-  }
-  output.SetLength(n);
-}
-
 void encodeUtf32(const wchar_t* text, int count, bool bigEndian, CString& output) {
-  char* buffer = output.GetBuffer(count * 4);
-  for (int i = 0; i < count; ++i) {
-    unsigned int scalar = static_cast<unsigned int>(text[i]);
-    for (int k = 0; k < 4; ++k) {
-      int shift = bigEndian ? 24 - 8 * k : 8 * k;
-      buffer[4 * i + k] = static_cast<char>((scalar >> shift) & 0xFF);
-    }
-  }
+  unsigned char* buffer = reinterpret_cast<unsigned char*>(output.GetBuffer(count * 4));
+  for (int i = 0; i < count; ++i) EncodeUtf32Unit(static_cast<unsigned int>(text[i]), bigEndian, buffer + 4 * i);
   output.SetLength(count * 4);
 }
 
@@ -74,7 +54,7 @@ void InstallCodePageTranslators(const CodePageTranslators& installed) { translat
 bool RegistryMultiByteToUnicode(UINT codePage, const unsigned char* bytes, int count, CUnicodeString& output) {
   if (codePage == Utf32Little || codePage == Utf32Big) {
     output.Empty();
-    decodeUtf32(bytes, count, codePage == Utf32Big, output);
+    ConvertUtf32ToUnicode(bytes, count, codePage == Utf32Big, output);
   } else {
     output = translators.ToUnicode(bytes, count, registryPage(codePage));
   }
