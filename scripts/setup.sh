@@ -19,6 +19,11 @@ echo "setup: installing ${missing[*]}"
 sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+# Packages of the ARM target (name:armhf) need the architecture known to dpkg;
+# the install below then fails once and runs apt-get update.
+if [[ " ${missing[*]}" == *":armhf"* ]] && ! dpkg --print-foreign-architectures | grep -qx armhf; then
+  $sudo dpkg --add-architecture armhf
+fi
 if ! $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/tavimo-setup.log 2>&1; then
   $sudo apt-get update -qq >>/tmp/tavimo-setup.log 2>&1
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >>/tmp/tavimo-setup.log 2>&1 || {
