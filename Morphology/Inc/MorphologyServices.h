@@ -1,8 +1,8 @@
 // What the text services use of the morphology engine: creating a session
 // and starting and stopping it. The morphology subsystem defines these;
 // tests of the users run against the doubles in Zentile/Tests/ServiceDoubles.h.
-#ifndef ZENTILE_MORPHOLOGYSERVICES_H
-#define ZENTILE_MORPHOLOGYSERVICES_H
+#ifndef MORPHOLOGY_MORPHOLOGYSERVICES_H
+#define MORPHOLOGY_MORPHOLOGYSERVICES_H
 
 #include "Array.h"
 #include "Object.h"
