@@ -1,0 +1,98 @@
+#include "TypeConverter.h"
+
+#include "JniCppSupport.h"
+
+namespace JniCppSupport {
+
+namespace {
+
+CJavaClass g_list(JavaClassNames::JavaList);
+CJavaMethod<void> g_listClear(g_list, JavaSignatures::ListClearMethod, JavaSignatures::ListClearSignature);
+CJavaMethod<unsigned char> g_listAdd(g_list, JavaSignatures::ListAddMethod, JavaSignatures::ListAddSignature);
+
+CJavaClass g_arrayList(JavaClassNames::JavaArrayList);
+CJavaConstructor g_arrayListConstructor(g_arrayList, JavaSignatures::JavaArrayListConstructorSignature);
+
+}  // namespace
+
+jstring NewJavaString(JNIEnv* env, const Zent::CUnicodeString& text) {
+  int length = JavaUnitCount(text.GetText(), text.GetLength());
+  Zent::CArray<jchar> units;
+  units.SetSize(length);
+  ToJavaUnits(text.GetText(), text.GetLength(), units.GetData());
+  return env->NewString(length > 0 ? units.GetData() : 0, length);
+}
+
+jstring CTypeConverter::ToJavaString(const Zent::CUnicodeString& text) const {
+  jstring made = NewJavaString(m_env, text);
+  raiseIfPending();
+  ZENT_ASSERT(made != 0);
+  return made;
+}
+
+Zent::CUnicodeString CTypeConverter::ToUnicodeString(jstring text) const {
+  requireObject(text);
+  int length = m_env->GetStringLength(text);
+  const jchar* units = m_env->GetStringChars(text, 0);
+  raiseIfPending();
+  ZENT_ASSERT(units != 0);
+  Zent::CUnicodeString out;
+  if (length > 0) FromJavaUnits(units, length, out.GetBuffer(length));
+  out.SetLength(length);
+  m_env->ReleaseStringChars(text, units);
+  return out;
+}
+
+void CTypeConverter::FillJavaStringArray(const Zent::CArray<Zent::CUnicodeString>& items, jobjectArray out) const {
+  checkArray(out, items.GetSize());
+  for (int i = 0; i < items.GetSize(); ++i) {
+    CLocalRef element(m_env, ToJavaString(items[i]));
+    m_env->SetObjectArrayElement(out, i, element.Get());
+    raiseIfPending();
+  }
+}
+
+void CTypeConverter::FillUnicodeStringArray(jobjectArray items, Zent::CArray<Zent::CUnicodeString>& out) const {
+  out.RemoveAll();
+  requireArray(items);
+  int length = m_env->GetArrayLength(items);
+  for (int i = 0; i < length; ++i) {
+    CLocalRef element(m_env, m_env->GetObjectArrayElement(items, i));
+    raiseIfPending();
+    out.Add(ToUnicodeString(static_cast<jstring>(element.Get())));
+  }
+  ZENT_ASSERT(out.GetSize() == length);
+}
+
+void CTypeConverter::ClearJavaList(jobject list) const {
+  requireObject(list);
+  g_listClear.Call(list);
+}
+
+void CTypeConverter::AddToJavaList(jobject list, jobject element) const {
+  requireObject(list);
+  g_listAdd.Call(list, element);
+}
+
+jobject CTypeConverter::CreateJavaArrayList() const { return g_arrayListConstructor.New(Junk); }
+
+void CTypeConverter::FillJavaStringList(const Zent::CArray<Zent::CUnicodeString>& items, jobject list) const {
+  ClearJavaList(list);
+  for (int i = 0; i < items.GetSize(); ++i) {
+    CLocalRef element(m_env, ToJavaString(items[i]));
+    AddToJavaList(list, element.Get());
+  }
+}
+
+void CTypeConverter::requireArray(jarray array) const { ZENT_ASSERT(array != 0); }
+
+void CTypeConverter::checkArray(jarray array, int count) const {
+  requireArray(array);
+  ZENT_ASSERT(m_env->GetArrayLength(array) == count);
+}
+
+void CTypeConverter::requireObject(jobject object) { ZENT_ASSERT(object != 0); }
+
+void CTypeConverter::raiseIfPending() const { RaiseIfJavaException(m_env); }
+
+}  // namespace JniCppSupport
