@@ -30,3 +30,7 @@ foreach(t TavimoEngineDyn vexadevices_veridian_jni brdtd brdtcli)
   endif()
 endforeach()
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/deliverables.txt CONTENT "${_manifest}")
+
+# The VM binds the engine's natives by their exported names.
+add_test(NAME TavimoEngineDyn_exports
+  COMMAND sh -c "'${CMAKE_NM}' -D --defined-only \"$1\" > exports.txt && grep -q ' T JNI_OnLoad$' exports.txt && grep -q ' T Java_com_zorim_mobile_android_tavimo_engine_internal_IObject_JavaObjectReleased$' exports.txt" sh $<TARGET_FILE:TavimoEngineDyn>)
