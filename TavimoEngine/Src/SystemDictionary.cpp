@@ -51,8 +51,8 @@ bool CSystemDictionary::isValidLayout(CDictionaryHeader& header) {
 
 int CSystemDictionary::construct() {
   Zent::CUnicodeString name = m_path;
-  if (!m_file.Open(m_path, Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite))
-    Zent::ThrowFileException(Zent::CFileException::FileNotFound, m_path);
+  // A failed open throws the file exception itself.
+  m_file.Open(m_path, Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite);
   name = m_file.GetDisplayName();
   CDictionaryHeader header;
   header.Load(m_file);

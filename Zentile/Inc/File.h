@@ -82,6 +82,7 @@ class CFile : public CBaseFile {
   CFile(const CUnicodeString& name, UINT openFlags);
   ~CFile() override;
 
+  // True, or a thrown CFileException: callers need not test the result.
   bool Open(const CUnicodeString& name, UINT openFlags, DWORD attributes = 128);
   bool Create(const CUnicodeString& name, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
               DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
