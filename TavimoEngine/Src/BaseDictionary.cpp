@@ -164,6 +164,7 @@ bool CBaseDictionary::findName(const Zent::CUnicodeString& heading) {
   int i = FindHeadingIndex(*page, heading);
   if (i < 0) return false;
   setLastBestMatch(heading, *page, i);
+  moveToFirstEqual(heading);
   return true;
 }
 

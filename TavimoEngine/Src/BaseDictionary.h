@@ -27,7 +27,7 @@ class CBaseDictionary;
 class CLeafCursor {
  public:
   CLeafCursor(CBaseDictionary& dictionary, bool forward)
-      : m_dictionary(dictionary), m_forward(forward), m_steps(0), m_following(false), m_page(-1) {}
+      : m_dictionary(dictionary), m_forward(forward), m_steps(0), m_following(false), m_page(-1), m_index(-1) {}
 
   bool IsForward() const { return m_forward; }
   // The neighbour of the page this way, -1 at the end of the chain.
@@ -51,9 +51,10 @@ class CLeafCursor {
   // Reads a page of the walk, counted as one step. The pointer lives until
   // the next page read.
   CCacheLeafPage* Read(int page);
-  // For walks that step through the name operations: counts a step when the
-  // last match stands on another page than at the previous call.
-  void Follow(int page);
+  // For walks that step through the name operations: counts a step unless
+  // the last match moved to the next index of the same page, ahead on the
+  // walk or behind it. A leaf that links to itself is thus counted too.
+  void Follow(int page, int index, bool ahead = true);
 
  private:
   CBaseDictionary& m_dictionary;
@@ -61,6 +62,7 @@ class CLeafCursor {
   int m_steps;
   bool m_following;
   int m_page;
+  int m_index;
 };
 
 class CBaseDictionary : public CDictionary {
@@ -119,6 +121,8 @@ class CBaseDictionary : public CDictionary {
                          bool stopOnExact, int& low, int& high);
   // Walks on from the page while the candidates reach its far end.
   void collectCandidatesBeyond(const Zent::CUnicodeString& word, int page, bool forward);
+  // From a last match equal to the word, back to the first equal heading.
+  void moveToFirstEqual(const Zent::CUnicodeString& word);
   int getBestMatchOutOfCandidates(const Zent::CUnicodeString& word) const;
   void getMostSimilarName(const Zent::CUnicodeString& word, int leaf);
   void collectHomonyms(const Zent::CArray<Zent::CUnicodeString>& words, Zent::CArray<Zent::CUnicodeString>& headings,

@@ -38,11 +38,12 @@ CCacheLeafPage* CLeafCursor::Read(int page) {
   return m_dictionary.readLeafPage(page);
 }
 
-void CLeafCursor::Follow(int page) {
-  if (m_following && page == m_page) return;
-  if (m_following) m_dictionary.countWalkStep(m_steps);
+void CLeafCursor::Follow(int page, int index, bool ahead) {
+  bool adjacent = page == m_page && index == m_index + (ahead ? Step() : -Step());
+  if (m_following && !adjacent) m_dictionary.countWalkStep(m_steps);
   m_following = true;
   m_page = page;
+  m_index = index;
 }
 
 Zent::CUnicodeString CBaseDictionary::GetBestMatch(const Zent::CUnicodeString& word) {
@@ -66,6 +67,7 @@ Zent::CUnicodeString CBaseDictionary::GetBestMatch(const Zent::CUnicodeString& w
       int i = FindHeadingIndex(*page, word);
       if (i >= 0) {
         setLastBestMatch(word, *page, i);
+        moveToFirstEqual(word);
         return m_lastMatch.Heading;
       }
     }
@@ -121,7 +123,10 @@ void CBaseDictionary::getBestMatch(const Zent::CUnicodeString& word) {
   int leaf = findPageWithKey(word);
   CCacheLeafPage* page = readLeafPage(leaf);
   int low, high;
-  if (collectCandidates(word, *page, CLeafCursor(*this, true), true, low, high)) return;
+  if (collectCandidates(word, *page, CLeafCursor(*this, true), true, low, high)) {
+    moveToFirstEqual(word);
+    return;
+  }
   // Equal headings that reach an end of the page may go on in the
   // neighbour. The walks read other pages: keep what they need of this one.
   int previous = low == 0 ? page->m_previousPage : -1;
@@ -137,6 +142,20 @@ void CBaseDictionary::getBestMatch(const Zent::CUnicodeString& word) {
   bool found = findName(heading);
   NAV_ASSERT(found, "getBestMatch");
   m_lastMatch.Key = word;
+}
+
+void CBaseDictionary::moveToFirstEqual(const Zent::CUnicodeString& word) {
+  // Equal headings may fill several leaves, and the descent ends on the last
+  // of them: the match is the first in index order.
+  CLeafCursor cursor(*this, false);
+  while (m_lastMatch.Index == 0) {
+    int link = cursor.Link(*readLeafPage(m_lastMatch.Page));
+    if (link == -1) return;
+    CCacheLeafPage* previous = cursor.Read(link);
+    int i = FindHeadingIndex(*previous, word);
+    if (i < 0) return;
+    setLastBestMatch(word, *previous, i);
+  }
 }
 
 int CBaseDictionary::getBestMatchOutOfCandidates(const Zent::CUnicodeString& word) const {
@@ -246,10 +265,10 @@ int CBaseDictionary::getBlock(const Zent::CUnicodeString& word, int count, Zent:
   // A damaged leaf chain can lead round in a circle: these walks may cross
   // no more pages than the file holds.
   CLeafCursor cursor(*this, forward);
-  cursor.Follow(m_lastMatch.Page);
+  cursor.Follow(m_lastMatch.Page, m_lastMatch.Index);
   while (!c.IsEmpty() && cursor.Ahead(CompareHeadings(language, c, word)) > 0) {
     c = behind(c);
-    cursor.Follow(m_lastMatch.Page);
+    cursor.Follow(m_lastMatch.Page, m_lastMatch.Index, false);
     if (c.IsEmpty()) {
       c = forward ? m_firstHeading : m_lastHeading;
       if (c.IsEmpty()) return 0;
@@ -258,14 +277,14 @@ int CBaseDictionary::getBlock(const Zent::CUnicodeString& word, int count, Zent:
   }
   while (cursor.Ahead(CompareHeadings(language, c, word)) <= 0) {
     c = ahead(c);
-    cursor.Follow(m_lastMatch.Page);
+    cursor.Follow(m_lastMatch.Page, m_lastMatch.Index);
     if (c.IsEmpty()) return 0;
   }
   int added = 0;
   for (; added < count && !c.IsEmpty(); ++added) {
     cursor.Collect(names, c);
     c = ahead(c);
-    cursor.Follow(m_lastMatch.Page);
+    cursor.Follow(m_lastMatch.Page, m_lastMatch.Index);
   }
   return added;
 }

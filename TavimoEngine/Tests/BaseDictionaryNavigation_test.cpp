@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -353,4 +354,96 @@ TEST(Navigation, CyclicChildLinkIsAFormatError) {
   EXPECT_EQ(&ERR_TV_INVALID_DICTIONARY_FORMAT, CheckErrorOf([&] {
               opened.dictionary.GetHomonyms(WideArray({"apple", "bank", "mate", "zebra"}), headings, false);
             }));
+}
+
+// The second leaf [band bank car] of the navigation layout links to itself:
+// its next page, or its previous page. A walk that meets the link ends in the
+// format error; one that stays inside the page is answered.
+TEST(Navigation, LeafLinkedToItselfIsAFormatError) {
+  enum Walk { NextBlock, PrevBlock, Homonyms, BestMatch };
+  struct Case {
+    const char* fixture;
+    Walk walk;
+    const char* word;
+    bool fails;
+    std::vector<std::string> names;
+    int count = 1000;
+  } cases[] = {
+      {"navigation_next_self", NextBlock, "apple", true, {}},
+      {"navigation_next_self", NextBlock, "band", false, {"bank", "car"}, 2},
+      {"navigation_next_self", Homonyms, "car", true, {}},
+      {"navigation_next_self", BestMatch, "CAR", true, {}},
+      {"navigation_next_self", BestMatch, "bank", false, {"bank"}},
+      {"navigation_previous_self", PrevBlock, "zebra", true, {}},
+      {"navigation_previous_self", PrevBlock, "car", false, {"band", "bank"}, 2},
+      {"navigation_previous_self", Homonyms, "band", true, {}},
+      {"navigation_previous_self", BestMatch, "BAND", false, {"band"}},
+      {"navigation_previous_self", Homonyms, "bank", false, {"bank"}},
+  };
+  for (const Case& c : cases) {
+    Opened opened(c.fixture);
+    CCountingDictionary& d = opened.dictionary;
+    Zent::CArray<Zent::CUnicodeString> names;
+    Zent::CUnicodeString parameter;
+    const Zent::CMessageName* error = CheckErrorOf(
+        [&] {
+          switch (c.walk) {
+            case NextBlock: d.GetNextBlock(Wide(c.word), c.count, names); break;
+            case PrevBlock: d.GetPrevBlock(Wide(c.word), c.count, names); break;
+            case Homonyms: d.GetHomonyms(WideArray({c.word}), names, false); break;
+            case BestMatch: names.Add(d.GetBestMatch(Wide(c.word))); break;
+          }
+        },
+        &parameter);
+    SCOPED_TRACE(std::string(c.fixture) + " " + c.word + " walk " + std::to_string(c.walk));
+    if (c.fails) {
+      EXPECT_EQ(&ERR_TV_INVALID_DICTIONARY_FORMAT, error);
+      EXPECT_EQ(Fixture(c.fixture), Utf8(parameter));
+    } else {
+      EXPECT_EQ(nullptr, error) << c.fixture << " " << c.word;
+      EXPECT_EQ(c.names, Utf8(names)) << c.fixture << " " << c.word;
+    }
+  }
+}
+
+// Seven equal headings "run" between "rest" and "rung", each with its own
+// article ("run 1" .. "run 7"): spread over three leaves, on one leaf, and in
+// a user dictionary. The match of the word is the first of them, wherever the
+// last lookup ended; the name steps reach the others.
+TEST(Navigation, EqualHeadingsAcrossLeaves) {
+  auto article = [](CDictionary& d, const Zent::CUnicodeString& heading) {
+    Zent::CUnicodeString text, shown;
+    EXPECT_TRUE(d.GetArticleText(heading, text, shown, 0)) << Utf8(heading);
+    return Utf8(text);
+  };
+  for (const char* file : {"homonyms.tsd", "homonyms_flat.tsd", "homonyms.tud"}) {
+    SCOPED_TRACE(file);
+    for (const char* before : {"", "rung", "rest", "ru"}) {
+      for (const char* word : {"run", "RUN", "Run"}) {
+        CDictionary* opened = 0;
+        ASSERT_EQ(DR_Opened, CreateDictionary(Wide(std::string(TAVIMO_FIXTURE_DIR) + "/" + file), opened));
+        std::unique_ptr<CDictionary> d(opened);
+        if (*before) d->GetBestMatch(Wide(before));
+        Zent::CUnicodeString heading = d->GetBestMatch(Wide(word));
+        EXPECT_EQ("run", Utf8(heading)) << before << " " << word;
+        EXPECT_EQ("run 1", article(*d, heading)) << before << " " << word;
+      }
+    }
+    CDictionary* opened = 0;
+    ASSERT_EQ(DR_Opened, CreateDictionary(Wide(std::string(TAVIMO_FIXTURE_DIR) + "/" + file), opened));
+    std::unique_ptr<CDictionary> d(opened);
+    std::vector<std::string> forward, backward;
+    for (Zent::CUnicodeString h = d->GetBestMatch(L"run"); !h.IsEmpty(); h = d->GetNextName(h))
+      forward.push_back(article(*d, h));
+    for (Zent::CUnicodeString h = d->GetBestMatch(L"rung"); !h.IsEmpty(); h = d->GetPrevName(h))
+      backward.insert(backward.begin(), article(*d, h));
+    EXPECT_EQ(std::vector<std::string>({"run 1", "run 2", "run 3", "run 4", "run 5", "run 6", "run 7", "rung 1"}),
+              forward);
+    EXPECT_EQ(std::vector<std::string>(
+                  {"rest 1", "run 1", "run 2", "run 3", "run 4", "run 5", "run 6", "run 7", "rung 1"}),
+              backward);
+    Zent::CArray<Zent::CUnicodeString> homonyms;
+    d->GetHomonyms(WideArray({"run"}), homonyms, false);
+    EXPECT_EQ(std::vector<std::string>(7, "run"), Utf8(homonyms));
+  }
 }

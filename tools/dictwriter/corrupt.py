@@ -51,6 +51,16 @@ def _next_beyond_file(pages):
     leaves[-1].next = len(pages)
 
 
+def _leaf_links_itself(side):
+    def damage(pages):
+        leaves = [p for p in pages if p.leaf]
+        if len(leaves) < 2:
+            raise ValueError("this damage needs two leaves (use --leaf-entries)")
+        # The second leaf: a walk from the first heading meets it.
+        setattr(leaves[1], side, leaves[1].number)
+    return damage
+
+
 def _extended_positions(pages):
     _first_leaf(pages).entries[0].extended = [(3, HYPHEN), (3, HYPHEN)]
 
@@ -72,6 +82,8 @@ TSD = {
     "node-postfix-zero": ("page", _node_postfix_zero, "separator with postfix length 0"),
     "child-cycle": ("page", _child_cycle, "a node below the root leads back to the root"),
     "next-beyond-file": ("page", _next_beyond_file, "last leaf's next page lies past the end"),
+    "next-self": ("page", _leaf_links_itself("next"), "second leaf's next page is itself"),
+    "previous-self": ("page", _leaf_links_itself("previous"), "second leaf's previous page is itself"),
     "extended-positions": ("page", _extended_positions, "extended positions 3, 3"),
     "duplicate-table-value": ("tables", _duplicate_table_value, "heading table value twice"),
     "self-copy-ahead": ("items", lambda items: _first_item(items, [("s", 0, 3)], 3),

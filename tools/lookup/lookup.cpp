@@ -1,6 +1,7 @@
 // lookup DICTIONARY [WORD...]: opens a compiled or user dictionary and, for
 // each word (a default one when none is given), prints the best-matching
-// heading, the headings around it and its article text.
+// heading, the headings around it and its article text (the articles of all
+// headings equal to it when there are several).
 #include <stdio.h>
 
 #include "Exception.h"
@@ -42,12 +43,23 @@ void lookUp(CDictionary& dictionary, const Zent::CUnicodeString& word) {
   dictionary.GetNextBlock(heading, neighbourCount, after);
   for (int i = 0; i < before.GetSize(); ++i) print("before:   ", before[i]);
   for (int i = 0; i < after.GetSize(); ++i) print("after:    ", after[i]);
-  Zent::CUnicodeString text, displayed;
-  if (dictionary.GetArticleText(heading, text, displayed, 0)) {
-    print("heading:  ", displayed);
-    print("article:\n", text);
-  } else {
-    printf("article:  (none)\n");
+  // Every heading equal to the found one has its own article; they stand
+  // together in index order, the found one first among equal texts.
+  Zent::CArray<Zent::CUnicodeString> words, homonyms;
+  words.Add(heading);
+  dictionary.GetHomonyms(words, homonyms, false);
+  Zent::CUnicodeString current = homonyms.GetSize() > 1 ? dictionary.GetBestMatch(homonyms[0]) : heading;
+  if (homonyms.GetSize() > 1) printf("homonyms: %d\n", homonyms.GetSize());
+  for (int i = 0; i < homonyms.GetSize() || i == 0; ++i) {
+    if (i > 0) current = dictionary.GetNextName(current);
+    if (current.IsEmpty()) break;
+    Zent::CUnicodeString text, displayed;
+    if (dictionary.GetArticleText(current, text, displayed, 0)) {
+      print("heading:  ", displayed);
+      print("article:\n", text);
+    } else {
+      printf("article:  (none)\n");
+    }
   }
 }
 

@@ -49,6 +49,8 @@ class DamageTest(unittest.TestCase):
             ("node-postfix-zero", "node postfix 0"),
             ("child-cycle", "index loops"),
             ("next-beyond-file", "page header number"),
+            ("next-self", "leaf chain"),
+            ("previous-self", "leaf chain"),
             ("extended-positions", "extended positions"),
             ("duplicate-table-value", "table values"),
             ("self-copy-ahead", "self copy"),
