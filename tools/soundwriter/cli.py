@@ -1,8 +1,10 @@
 """Command line:
-  soundwriter stream -o DIR --rate R --channels C [--repeat N] NAME=SOUND...
+  soundwriter stream -o DIR --rate R --channels C [--repeat N] [--numbered]
+      [--no-reference] NAME=SOUND...
       one Ogg Vorbis stream of the sounds back to back (see sounds.py)
   soundwriter tsa -o FILE --stream DIR [--line-end crlf|cr|lf|vt|ff]
-      [--wrong-starts] [--entry NAME:COUNT]... [--no-entries] [--corrupt DAMAGE]
+      [--wrong-starts] [--entry NAME:COUNT]... [--no-entries] [--words FILE]
+      [--corrupt DAMAGE]
       an archive over DIR/stream.ogg; the index is DIR/words.txt unless
       entries are given
 """
@@ -23,7 +25,7 @@ def _stream(args):
     words = words * args.repeat
     if args.numbered:
         words = [("%s%d" % (name, i), sound) for i, (name, sound) in enumerate(words)]
-    sounds.make_stream(words, args.rate, args.channels, args.output, args.quality)
+    sounds.make_stream(words, args.rate, args.channels, args.output, args.quality, not args.no_reference)
     return 0
 
 
@@ -38,7 +40,7 @@ def _tsa(args):
             name, _, count = spec.rpartition(":")
             pairs.append((name, int(count)))
     else:
-        pairs = sounds.read_words(os.path.join(args.stream, "words.txt"))
+        pairs = sounds.read_words(args.words or os.path.join(args.stream, "words.txt"))
     entries = [tsa.Entry(name, count) for name, count in pairs]
     if args.wrong_starts:
         # Stored starts that disagree with the running total.
@@ -63,6 +65,7 @@ def main(argv=None):
     s.add_argument("--repeat", type=int, default=1)
     s.add_argument("--numbered", action="store_true", help="append each word's position to its name")
     s.add_argument("--quality", type=float)
+    s.add_argument("--no-reference", action="store_true", help="skip oggdec's decoding (long streams)")
     s.add_argument("words", nargs="+", metavar="NAME=SOUND")
     s.set_defaults(run=_stream)
     t = sub.add_parser("tsa")
@@ -72,6 +75,7 @@ def main(argv=None):
     t.add_argument("--wrong-starts", action="store_true")
     t.add_argument("--entry", action="append", metavar="NAME:COUNT")
     t.add_argument("--no-entries", action="store_true", help="an index of no entries")
+    t.add_argument("--words", help="the index from this file (NAME TAB COUNT lines) instead of DIR/words.txt")
     t.add_argument("--corrupt", choices=sorted(corrupt.DAMAGES))
     t.set_defaults(run=_tsa)
     args = parser.parse_args(argv)

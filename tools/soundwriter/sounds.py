@@ -26,44 +26,47 @@ def converted_pcm(sound, rate, channels, folder):
     decoding, the rate and the channel conversion."""
     source = sound if os.path.isabs(sound) else os.path.join(SOUND_FOLDER, sound + ".oga")
     target = os.path.join(folder, "one.wav")
-    _run("sox", "-q", source, "-b", "16", "-e", "signed-integer", "-r", str(rate), "-c", str(channels), target)
+    # -R: repeatable dither, so that a fixture comes out the same each build.
+    _run("sox", "-q", "-R", source, "-b", "16", "-e", "signed-integer", "-r", str(rate), "-c", str(channels), target)
     got_channels, got_rate, frames, data = _pcm_of(target)
     assert (got_channels, got_rate) == (channels, rate), (got_channels, got_rate)
     return frames, data
 
 
-def make_stream(words, rate, channels, output_folder, quality=None):
+def make_stream(words, rate, channels, output_folder, quality=None, reference=True):
     """words: (name, sound) pairs, a sound named by its theme name or a path.
     Writes stream.ogg, reference.raw (oggdec's PCM of the whole stream) and
     words.txt (name TAB sample count, in stream order)."""
     os.makedirs(output_folder, exist_ok=True)
     cache = {}
     with tempfile.TemporaryDirectory() as tmp:
-        pcm = bytearray()
+        # Written word by word: a long stream need not fit in memory.
         lines = []
-        for name, sound in words:
-            if sound not in cache:
-                cache[sound] = converted_pcm(sound, rate, channels, tmp)
-            frames, data = cache[sound]
-            pcm += data
-            lines.append("%s\t%d\n" % (name, frames))
+        frames = 0
         joined = os.path.join(tmp, "words.wav")
         with wave.open(joined, "wb") as w:
             w.setnchannels(channels)
             w.setsampwidth(2)
             w.setframerate(rate)
-            w.writeframes(bytes(pcm))
+            for name, sound in words:
+                if sound not in cache:
+                    cache[sound] = converted_pcm(sound, rate, channels, tmp)
+                count, data = cache[sound]
+                w.writeframes(data)
+                frames += count
+                lines.append("%s\t%d\n" % (name, count))
         stream = os.path.join(output_folder, "stream.ogg")
-        args = ["oggenc", "-Q", "-o", stream]
+        args = ["oggenc", "-Q", "--serial", "1219", "-o", stream]
         if quality is not None:
             args += ["-q", str(quality)]
         _run(*(args + [joined]))
-        decoded = os.path.join(tmp, "full.wav")
-        _run("oggdec", "-Q", "-o", decoded, stream)
-        got_channels, got_rate, frames, data = _pcm_of(decoded)
-        assert (got_channels, got_rate) == (channels, rate)
-        with open(os.path.join(output_folder, "reference.raw"), "wb") as f:
-            f.write(data)
+        if reference:
+            decoded = os.path.join(tmp, "full.wav")
+            _run("oggdec", "-Q", "-o", decoded, stream)
+            got_channels, got_rate, frames, data = _pcm_of(decoded)
+            assert (got_channels, got_rate) == (channels, rate)
+            with open(os.path.join(output_folder, "reference.raw"), "wb") as f:
+                f.write(data)
     with open(os.path.join(output_folder, "words.txt"), "w", encoding="utf-8") as f:
         f.writelines(lines)
     return frames
