@@ -92,8 +92,9 @@ int CSoundEngine::loadSoundArchive(const Zent::CUnicodeString& archive, const Ze
   int result = opened->Open(path);
   if (result != SA_Opened) {
     delete opened;
-    // The file was there a moment ago: gone now, it is no archive either.
-    if (result == SA_InvalidArchive || result == SA_FileMissing) return SE_InvalidArchive;
+    if (result == SA_InvalidArchive) return SE_InvalidArchive;
+    // Found a moment ago and gone (or unreadable) now: no folder holds it.
+    if (result == SA_FileMissing) return SE_NotFound;
     ZENT_ASSERT(!"archive open result");
   }
   m_archives.Add(archive, opened);

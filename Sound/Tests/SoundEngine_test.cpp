@@ -172,6 +172,15 @@ TEST_F(SoundEngine, RequestsTheArchiveCannotServe) {
   EXPECT_EQ(44u + 600u, Wav("", "empty_name").size());
 }
 
+// A word longer than a WAV file can say is refused, not cut to 32 bits.
+TEST_F(SoundEngine, WordsBeyondTheWavSizeLimit) {
+  Place("s", "huge.tsa", "huge_counts");
+  UseFolders({"s"});
+  ASSERT_EQ(0, m_engine.OpenSoundArchive(Wide("huge")));
+  EXPECT_TRUE(m_engine.HasSound(Wide("a"), Wide("huge")));
+  EXPECT_NE("", Failed([&] { m_engine.GetWavFile(Wide("a"), Wide("huge")); }));
+}
+
 // Archive names from dictionaries or the application never lead out of
 // the sound folders, even where such a file exists.
 TEST_F(SoundEngine, OnlyPlainArchiveNames) {

@@ -227,6 +227,19 @@ TEST(SoundOggArchive, LayoutVariantsReadAlike) {
   }
 }
 
+// Starts beyond 2^31 samples (37 hours at 16 kHz) are summed in 64 bits.
+TEST(SoundOggArchive, LongIndexesCountIn64Bits) {
+  std::unique_ptr<CSoundOggArchive> archive = Opened("huge_counts");
+  const TavimoNamespace::SoundArchiveIndexEntry* c = archive->GetIndex().Find(Wide("c"));
+  ASSERT_TRUE(c != 0);
+  EXPECT_EQ(2LL * 2147483647, c->start);
+  EXPECT_EQ(44 + 2LL * 2147483647, archive->GetWavSize(Wide("b")));
+  unsigned char buffer[64];
+  int size = sizeof buffer;
+  EXPECT_FALSE(archive->GetWav(Wide("C"), buffer, size));  // too small for 54 bytes
+  EXPECT_TRUE(Render(*archive, "C").empty());               // far beyond the stream
+}
+
 TEST(SoundOggArchive, BufferSizeIsExact) {
   std::unique_ptr<CSoundOggArchive> archive = Opened("words");
   int size = static_cast<int>(archive->GetWavSize(Wide("Left")));
