@@ -82,9 +82,13 @@ void DeinitStringsCompare();
 const CSymbolInfo* getSymbolInfo(unsigned int c, LANGID language);
 CSortInfo* getSortInfo(LANGID language);  // null for a language without record
 
-// Identity functions.
+// Identity functions. Four of them turn an old language id into a LANGID;
+// they differ in what they need and how they fail.
 bool IsSupportedLanguage(int oldId);
+// For an old id known to be in the loaded tables: one outside them is an
+// assertion failure; one without a language gives 0.
 LANGID GetLanguageId(int oldId);
+// For an old id from outside: 0 unless the loaded tables support it.
 LANGID GetSupportedLanguageId(int oldId);
 LANGID CheckLanguageId(LANGID language);
 int GetLanguageOldId(LANGID language);
@@ -93,9 +97,12 @@ Zent::CUnicodeString GetLanguageName(LANGID language);
 bool isSupportedLanguageName(const char* name);
 bool isKnownLanguageName(const char* name);
 LANGID getKnownLanguageId(const char* name);
+// Needs no loaded tables (the compiled-in rows); 0 for an old id no row has.
 LANGID getLanguageIdByOldId(int oldId);
 void GetSupportedLanguages(Zent::CFastArray<LANGID, 128>& languages);
 bool IsSymbolicLanguage(LANGID language);
+// For the language codes 0 to 27 of the oldest dictionary files: another
+// code is an assertion failure; a code without a language gives English.
 LANGID GetLangID(int code);
 
 bool IsSupportedLanguage(const Zent::CUnicodeString& name);
