@@ -71,7 +71,7 @@ void initSortInfo() {
     const CSortLanguage& row = LanguageRows[r];
     while (SortInfos.GetSize() < row.OldId + 1) SortInfos.Add(0);
     CSortInfo* info = new CSortInfo;
-    info->LangId = GetId(row.Name);
+    info->LangId = LangInfo::GetId(row.Name);
     info->OldId = row.OldId;
     info->CodePage = row.CodePage;
     info->Flags = row.Flags;
@@ -133,7 +133,7 @@ void initDiacritics() {
 }
 
 void initDefaultLang() {
-  DefaultLanguageId = GetId("Russian");
+  DefaultLanguageId = LangInfo::GetId("Russian");
   int oldId = -1;
   for (int i = 0; i < LangIdByOldId.GetSize(); ++i)
     if (LangIdByOldId[i] == DefaultLanguageId) { oldId = i; break; }
@@ -205,7 +205,7 @@ void CCodePageSymbolIndex::SetFast(unsigned int c, unsigned short index) {
 CSortInfo::~CSortInfo() { delete Alphabet; }
 
 const Zent::CUnicodeSet& CSortInfo::GetAlphabet() {
-  if (!Alphabet) Alphabet = new Zent::CUnicodeSet(::GetAlphabet(LangId));
+  if (!Alphabet) Alphabet = new Zent::CUnicodeSet(LangInfo::GetAlphabet(LangId));
   return *Alphabet;
 }
 
@@ -314,11 +314,11 @@ bool isKnownLanguageName(const char* name) {
   return false;
 }
 
-LANGID getKnownLanguageId(const char* name) { return isKnownLanguageName(name) ? GetId(name) : 0; }
+LANGID getKnownLanguageId(const char* name) { return isKnownLanguageName(name) ? LangInfo::GetId(name) : 0; }
 
 LANGID getLanguageIdByOldId(int oldId) {
   for (const CSortLanguage& row : SortLanguages)
-    if (row.OldId == oldId) return GetId(row.Name);
+    if (row.OldId == oldId) return LangInfo::GetId(row.Name);
   return 0;
 }
 

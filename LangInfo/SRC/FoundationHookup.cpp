@@ -16,7 +16,7 @@ const LANGID kRussian = 0x0419;
 
 LANGID systemDefaultLanguage() {
   // The locale emulation's answer does not change while the library runs.
-  static const LANGID language = GetSystemDefaultLanguage();
+  static const LANGID language = LangInfo::GetSystemDefaultLanguage();
   return language;
 }
 

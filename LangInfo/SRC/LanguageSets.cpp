@@ -41,6 +41,8 @@ const Zent::CUnicodeSet& classOf(LANGID id, int kind, const char* function, int 
 // symbol table is constant data.
 void LangInfo::BuildLanguageClassSets() { classSets(); }
 
+namespace LangInfo {
+
 void GetAllLanguages(Zent::CArray<LANGID>& languages) {
   languages.RemoveAll();
   for (unsigned i = 0; i < kLanguageCount; ++i) languages.Add(kLanguageRows[i].Id);
@@ -71,3 +73,5 @@ const Zent::CUnicodeSet& GetNumberSuffixes(LANGID id) {
 const Zent::CUnicodeSet& GetNumberSeparators(LANGID id) {
   return classOf(id, ClassNumberSeparators, "GetNumberSeparators", 333);
 }
+
+}  // namespace LangInfo

@@ -69,6 +69,8 @@ LANGID getLanguageFromLCID(DWORD lcid) {
 
 }  // namespace
 
+namespace LangInfo {
+
 LANGID GetId(const char* name) {
   unsigned low = 0, high = kLanguageNameCount;
   while (low < high) {
@@ -135,3 +137,5 @@ LANGID GetLanguageAt(unsigned index) {
 }
 
 const Zent::CMessageName& GetDisplayNameMessage(LANGID id) { return *knownRow(id, "GetDisplayName", 243).Message; }
+
+}  // namespace LangInfo

@@ -4,13 +4,13 @@
 #define LANGINFO_LANGUAGES_H
 
 #include "Array.h"
+#include "CodePages.h"
 #include "LangInfoTypes.h"
 #include "MessageNames.h"
 #include "UnicodeSet.h"
 #include "UnicodeString.h"
 
-// Code-page kinds of GetCodePage.
-enum { CodePageAnsi = 0, CodePageOem = 1, CodePageMac = 2, CodePageIso = 3, CodePageOther = 4 };
+namespace LangInfo {
 
 // English name (byte-wise, case-sensitive) to identifier; unknown is an assertion.
 LANGID GetId(const char* name);
@@ -18,6 +18,7 @@ LANGID GetId(const char* name);
 LANGID GetIdFromLCID(DWORD lcid);
 bool IsKnownLanguage(LANGID id);
 LANGID GetPrimaryLanguage(LANGID id);
+// kind: an ECodePageKind.
 DWORD GetCodePage(LANGID id, unsigned kind);
 // The language that fits an ANSI and an OEM code page best (0 = not given).
 LANGID GetNearestFromCodePages(DWORD ansi, DWORD oem);
@@ -45,5 +46,7 @@ const Zent::CUnicodeSet& GetNumberSeparators(LANGID id);
 
 // The row's display-name message, e.g. MSG_LOCALE_RUSSIAN.
 const Zent::CMessageName& GetDisplayNameMessage(LANGID id);
+
+}  // namespace LangInfo
 
 #endif

@@ -9,6 +9,8 @@
 #include "Languages.h"
 #include "AssertionProbe.h"
 
+using namespace LangInfo;
+
 namespace {
 
 std::vector<unsigned> decode(const std::vector<unsigned char>& bytes, unsigned codePage) {

@@ -7,6 +7,8 @@
 #include "LanguageTables.h"
 #include "Languages.h"
 
+using namespace LangInfo;
+
 namespace {
 
 const wchar_t* kSource = L"LangInfo/SRC/Languages";

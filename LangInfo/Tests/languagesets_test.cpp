@@ -11,6 +11,8 @@
 #include "Languages.h"
 #include "UnicodeSets.h"
 
+using namespace LangInfo;
+
 namespace {
 
 const wchar_t* kLanguages = L"LangInfo/SRC/Languages";
