@@ -14,7 +14,6 @@
 #include <string.h>
 
 #define SC_SOURCE "CommonEngine/src/StringsCompare"
-#define SC_HEADER "CommonEngine/inc/StringsCompare.h"
 
 ZENT_MESSAGE(ERR_TV_NOT_SUPPORTED_LANGUAGE, 1);
 
@@ -234,7 +233,7 @@ bool getCollation(LANGID language, CCollation& out) {
   if (oldId < 0 || !SortInfos[oldId]) return false;
   out.Info = SortInfos[oldId];
   out.Index = SymbolIndexByOldId[oldId];
-  if (!out.Index) ZENT_ASSERT_AT(codePagePosition(out.Info->CodePage) >= 0, "getSymbolInfo", SC_HEADER, __LINE__);
+  if (!out.Index) ZENT_ASSERT_AT(codePagePosition(out.Info->CodePage) >= 0, "getSymbolInfo", SC_SOURCE, __LINE__);
   out.Symbols = out.Info->Symbols.GetData();
   out.PrimaryKeys = out.Info->PrimaryKeys.GetData();
   out.Count = out.Info->Symbols.GetSize();
@@ -383,7 +382,7 @@ namespace {
 
 const CCollation& requireCollation(LANGID language, CCollation& collation, const char* function, int line) {
   bool found = getCollation(language, collation);
-  if (!found || !collation.Index) ZENT_ASSERT_FAIL_AT(function, SC_HEADER, line);
+  if (!found || !collation.Index) ZENT_ASSERT_FAIL_AT(function, SC_SOURCE, line);
   return collation;
 }
 
@@ -461,26 +460,26 @@ Zent::CUnicodeString DropAccents(const Zent::CUnicodeString& text, LANGID langua
 
 unsigned int getFirstDiacriticSign(unsigned int c) {
   const CDiacriticInfo* d = findDiacritic(c);
-  ZENT_ASSERT_AT(d != 0, "getFirstDiacriticSign", SC_HEADER, __LINE__);
+  ZENT_ASSERT_AT(d != 0, "getFirstDiacriticSign", SC_SOURCE, __LINE__);
   return d->FirstSign;
 }
 
 unsigned int getSecondDiacriticSign(unsigned int c) {
   const CDiacriticInfo* d = findDiacritic(c);
-  ZENT_ASSERT_AT(d != 0, "getSecondDiacriticSign", SC_HEADER, __LINE__);
+  ZENT_ASSERT_AT(d != 0, "getSecondDiacriticSign", SC_SOURCE, __LINE__);
   return d->SecondSign;
 }
 
 wchar_t AnsiToUnicode(unsigned char byte, LANGID language) {
   int oldId = findOldId(language);
-  ZENT_ASSERT_AT(oldId >= 0 && SortInfos[oldId] != 0, "AnsiToUnicode", SC_HEADER, __LINE__);
+  ZENT_ASSERT_AT(oldId >= 0 && SortInfos[oldId] != 0, "AnsiToUnicode", SC_SOURCE, __LINE__);
   return static_cast<wchar_t>(SortInfos[oldId]->Symbols[byte]->Char);
 }
 
 wchar_t AnsiToUnicode(unsigned char byte, UINT codePage) {
   int position = codePagePosition(codePage);
   ZENT_ASSERT_AT(position >= 0 && position < SymbolIndexes.GetSize() && SymbolIndexes[position] != 0,
-                 "AnsiToUnicode", SC_HEADER, __LINE__);
+                 "AnsiToUnicode", SC_SOURCE, __LINE__);
   return AnsiToUnicode(byte, LangIdByOldId[SymbolIndexes[position]->FirstOldId]);
 }
 
@@ -512,7 +511,7 @@ bool UnicodeToAnsi(const Zent::CUnicodeString& text, Zent::CString& out, UINT co
 
 bool UnicodeToAnsi(const Zent::CUnicodeString& text, Zent::CString& out, LANGID language) {
   int oldId = language ? findOldId(language) : -1;
-  ZENT_ASSERT_AT(oldId >= 0 && SortInfos[oldId] != 0, "UnicodeToAnsi", SC_HEADER, __LINE__);
+  ZENT_ASSERT_AT(oldId >= 0 && SortInfos[oldId] != 0, "UnicodeToAnsi", SC_SOURCE, __LINE__);
   return UnicodeToAnsi(text, out, static_cast<UINT>(SortInfos[oldId]->CodePage));
 }
 

@@ -4,7 +4,9 @@
 #include "StringsCompare.h"
 #include "StringsCompareDetail.h"
 
-#define SC_SOURCE "CommonEngine/src/StringsCompare"
+#define SC_SOURCE "CommonEngine/src/StringsCompareLevels"
+// Where the comparators' own checks report.
+#define SC_HEADER "CommonEngine/inc/StringsCompare"
 
 namespace {
 
@@ -342,7 +344,7 @@ wchar_t GetFirstUpperSymbol(const Zent::CUnicodeString& word, LANGID language) {
 }
 
 CAscendingCmp::CAscendingCmp(LANGID language) : m_language(language) {
-  ZENT_ASSERT_AT(language != 0, "CAscendingCmp", SC_SOURCE, __LINE__);
+  ZENT_ASSERT_AT(language != 0, "CAscendingCmp", SC_HEADER, 918);
 }
 
 int CAscendingCmp::Compare(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) const {
@@ -356,7 +358,7 @@ int CAscendingCmp::Compare(const Zent::CUnicodeString& a, const Zent::CUnicodeSt
 }
 
 CAscendingCmpNoCaseNoAccents::CAscendingCmpNoCaseNoAccents(LANGID language) : m_language(language) {
-  ZENT_ASSERT_AT(language != 0, "CAscendingCmpNoCaseNoAccents", SC_SOURCE, __LINE__);
+  ZENT_ASSERT_AT(language != 0, "CAscendingCmpNoCaseNoAccents", SC_HEADER, 1030);
 }
 
 int CAscendingCmpNoCaseNoAccents::Compare(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) const {

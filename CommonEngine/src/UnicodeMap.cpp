@@ -4,15 +4,15 @@
 
 int CUnicodeMap::newPage() {
   int page = m_index.GetSize() / 256;
-  ZENT_ASSERT_AT(page < MaxPages, "Add", "CommonEngine/inc/UnicodeMap.h", __LINE__);
+  ZENT_ASSERT_AT(page < MaxPages, "Add", "CommonEngine/src/UnicodeMap", __LINE__);
   m_index.SetSize((page + 1) * 256);
   for (int i = page * 256; i < (page + 1) * 256; ++i) m_index[i] = NoEntry;
   return page;
 }
 
 void CUnicodeMap::Add(const Zent::CUnicodeString& from, const Zent::CUnicodeString& to, int kind) {
-  ZENT_ASSERT_AT(from.GetLength() > 0, "Add", "CommonEngine/inc/UnicodeMap.h", __LINE__);
-  ZENT_ASSERT_AT(m_entries.GetSize() < MaxEntries, "Add", "CommonEngine/inc/UnicodeMap.h", __LINE__);
+  ZENT_ASSERT_AT(from.GetLength() > 0, "Add", "CommonEngine/src/UnicodeMap", __LINE__);
+  ZENT_ASSERT_AT(m_entries.GetSize() < MaxEntries, "Add", "CommonEngine/src/UnicodeMap", __LINE__);
   if (m_index.GetSize() == 0) newPage();
   unsigned int key = static_cast<unsigned int>(from[0]);
   int high = (key >> 8) & 0xFF;
@@ -40,7 +40,7 @@ void CUnicodeMap::Add(const Zent::CUnicodeString& from, const Zent::CUnicodeStri
 
 void CUnicodeMap::addShort(const CExpansion& e) {
   ZENT_ASSERT_AT(e.From.GetLength() <= CShortExpansion::MaxLength && e.To.GetLength() <= CShortExpansion::MaxLength,
-                 "Add", "CommonEngine/inc/UnicodeMap.h", __LINE__);
+                 "Add", "CommonEngine/src/UnicodeMap", __LINE__);
   CShortExpansion r;
   r.Next = -1;
   r.Kind = e.Kind;

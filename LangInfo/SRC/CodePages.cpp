@@ -36,18 +36,18 @@ unsigned int GetMaxMultiByteLength(unsigned int codePage) {
 
 const char* GetCodePageEnglishName(unsigned int codePage) {
   const CCodePageRecord* record = CodePageData::FindRecord(codePage);
-  ZENT_ASSERT_AT(record != 0, "GetCodePageEnglishName", "LangInfo/SRC/CodePages", __LINE__);
+  ZENT_ASSERT(record != 0);
   return record->EnglishName;
 }
 
 const Zent::CMessageName& GetCodePageDisplayName(unsigned int codePage) {
   const CCodePageRecord* record = CodePageData::FindRecord(codePage);
-  ZENT_ASSERT_AT(record != 0, "GetCodePageDisplayName", "LangInfo/SRC/CodePages", __LINE__);
+  ZENT_ASSERT(record != 0);
   return *record->DisplayName;
 }
 
 unsigned int GetCodePageCharset(unsigned int codePage) {
   const CCodePageRecord* record = CodePageData::FindRecord(codePage);
-  ZENT_ASSERT_AT(record != 0, "GetCodePageCharset", "LangInfo/SRC/CodePages", __LINE__);
+  ZENT_ASSERT(record != 0);
   return record->TypeAndCharset & 0xFF;
 }

@@ -11,7 +11,8 @@ namespace TavimoNamespace {
 
 namespace {
 
-#define NAV_ASSERT(cond, function) ZENT_ASSERT_AT(cond, function, "TavimoEngine/Src/BaseDictionary", __LINE__)
+#define NAV_SOURCE "TavimoEngine/Src/BaseDictionaryNavigation"
+#define NAV_ASSERT(cond, function) ZENT_ASSERT_AT(cond, function, NAV_SOURCE, __LINE__)
 
 int comparePrimary(LANGID language, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) {
   return CAscendingCmpNoCaseNoAccents(language).Compare(a, b);
@@ -213,10 +214,10 @@ void CBaseDictionary::getMostSimilarName(const Zent::CUnicodeString& word, int l
 CCacheLeafPage* CBaseDictionary::positionAtHeading(const Zent::CUnicodeString& heading, const char* function) {
   if (m_lastMatch.Page < 0 || CompareHeadings(m_headingsLanguage, heading, m_lastMatch.Heading) != 0) {
     bool found = findName(heading);
-    ZENT_ASSERT_AT(found, function, "TavimoEngine/Src/BaseDictionary", __LINE__);
+    NAV_ASSERT(found, function);
   }
   CCacheLeafPage* page = readLeafPage(m_lastMatch.Page);
-  ZENT_ASSERT_AT(page->Count() > 0, function, "TavimoEngine/Src/BaseDictionary", __LINE__);
+  NAV_ASSERT(page->Count() > 0, function);
   return page;
 }
 

@@ -49,6 +49,8 @@ void StopModeStep(int mode);
 
 // Explicit report position: function name, source path and line are string
 // and integer literals, e.g. ZENT_ASSERT_AT(p != 0, "Free", "Zentile/Src/Alloc", 619).
+// These forms only where readers rely on the position; the path is the file's own unless another is fixed,
+// and __LINE__ stands where only the line is free. Everywhere else ZENT_ASSERT.
 #define ZENT_ASSERT_AT(cond, function, sourcePath, line)                                   \
   do {                                                                                     \
     if (!(cond))                                                                           \
