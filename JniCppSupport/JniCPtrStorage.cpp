@@ -27,7 +27,7 @@ struct CLocksAtLoad {
 
 }  // namespace
 
-CJniCPtrStorage::CJniCPtrStorage() : m_map(31) {}
+CJniCPtrStorage::CJniCPtrStorage() : m_map(31), m_borrowed(31) {}
 
 CJniCPtrStorage::~CJniCPtrStorage() {}
 
@@ -68,6 +68,23 @@ const Zent::IObject* CJniCPtrStorage::Find(long long handle, bool& found) const 
 int CJniCPtrStorage::GetCount() const {
   Zent::CCriticalSectionLock held(storeLock());
   return m_map.GetCount();
+}
+
+void CJniCPtrStorage::RegisterBorrowed(long long handle, const std::type_info& type) {
+  Zent::CCriticalSectionLock held(storeLock());
+  if (!IsBorrowed(handle, type)) m_borrowed.Add(handle, &type);
+}
+
+bool CJniCPtrStorage::IsBorrowed(long long handle, const std::type_info& type) const {
+  Zent::CCriticalSectionLock held(storeLock());
+  for (int p = m_borrowed.GetFirstPosition(handle); p >= 0; p = m_borrowed.findKeyInIndex(handle, p))
+    if (*m_borrowed.GetValueAt(p) == type) return true;
+  return false;
+}
+
+void CJniCPtrStorage::ForgetBorrowed() {
+  Zent::CCriticalSectionLock held(storeLock());
+  m_borrowed.DeleteAll();
 }
 
 }  // namespace JniCppSupport

@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include <typeinfo>
+
 #include "Map.h"
 #include "Object.h"
 #include "Sync.h"
@@ -49,6 +51,15 @@ class CJniCPtrStorage {
   const Zent::IObject* Find(long long handle, bool& found) const;
   int GetCount() const;
 
+  // Borrowed handles: objects the engine owns, handed to Java without a
+  // reference and valid while the engine keeps them. Each is recorded with
+  // the interface it was handed out as, so that a forged handle, or one of
+  // another interface, is refused. Forget them all when the engine rebuilds
+  // the objects behind them.
+  void RegisterBorrowed(long long handle, const std::type_info& type);
+  bool IsBorrowed(long long handle, const std::type_info& type) const;
+  void ForgetBorrowed();
+
   ~CJniCPtrStorage();
 
  private:
@@ -57,6 +68,7 @@ class CJniCPtrStorage {
   CJniCPtrStorage& operator=(const CJniCPtrStorage&);
 
   Zent::CMap<long long, Zent::CPtr<const Zent::IObject>, CHandleHash> m_map;
+  Zent::CMap<long long, const std::type_info*, CHandleHash> m_borrowed;
 };
 
 // Hands an owned object to Java: stores it and returns its handle (0 and
@@ -80,6 +92,23 @@ I* OwnedFromHandle(long long handle) {
   I* typed = dynamic_cast<I*>(const_cast<Zent::IObject*>(object));
   ZENT_ASSERT(typed != 0 && HandleOf(typed) == handle);
   return typed;
+}
+
+// Hands an engine-owned object to Java (0 for none); nothing is stored.
+template <class I>
+long long BorrowedHandle(I* object) {
+  if (!object) return 0;
+  long long handle = HandleOf(object);
+  CJniCPtrStorage::GetInstance().RegisterBorrowed(handle, typeid(I));
+  return handle;
+}
+
+// The engine-owned object behind a handle from Java; a handle not handed
+// out as an I (or 0) is an assertion failure.
+template <class I>
+I* BorrowedFromHandle(long long handle) {
+  ZENT_ASSERT(handle != 0 && CJniCPtrStorage::GetInstance().IsBorrowed(handle, typeid(I)));
+  return static_cast<I*>(PointerOf(handle));
 }
 
 }  // namespace JniCppSupport

@@ -1,5 +1,6 @@
 #include "TavimoEngineTypeConverter.h"
 
+#include "JniCPtrStorage.h"
 #include "JniCppSupport.h"
 
 namespace JniCppSupport {
@@ -53,6 +54,17 @@ void CTavimoEngineTypeConverter::FillNativeLangPairArray(jobjectArray pairs, Zen
     raiseIfPending();
     out.Add(ToNativeLangPair(element.Get()));
   }
+}
+
+void CTavimoEngineTypeConverter::FillJavaLongArray(
+    const Zent::CArray<Zent::CPtr<TavimoNamespace::IDictionary> >& dictionaries, jlongArray out) const {
+  checkArray(out, dictionaries.GetSize());
+  if (dictionaries.IsEmpty()) return;
+  Zent::CArray<jlong> handles;
+  handles.SetSize(dictionaries.GetSize());
+  for (int i = 0; i < dictionaries.GetSize(); ++i) handles[i] = StoreHandle(dictionaries[i]);
+  m_env->SetLongArrayRegion(out, 0, handles.GetSize(), handles.GetData());
+  raiseIfPending();
 }
 
 }  // namespace JniCppSupport

@@ -4,7 +4,11 @@
 #ifndef JNICPPSUPPORT_TAVIMOENGINETYPECONVERTER_H
 #define JNICPPSUPPORT_TAVIMOENGINETYPECONVERTER_H
 
+#include <jni.h>
+
+#include "IDictionary.h"
 #include "LanguagePair.h"
+#include "Object.h"
 #include "TypeConverter.h"
 
 namespace JniCppSupport {
@@ -19,6 +23,11 @@ class CTavimoEngineTypeConverter : public CTypeConverter {
   jobject ToLanguagePair(const CLanguagePair& pair) const;
   void FillSimpleLangPairArray(const Zent::CArray<CLanguagePair>& pairs, jobjectArray out) const;
   void FillNativeLangPairArray(jobjectArray pairs, Zent::CArray<CLanguagePair>& out) const;
+
+  // Stores every dictionary in the handle store (Java releases each handle)
+  // and writes the handles; the lengths are checked before anything is stored.
+  void FillJavaLongArray(const Zent::CArray<Zent::CPtr<TavimoNamespace::IDictionary> >& dictionaries,
+                         jlongArray out) const;
 };
 
 }  // namespace JniCppSupport

@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "IDictionary.h"
 #include "JniCPtrStorage.h"
 #include "JniCppSupport.h"
 #include "PagedBitSet.h"
@@ -46,6 +47,30 @@ class CCounted : public IOther, public ICounted {
 
  private:
   int m_value;
+};
+
+// A dictionary that only has a name.
+class CNamedDictionary : public TavimoNamespace::IDictionary {
+ public:
+  explicit CNamedDictionary(const Zent::CUnicodeString& name) : m_name(name) {}
+  ~CNamedDictionary() override { ++g_destroyed; }
+  bool IsEmpty() override { return true; }
+  int GetWordsCount() override { return 0; }
+  bool IsEnabled() const override { return false; }
+  Zent::CUnicodeString Name() const override { return m_name; }
+  CLanguagePair LanguagePair() const override { return CLanguagePair(); }
+  Zent::CUnicodeString Path() const override { return Zent::CUnicodeString(); }
+  bool IsZorimDictionary() const override { return false; }
+  bool IsStaffDictionary() const override { return false; }
+  int GetIconIndex() const override { return 0; }
+  Zent::CUnicodeString IconPath() override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString IconCommonName() const override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString SoundArchiveName() override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString GetMorphologyDictionaryFileName() const override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString GetAnnotation(LANGID) override { return Zent::CUnicodeString(); }
+
+ private:
+  Zent::CUnicodeString m_name;
 };
 
 CJavaClass g_runnable("java/lang/Runnable");
@@ -314,6 +339,29 @@ JNIEXPORT void JNICALL Java_jnitest_Shims_fillSimpleLangPairs(JNIEnv* env, jclas
     for (jsize i = 0; i < n; ++i) native.Add(CLanguagePair::FromValue(static_cast<unsigned int>(v[i])));
     env->ReleaseIntArrayElements(values, v, JNI_ABORT);
     CTavimoEngineTypeConverter(env).FillSimpleLangPairArray(native, out);
+  });
+}
+
+// Dictionaries named by names (the same object twice for a repeated name)
+// handed out into out.
+JNIEXPORT void JNICALL Java_jnitest_Shims_fillDictionaryHandles(JNIEnv* env, jclass, jobjectArray names, jlongArray out) {
+  NativeBody<void>(env, [&] {
+    CTavimoEngineTypeConverter converter(env);
+    Zent::CArray<Zent::CUnicodeString> native;
+    converter.FillUnicodeStringArray(names, native);
+    Zent::CArray<Zent::CPtr<TavimoNamespace::IDictionary> > dictionaries;
+    for (int i = 0; i < native.GetSize(); ++i) {
+      int same = 0;
+      while (same < i && native[same] != native[i]) ++same;
+      dictionaries.Add(same < i ? dictionaries[same] : Zent::CPtr<TavimoNamespace::IDictionary>(new CNamedDictionary(native[i])));
+    }
+    converter.FillJavaLongArray(dictionaries, out);
+  });
+}
+
+JNIEXPORT jstring JNICALL Java_jnitest_Shims_dictionaryName(JNIEnv* env, jclass, jlong handle) {
+  return NativeBody<jstring>(env, [&] {
+    return CTypeConverter(env).ToJavaString(OwnedFromHandle<TavimoNamespace::IDictionary>(handle)->Name());
   });
 }
 

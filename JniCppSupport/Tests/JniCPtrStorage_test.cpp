@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -180,6 +181,38 @@ TEST(Handles, OwnedObjectsComeBackOnlyUnderTheirOwnInterfaceHandle) {
   store().Release(handle);
   EXPECT_FALSE(ZentTest::FailedAssertion([&] { OwnedFromHandle<ICounted>(handle); }).empty());
   EXPECT_EQ(42, object->Value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Handles, BorrowedObjectsComeBackOnlyAsTheInterfaceTheyWereHandedOutAs) {
+  CCounted object(5);
+  ICounted* counted = &object;
+  IOther* other = &object;
+  long long handle = JniCppSupport::BorrowedHandle(counted);
+  int stored = store().GetCount();
+  EXPECT_EQ(HandleOf(counted), handle);
+  EXPECT_EQ(handle, JniCppSupport::BorrowedHandle(counted)) << "handed out again";
+  EXPECT_EQ(counted, JniCppSupport::BorrowedFromHandle<ICounted>(handle));
+  EXPECT_EQ(stored, store().GetCount()) << "borrowed handles hold no reference";
+  struct Case {
+    const char* what;
+    std::function<void()> use;
+  } refused[] = {
+      {"as another interface", [&] { JniCppSupport::BorrowedFromHandle<IOther>(handle); }},
+      {"another interface's handle", [&] { JniCppSupport::BorrowedFromHandle<ICounted>(HandleOf(other)); }},
+      {"next to it", [&] { JniCppSupport::BorrowedFromHandle<ICounted>(handle + 1); }},
+      {"high word changed", [&] { JniCppSupport::BorrowedFromHandle<ICounted>(handle ^ (1LL << 32)); }},
+      {"zero", [&] { JniCppSupport::BorrowedFromHandle<ICounted>(0); }},
+      {"as an owned handle", [&] { OwnedFromHandle<ICounted>(handle); }},
+  };
+  for (const Case& c : refused) EXPECT_FALSE(ZentTest::FailedAssertion(c.use).empty()) << c.what;
+  EXPECT_EQ(0, JniCppSupport::BorrowedHandle(static_cast<ICounted*>(nullptr)));
+  store().ForgetBorrowed();
+  EXPECT_FALSE(ZentTest::FailedAssertion([&] { JniCppSupport::BorrowedFromHandle<ICounted>(handle); }).empty())
+      << "after the engine rebuilt its objects";
 }
 
 }  // namespace

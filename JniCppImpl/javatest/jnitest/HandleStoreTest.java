@@ -73,6 +73,27 @@ public final class HandleStoreTest {
             IObject.JavaObjectReleased(real);
         });
 
+        checks.run("arrays of dictionaries: one stored handle per element", () -> {
+            int destroyed = Shims.destroyedCount();
+            int before = Shims.storeCount();
+            long[] handles = new long[4];
+            Shims.fillDictionaryHandles(new String[] {"A", "B", "A", "\u0421\u043b\u043e\u0432\u0430\u0440\u044c"}, handles);
+            eq("same object, same handle", handles[0], handles[2]);
+            eq("entries", before + 4, Shims.storeCount());
+            eq("names", "B \u0421\u043b\u043e\u0432\u0430\u0440\u044c", Shims.dictionaryName(handles[1]) + " " + Shims.dictionaryName(handles[3]));
+            IObject.JavaObjectReleased(handles[0]);
+            eq("A still held by its second entry", "A", Shims.dictionaryName(handles[2]));
+            for (int i = 1; i < 4; i++) IObject.JavaObjectReleased(handles[i]);
+            eq("all three destroyed", destroyed + 3, Shims.destroyedCount());
+            eq("store as before", before, Shims.storeCount());
+            long[] wrong = {5, 5};
+            NativeErrors.raised("length", () -> Shims.fillDictionaryHandles(new String[] {"A", "B", "C"}, wrong));
+            eq("untouched", new long[] {5, 5}, wrong);
+            eq("nothing stored for a refused array", before, Shims.storeCount());
+            eq("refused dictionaries destroyed", destroyed + 6, Shims.destroyedCount());
+            Shims.fillDictionaryHandles(new String[0], new long[0]);
+        });
+
         checks.run("threads store and release side by side", () -> {
             int destroyed = Shims.destroyedCount();
             int before = Shims.storeCount();

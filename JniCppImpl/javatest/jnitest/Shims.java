@@ -64,4 +64,6 @@ final class Shims {
     static native CLanguagePair toLanguagePair(int value);
     static native int[] nativeLangPairs(CSimpleLangPair[] pairs);
     static native void fillSimpleLangPairs(int[] values, CSimpleLangPair[] out);
+    static native void fillDictionaryHandles(String[] names, long[] out);
+    static native String dictionaryName(long handle);
 }
