@@ -4,20 +4,38 @@
 #include "pmic_utils.h"
 
 namespace {
-class ChargerHandler : public CommandHandler {
+class ChargerHandler : public ActionHandler {
  public:
+  ChargerHandler() : ActionHandler(kActionNotGivenText, kWrongActionText) {}
+
   bool validateAndParseBody() override {
     sl::out::printf("\nChargerHandler:: validateAndParseBody");
-    if (!m_request->has(1)) {
-      m_response->setStatusAndText(BRDT_STATUS_NO_ACTION, "Action Parameter is not given");
-      return false;
+    return ActionHandler::validateAndParseBody();
+  }
+
+  void execute() override {
+    sl::out::printf("ChargerHandler:: execute action: %d\n", m_action);
+    m_response->setStatus(BRDT_STATUS_SUCCESS);
+    switch (m_action) {
+      case 0: ChargerUtils::enable(0, m_response); break;
+      case 1: ChargerUtils::enable(m_value, m_response); break;
+      case 5:
+      case 6:
+      case 7:
+        sl::out::printf("execute coin cell");
+        PMICUtils::coinCell(m_action, m_words, m_response);
+        break;
+      default: break;
     }
-    m_action = m_request->readU8();
-    sl::out::printf("action: %d\n", m_action);
-    if (m_action >= 8) {
-      m_response->setStatusAndText(BRDT_STATUS_WRONG_ACTION, "Wrong Action Parameter is given");
-      return false;
-    }
+  }
+
+ protected:
+  bool acceptsAction(uint8_t action) const override {
+    sl::out::printf("action: %d\n", action);  // every action read is traced, also a refused one
+    return action < 8;
+  }
+
+  bool parseParameters() override {
     switch (m_action) {
       case 1: {
         sl::out::printf("BRDT_CHARGER_ENABLE");
@@ -49,28 +67,11 @@ class ChargerHandler : public CommandHandler {
     }
   }
 
-  void execute() override {
-    sl::out::printf("ChargerHandler:: execute action: %d\n", m_action);
-    m_response->setStatus(BRDT_STATUS_SUCCESS);
-    switch (m_action) {
-      case 0: ChargerUtils::enable(0, m_response); break;
-      case 1: ChargerUtils::enable(m_value, m_response); break;
-      case 5:
-      case 6:
-      case 7:
-        sl::out::printf("execute coin cell");
-        PMICUtils::coinCell(m_action, m_words, m_response);
-        break;
-      default: break;
-    }
-  }
-
  private:
   bool invalidLength() {
     m_response->setStatusAndText(BRDT_STATUS_FAILURE, "Invalid Request Length");
     return false;
   }
-  uint8_t m_action = 0xFF;
   uint8_t m_value = 0;
   uint32_t m_words[3] = {0, 0, 0};
 };

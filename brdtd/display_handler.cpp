@@ -59,7 +59,7 @@ class DisplayParamData : public HandlerData {
 
 class DisplayHandler : public ActionHandler {
  public:
-  DisplayHandler() : ActionHandler("Action Parameter is not given", "Wrong Action Parameter is given") {}
+  DisplayHandler() : ActionHandler(kActionNotGivenText, kWrongActionText) {}
 
   bool validateAndParseBody() override {
     sl::out::printf("\nDisplayHandler:: validateAndParseBody");

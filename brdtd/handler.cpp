@@ -53,6 +53,8 @@ ActionHandler::~ActionHandler() { delete m_data; }
 
 bool ActionHandler::createData(uint8_t, HandlerData**, const char**) { return false; }
 
+bool ActionHandler::parseParameters() { return true; }
+
 bool ActionHandler::validateAndParseBody() {
   if (!m_request->has(1)) {
     m_response->setStatusAndText(BRDT_STATUS_NO_ACTION, m_noActionText);
@@ -65,7 +67,7 @@ bool ActionHandler::validateAndParseBody() {
   }
   HandlerData* data = nullptr;
   const char* className = "";
-  if (!createData(m_action, &data, &className)) return true;
+  if (!createData(m_action, &data, &className)) return parseParameters();
   if (!data) {
     m_response->setStatusAndText(BRDT_STATUS_NO_MEMORY, "");
     sl::out::printf("\n\nMemory allocation failure for %s...", className);

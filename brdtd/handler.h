@@ -68,8 +68,13 @@ class HandlerData {
   CommandRequest* m_request;
 };
 
+// The texts most handlers answer a missing and a wrong action with.
+inline constexpr char kActionNotGivenText[] = "Action Parameter is not given";
+inline constexpr char kWrongActionText[] = "Wrong Action Parameter is given";
+
 // The validation most handlers share: an action byte from the handler's
-// set, then the action's parameter object, if it takes one.
+// set, then the action's parameter object, if it takes one, or the
+// handler's own reading of the parameters.
 class ActionHandler : public CommandHandler {
  public:
   ~ActionHandler() override;
@@ -82,6 +87,9 @@ class ActionHandler : public CommandHandler {
   // The parameter object of the action and its class name; false when the
   // action takes no parameters. A null *data with true means "no memory".
   virtual bool createData(uint8_t action, HandlerData** data, const char** className);
+  // For actions without a parameter object: reads and checks the rest of
+  // the body after m_action; false with the status and text set.
+  virtual bool parseParameters();
 
   uint8_t m_action;
   HandlerData* m_data;

@@ -137,7 +137,7 @@ enum { BRDT_KEY_GET_LAST_KEY = 0 };
 
 class KeyHandler : public ActionHandler {
  public:
-  KeyHandler() : ActionHandler("Action Parameter is not given", "Wrong Action Parameter is given") {}
+  KeyHandler() : ActionHandler(kActionNotGivenText, kWrongActionText) {}
 
   bool validateAndParseBody() override {
     sl::out::printf("\nKeyHandler:: validateAndParseBody");

@@ -155,20 +155,22 @@ bool readAdc(uint8_t selector, brdt_driver::AdcRecord* record) {
   return PMICUtils::readAdc(record) >= 0;
 }
 
-class RegulatorHandler : public CommandHandler {
+class RegulatorHandler : public ActionHandler {
  public:
+  RegulatorHandler() : ActionHandler(kActionNotGivenText, kWrongActionText) {}
+
   bool validateAndParseBody() override {
     sl::out::printf("\nRegulatorHandler:: validateAndParseBody");
-    if (!m_request->has(1)) {
-      m_response->setStatusAndText(BRDT_STATUS_NO_ACTION, "Action Parameter is not given");
-      return false;
-    }
-    m_action = m_request->readU8();
-    sl::out::printf("action: %d\n", m_action);
-    if (m_action >= 22 || (m_action >= 10 && m_action <= 15) || m_action == 20) {
-      m_response->setStatusAndText(BRDT_STATUS_WRONG_ACTION, "Wrong Action Parameter is given");
-      return false;
-    }
+    return ActionHandler::validateAndParseBody();
+  }
+
+ protected:
+  bool acceptsAction(uint8_t action) const override {
+    sl::out::printf("action: %d\n", action);  // every action read is traced, also a refused one
+    return action < 22 && !(action >= 10 && action <= 15) && action != 20;
+  }
+
+  bool parseParameters() override {
     switch (m_action) {
       case REG_ENABLE: case REG_DISABLE: case REG_SET_VOLTAGE:
       case REG_GET_VOLTAGE: case REG_SET_MODE: case REG_GET_MODE:
@@ -211,6 +213,7 @@ class RegulatorHandler : public CommandHandler {
     }
   }
 
+ public:
   void execute() override {
     sl::out::printf("RegulatorHandler:: execute action: %d\n", m_action);
     m_response->setStatus(BRDT_STATUS_SUCCESS);
@@ -319,7 +322,6 @@ class RegulatorHandler : public CommandHandler {
     }
   }
 
-  uint8_t m_action = 0xFF;
   uint8_t m_type = 0;
   uint8_t m_number = 0;
   uint32_t m_value = 0;

@@ -90,7 +90,7 @@ void joinThread(VibratorState& s) {
 class VibratorHandler : public ActionHandler {
  public:
   VibratorHandler()
-      : ActionHandler("Action Parameter is not given", "Wrong Action Parameter is given") {}
+      : ActionHandler(kActionNotGivenText, kWrongActionText) {}
 
   bool validateAndParseBody() override {
     sl::out::printf("\nVibratorHandler:: validateAndParseBody");
