@@ -22,7 +22,6 @@ using sl::dev::Call;
 using sl::dev::FakeNode;
 
 namespace {
-std::string textHex(const std::string& t) { return hex(Bytes(t.begin(), t.end())); }
 
 // An I2C adapter: a slave address set by the slave request, reads served
 // from a feed, writes recorded.
@@ -190,12 +189,12 @@ TEST(Charger, ValidatesItsParametersAndSendsControlAndCoinCellCalls) {
     unsigned long request;  // 0: no driver call
     std::string bytes;
   } cases[] = {
-      {"", "08001d0001000022" + textHex("Action Parameter is not given"), 0, ""},
-      {"08", "02001f0001000022" + textHex("Wrong Action Parameter is given"), 0, ""},
-      {"0102", "1300110001000022" + textHex("Invalid Parameter"), 0, ""},
-      {"01", "0100160001000022" + textHex("Invalid Request Length"), 0, ""},
-      {"0403aabb", "0100160001000022" + textHex("Invalid Request Length"), 0, ""},
-      {"050102", "0100160001000022" + textHex("Invalid Request Length"), 0, ""},
+      {"", reply(0x22, 8, "Action Parameter is not given"), 0, ""},
+      {"08", reply(0x22, 2, "Wrong Action Parameter is given"), 0, ""},
+      {"0102", reply(0x22, 19, "Invalid Parameter"), 0, ""},
+      {"01", reply(0x22, 1, "Invalid Request Length"), 0, ""},
+      {"0403aabb", reply(0x22, 1, "Invalid Request Length"), 0, ""},
+      {"050102", reply(0x22, 1, "Invalid Request Length"), 0, ""},
       {"00", "0000000000000022", brdt_driver::CHARGER_CONTROL, "00"},
       {"0100", "0000000000000022", brdt_driver::CHARGER_CONTROL, "01"},
       {"0101", "0000000000000022", brdt_driver::CHARGER_CONTROL, "02"},

@@ -38,6 +38,19 @@ Bytes unhex(const std::string& text) {
   return b;
 }
 
+std::string textHex(const std::string& text) { return hex(Bytes(text.begin(), text.end())); }
+
+std::string replyHeader(uint16_t opcode, uint8_t status, uint16_t length, bool data) {
+  Bytes h = {status, 0, 0, 0, static_cast<uint8_t>(data ? 1 : 0), 0, static_cast<uint8_t>(opcode >> 8),
+             static_cast<uint8_t>(opcode)};
+  memcpy(&h[2], &length, 2);
+  return hex(h);
+}
+
+std::string reply(uint16_t opcode, uint8_t status, const std::string& text) {
+  return replyHeader(opcode, status, static_cast<uint16_t>(text.size()), !text.empty()) + textHex(text);
+}
+
 Bytes requestBytes(uint16_t opcode, const Bytes& body) {
   uint32_t n = static_cast<uint32_t>(body.size());
   Bytes r(8 + body.size());

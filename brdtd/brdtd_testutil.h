@@ -20,6 +20,14 @@ std::string hex(const Bytes& bytes);
 Bytes unhex(const std::string& hex);
 Bytes requestBytes(uint16_t opcode, const Bytes& body);
 
+// Expected replies as hex. textHex: the bytes of a text. replyHeader: the 8
+// header bytes (status, 0, data length in host order as the daemon sends
+// it, the data flag, 0, the opcode). reply: a whole reply whose data is the
+// text, with the data flag set when there is one.
+std::string textHex(const std::string& text);
+std::string replyHeader(uint16_t opcode, uint8_t status, uint16_t length, bool data);
+std::string reply(uint16_t opcode, uint8_t status, const std::string& text = "");
+
 struct Reply {
   bool complete = false;  // the 8 header bytes and the data all arrived
   uint8_t status = 0;

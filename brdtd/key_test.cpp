@@ -16,7 +16,6 @@ using sl::input::Event;
 using sl::input::EventFifo;
 
 namespace {
-std::string textHex(const std::string& t) { return hex(Bytes(t.begin(), t.end())); }
 
 Event key(int32_t sec, int32_t usec, uint16_t code, int32_t value, uint16_t type = 1) {
   Event e;
@@ -123,7 +122,7 @@ TEST_F(KeyTest, ADeviceThatCannotBeOpenedClosesTheOthersAndIsRetried) {
 
 TEST_F(KeyTest, KeyCodeFFFFIsInvalid) {
   devices[0]->push(key(10, 0, 0xFFFF, 1));
-  EXPECT_EQ(ask(), "1200100001000004" + textHex("Invalid key code"));
+  EXPECT_EQ(ask(), reply(0x04, 18, "Invalid key code"));
 }
 
 TEST_F(KeyTest, ActionValidation) {
@@ -131,9 +130,9 @@ TEST_F(KeyTest, ActionValidation) {
     const char* body;
     std::string raw;
   } cases[] = {
-      {"", "08001d0001000004" + textHex("Action Parameter is not given")},
-      {"01", "02001f0001000004" + textHex("Wrong Action Parameter is given")},
-      {"ff", "02001f0001000004" + textHex("Wrong Action Parameter is given")},
+      {"", reply(0x04, 8, "Action Parameter is not given")},
+      {"01", reply(0x04, 2, "Wrong Action Parameter is given")},
+      {"ff", reply(0x04, 2, "Wrong Action Parameter is given")},
   };
   for (const auto& c : cases) EXPECT_EQ(hex(d.send(0x0004, unhex(c.body)).raw), c.raw) << c.body;
 }

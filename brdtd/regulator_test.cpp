@@ -16,7 +16,6 @@ using sl::dev::Call;
 using sl::dev::FakeNode;
 
 namespace {
-std::string textHex(const std::string& t) { return hex(Bytes(t.begin(), t.end())); }
 const std::string kEio = "\nioctl failed, errno = 5 (Input/output error)";
 
 struct Fixture {
@@ -43,28 +42,28 @@ TEST(Regulator, ValidationAnswers) {
     std::string body;
     std::string reply;
   } cases[] = {
-      {"", "08001d0001000006" + textHex("Action Parameter is not given")},
-      {"0a", "02001f0001000006" + textHex("Wrong Action Parameter is given")},
-      {"14", "02001f0001000006" + textHex("Wrong Action Parameter is given")},
-      {"16", "02001f0001000006" + textHex("Wrong Action Parameter is given")},
-      {"0000", "0100160001000006" + textHex("Invalid Request Length")},
-      {"00001e", "1300170001000006" + textHex("Regulator Not Supported")},
-      {"000100", "1300170001000006" + textHex("Regulator Not Supported")},
-      {"000109", "1300170001000006" + textHex("Regulator Not Supported")},
-      {"000501", "1300170001000006" + textHex("Regulator Not Supported")},
-      {"02001d0000", "0100160001000006" + textHex("Invalid Request Length")},
-      {"04001d04", "13001c0001000006" + textHex("Operating Mode not supported")},
-      {"04001d", "0100160001000006" + textHex("Invalid Request Length")},
-      {"08" "000000000000000000", "0100160001000006" + textHex("Invalid Request Length")},
-      {"0900010204", "1300170001000006" + textHex("Regulator Not Supported")},
-      {"09000102", "0100160001000006" + textHex("Invalid Request Length")},
-      {"11" + std::string(70, '0'), "0100160001000006" + textHex("Invalid Request Length")},
-      {"13000000", "0100160001000006" + textHex("Invalid Request Length")},
-      {"1509", "1300110001000006" + textHex("Invalid Parameter")},
-      {"15", "0100160001000006" + textHex("Invalid Request Length")},
+      {"", reply(0x06, 8, "Action Parameter is not given")},
+      {"0a", reply(0x06, 2, "Wrong Action Parameter is given")},
+      {"14", reply(0x06, 2, "Wrong Action Parameter is given")},
+      {"16", reply(0x06, 2, "Wrong Action Parameter is given")},
+      {"0000", reply(0x06, 1, "Invalid Request Length")},
+      {"00001e", reply(0x06, 19, "Regulator Not Supported")},
+      {"000100", reply(0x06, 19, "Regulator Not Supported")},
+      {"000109", reply(0x06, 19, "Regulator Not Supported")},
+      {"000501", reply(0x06, 19, "Regulator Not Supported")},
+      {"02001d0000", reply(0x06, 1, "Invalid Request Length")},
+      {"04001d04", reply(0x06, 19, "Operating Mode not supported")},
+      {"04001d", reply(0x06, 1, "Invalid Request Length")},
+      {"08" "000000000000000000", reply(0x06, 1, "Invalid Request Length")},
+      {"0900010204", reply(0x06, 19, "Regulator Not Supported")},
+      {"09000102", reply(0x06, 1, "Invalid Request Length")},
+      {"11" + std::string(70, '0'), reply(0x06, 1, "Invalid Request Length")},
+      {"13000000", reply(0x06, 1, "Invalid Request Length")},
+      {"1509", reply(0x06, 19, "Invalid Parameter")},
+      {"15", reply(0x06, 1, "Invalid Request Length")},
       // Type 4 (and type 3 number 2) pass validation; no regulator has that name.
-      {"000401", "1300210001000006" + textHex("Regulator not supported by driver")},
-      {"000302", "1300210001000006" + textHex("Regulator not supported by driver")},
+      {"000401", reply(0x06, 19, "Regulator not supported by driver")},
+      {"000302", reply(0x06, 19, "Regulator not supported by driver")},
       {"10", "0000000000000006"},
       {"12", "0000000000000006"},
   };
@@ -144,7 +143,7 @@ TEST(Regulator, AdcTableAndChargerType) {
   EXPECT_EQ(hex(f.send("1505").raw).substr(16, 8), "00000068");
   f.driver->onIoctl(brdt_driver::ADC_READ, nullptr);
   f.driver->queueReply(brdt_driver::ADC_READ, {-1, EIO, {}});
-  EXPECT_EQ(hex(f.send("1502").raw), "12000d0001000006" + textHex("Error Occured"));
+  EXPECT_EQ(hex(f.send("1502").raw), reply(0x06, 18, "Error Occured"));
 
   EXPECT_EQ(hex(f.send("1500").raw), "0000040001000006" "00000005");
   struct Case {

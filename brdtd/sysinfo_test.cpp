@@ -41,14 +41,9 @@ mode_t modeOf(const std::string& path) {
 }
 #endif
 
-std::string textHex(const std::string& t) { return hex(Bytes(t.begin(), t.end())); }
 
 // The 8 header bytes of a 0x20 answer (the length travels in host order).
-std::string header(uint8_t status, uint16_t length, bool data) {
-  Bytes h = {status, 0, 0, 0, static_cast<uint8_t>(data ? 1 : 0), 0, 0x00, 0x20};
-  memcpy(&h[2], &length, 2);
-  return hex(h);
-}
+std::string header(uint8_t status, uint16_t length, bool data) { return replyHeader(0x20, status, length, data); }
 std::string ok() { return header(0, 0, false); }
 std::string failed(uint8_t status, const std::string& text) {
   return header(status, static_cast<uint16_t>(text.size()), true) + textHex(text);

@@ -24,7 +24,6 @@ using brdt::FakeTouchController;
 using sl::input::Event;
 
 namespace {
-std::string textHex(const std::string& t) { return hex(Bytes(t.begin(), t.end())); }
 std::string u16(unsigned v) {
   char b[5];
   snprintf(b, sizeof b, "%04x", v & 0xFFFF);
@@ -32,17 +31,10 @@ std::string u16(unsigned v) {
 }
 // The header of an answer of n data bytes.
 std::string answer(unsigned status, unsigned n) {
-  char b[24];
-  snprintf(b, sizeof b, "%02x00%02x%02x01000015", status, n & 0xFF, n >> 8);
-  return b;
+  return replyHeader(0x15, static_cast<uint8_t>(status), static_cast<uint16_t>(n), true);
 }
 std::string ok(unsigned n) { return answer(0, n); }
-std::string err(unsigned status, const std::string& text) {
-  char b[24];
-  snprintf(b, sizeof b, "%02x00%02x%02x%02x000015", status, unsigned(text.size() & 0xFF),
-           unsigned(text.size() >> 8), text.empty() ? 0 : 1);
-  return b + textHex(text);
-}
+std::string err(unsigned status, const std::string& text) { return reply(0x15, static_cast<uint8_t>(status), text); }
 
 Event abs(uint16_t code, int32_t value) {
   Event e;

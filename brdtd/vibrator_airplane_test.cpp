@@ -23,15 +23,6 @@ namespace {
 const char* const kControl = "/sys/class/timed_output/vibrator/enable";
 const std::string kOn = "268435455\n";
 
-std::string textHex(const std::string& t) { return hex(Bytes(t.begin(), t.end())); }
-
-std::string reply(uint16_t opcode, uint8_t status, const std::string& text = "") {
-  Bytes h = {status, 0, 0, 0, static_cast<uint8_t>(text.empty() ? 0 : 1), 0,
-             static_cast<uint8_t>(opcode >> 8), static_cast<uint8_t>(opcode)};
-  uint16_t length = static_cast<uint16_t>(text.size());
-  memcpy(&h[2], &length, 2);
-  return hex(h) + textHex(text);
-}
 
 // The control file: every write is captured as it was made (a regular file
 // would need truncating for "0\n" to replace "268435455\n"). Writes fail
