@@ -97,13 +97,14 @@ struct DriverState {
   uint32_t pictureWaitMs = CameraDriver::kPictureWaitMs;
 };
 
-DriverState& g() {
+// The one camera of the process, shared by requests and HAL callbacks.
+DriverState& driverState() {
   static DriverState* s = new DriverState();
   return *s;
 }
 
 void setState(int state, CommandResponse* waiting) {
-  DriverState& s = g();
+  DriverState& s = driverState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.state = state;
   s.waiting = waiting;
@@ -124,7 +125,7 @@ bool listed(const char* values, const char* wanted) {
 }
 
 void onPreviewFrame(const CameraData& data) {
-  DriverState& s = g();
+  DriverState& s = driverState();
   bool converted = false;
   {
     std::lock_guard<std::mutex> frame(s.frameMutex);
@@ -165,7 +166,7 @@ void onPreviewFrame(const CameraData& data) {
 }
 
 void onPicture(const CameraData& data) {
-  DriverState& s = g();
+  DriverState& s = driverState();
   std::lock_guard<std::mutex> lock(s.mutex);
   const bool jpeg = s.state == BRDT_CAMERA_STATE_JPG_COMPLETE_WAIT;
   if (!jpeg && s.state != BRDT_CAMERA_STATE_RAW_COMPLETE_WAIT) return;
@@ -194,7 +195,7 @@ void onPicture(const CameraData& data) {
 }
 
 void notifyCallback(int32_t msgType, int32_t, int32_t, void*) {
-  DriverState& s = g();
+  DriverState& s = driverState();
   if (msgType == CAMERA_MSG_SHUTTER) {
     sl::out::printf("Shutter callback");
     return;
@@ -216,7 +217,7 @@ void dataTimestampCallback(int64_t, int32_t msgType, const CameraData& data, voi
 
 // Everything the viewfinder holds, in the order it was taken.
 void releaseViewfinder() {
-  DriverState& s = g();
+  DriverState& s = driverState();
   std::shared_ptr<CameraBRInterface> camera = s.camera;
   if (camera) camera->stopPreview();  // no frames after this
   {
@@ -251,15 +252,15 @@ void releaseViewfinder() {
 }  // namespace
 
 int CameraDriver::state() {
-  std::lock_guard<std::mutex> lock(g().mutex);
-  return g().state;
+  std::lock_guard<std::mutex> lock(driverState().mutex);
+  return driverState().state;
 }
 
-bool CameraDriver::viewfinderOpen() { return g().viewfinderOpen; }
+bool CameraDriver::viewfinderOpen() { return driverState().viewfinderOpen; }
 
 void CameraDriver::setWaitLimits(uint32_t previewMs, uint32_t pictureMs) {
-  g().previewWaitMs = previewMs ? previewMs : kPreviewWaitMs;
-  g().pictureWaitMs = pictureMs ? pictureMs : kPictureWaitMs;
+  driverState().previewWaitMs = previewMs ? previewMs : kPreviewWaitMs;
+  driverState().pictureWaitMs = pictureMs ? pictureMs : kPictureWaitMs;
 }
 
 void CameraDriver::releaseAll() {
@@ -268,7 +269,7 @@ void CameraDriver::releaseAll() {
 }
 
 bool CameraDriver::waitFor(int a, int b, uint32_t ms) {
-  DriverState& s = g();
+  DriverState& s = driverState();
   std::unique_lock<std::mutex> lock(s.mutex);
   const bool reached = s.cond.wait_for(lock, std::chrono::milliseconds(ms),
                                        [&]() { return s.state == a || s.state == b; });
@@ -281,14 +282,14 @@ bool CameraDriver::waitFor(int a, int b, uint32_t ms) {
 }
 
 void CameraDriver::enablePreviewFrames() {
-  DriverState& s = g();
+  DriverState& s = driverState();
   s.camera->enableMsgType(CAMERA_MSG_PREVIEW_FRAME);
   std::lock_guard<std::mutex> lock(s.mutex);
   s.previewFrames = true;
 }
 
 bool CameraDriver::startViewfinder() {
-  DriverState& s = g();
+  DriverState& s = driverState();
   setState(BRDT_CAMERA_STATE_VIEWFINDER_START_WAIT, m_response);
   if (s.camera->startPreview() != 0) {
     setState(BRDT_CAMERA_STATE_IDLE, nullptr);
@@ -298,31 +299,27 @@ bool CameraDriver::startViewfinder() {
   return waitFor(BRDT_CAMERA_STATE_VIEWFINDER_RUNNING, BRDT_CAMERA_STATE_VIEWFINDER_RUNNING, s.previewWaitMs);
 }
 
-void CameraDriver::viewfinderOn(uint8_t facingState) {
-  DriverState& s = g();
-  m_response->setStatus(BRDT_STATUS_SUCCESS);
-  // A second "on" starts over rather than leaking the open camera.
-  if (s.camera) releaseViewfinder();
+namespace {
+
+// The first camera facing the asked way (1 back, 2 front); -1 when none does.
+int findCamera(uint8_t facingState) {
   const int wanted = facingState == 1 ? CAMERA_FACING_BACK : CAMERA_FACING_FRONT;
-  int id = -1;
   const int count = CameraBRInterface::numberOfCameras();
   for (int i = 0; i < count; ++i) {
     camera_info info;
-    if (CameraBRInterface::cameraInfo(i, &info) == 0 && info.facing == wanted) {
-      id = i;
-      break;
-    }
+    if (CameraBRInterface::cameraInfo(i, &info) == 0 && info.facing == wanted) return i;
   }
-  if (id < 0) {
-    m_response->setStatusAndText(BRDT_STATUS_FAILURE, "Camera Id not found");
-    return;
-  }
+  return -1;
+}
+
+}  // namespace
+
+bool CameraDriver::openCamera(int id) {
+  DriverState& s = driverState();
   std::shared_ptr<CameraBRInterface> camera = CameraBRInterface::openCamera(id);
   if (!camera) {
     m_response->setStatusAndText(BRDT_STATUS_WRONG_ACTION, "Failed to open camera hardware");
-    sl::out::printf("viewfinder failed");
-    releaseViewfinder();
-    return;
+    return false;
   }
   s.camera = camera;
   s.cameraId = id;
@@ -343,8 +340,12 @@ void CameraDriver::viewfinderOn(uint8_t facingState) {
   params.setPreviewSize(1280, 720);
   params.setPreviewFormat("yuv420sp");
   if (camera->setParameters(params) != 0) sl::out::printf("set parameters before setImageResolution fails");
-
   s.params = camera->getParameters();
+  return true;
+}
+
+bool CameraDriver::allocatePreviewBuffers() {
+  DriverState& s = driverState();
   int w = 0, h = 0;
   s.params.getPreviewSize(&w, &h);
   bool ok = w > 0 && h > 0 && w <= 8192 && h <= 8192;
@@ -360,28 +361,43 @@ void CameraDriver::viewfinderOn(uint8_t facingState) {
     ok = s.rgb && s.rgba;
   }
   if (!ok) m_response->setStatusAndText(BRDT_STATUS_NO_MEMORY, "Failed to allocate memory for preview buffer");
+  return ok;
+}
 
-  if (m_response->status() == BRDT_STATUS_SUCCESS) {
-    DisplayDriver select(m_response, false);
-    if (select.selectDisplay(0) != 0) {
-      sl::out::printf("getStatusCode mDisplayDriver select failed");
-      if (m_response->status() == BRDT_STATUS_SUCCESS) m_response->setStatus(BRDT_STATUS_DRIVER_ERROR);
-    } else {
-      // Frames are shown from the HAL's threads, after this request is
-      // answered: that driver carries no response.
-      DisplayDriver* display = new (std::nothrow) DisplayDriver(nullptr, false);
-      std::lock_guard<std::mutex> frame(s.frameMutex);
-      s.display = display;
-    }
+bool CameraDriver::attachDisplay() {
+  DriverState& s = driverState();
+  DisplayDriver select(m_response, false);
+  if (select.selectDisplay(0) != 0) {
+    sl::out::printf("getStatusCode mDisplayDriver select failed");
+    if (m_response->status() == BRDT_STATUS_SUCCESS) m_response->setStatus(BRDT_STATUS_DRIVER_ERROR);
+    return false;
   }
-  if (m_response->status() == BRDT_STATUS_SUCCESS && startViewfinder()) {
+  // Frames are shown from the HAL's threads, after this request is
+  // answered: that driver carries no response.
+  DisplayDriver* display = new (std::nothrow) DisplayDriver(nullptr, false);
+  std::lock_guard<std::mutex> frame(s.frameMutex);
+  s.display = display;
+  return true;
+}
+
+void CameraDriver::viewfinderOn(uint8_t facingState) {
+  DriverState& s = driverState();
+  m_response->setStatus(BRDT_STATUS_SUCCESS);
+  // A second "on" starts over rather than leaking the open camera.
+  if (s.camera) releaseViewfinder();
+  const int id = findCamera(facingState);
+  if (id < 0) {
+    m_response->setStatusAndText(BRDT_STATUS_FAILURE, "Camera Id not found");
+    return;
+  }
+  if (openCamera(id) && allocatePreviewBuffers() && attachDisplay() && startViewfinder()) {
     s.viewfinderOpen = true;
     sl::out::printf("Successfully started viewfinder");
   }
-  if (m_response->status() != BRDT_STATUS_SUCCESS) {
-    sl::out::printf("viewfinder failed");
-    releaseViewfinder();
-  }
+  // A callback may also have failed the request while the preview started.
+  if (m_response->status() == BRDT_STATUS_SUCCESS) return;
+  sl::out::printf("viewfinder failed");
+  releaseViewfinder();
 }
 
 void CameraDriver::viewfinderOff() {
@@ -435,12 +451,8 @@ bool choosePictureSize(const char* values, int width, int height, int* outW, int
 
 }  // namespace
 
-void CameraDriver::capture(uint8_t format, uint16_t width, uint16_t height, const char* path) {
-  DriverState& s = g();
-  if (!s.camera) {
-    m_response->setStatusAndText(BRDT_STATUS_WRONG_ACTION, "View Finder is not open");
-    return;
-  }
+bool CameraDriver::stopPreviewFrames() {
+  DriverState& s = driverState();
   // After a failed capture the preview messages are already off: no frame
   // would end the wait.
   bool framesOn;
@@ -448,63 +460,79 @@ void CameraDriver::capture(uint8_t format, uint16_t width, uint16_t height, cons
     std::lock_guard<std::mutex> lock(s.mutex);
     framesOn = s.previewFrames;
   }
-  if (framesOn) {
-    setState(BRDT_CAMERA_STATE_LAST_PREVIEW_COMPLETE_WAIT, m_response);
-    if (!waitFor(BRDT_CAMERA_STATE_PREVIEW_STOPPED, BRDT_CAMERA_STATE_PREVIEW_STOPPED, s.previewWaitMs)) return;
-  } else {
+  if (!framesOn) {
     setState(BRDT_CAMERA_STATE_PREVIEW_STOPPED, nullptr);
+    return true;
   }
-  sl::out::printf("Stopped preview callbacks");
+  setState(BRDT_CAMERA_STATE_LAST_PREVIEW_COMPLETE_WAIT, m_response);
+  return waitFor(BRDT_CAMERA_STATE_PREVIEW_STOPPED, BRDT_CAMERA_STATE_PREVIEW_STOPPED, s.previewWaitMs);
+}
 
+bool CameraDriver::applyPictureSize(uint16_t width, uint16_t height) {
+  DriverState& s = driverState();
   int w = 0, h = 0;
-  bool sized = choosePictureSize(s.params.get("picture-size-values"), width, height, &w, &h, m_response);
-  if (sized) {
-    s.params.setPictureSize(w, h);
+  if (!choosePictureSize(s.params.get("picture-size-values"), width, height, &w, &h, m_response)) return false;
+  s.params.setPictureSize(w, h);
+  if (s.camera->setParameters(s.params) == 0) return true;
+  m_response->setStatusAndText(BRDT_STATUS_INVALID_RESOLUTION, "Failed to set pic size");
+  return false;
+}
+
+bool CameraDriver::prepareShot() {
+  DriverState& s = driverState();
+  focus(0);
+  if (m_response->status() == BRDT_STATUS_DRIVER_ERROR) return false;  // a wait ran out
+  s.params.set("rotation", 0);
+  if (s.camera->setParameters(s.params) != 0) sl::out::printf("Failed to set Rotation to 180");
+  return true;
+}
+
+bool CameraDriver::shoot(uint8_t format, const char* path, bool* waitRanOut) {
+  DriverState& s = driverState();
+  sl::out::printf("img format is %d\n", format);
+  const bool jpeg = format == 0;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.imageFormat = format;
+    s.captureName = path;
+  }
+  if (!jpeg) {
+    s.params.setPictureFormat("raw");
     if (s.camera->setParameters(s.params) != 0) {
-      m_response->setStatusAndText(BRDT_STATUS_INVALID_RESOLUTION, "Failed to set pic size");
-      sized = false;
+      m_response->setStatusAndText(BRDT_STATUS_FAILURE, "Failed to set parameters for raw image");
+      return false;
     }
   }
-  if (sized) {
-    focus(0);
-    if (m_response->status() == BRDT_STATUS_DRIVER_ERROR) return;  // a wait ran out
-    s.params.set("rotation", 0);
-    if (s.camera->setParameters(s.params) != 0) sl::out::printf("Failed to set Rotation to 180");
+  setState(jpeg ? BRDT_CAMERA_STATE_JPG_COMPLETE_WAIT : BRDT_CAMERA_STATE_RAW_COMPLETE_WAIT, m_response);
+  if (!jpeg) s.camera->enableMsgType(CAMERA_MSG_RAW_IMAGE);
+  if (s.camera->takePicture() != 0) {
+    setState(BRDT_CAMERA_STATE_PREVIEW_STOPPED, nullptr);
+    m_response->setStatusAndText(BRDT_STATUS_FAILURE, jpeg ? "Failed to take JPEG picture" : "Failed to take RAW picture");
+    return false;
   }
+  const int ok = jpeg ? BRDT_CAMERA_STATE_JPG_COMPLETE_SUCCESS : BRDT_CAMERA_STATE_RAW_COMPLETE_SUCCESS;
+  const int bad = jpeg ? BRDT_CAMERA_STATE_JPG_COMPLETE_ERROR : BRDT_CAMERA_STATE_RAW_COMPLETE_ERROR;
+  if (!waitFor(ok, bad, s.pictureWaitMs)) {
+    *waitRanOut = true;
+    return false;
+  }
+  return state() == ok;
+}
 
-  bool captured = false;
-  if (m_response->status() == BRDT_STATUS_SUCCESS) {
-    sl::out::printf("img format is %d\n", format);
-    const bool jpeg = format == 0;
-    {
-      std::lock_guard<std::mutex> lock(s.mutex);
-      s.imageFormat = format;
-      s.captureName = path;
-    }
-    bool taken = true;
-    if (!jpeg) {
-      s.params.setPictureFormat("raw");
-      if (s.camera->setParameters(s.params) != 0) {
-        m_response->setStatusAndText(BRDT_STATUS_FAILURE, "Failed to set parameters for raw image");
-        taken = false;
-      }
-    }
-    if (taken) {
-      setState(jpeg ? BRDT_CAMERA_STATE_JPG_COMPLETE_WAIT : BRDT_CAMERA_STATE_RAW_COMPLETE_WAIT, m_response);
-      if (!jpeg) s.camera->enableMsgType(CAMERA_MSG_RAW_IMAGE);
-      if (s.camera->takePicture() != 0) {
-        setState(BRDT_CAMERA_STATE_PREVIEW_STOPPED, nullptr);
-        m_response->setStatusAndText(BRDT_STATUS_FAILURE,
-                                     jpeg ? "Failed to take JPEG picture" : "Failed to take RAW picture");
-      } else {
-        const int ok = jpeg ? BRDT_CAMERA_STATE_JPG_COMPLETE_SUCCESS : BRDT_CAMERA_STATE_RAW_COMPLETE_SUCCESS;
-        const int bad = jpeg ? BRDT_CAMERA_STATE_JPG_COMPLETE_ERROR : BRDT_CAMERA_STATE_RAW_COMPLETE_ERROR;
-        if (!waitFor(ok, bad, s.pictureWaitMs)) return;
-        captured = state() == ok;
-      }
-    }
+void CameraDriver::capture(uint8_t format, uint16_t width, uint16_t height, const char* path) {
+  DriverState& s = driverState();
+  if (!s.camera) {
+    m_response->setStatusAndText(BRDT_STATUS_WRONG_ACTION, "View Finder is not open");
+    return;
   }
-
+  // A wait that runs out answers status 18 as it is; every other failure
+  // ends as "Camera Capture Failed".
+  if (!stopPreviewFrames()) return;
+  sl::out::printf("Stopped preview callbacks");
+  if (applyPictureSize(width, height) && !prepareShot()) return;
+  bool waitRanOut = false;
+  const bool captured = m_response->status() == BRDT_STATUS_SUCCESS && shoot(format, path, &waitRanOut);
+  if (waitRanOut) return;
   if (captured) {
     sl::out::printf("Inside %s", "BRDT_DRV_CAMERA_CAPTURE_SUCCESS");
     m_response->setStatus(BRDT_STATUS_SUCCESS);
@@ -518,7 +546,7 @@ void CameraDriver::capture(uint8_t format, uint16_t width, uint16_t height, cons
 }
 
 bool CameraDriver::focusExecute() {
-  DriverState& s = g();
+  DriverState& s = driverState();
   const char* mode = s.params.get("focus-mode");
   if (mode && strcmp(mode, "infinity") == 0) return true;
   setState(BRDT_CAMERA_STATE_FOCUS_WAIT, m_response);
@@ -531,7 +559,7 @@ bool CameraDriver::focusExecute() {
 }
 
 void CameraDriver::focus(uint8_t mode) {
-  DriverState& s = g();
+  DriverState& s = driverState();
   if (!s.camera) {
     m_response->setStatusAndText(BRDT_STATUS_WRONG_ACTION, "Failed to open camera hardware");
     return;
@@ -557,7 +585,7 @@ void CameraDriver::focus(uint8_t mode) {
 }
 
 void CameraDriver::sharpness() {
-  DriverState& s = g();
+  DriverState& s = driverState();
   if (!s.camera) {
     m_response->setStatusAndText(BRDT_STATUS_WRONG_ACTION, "Failed to open camera hardware");
     return;
@@ -589,7 +617,7 @@ void CameraDriver::testPattern(uint8_t on) {
 }
 
 void CameraDriver::flash(uint8_t mode) {
-  DriverState& s = g();
+  DriverState& s = driverState();
   if (!s.camera) {
     m_response->setStatusAndText(BRDT_STATUS_FAILURE, "ViewFinder is not open");
     return;
@@ -612,7 +640,7 @@ void CameraDriver::flash(uint8_t mode) {
 }
 
 void CameraDriver::setParameter(const char* key, const char* value, const char* failText) {
-  DriverState& s = g();
+  DriverState& s = driverState();
   if (!s.camera) {
     sl::out::printf("cameraInstancePtr is NULL");
     return;

@@ -66,9 +66,21 @@ class CameraDriver {
   static void releaseAll();
 
  private:
+  // Steps of viewfinderOn and capture. Each answers false with the status
+  // (and text) of its failure set in the response.
+  bool openCamera(int id);       // the device, its callbacks, messages and preview format
+  bool allocatePreviewBuffers(); // frames of the preview size
+  bool attachDisplay();          // the main display, shown frames from the HAL's threads
+  bool startViewfinder();
+  bool stopPreviewFrames();      // false: the last frame did not come in time
+  bool applyPictureSize(uint16_t width, uint16_t height);
+  bool prepareShot();            // focus and rotation; false: a wait ran out
+  // The picture written to the file; *waitRanOut tells a wait without an
+  // answer (status 18 as it is) from a failure.
+  bool shoot(uint8_t format, const char* path, bool* waitRanOut);
+
   bool focusExecute();
   bool waitFor(int a, int b, uint32_t ms);
-  bool startViewfinder();
   void enablePreviewFrames();
   void setParameter(const char* key, const char* value, const char* failText);
 
