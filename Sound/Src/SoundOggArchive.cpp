@@ -18,13 +18,12 @@ enum { SignatureUnits = 4, IndexBufferSize = 4096, DecodeChunk = 4096 };
 // The decoder's file callbacks over the archive's file. They are called
 // from C: no exception may pass them.
 size_t oggReadCallback(void* buffer, size_t size, size_t count, void* source) {
-  Zent::CFile* file = static_cast<Zent::CFile*>(source);
   if (size == 0 || count == 0) return 0;
   size_t bytes = size * count;
   if (count > INT_MAX / size) bytes = INT_MAX - INT_MAX % size;
   try {
     errno = 0;
-    return static_cast<size_t>(file->Read(buffer, static_cast<int>(bytes)));
+    return static_cast<size_t>(static_cast<COggFileSource*>(source)->Read(static_cast<BYTE*>(buffer), static_cast<int>(bytes)));
   } catch (Zent::CException* e) {
     e->Delete();
   } catch (...) {
@@ -36,15 +35,8 @@ size_t oggReadCallback(void* buffer, size_t size, size_t count, void* source) {
 // -1 when the file cannot be moved there: the decoder must not read from
 // a position it did not ask for.
 int oggSeekCallback(void* source, ogg_int64_t offset, int origin) {
-  Zent::CFile* file = static_cast<Zent::CFile*>(source);
-  if (origin < 0 || origin > 2) return -1;
-  if (offset > LONG_MAX || offset < LONG_MIN) return -1;
   try {
-    LONGLONG base = origin == 0 ? 0 : origin == 1 ? file->GetPosition() : file->GetLength();
-    LONGLONG target = base + offset;
-    if (target < 0 || target > LONG_MAX) return -1;
-    if (file->Seek(target, 0) != target) return -1;
-    return 0;
+    return static_cast<COggFileSource*>(source)->Seek(offset, origin) ? 0 : -1;
   } catch (Zent::CException* e) {
     e->Delete();
   } catch (...) {
@@ -55,19 +47,13 @@ int oggSeekCallback(void* source, ogg_int64_t offset, int origin) {
 // Abort leaves the file closed for good: the archive's own close after
 // the decoder's does nothing, and cannot close a descriptor reused since.
 int oggCloseCallback(void* source) {
-  static_cast<Zent::CFile*>(source)->Abort();
+  static_cast<COggFileSource*>(source)->Close();
   return 0;
 }
 
 long oggTellCallback(void* source) {
-  try {
-    LONGLONG position = static_cast<Zent::CFile*>(source)->GetPosition();
-    return position > LONG_MAX ? -1 : static_cast<long>(position);
-  } catch (Zent::CException* e) {
-    e->Delete();
-  } catch (...) {
-  }
-  return -1;
+  LONGLONG position = static_cast<COggFileSource*>(source)->Tell();
+  return position > LONG_MAX ? -1 : static_cast<long>(position);
 }
 
 void put16(BYTE* out, unsigned int v) {
@@ -82,8 +68,56 @@ void put32(BYTE* out, unsigned int v) {
 
 }  // namespace
 
+void COggFileSource::Reset(LONGLONG base) {
+  m_base = base;
+  m_position = base;
+  m_bufferStart = base;
+  m_bufferLength = 0;
+}
+
+int COggFileSource::Read(BYTE* out, int count) {
+  int done = 0;
+  while (done < count) {
+    LONGLONG offset = m_position - m_bufferStart;
+    if (offset < 0 || offset >= m_bufferLength) {
+      // Refill at the position; the file stands where the last fill ended.
+      if (m_file.GetPosition() != m_position) m_file.Seek(m_position, 0);
+      m_bufferStart = m_position;
+      m_bufferLength = 0;
+      m_bufferLength = m_file.Read(m_buffer, BufferSize);
+      if (m_bufferLength <= 0) {
+        m_bufferLength = 0;
+        break;
+      }
+      offset = 0;
+    }
+    int n = m_bufferLength - static_cast<int>(offset);
+    if (n > count - done) n = count - done;
+    std::memcpy(out + done, m_buffer + offset, n);
+    done += n;
+    m_position += n;
+  }
+  return done;
+}
+
+bool COggFileSource::Seek(LONGLONG offset, int origin) {
+  LONGLONG base;
+  switch (origin) {
+    case 0: base = m_base; break;
+    case 1: base = m_position; break;
+    case 2: base = m_file.GetLength(); break;
+    default: return false;
+  }
+  if (offset > LONG_MAX || offset < -static_cast<LONGLONG>(LONG_MAX)) return false;
+  LONGLONG target = base + offset;
+  if (target < m_base || target - m_base > LONG_MAX) return false;
+  m_position = target;
+  return true;
+}
+
 CSoundOggArchive::CSoundOggArchive()
-    : m_channels(0), m_bitRate(0), m_rate(0), m_hasCurrent(false), m_decoderOpen(false), m_dll(0) {
+    : m_source(m_file),
+      m_channels(0), m_bitRate(0), m_rate(0), m_hasCurrent(false), m_decoderOpen(false), m_dll(0) {
   std::memset(&m_decoder, 0, sizeof m_decoder);
 }
 
@@ -139,8 +173,9 @@ int CSoundOggArchive::initOggDecoder() {
   }
   m_dll = &dll;
   ov_callbacks callbacks = {oggReadCallback, oggSeekCallback, oggCloseCallback, oggTellCallback};
+  m_source.Reset(m_file.GetPosition());
   // Outside data: a stream the decoder refuses makes an invalid archive.
-  if (m_dll->m_openCallbacks(&m_file, &m_decoder, 0, -1, callbacks) < 0) {
+  if (m_dll->m_openCallbacks(&m_source, &m_decoder, 0, -1, callbacks) < 0) {
     std::memset(&m_decoder, 0, sizeof m_decoder);
     return SA_InvalidArchive;
   }

@@ -11,6 +11,33 @@
 
 namespace TavimoNamespace {
 
+// The stream part of the archive file as the decoder reads it. Positions
+// count from the stream's first byte: the decoder sees a plain Ogg file, and
+// its bisecting seeks never land in the index, where they would scan for a
+// page through the whole index. Reads go through a buffer of its own, since
+// the decoder asks in small pieces and seeks back and forth while it looks
+// for a sample; the file is moved only to fill the buffer.
+class COggFileSource {
+ public:
+  explicit COggFileSource(Zent::CFile& file)
+      : m_file(file), m_base(0), m_position(0), m_bufferStart(0), m_bufferLength(0) {}
+  // The stream begins at this file position.
+  void Reset(LONGLONG base);
+  int Read(BYTE* out, int count);  // 0 at the end; throws on read errors
+  bool Seek(LONGLONG offset, int origin);
+  LONGLONG Tell() const { return m_position - m_base; }
+  void Close() { m_file.Abort(); }
+
+ private:
+  enum { BufferSize = 16384 };
+  Zent::CFile& m_file;
+  LONGLONG m_base;
+  LONGLONG m_position;     // file position of the next byte the decoder reads
+  LONGLONG m_bufferStart;  // file position of m_buffer[0]
+  int m_bufferLength;
+  BYTE m_buffer[BufferSize];
+};
+
 class CSoundOggArchive : public ISoundArchive {
  public:
   CSoundOggArchive();
@@ -41,6 +68,7 @@ class CSoundOggArchive : public ISoundArchive {
 
   CSoundArchiveIndex m_index;
   Zent::CFile m_file;
+  COggFileSource m_source;
   Zent::CUnicodeString m_path;
   int m_channels;
   int m_bitRate;
