@@ -1,0 +1,194 @@
+#include "LanguageModel.h"
+
+#include "Archive.h"
+#include "Exception.h"
+#include "FileException.h"
+#include "GParadigmModel.h"
+#include "MemoryManager.h"
+#include "MorphologyMessages.h"
+#include "PhraseGrammar.h"
+
+namespace Morphology {
+
+namespace {
+
+enum SectionForm { FormStorage, FormTextStorage, FormBlock, FormArray };
+
+struct CSectionLayout {
+  ModelSection section;
+  SectionForm form;
+  int itemSize;
+};
+
+// The in-place sections of the model itself, in the order they are attached.
+const CSectionLayout kAttachedFirst[] = {
+    {SectionInflexions, FormTextStorage, 0},
+    {SectionComplexInflexions, FormStorage, 0},
+    {SectionAClasses, FormStorage, 0},
+    {SectionGClasses, FormStorage, 0},
+    {SectionGrammarValues, FormBlock, 0},
+    {SectionGTemplates, FormArray, GTemplateSize},
+    {SectionTemplateStrings, FormTextStorage, 0},
+    {SectionTemplateStringLists, FormBlock, 0},
+    {SectionTemplateLists, FormBlock, 0},
+    {SectionStemLists, FormStorage, 0},
+    {SectionInflexionLists, FormStorage, 0},
+    {SectionComplexLists, FormBlock, 0},
+    {SectionCompositeRules, FormArray, CompositeRuleSize},
+    {SectionCompoundSeparators, FormArray, 2},
+    {SectionContextPatterns, FormBlock, 0},
+    // Read by no operation; its items are taken as words.
+    {SectionUnread60, FormArray, 4},
+    {SectionPrefixSymbols, FormArray, 2},
+    {SectionVParadigms, FormStorage, 0},
+    {SectionVParadigmTexts, FormTextStorage, 0},
+    {SectionAClassLists, FormBlock, 0},
+};
+
+const CSectionLayout kAttachedLast[] = {
+    {SectionNewWordQuestions, FormTextStorage, 0},
+    {SectionGrammemeQuestions, FormStorage, 0},
+    {SectionGParadigmLists, FormBlock, 0},
+    {SectionGClassParadigms, FormArray, 4},
+    {SectionGClassListParadigms, FormArray, 4},
+};
+
+const int kArrayItemSizes[][2] = {
+    {SectionCompositeRules, CompositeRuleSize}, {SectionCompoundSeparators, 2}, {SectionUnread60, 4},
+    {SectionPrefixSymbols, 2},                  {SectionGTemplates, GTemplateSize}, {SectionGRules, GRuleSize},
+    {SectionGParadigms, GParadigmSize},         {SectionNumberGOperands, 1},        {SectionGClassParadigms, 4},
+    {SectionGClassListParadigms, 4},
+};
+
+void readNameMap(Zent::CArchive& archive, const CModelImage& image, Zent::CMap<int, Zent::CUnicodeString>& names) {
+  // An entry takes at least its key and the one-byte count of its name.
+  int count = ReadArchiveCount(archive, image, 5);
+  names.DeleteAll();
+  for (int i = 0; i < count; ++i) {
+    int key;
+    Zent::CUnicodeString name;
+    archive >> key >> name;
+    names.Set(key, name);
+  }
+}
+
+}  // namespace
+
+CMorphologicalLanguageModel::CMorphologicalLanguageModel(LANGID language)
+    : m_modelId(0), m_language(language), m_masksTable(0), m_phraseGrammar(0), m_gParadigmModel(0) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  for (int i = 0; i < 42; ++i) m_arrays[i] = 0;
+  for (const auto& size : kArrayItemSizes) m_arrays[size[0] / 4] = new CMappedArray(size[1]);
+  m_masksTable = new CGrammarCategoriesMasksTable(this);
+  m_phraseGrammar = new CPhraseGrammar;
+  m_gParadigmModel = new CGParadigmModel(this);
+}
+
+CMorphologicalLanguageModel::~CMorphologicalLanguageModel() {
+  delete m_masksTable;
+  delete m_phraseGrammar;
+  delete m_gParadigmModel;
+  for (int i = 0; i < 42; ++i) delete m_arrays[i];
+}
+
+const CDataStorage& CMorphologicalLanguageModel::Storage(ModelSection section) const {
+  return m_storages[slot(section)];
+}
+
+const CDataBlock& CMorphologicalLanguageModel::Block(ModelSection section) const { return m_blocks[slot(section)]; }
+
+const CMappedArray& CMorphologicalLanguageModel::Array(ModelSection section) const {
+  ZENT_ASSERT(m_arrays[slot(section)] != 0);
+  return *m_arrays[slot(section)];
+}
+
+void CMorphologicalLanguageModel::Load(Zent::CFileMapping& mapping, const CModelFileHead& head) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  m_modelId = head.modelId;
+  Zent::CUnicodeString name = mapping.GetFileName();
+  ULONGLONG length = static_cast<ULONGLONG>(mapping.GetLength());
+  ULONGLONG base = head.modelBase;
+  if (length < base + ModelHeaderSize) Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, name);
+  const BYTE* file = mapping.OpenFullView();
+  CModelImage image(file, length, base, name);
+  if (ReadU32(file + base + SectionVersion) != ModelVersion) Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, name);
+  if (ReadU16(file + base + SectionLanguage) != m_language) {
+    Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_LANGUAGE, name);
+  }
+  attachSections(image);
+  readArchiveSections(image);
+}
+
+void CMorphologicalLanguageModel::attachSections(const CModelImage& image) {
+  m_masksTable->Attach(image, image.SectionStart(SectionMasksTable));
+  auto attach = [&](const CSectionLayout& layout) {
+    ULONGLONG start = image.SectionStart(layout.section);
+    switch (layout.form) {
+      case FormStorage: m_storages[slot(layout.section)].Attach(image, start); break;
+      case FormTextStorage:
+        m_storages[slot(layout.section)].Attach(image, start);
+        m_storages[slot(layout.section)].CheckTexts(image);
+        break;
+      case FormBlock: m_blocks[slot(layout.section)].Attach(image, start); break;
+      case FormArray: m_arrays[slot(layout.section)]->Attach(image, start); break;
+    }
+  };
+  for (const CSectionLayout& layout : kAttachedFirst) attach(layout);
+  m_gParadigmModel->Attach(image, *this);
+  for (const CSectionLayout& layout : kAttachedLast) attach(layout);
+}
+
+void CMorphologicalLanguageModel::readArchiveSections(const CModelImage& image) {
+  ReadModelArchive(image, [&](Zent::CArchive& archive) {
+    SeekSection(archive, image, SectionCategories);
+    m_masksTable->Serialize(archive, image);
+    SeekSection(archive, image, SectionPhraseGrammar);
+    m_phraseGrammar->Serialize(archive, image);
+    SeekSection(archive, image, SectionCompositeRuleNames);
+    readNameMap(archive, image, m_compositeRuleNames);
+    SeekSection(archive, image, SectionSecondNames);
+    readNameMap(archive, image, m_secondNames);
+  });
+}
+
+CModelFile::CModelFile() : m_model(0) { std::memset(&m_head, 0, sizeof m_head); }
+
+CModelFile::~CModelFile() { delete m_model; }
+
+void CModelFile::Load(const Zent::CUnicodeString& path, LANGID language, int tablesModelId) {
+  ZENT_ASSERT(m_model == 0);
+  Zent::CFileStatus status;
+  Zent::CFile::GetStatus(path, status);
+  // An empty file cannot be mapped at all; it is as short as any other.
+  if (status.m_size < ModelFileHeadSize) Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, path);
+  if (!m_mapping.IsMapped()) m_mapping.Open(path, Zent::CFileMapping::ReadOnly);
+  ULONGLONG length = static_cast<ULONGLONG>(m_mapping.GetLength());
+  if (length < ModelFileHeadSize) Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, path);
+  const BYTE* headView = m_mapping.OpenView(0, ModelFileHeadSize);
+  m_head.symbolsOffset = ReadU32(headView);
+  m_head.modelBase = ReadU32(headView + 4);
+  m_head.modelId = ReadU16(headView + 8);
+  m_head.unused = ReadU16(headView + 10);
+  // Computed in 64 bits: a base near 4 GiB must not wrap round.
+  if (length < static_cast<ULONGLONG>(m_head.modelBase) + ModelHeaderSize ||
+      m_head.symbolsOffset > m_head.modelBase) {
+    Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, path);
+  }
+  const BYTE* file = m_mapping.OpenFullView();
+  m_symbols.Load(file, m_head, path);
+  m_mapping.CloseView(file);
+  CMorphologicalLanguageModel* model = new CMorphologicalLanguageModel(language);
+  try {
+    model->Load(m_mapping, m_head);
+  } catch (...) {
+    delete model;
+    throw;
+  }
+  m_model = model;
+  if (tablesModelId != -1 && tablesModelId != m_model->GetModelId()) {
+    Zent::RaiseCheckError(ERR_MX_MODEL_DICTIONARY_CONFLICT, path);
+  }
+  m_mapping.CloseView(headView);
+}
+
+}  // namespace Morphology
