@@ -1,0 +1,228 @@
+// engineprobe: the article code from the command line, for checks that
+// need no test framework.
+//   dsl-lex [--full] [--mask N] TEXT       lexemes as "kind<TAB>text"
+//   dsl-tag TEXT                           the parsed tag, or the failure
+//   dsl-card [--truncated] [--brief] [--pair H-C] [--header H] --article A
+//   dsl-card [--brief] --dictionary FILE --heading WORD
+//                                          card words as
+//                                          "word | block len attrs new lang colour stringinfo"
+//   dsl-colors                             the colour names as "name<TAB>0xBBGGRR"
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "CardDataBuilder.h"
+#include "DslLexemParser.h"
+#include "DslTagHandlers.h"
+#include "DslTags.h"
+#include "Exception.h"
+#include "ShellDictionary.h"
+#include "StringsCompare.h"
+#include "Utils.h"
+#include "ZentString.h"
+
+using namespace TavimoNamespace;
+
+namespace {
+
+std::string utf8(const Zent::CUnicodeString& text) { return Zent::UnicodeToUtf8(text).GetText(); }
+Zent::CUnicodeString wide(const char* text) { return Zent::Utf8ToUnicode(text); }
+
+// Control characters shown so that a line stays one line.
+std::string shown(const Zent::CUnicodeString& text) {
+  Zent::CUnicodeString out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const wchar_t c = text[i];
+    if (c == L'\n')
+      out += L"\\n";
+    else if (c == L'\t')
+      out += L"\\t";
+    else if (c == L'\r')
+      out += L"\\r";
+    else
+      out += c;
+  }
+  return utf8(out);
+}
+
+std::string attributes(DWORD set) {
+  std::string out = "{";
+  for (int a = 0; a < 32; ++a) {
+    if (!((set >> a) & 1)) continue;
+    if (out.size() > 1) out += ",";
+    out += std::to_string(a);
+  }
+  return out + "}";
+}
+
+int usage() {
+  fprintf(stderr,
+          "usage: engineprobe dsl-lex [--full] [--mask N] TEXT\n"
+          "       engineprobe dsl-tag TEXT\n"
+          "       engineprobe dsl-card [--truncated] [--brief] [--pair H-C] [--header H] --article A\n"
+          "       engineprobe dsl-card [--brief] --dictionary FILE --heading WORD\n"
+          "       engineprobe dsl-colors\n");
+  return 2;
+}
+
+int lex(int argc, char** argv) {
+  int table = LT_Card;
+  unsigned int mask = 16;
+  const char* text = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (!strcmp(argv[i], "--full")) {
+      table = LT_Full;
+    } else if (!strcmp(argv[i], "--mask") && i + 1 < argc) {
+      mask = static_cast<unsigned int>(atoi(argv[++i]));
+    } else {
+      text = argv[i];
+    }
+  }
+  if (!text) return usage();
+  const Zent::CUnicodeString source = wide(text);
+  CLexemDescription description(table);
+  CUnicodeInputStream stream(source.GetText(), source.GetLength() * 4);
+  CLexemParser parser(stream, description);
+  parser.SetContextMask(mask);
+  for (;;) {
+    const CLexem lexem = parser.NextLexem();
+    printf("%d\t%s\n", lexem.kind, shown(lexem.text).c_str());
+    if (lexem.kind == LK_End) break;
+  }
+  return 0;
+}
+
+int tag(int argc, char** argv) {
+  if (argc != 1) return usage();
+  CTagDescription description;
+  description.Initialize();
+  CTagInfo info;
+  if (!ParseTag(description, wide(argv[0]), info)) {
+    printf("failed\t%s\n", utf8(info.message).c_str());
+    return 1;
+  }
+  printf("id\t%d\nname\t%s\nextension\t%s\n", info.id, utf8(info.name).c_str(), utf8(info.extension).c_str());
+  for (int i = 0; i < info.parameters.GetSize(); ++i)
+    printf("parameter\t%s\t%s\t%d\n", utf8(info.parameters[i].name).c_str(),
+           utf8(info.parameters[i].value).c_str(), info.parameters[i].flag);
+  return 0;
+}
+
+void printCard(CCardData& card) {
+  for (int w = 0; w < card.WordCount(); ++w) {
+    const CCardWord& word = card.GetWord(w);
+    std::string line = shown(word.GetText());
+    for (int b = word.FirstBlock(); b < word.FirstBlock() + word.BlockCount(); ++b) {
+      const CWordBlock& block = card.GetBlock(b);
+      char colour[16];
+      snprintf(colour, sizeof colour, "0x%06X", static_cast<unsigned int>(block.Color()));
+      line += " | " + std::to_string(b) + " " + std::to_string(block.Length()) + " " +
+              attributes(*block.Attributes()) + " " + attributes(*block.GetNewAttributes()) + " " +
+              std::to_string(block.Language()) + " " + colour + " \"" + utf8(block.StringInfo()) + "\"";
+    }
+    printf("%s\n", line.c_str());
+  }
+}
+
+bool articleOf(const char* file, const char* heading, Zent::CUnicodeString& article, Zent::CUnicodeString& header,
+               CLanguagePair& pair) {
+  CDictionary* created = 0;
+  const int result = CreateDictionary(wide(file), created);
+  if (result != DR_Opened) {
+    delete created;
+    fprintf(stderr, "engineprobe: %s cannot be opened (%d)\n", file, result);
+    return false;
+  }
+  created->Close();
+  CShellDictionary shell(created, result);
+  shell.Open();
+  if (!shell.IsEnabled()) {
+    fprintf(stderr, "engineprobe: %s cannot be opened\n", file);
+    return false;
+  }
+  pair = shell.LanguagePair();
+  const bool found = shell.Dictionary()->GetArticleText(wide(heading), article, header, 0);
+  shell.Close();
+  if (!found) fprintf(stderr, "engineprobe: no article for %s\n", heading);
+  return found;
+}
+
+int card(int argc, char** argv) {
+  bool truncated = false, brief = false;
+  const char* header = "";
+  const char* article = 0;
+  const char* dictionary = 0;
+  const char* heading = 0;
+  CLanguagePair pair(1033, 1049);
+  for (int i = 0; i < argc; ++i) {
+    const bool more = i + 1 < argc;
+    if (!strcmp(argv[i], "--truncated")) {
+      truncated = true;
+    } else if (!strcmp(argv[i], "--brief")) {
+      brief = true;
+    } else if (!strcmp(argv[i], "--header") && more) {
+      header = argv[++i];
+    } else if (!strcmp(argv[i], "--article") && more) {
+      article = argv[++i];
+    } else if (!strcmp(argv[i], "--dictionary") && more) {
+      dictionary = argv[++i];
+    } else if (!strcmp(argv[i], "--heading") && more) {
+      heading = argv[++i];
+    } else if (!strcmp(argv[i], "--pair") && more) {
+      if (!LanguagePairFromString(wide(argv[++i]), pair)) return usage();
+    } else {
+      return usage();
+    }
+  }
+  Zent::CUnicodeString articleText, headerText = wide(header);
+  if (dictionary && heading) {
+    if (!articleOf(dictionary, heading, articleText, headerText, pair)) return 1;
+  } else if (article) {
+    articleText = wide(article);
+  } else {
+    return usage();
+  }
+  CCardDataBuilder builder;
+  builder.Initialize();
+  CCardData data;
+  bool hasOptional = false;
+  const bool built = brief ? builder.BuildBriefCardData(pair, headerText, articleText, data, hasOptional, truncated)
+                           : builder.BuildCardData(pair, headerText, articleText, data, hasOptional, truncated);
+  printCard(data);
+  printf("has-optional %s\n", hasOptional ? "true" : "false");
+  if (!built) {
+    printf("not built: a tag is left open\n");
+    return 1;
+  }
+  return 0;
+}
+
+int colors() {
+  COpeningColorTagHandler handler(DT_Color, true, false, 0, CBA_Color);
+  for (int i = 0; i < handler.ColorCount(); ++i) {
+    DWORD value = 0;
+    handler.FindColor(handler.ColorName(i), value);
+    printf("%s\t0x%08X\n", utf8(handler.ColorName(i)).c_str(), static_cast<unsigned int>(value));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  InitLanguageNames();
+  const std::string command = argv[1];
+  try {
+    if (command == "dsl-lex") return lex(argc - 2, argv + 2);
+    if (command == "dsl-tag") return tag(argc - 2, argv + 2);
+    if (command == "dsl-card") return card(argc - 2, argv + 2);
+    if (command == "dsl-colors") return colors();
+  } catch (Zent::CException* e) {
+    printf("error\t%s\n", utf8(e->GetErrorText()).c_str());
+    e->Delete();
+    return 1;
+  }
+  return usage();
+}
