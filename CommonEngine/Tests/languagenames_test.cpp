@@ -78,13 +78,7 @@ TEST_F(LanguageNamesTest, LanguageCodesOfTheOldestFiles) {
     LANGID expected;
   } cases[] = {{0, 1033}, {1, 1033}, {2, 1049}, {3, 1031}, {26, 32775}, {27, 1033}};
   for (const Case& c : cases) EXPECT_EQ(c.expected, GetLangID(c.code)) << c.code;
-  try {
-    GetLangID(28);
-    ADD_FAILURE() << "no assertion";
-  } catch (Zent::CInternalError* e) {
-    EXPECT_EQ(1577, e->GetLine());
-    e->Delete();
-  }
+  EXPECT_EQ(1577, ZentTest::CatchAssertion([] { GetLangID(28); }).Line) << "an assertion, at its line";
 }
 
 TEST(TruncateWithEllipsisTest, CutsOnlyLongTextsWithRoomForTheDots) {

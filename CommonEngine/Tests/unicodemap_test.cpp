@@ -1,7 +1,7 @@
 // The expansion map: chains in insertion order, its limits.
 #include <gtest/gtest.h>
 
-#include "Exception.h"
+#include "AssertionProbe.h"
 #include "UnicodeMap.h"
 
 #include <string>
@@ -10,13 +10,7 @@
 namespace {
 
 bool addFails(CUnicodeMap& map, const wchar_t* from) {
-  try {
-    map.Add(from, L"", EK_Ignorable);
-  } catch (Zent::CInternalError* e) {
-    e->Delete();
-    return true;
-  }
-  return false;
+  return ZentTest::FailsAssertion([&] { map.Add(from, L"", EK_Ignorable); });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "AssertionProbe.h"
 #include "ChildProcess.h"
 #include "Zentile.h"
 
@@ -88,22 +89,10 @@ TEST(CriticalSection, ScopedLockUnlocksOnceAndNullSectionsAreAssertions) {
     section.Leave();
   }).join();
 
-  for (int op = 0; op < 4; ++op) {
-    try {
-      switch (op) {
-        case 0: InitializeCriticalSection(0); break;
-        case 1: DeleteCriticalSection(0); break;
-        case 2: EnterCriticalSection(0); break;
-        case 3: LeaveCriticalSection(0); break;
-      }
-      ADD_FAILURE() << "operation " << op << " accepted a null section";
-    } catch (Zent::CInternalError* e) {
-      static const int lines[] = {1770, 1781, 1792, 1799};
-      EXPECT_EQ(e->GetLine(), lines[op]);
-      EXPECT_STREQ(e->GetSourceFile(), L"Zentile/Src/android/Kernel32");
-      Zent::CException::Delete(e);
-    }
-  }
+  EXPECT_ASSERTION_AT(InitializeCriticalSection(0), L"Zentile/Src/android/Kernel32", 1770);
+  EXPECT_ASSERTION_AT(DeleteCriticalSection(0), L"Zentile/Src/android/Kernel32", 1781);
+  EXPECT_ASSERTION_AT(EnterCriticalSection(0), L"Zentile/Src/android/Kernel32", 1792);
+  EXPECT_ASSERTION_AT(LeaveCriticalSection(0), L"Zentile/Src/android/Kernel32", 1799);
 }
 
 TEST(Singletons, LockGettersReturnOneSectionForEveryThread) {
