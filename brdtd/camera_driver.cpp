@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "brdt/sl_out.h"
 #include "brdt/sl_root.h"
@@ -24,39 +26,101 @@
 namespace camera_yuv {
 
 namespace {
+
 inline uint8_t clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// Luma plus a chroma term lies in -226..477 (the largest terms are those of
+// U' = -128 and U' = 127 for blue); a table clamps it.
+const int kClampOffset = 256;
+const uint8_t* clampTable() {
+  static const struct Table {
+    uint8_t values[1024];
+    Table() {
+      for (int i = 0; i < 1024; ++i) values[i] = clamp255(i - kClampOffset);
+    }
+  } table;
+  return table.values;
+}
+
+// The chroma terms of one V/U pair, added to both pixels of the pair on two
+// rows: worked out once per pair instead of once per pixel.
+struct ChromaTerms {
+  int16_t r, g, b;
+};
+
+inline ChromaTerms chromaTerms(int v, int u) {
+  v -= 128;
+  u -= 128;
+  // Right shifts of negative values are arithmetic on every target.
+  ChromaTerms t;
+  t.r = static_cast<int16_t>(v + (v >> 2) + (v >> 3) + (v >> 5));
+  t.g = static_cast<int16_t>(-((u >> 2) + (u >> 4) + (u >> 5)) - ((v >> 1) + (v >> 3) + (v >> 5)));
+  t.b = static_cast<int16_t>(u + (u >> 1) + (u >> 2) + (u >> 6));
+  return t;
+}
+
 }  // namespace
 
 void nv21ToRgb(const uint8_t* nv21, int width, int height, uint8_t* rgb) {
   const uint8_t* chroma = nv21 + static_cast<size_t>(width) * height;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* yRow = nv21 + static_cast<size_t>(y) * width;
-    const uint8_t* cRow = chroma + static_cast<size_t>(y / 2) * width;
-    uint8_t* out = rgb + static_cast<size_t>(y) * width * 3;
-    for (int x = 0; x < width; ++x) {
-      const int Y = yRow[x];
-      const int v = cRow[x & ~1] - 128;
-      const int u = cRow[(x & ~1) + 1] - 128;
-      // Right shifts of negative values are arithmetic on every target.
-      out[0] = clamp255(Y + v + (v >> 2) + (v >> 3) + (v >> 5));
-      out[1] = clamp255(Y - ((u >> 2) + (u >> 4) + (u >> 5)) - ((v >> 1) + (v >> 3) + (v >> 5)));
-      out[2] = clamp255(Y + u + (u >> 1) + (u >> 2) + (u >> 6));
-      out += 3;
+  // The chroma terms of a row of V/U pairs serve two rows of pixels: worked
+  // out once per pair, in a plain loop the compiler runs on vector units.
+  // An odd width ends with a V byte whose U byte comes after the row.
+  const int pairs = (width + 1) / 2;
+  std::vector<int16_t> terms(static_cast<size_t>(pairs) * 3);
+  int16_t* tr = terms.data();
+  int16_t* tg = tr + pairs;
+  int16_t* tb = tg + pairs;
+  const uint8_t* clamp = clampTable() + kClampOffset;
+  for (int y = 0; y < height; y += 2) {
+    const uint8_t* c = chroma + static_cast<size_t>(y / 2) * width;
+    for (int i = 0; i < pairs; ++i) {
+      const ChromaTerms t = chromaTerms(c[2 * i], c[2 * i + 1]);
+      tr[i] = t.r;
+      tg[i] = t.g;
+      tb[i] = t.b;
+    }
+    const int rows = y + 1 < height ? 2 : 1;
+    for (int row = 0; row < rows; ++row) {
+      const uint8_t* yRow = nv21 + static_cast<size_t>(y + row) * width;
+      uint8_t* out = rgb + static_cast<size_t>(y + row) * width * 3;
+      for (int x = 0; x < width; ++x) {
+        const int i = x >> 1;
+        const int r = tr[i], g = tg[i], b = tb[i];
+        int Y = yRow[x];
+        out[3 * x] = clamp[Y + r];
+        out[3 * x + 1] = clamp[Y + g];
+        out[3 * x + 2] = clamp[Y + b];
+        if (++x == width) break;
+        Y = yRow[x];
+        out[3 * x] = clamp[Y + r];
+        out[3 * x + 1] = clamp[Y + g];
+        out[3 * x + 2] = clamp[Y + b];
+      }
     }
   }
 }
 
 void rotateToRgba(const uint8_t* rgb, int width, int height, uint8_t* rgba) {
-  // Row x of the output is column x of the source, read bottom-up.
-  for (int x = 0; x < width; ++x) {
-    uint8_t* out = rgba + static_cast<size_t>(x) * height * 4;
-    for (int col = 0; col < height; ++col) {
-      const uint8_t* in = rgb + (static_cast<size_t>(height - 1 - col) * width + x) * 3;
-      out[0] = in[0];
-      out[1] = in[1];
-      out[2] = in[2];
-      out[3] = 255;
-      out += 4;
+  // Row x of the output is column x of the source, read bottom-up. Done in
+  // tiles, so that the source rows and output rows of a tile stay in cache.
+  const int tile = 16;
+  const int ctile = 64;
+  const ptrdiff_t up = -static_cast<ptrdiff_t>(width) * 3;
+  for (int x0 = 0; x0 < width; x0 += tile) {
+    const int x1 = x0 + tile < width ? x0 + tile : width;
+    for (int c0 = 0; c0 < height; c0 += ctile) {
+      const int c1 = c0 + ctile < height ? c0 + ctile : height;
+      for (int x = x0; x < x1; ++x) {
+        uint8_t* out = rgba + (static_cast<size_t>(x) * height + c0) * 4;
+        const uint8_t* in = rgb + (static_cast<size_t>(height - 1 - c0) * width + x) * 3;
+        for (int col = c0; col < c1; ++col) {
+          const uint8_t pixel[4] = {in[0], in[1], in[2], 255};
+          std::memcpy(out, pixel, 4);  // one store
+          out += 4;
+          in += up;
+        }
+      }
     }
   }
 }

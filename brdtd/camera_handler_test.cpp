@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "brdt/fake_camera.h"
 #include "brdt/fake_display.h"
@@ -104,6 +105,44 @@ TEST(CameraFrameTest, RotationPutsSourceXYAtRowXColumnHeightMinusOneMinusY) {
       EXPECT_EQ(10 * x + y, q[2]);
       EXPECT_EQ(255, q[3]);
     }
+}
+
+// Frames larger than a work tile and not a multiple of it give, byte for
+// byte, what the per-pixel formula and the per-pixel turn give.
+TEST(CameraFrameTest, WholeFramesMatchThePerPixelFormulaAndTurn) {
+  const int w = 134, h = 78;
+  std::vector<uint8_t> nv21(static_cast<size_t>(w) * h * 3 / 2);
+  uint32_t seed = 99;
+  for (auto& b : nv21) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(seed >> 24);
+  }
+  auto clamp = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+  std::vector<uint8_t> want(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int Y = nv21[y * w + x];
+      const int v = nv21[w * h + (y / 2) * w + (x & ~1)] - 128;
+      const int u = nv21[w * h + (y / 2) * w + (x & ~1) + 1] - 128;
+      uint8_t* p = &want[(y * w + x) * 3];
+      p[0] = clamp(Y + v + (v >> 2) + (v >> 3) + (v >> 5));
+      p[1] = clamp(Y - ((u >> 2) + (u >> 4) + (u >> 5)) - ((v >> 1) + (v >> 3) + (v >> 5)));
+      p[2] = clamp(Y + u + (u >> 1) + (u >> 2) + (u >> 6));
+    }
+  std::vector<uint8_t> rgb(want.size(), 0xEE);
+  camera_yuv::nv21ToRgb(nv21.data(), w, h, rgb.data());
+  EXPECT_EQ(want, rgb);
+
+  std::vector<uint8_t> turned(static_cast<size_t>(w) * h * 4, 0xEE);
+  camera_yuv::rotateToRgba(rgb.data(), w, h, turned.data());
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* q = &turned[(x * h + (h - 1 - y)) * 4];
+      const uint8_t* p = &rgb[(y * w + x) * 3];
+      wrong += q[0] != p[0] || q[1] != p[1] || q[2] != p[2] || q[3] != 255;
+    }
+  EXPECT_EQ(0, wrong);
 }
 
 // ---- the handler -----------------------------------------------------------
