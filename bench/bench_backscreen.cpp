@@ -2,7 +2,8 @@
 // ImageMagick's and Pillow's Floyd-Steinberg remap to 16 grays of the same
 // frame (when they are installed). The two outside tools run as programs:
 // ImageMagick's time includes its start-up, Pillow's is measured inside
-// Python around quantize alone.
+// Python around quantize alone. The sharpening runs beside a plain 3 x 3
+// kernel loop over the same bytes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -95,6 +96,30 @@ void BM_SharpenBitmap(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SharpenBitmap)->Unit(benchmark::kMillisecond);
+
+// The anchor of the sharpening: a plain 3 x 3 kernel loop over the same
+// RGBA bytes (the same weights in float, three channels, truncated and
+// clamped), writing a second frame; no copy of the picture is needed.
+void BM_PlainKernel3x3(benchmark::State& state) {
+  const Frame& f = theFrame();
+  const uint8_t* in = f.rgbaPixels.data();
+  std::vector<uint8_t> out = f.rgbaPixels;
+  const int w = kScreenWidth, h = kScreenHeight, stride = f.rgba.stride;
+  const float amount = 0.5f, centre = 1.0f + 8.0f * amount;
+  for (auto _ : state) {
+    for (int y = 1; y + 1 < h; ++y)
+      for (int x = 1; x + 1 < w; ++x)
+        for (int c = 0; c < 3; ++c) {
+          float s = 0.0f;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+              s += (dx == 0 && dy == 0 ? centre : -amount) * float(in[(y + dy) * stride + 4 * (x + dx) + c]);
+          out[y * stride + 4 * x + c] = uint8_t(!(s > 0.0f) ? 0 : s >= 255.0f ? 255 : int(s));
+        }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_PlainKernel3x3)->Unit(benchmark::kMillisecond);
 
 // The frame as a PGM and the 16-gray palette, for the outside tools.
 struct ToolFiles {

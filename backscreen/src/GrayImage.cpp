@@ -155,39 +155,66 @@ void writeLevels(const AndroidBitmapInfo& info, void* pixels, const uint8_t* lev
 
 void sharpen(const AndroidBitmapInfo& info, void* pixels, float amount) {
   const uint32_t w = info.width, h = info.height;
+  if (w < 3 || h < 3) return;  // no inner pixel
   const bool rgba = info.format == ANDROID_BITMAP_FORMAT_RGBA_8888;
-  // The filter reads the picture as it was before any pixel changed.
-  std::vector<uint32_t> copy(size_t(w) * h);
-  for (uint32_t y = 0; y < h; ++y) {
+  // The filter reads the picture as it was before any pixel changed: three
+  // rows of it, as channel planes, roll down the picture; each row is read
+  // before the row above it is written.
+  const size_t n = w;
+  std::vector<float> window(9 * n);
+  std::vector<int> results(3 * n);
+  auto plane = [&](uint32_t y, int channel) { return window.data() + (size_t(y % 3) * 3 + channel) * n; };
+  auto readRow = [&](uint32_t y) {
     const uint8_t* row = rowOf(info, pixels, y);
-    for (uint32_t x = 0; x < w; ++x)
-      copy[size_t(y) * w + x] = rgba ? load32(row + 4 * x) : load16(row + 2 * x);
-  }
+    float* r = plane(y, 0);
+    float* g = plane(y, 1);
+    float* b = plane(y, 2);
+    for (uint32_t x = 0; x < w; ++x) {
+      int c[3];
+      channelsOf(info.format, rgba ? load32(row + 4 * x) : load16(row + 2 * x), c);
+      r[x] = float(c[0]);
+      g[x] = float(c[1]);
+      b[x] = float(c[2]);
+    }
+  };
   const float centre = 1.0f + 8.0f * amount;
   const float side = -amount;
+  readRow(0);
+  readRow(1);
   for (uint32_t y = 1; y + 1 < h; ++y) {
-    uint8_t* row = rowOf(info, pixels, y);
-    for (uint32_t x = 1; x + 1 < w; ++x) {
-      float sum[3] = {0.0f, 0.0f, 0.0f};
-      for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-          int c[3];
-          channelsOf(info.format, copy[size_t(y + dy) * w + (x + dx)], c);
-          const float k = (dx == 0 && dy == 0) ? centre : side;
-          for (int i = 0; i < 3; ++i) sum[i] += k * float(c[i]);
-        }
-      }
-      int out[3];
-      for (int i = 0; i < 3; ++i) {
+    readRow(y + 1);
+    for (int channel = 0; channel < 3; ++channel) {
+      const float* above = plane(y - 1, channel);
+      const float* at = plane(y, channel);
+      const float* below = plane(y + 1, channel);
+      int* out = results.data() + channel * n;
+      for (uint32_t x = 1; x + 1 < w; ++x) {
+        // The window column by column, top to bottom, summed in this order
+        // so that every result is the same float.
+        float s = 0.0f;
+        s += side * above[x - 1];
+        s += side * at[x - 1];
+        s += side * below[x - 1];
+        s += side * above[x];
+        s += centre * at[x];
+        s += side * below[x];
+        s += side * above[x + 1];
+        s += side * at[x + 1];
+        s += side * below[x + 1];
         // Truncation toward zero, then 0..255 (a NaN amount gives 0).
-        const float s = sum[i];
-        out[i] = !(s > 0.0f) ? 0 : s >= 255.0f ? 255 : int(s);
+        out[x] = !(s > 0.0f) ? 0 : s >= 255.0f ? 255 : int(s);
       }
+    }
+    uint8_t* row = rowOf(info, pixels, y);
+    const int* r = results.data();
+    const int* g = r + n;
+    const int* b = g + n;
+    for (uint32_t x = 1; x + 1 < w; ++x) {
       if (rgba) {
-        const uint32_t alpha = copy[size_t(y) * w + x] & 0xFF000000u;
-        store32(row + 4 * x, alpha | uint32_t(out[2]) << 16 | uint32_t(out[1]) << 8 | uint32_t(out[0]));
+        const uint32_t alpha = uint32_t(row[4 * x + 3]) << 24;
+        store32(row + 4 * x, alpha | uint32_t(b[x]) << 16 | uint32_t(g[x]) << 8 | uint32_t(r[x]));
       } else {
-        store16(row + 2 * x, uint16_t((out[0] & 0xF8) << 8 | (out[1] & 0xFC) << 3 | out[2] >> 3));
+        store16(row + 2 * x, uint16_t((r[x] & 0xF8) << 8 | (g[x] & 0xFC) << 3 | b[x] >> 3));
       }
     }
   }

@@ -259,6 +259,52 @@ TEST(GrayImage, SharpenReadsThePictureAsItWasAndTreatsChannelsApart) {
   EXPECT_EQ(rgb.get(1, 1), 0xFFFFu);  // 3 x 128 clamps in every channel
 }
 
+// Noisy pictures of both formats, with padding, for amounts that are not
+// exact in binary: every byte is what the window formula gives when each
+// output pixel sums its nine weighted original channels column by column.
+TEST(GrayImage, SharpenGivesTheWindowFormulaOnWholePictures) {
+  const uint32_t w = 37, h = 23;
+  for (int32_t format : {ANDROID_BITMAP_FORMAT_RGBA_8888, ANDROID_BITMAP_FORMAT_RGB_565}) {
+    for (float amount : {0.1f, 0.3f, 0.5f, 1.7f, -0.2f}) {
+      TestBitmap b(w, h, format, 4);
+      uint32_t seed = 5;
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+          seed = seed * 1103515245u + 12345u;
+          b.set(x, y, seed);
+        }
+      TestBitmap want = b;
+      auto channels = [&](uint32_t x, uint32_t y, int c[3]) {
+        const uint32_t p = b.get(x, y);
+        if (format == ANDROID_BITMAP_FORMAT_RGBA_8888) {
+          c[0] = p & 0xFF, c[1] = (p >> 8) & 0xFF, c[2] = (p >> 16) & 0xFF;
+        } else {
+          c[0] = (p & 0xF800) >> 8, c[1] = (p & 0x07E0) >> 3, c[2] = (p & 0x001F) << 3;
+        }
+      };
+      for (uint32_t y = 1; y + 1 < h; ++y)
+        for (uint32_t x = 1; x + 1 < w; ++x) {
+          float sum[3] = {0.0f, 0.0f, 0.0f};
+          for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+              int c[3];
+              channels(x + dx, y + dy, c);
+              const float k = dx == 0 && dy == 0 ? 1.0f + 8.0f * amount : -amount;
+              for (int i = 0; i < 3; ++i) sum[i] += k * float(c[i]);
+            }
+          int o[3];
+          for (int i = 0; i < 3; ++i) o[i] = !(sum[i] > 0.0f) ? 0 : sum[i] >= 255.0f ? 255 : int(sum[i]);
+          if (format == ANDROID_BITMAP_FORMAT_RGBA_8888)
+            want.set(x, y, (b.get(x, y) & 0xFF000000u) | uint32_t(o[2]) << 16 | uint32_t(o[1]) << 8 | uint32_t(o[0]));
+          else
+            want.set(x, y, uint32_t((o[0] & 0xF8) << 8 | (o[1] & 0xFC) << 3 | o[2] >> 3));
+        }
+      sharpen(b.info, b.bytes.data(), amount);
+      EXPECT_EQ(want.bytes, b.bytes) << format << " " << amount;
+    }
+  }
+}
+
 TEST(GrayImage, UnpackLevelsUsesTheColourTable) {
   TestBitmap b(4, 2, ANDROID_BITMAP_FORMAT_RGB_565, 2);
   const uint8_t packed[] = {0x10, 0x3C, 0xF0, 0x08};
