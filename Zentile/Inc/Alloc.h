@@ -283,6 +283,10 @@ class CStringAllocator {
   void* Alloc(int size, int* granted);
   // size: the granted size recorded for the buffer.
   void Free(void* pointer, int size);
+  // A buffer granted more than LargestClass bytes, resized to newSize bytes
+  // (also more than LargestClass) with its contents kept; on failure the
+  // buffer is left as it was and CMemoryException is thrown.
+  void* ResizeLarge(void* pointer, int size, int newSize, int* granted);
   // Returns the calling thread's cached blocks of the class first.
   const CBlockManager& GetClassManager(int index);
   // Every cached block of the calling thread back to the class managers

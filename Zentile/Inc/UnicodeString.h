@@ -59,10 +59,27 @@ class CUnicodeString {
   void SetString(const wchar_t* text, int n);
   void Append(const wchar_t* text, int n);
   void Append(const wchar_t* text);
-  void AppendChar(wchar_t c);
+  void AppendChar(wchar_t c) {
+    // The common case inline: room in a buffer of this string alone (the
+    // shared empty buffer has room for no character). A string is used by
+    // one thread at a time, so the count needs no ordering here.
+    CUnicodeStringData* d = m_data;
+    int length = d->length;
+    if ((length + 5) * 4 <= d->capacity && __atomic_load_n(&d->count, __ATOMIC_RELAXED) <= 1) {
+      wchar_t* t = d->text();
+      t[length] = c;
+      t[length + 1] = 0;
+      d->length = length + 1;
+      return;
+    }
+    Append(&c, 1);
+  }
   CUnicodeString& operator+=(const CUnicodeString& other);
   CUnicodeString& operator+=(const wchar_t* text);
-  CUnicodeString& operator+=(wchar_t c);
+  CUnicodeString& operator+=(wchar_t c) {
+    AppendChar(c);
+    return *this;
+  }
   void Insert(const wchar_t* text, int n, int index);
   void DeleteAt(int index, int count);
   void Replace(int index, int count, const wchar_t* text, int n);

@@ -1,6 +1,7 @@
 // Allocation tags and the memory managers over the heaps.
 #include <pthread.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -424,6 +425,16 @@ void CStringAllocator::Free(void* pointer, int size) {
   CBlockCache& cache = caches.classes[index];
   if (cache.count >= kCacheLimit || !caches.registered) return freeSlow(index, pointer);
   pushBlock(cache, pointer);
+}
+
+void* CStringAllocator::ResizeLarge(void* pointer, int size, int newSize, int* granted) {
+  ZENT_ASSERT(size > LargestClass && newSize > LargestClass);
+  // The process heap is the C runtime heap, which can often grow a block
+  // in place.
+  void* p = realloc(pointer, static_cast<size_t>(newSize));
+  if (!p) ThrowMemoryException();
+  *granted = newSize;
+  return p;
 }
 
 const CBlockManager& CStringAllocator::GetClassManager(int index) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Alloc.h"
 #include "Assert.h"
 #include "Kernel32.h"
 #include "Modules.h"
@@ -140,11 +141,20 @@ wchar_t* CUnicodeString::GetBuffer(int n) {
       characters = n > length + length / 5 ? n : length + length / 5;
     else
       characters = n > length ? n : length;
-    CUnicodeStringData* d = allocData(characters);
-    std::memcpy(d->text(), m_data->text(), (length + 1) * sizeof(wchar_t));
-    d->length = length;
-    releaseData(m_data);
-    m_data = d;
+    if (m_data->capacity > CStringAllocator::LargestClass && !isShared()) {
+      // A long buffer of this string alone grows where the heap can make
+      // room for it; its text comes along.
+      int granted;
+      m_data = static_cast<CUnicodeStringData*>(
+          ResizeLargeStringBuffer(m_data, m_data->capacity, bytesFor(characters), granted));
+      m_data->capacity = granted;
+    } else {
+      CUnicodeStringData* d = allocData(characters);
+      std::memcpy(d->text(), m_data->text(), (length + 1) * sizeof(wchar_t));
+      d->length = length;
+      releaseData(m_data);
+      m_data = d;
+    }
   }
   m_data->text()[n] = 0;
   return m_data->text();
@@ -235,8 +245,6 @@ void CUnicodeString::Append(const wchar_t* text) {
   if (text) Append(text, static_cast<int>(wcslen(text)));
 }
 
-void CUnicodeString::AppendChar(wchar_t c) { Append(&c, 1); }
-
 CUnicodeString& CUnicodeString::operator+=(const CUnicodeString& other) {
   CUnicodeString hold(other);  // holds the argument's buffer: s += s works
   Append(hold.GetText(), hold.GetLength());
@@ -245,11 +253,6 @@ CUnicodeString& CUnicodeString::operator+=(const CUnicodeString& other) {
 
 CUnicodeString& CUnicodeString::operator+=(const wchar_t* text) {
   Append(text);
-  return *this;
-}
-
-CUnicodeString& CUnicodeString::operator+=(wchar_t c) {
-  AppendChar(c);
   return *this;
 }
 

@@ -1,6 +1,7 @@
 // The wide string: shared buffers, growth, editing, parsers and formatting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 #include <vector>
@@ -51,6 +52,38 @@ TEST(UnicodeStringBuffer, SharesTheEmptyBufferAndGrowsByTheRules) {
   EXPECT_EQ(place.GetData(), before) << "Empty keeps an unshared buffer";
   place.SetString(L"xyz", 3);
   EXPECT_EQ(place.GetData(), before);
+}
+
+// Character by character to 5,000: every growth follows the rules, the text
+// survives each move, and a copy taken on the way keeps its own text.
+TEST(UnicodeStringBuffer, LongAppendsGrowByTheRulesAndLeaveCopiesAlone) {
+  CUnicodeString s, copy;
+  int capacity = s.GetCapacity(), growths = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const int length = s.GetLength();
+    s += static_cast<wchar_t>(L'a' + i % 26);
+    if (s.GetCapacity() != capacity) {
+      ++growths;
+      const int needed = (length + 1 + 4) * 4;
+      const bool shared = i == 2501;  // the first write after the copy
+      const int characters =
+          std::max(length + 1, !shared && needed > 512 ? length + length / 5 : length);
+      if ((characters + 4) * 4 > 512) {
+        EXPECT_EQ(s.GetCapacity(), (characters + 4) * 4) << length;
+      }
+      capacity = s.GetCapacity();
+    }
+    if (i == 2500) copy = s;
+  }
+  EXPECT_GT(growths, 20);
+  ASSERT_EQ(s.GetLength(), 5000);
+  ASSERT_EQ(copy.GetLength(), 2501);
+  int wrong = 0;
+  for (int i = 0; i < 5000; ++i) wrong += s[i] != static_cast<wchar_t>(L'a' + i % 26);
+  for (int i = 0; i < 2501; ++i) wrong += copy[i] != static_cast<wchar_t>(L'a' + i % 26);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(s.GetText()[5000], 0);
+  EXPECT_EQ(copy.GetText()[2501], 0);
 }
 
 TEST(UnicodeStringBuffer, CopiesShareUntilOneIsWritten) {
