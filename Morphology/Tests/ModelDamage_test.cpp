@@ -55,7 +55,7 @@ TEST(ModelDamage, RandomDamageIsRefusedCleanly) {
   Zent::CEmptyMessageHandler silent;
   Zent::CMessageHandlerSwitcher quiet(&silent);
   std::mt19937 random(20261219);
-  const std::string models[] = {ModelWriter().Build(), ToyModel().Build()};
+  const std::string models[] = {ModelWriter().Build(), ToyModel().Build(), ClassesModel().Build()};
   int refused = 0, loaded = 0;
   for (const std::string& original : models) {
     for (int i = 0; i < 300; ++i) {
@@ -75,6 +75,6 @@ TEST(ModelDamage, RandomDamageIsRefusedCleanly) {
       }
     }
   }
-  EXPECT_GT(refused, 100);
-  EXPECT_GT(loaded, 10);
+  EXPECT_GT(refused, 150);
+  EXPECT_GT(loaded, 15);
 }

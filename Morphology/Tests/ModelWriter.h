@@ -97,6 +97,72 @@ ModelWriter ToyModel(ToyVariant variant = ToyWithRowZero);
 // 1,024 row-index entries on one all-absent row; no categories.
 std::string MinimalMasks();
 
+// Records of the class sections (words little-endian).
+std::string GClassRecord(const std::vector<uint32_t>& inflexions, uint32_t low, uint32_t aClass,
+                         uint32_t valuesOffset = 0xFFFFFFFF, uint32_t high = 0);
+// word 0 (0 in the simple format), primary form, entries {low, high}.
+std::string AClassRecord(uint32_t formatWord, int32_t primary, const std::vector<std::pair<uint32_t, uint32_t>>& forms);
+std::string StemListRecord(int32_t primary, const std::vector<uint32_t>& gClasses);
+// A count in the low 16 bits of a 4-byte head, then the words.
+std::string CountedList(const std::vector<uint32_t>& words);
+// u32 count, 4 bytes, {low, high} per value.
+std::string GrammarValueList(const std::vector<std::pair<uint32_t, uint32_t>>& values);
+// V-paradigm: 2 words, value, A-class list id, text, alternative text.
+std::string VParadigmRecord(uint32_t low, uint32_t aClassList, uint32_t text, uint32_t alternative = 0xFFFFFFFF);
+// G-rule: function, operand list, G-class, i16 case type, u8 flag, 1 byte.
+std::string GRuleRecord(uint32_t function, uint32_t operands, uint32_t gClass, int caseType = -1, unsigned flag = 0);
+// G-paradigm: value, -, rules list, template list, grammar-value list.
+std::string GParadigmRecord(uint32_t low, uint32_t rules, uint32_t templates, uint32_t values = 0xFFFFFFFF);
+// Composite rule: 15 words; the flags in word 12, the name key in word 14.
+std::string CompositeRuleRecord(uint32_t firstValues, uint32_t secondValues, uint32_t flags, uint32_t nameKey);
+// i32 count, {i32 key, wide name}.
+std::string NameMap(const std::vector<std::pair<int32_t, std::u16string>>& names);
+// i32 count, {narrow id, i32 index}.
+std::string IdentifierMap(const std::vector<std::pair<std::string, int32_t>>& ids);
+
+// Phrase grammar records.
+struct PhraseConditionSpec {
+  std::pair<uint32_t, uint32_t> includes, excludes, merges;
+  uint64_t agreement = 0;
+  std::vector<std::u16string> excludedWords;
+  unsigned boolByte = 0;  // the first bool's byte, to damage it
+};
+struct PhraseNodeSpec {
+  std::u16string name;
+  std::pair<uint32_t, uint32_t> value;
+  std::vector<std::u16string> words;
+  std::vector<std::vector<PhraseConditionSpec>> groups;
+};
+std::string PhraseGrammarSection(const std::vector<PhraseNodeSpec>& nodes, uint64_t topLevel);
+
+// The G-function assembler. Statements are separated by ';'; each is a
+// keyword and its operands op1.. in order: "text" a string, ["a", "b"] a
+// list of strings, a decimal number, r0..r9 a register, - an absent
+// optional number; "-> rK" names the destination of a value. Constants go
+// into the pools, which become the operand sections.
+class GAssembler {
+ public:
+  std::string Function(const std::string& program);  // a G-function element
+  std::vector<std::u16string> strings;
+  std::vector<std::vector<uint32_t>> lists;
+  std::vector<unsigned> numbers;
+  std::string StringsSection() const;
+  std::string ListsSection() const;
+  std::string NumbersSection() const;
+  // Appends an operand list of string ids and returns its id.
+  uint32_t List(const std::vector<std::u16string>& texts);
+  uint32_t String(const std::u16string& text);
+  uint32_t Number(unsigned value);
+};
+// One instruction from its five words.
+std::string Instruction(uint32_t opcode, uint32_t op0, uint32_t op1, uint32_t op2, uint32_t op3);
+std::string FunctionOf(const std::vector<std::string>& instructions);
+
+enum ClassesVariant { ClassesFull, ClassesSimple };
+// The toy grammar with classes, paradigms, templates, a V-paradigm, a
+// composite rule and a phrase grammar (see ModelWriter_testutil.cpp).
+ModelWriter ClassesModel(ClassesVariant variant = ClassesFull);
+
 // The hexadecimal text of bytes, two digits a byte, no blanks.
 std::string Hex(const std::string& bytes);
 // Bytes from hexadecimal text; blanks ignored.

@@ -46,3 +46,21 @@ TEST(ModelWriter, FileHeadSymbolsAndHeaderMatchHandTypedBytes) {
   EXPECT_EQ(Hex(FromHex("02000000 00000000 00000000 00000000 00000000")),
             Hex(file.substr(20 + 424 + 4 + 4096, 20)));
 }
+
+TEST(ModelWriter, AssemblerMatchesHandTypedInstructions) {
+  GAssembler a;
+  // Opcode, op0 (0 for string operators, else the register), op1 .. op3.
+  EXPECT_EQ(Hex(FromHex("0200 0000"
+                        "06000000 00000000 00000000 00000000 00000000"
+                        "09000000 00000000 01000000 00000000 00000000")),
+            Hex(a.Function("cutstringbackwards \"y\"; affix \"i\"")));
+  EXPECT_EQ(Hex(FromHex("0200 0000"
+                        "01000000 00100000 00000000 ffffffff 00000000"
+                        "10000000 00000000 00100000 00000000 00000000")),
+            Hex(a.Function("seekbackwards [\"y\"] -> r0; delete r0 1")));
+  // The pools: strings "y" and "i" (the list reuses "y"), the list [0], the number 1.
+  EXPECT_EQ(Hex(FromHex("02000000 00000000 08000000 10000000 01000000 79000000 01000000 69000000")),
+            Hex(a.StringsSection()));
+  EXPECT_EQ(Hex(FromHex("01000000 00000000 08000000 01000000 00000000")), Hex(a.ListsSection()));
+  EXPECT_EQ(Hex(FromHex("01000000 01000000")), Hex(a.NumbersSection()));
+}

@@ -2,11 +2,61 @@
 
 #include "Archive.h"
 #include "Exception.h"
-#include "FileException.h"
+#include "GOperators.h"
 #include "GrammarCategories.h"
 #include "LanguageModel.h"
+#include "ModelClasses.h"
 
 namespace Morphology {
+
+namespace {
+
+// Registers receive at most this many initial values.
+const int kMaxInitialOperands = GRegisterCount;
+
+}  // namespace
+
+CGParadigm::CGParadigm(const CMorphologicalLanguageModel* model, int index, const BYTE* record)
+    : m_model(model), m_index(index) {
+  for (int i = 0; i < 6; ++i) m_words[i] = ReadU32(record + i * 4);
+}
+
+CGrammarValue CGParadigm::GetGrammarValue() const {
+  return CGrammarValue(&m_model->GetMasksTable(), m_words[0], m_words[1]);
+}
+
+int CGParadigm::GetPrimaryFormRuleIndex() const {
+  CGRulesList rules(*m_model, GetGRulesListId());
+  for (int i = 0; i < rules.Size(); ++i) {
+    DWORD gClassId = rules[i].GetGClassId();
+    if (!IsValidGClassId(gClassId)) continue;
+    if (CStemGClassesList(*m_model, gClassId).GetPrimaryFormGClassIndex() != -1) return i;
+  }
+  return 0;
+}
+
+CGRule CGParadigm::GetPrimaryFormRule() const {
+  return CGRulesList(*m_model, GetGRulesListId())[GetPrimaryFormRuleIndex()];
+}
+
+CGRulesList::CGRulesList(const CMorphologicalLanguageModel& model, DWORD id)
+    : m_model(model), m_id(id), m_indexes(0), m_count(1) {
+  ZENT_ASSERT(id != InvalidListId);
+  if (id & 0x80000000) {
+    const CDataBlock& block = model.Block(SectionGRuleLists);
+    const BYTE* list = block.At(id & 0x7FFFFFFF, 4);
+    m_count = ReadI16(list);
+    block.ListAt(id & 0x7FFFFFFF, m_count);
+    m_indexes = list + 4;
+  }
+}
+
+int CGRulesList::GetRuleIndex(int i) const {
+  ZENT_ASSERT(i >= 0 && i < m_count);
+  return static_cast<int>(m_indexes ? ReadU32(m_indexes + i * 4) : m_id);
+}
+
+CGRule CGRulesList::operator[](int i) const { return m_model.GetGParadigmModel().GetGRule(GetRuleIndex(i)); }
 
 CGParadigmModel::CGParadigmModel(const CMorphologicalLanguageModel* model) : m_model(model) {}
 
@@ -22,7 +72,38 @@ void CGParadigmModel::Attach(const CModelImage& image, CMorphologicalLanguageMod
     model.m_storages[CMorphologicalLanguageModel::slot(s)].Attach(image, image.SectionStart(s));
   }
   model.m_storages[CMorphologicalLanguageModel::slot(SectionStringGOperands)].CheckTexts(image);
+  checkFunctions(image);
   readIdentifiers(image);
+}
+
+void CGParadigmModel::checkFunctions(const CModelImage& image) const {
+  const CDataStorage& lists = m_model->Storage(SectionGOperandLists);
+  for (int i = 0; i < lists.GetCount(); ++i) {
+    int count = ReadI16(lists.GetElement(i));
+    if (count < 0 || 4 + static_cast<DWORD>(count) * 4 > lists.GetElementSpace(i)) image.Refuse();
+  }
+  const ModelSection functions[] = {SectionGFunctions, SectionReverseGFunctions};
+  for (ModelSection section : functions) {
+    const CDataStorage& storage = m_model->Storage(section);
+    for (int i = 0; i < storage.GetCount(); ++i) {
+      if (!IsValidGFunction(*m_model, storage.GetElement(i), storage.GetElementSpace(i))) image.Refuse();
+    }
+  }
+  const CMappedArray& rules = m_model->Array(SectionGRules);
+  for (int i = 0; i < rules.GetCount(); ++i) {
+    CGRule rule(rules.GetItem(i));
+    if (rule.GetGFunctionId() >= static_cast<DWORD>(m_model->Storage(SectionGFunctions).GetCount()) ||
+        rule.GetGFunctionId() >= static_cast<DWORD>(m_model->Storage(SectionReverseGFunctions).GetCount())) {
+      image.Refuse();
+    }
+    DWORD operands = rule.GetOperandsListId();
+    if (operands == InvalidListId) continue;
+    // The initial values go to the registers one by one.
+    if (operands >= static_cast<DWORD>(lists.GetCount()) ||
+        ReadI16(lists.GetElement(static_cast<int>(operands))) > kMaxInitialOperands) {
+      image.Refuse();
+    }
+  }
 }
 
 void CGParadigmModel::readIdentifiers(const CModelImage& image) {
@@ -41,6 +122,15 @@ void CGParadigmModel::readIdentifiers(const CModelImage& image) {
   });
 }
 
+int CGParadigmModel::GetGParadigmsCount() const { return m_model->Array(SectionGParadigms).GetCount(); }
+
+CGParadigm CGParadigmModel::GetGParadigm(int index) const {
+  ZENT_ASSERT(index != InvalidGParadigmIndex);
+  return CGParadigm(m_model, index, m_model->Array(SectionGParadigms).GetItem(index));
+}
+
+CGrammarValue CGParadigmModel::GetGParadigmGrammarValue(int index) const { return GetGParadigm(index).GetGrammarValue(); }
+
 int CGParadigmModel::FindGParadigm(const Zent::CString& id) const {
   int index;
   return m_ids.Lookup(id, index) ? index : -1;
@@ -52,5 +142,60 @@ Zent::CString CGParadigmModel::GetGParadigmId(int index) const {
   }
   return Zent::CString();
 }
+
+void CGParadigmModel::GetGParadigmsList(DWORD listId, Zent::CArray<int>& indexes) const {
+  ZENT_ASSERT(listId != InvalidListId);
+  const CDataBlock& block = m_model->Block(SectionGParadigmLists);
+  int count = ReadI16(block.At(listId, 4));
+  const BYTE* list = block.ListAt(listId, count);
+  indexes.SetSize(count);
+  for (int i = 0; i < count; ++i) indexes[i] = ReadI32(list + 4 + i * 4);
+}
+
+CGRule CGParadigmModel::GetGRule(int index) const { return CGRule(m_model->Array(SectionGRules).GetItem(index)); }
+
+int CGParadigmModel::GetGRulesCount() const { return m_model->Array(SectionGRules).GetCount(); }
+
+CGFunction CGParadigmModel::function(int section, DWORD id) const {
+  const CDataStorage& storage = m_model->Storage(static_cast<ModelSection>(section));
+  ZENT_ASSERT(id < static_cast<DWORD>(storage.GetCount()));
+  const BYTE* element = storage.GetElement(static_cast<int>(id));
+  CGFunction f;
+  f.count = ReadI16(element);
+  f.instructions = element + 4;
+  return f;
+}
+
+CGFunction CGParadigmModel::GetGFunction(DWORD id) const { return function(SectionGFunctions, id); }
+
+CGFunction CGParadigmModel::GetReverseGFunction(DWORD id) const { return function(SectionReverseGFunctions, id); }
+
+const BYTE* CGParadigmModel::GetGOperandsList(DWORD id, int& count) const {
+  const CDataStorage& lists = m_model->Storage(SectionGOperandLists);
+  ZENT_ASSERT(id < static_cast<DWORD>(lists.GetCount()));
+  const BYTE* list = lists.GetElement(static_cast<int>(id));
+  count = ReadI16(list);
+  return list + 4;
+}
+
+int CGParadigmModel::GetGOperandsListsCount() const { return m_model->Storage(SectionGOperandLists).GetCount(); }
+
+const WORD* CGParadigmModel::GetStringGOperand(DWORD id) const {
+  ZENT_ASSERT(id < static_cast<DWORD>(GetStringGOperandsCount()));
+  return m_model->Storage(SectionStringGOperands).GetText(static_cast<int>(id));
+}
+
+int CGParadigmModel::GetStringGOperandLength(DWORD id) const {
+  ZENT_ASSERT(id < static_cast<DWORD>(GetStringGOperandsCount()));
+  return m_model->Storage(SectionStringGOperands).GetTextLength(static_cast<int>(id));
+}
+
+int CGParadigmModel::GetStringGOperandsCount() const { return m_model->Storage(SectionStringGOperands).GetCount(); }
+
+int CGParadigmModel::GetNumberGOperand(DWORD id) const {
+  return *m_model->Array(SectionNumberGOperands).GetItem(static_cast<int>(id));
+}
+
+int CGParadigmModel::GetNumberGOperandsCount() const { return m_model->Array(SectionNumberGOperands).GetCount(); }
 
 }  // namespace Morphology

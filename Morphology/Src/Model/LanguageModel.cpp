@@ -116,7 +116,44 @@ void CMorphologicalLanguageModel::Load(Zent::CFileMapping& mapping, const CModel
     Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_LANGUAGE, name);
   }
   attachSections(image);
+  checkRecords(image);
   readArchiveSections(image);
+}
+
+void CMorphologicalLanguageModel::checkRecords(const CModelImage& image) const {
+  // Counted records end inside their storage's data.
+  struct CCounted {
+    ModelSection section;
+    int countWord;   // -1: the i16 at the start
+    DWORD head;      // bytes before the counted words
+    DWORD itemSize;
+  };
+  const CCounted counted[] = {
+      {SectionComplexInflexions, -1, 4, 4}, {SectionInflexionLists, -1, 4, 4}, {SectionGClasses, 0, 24, 4},
+      {SectionStemLists, 0, 16, 4},
+  };
+  for (const CCounted& c : counted) {
+    const CDataStorage& storage = Storage(c.section);
+    for (int i = 0; i < storage.GetCount(); ++i) {
+      const BYTE* element = storage.GetElement(i);
+      if (storage.GetElementSpace(i) < c.head) image.Refuse();
+      ULONGLONG count = c.countWord < 0 ? static_cast<ULONGLONG>(static_cast<long long>(ReadI16(element)))
+                                         : ReadU32(element + c.countWord * 4);
+      if (count > 0xFFFFFFFFull || c.head + count * c.itemSize > storage.GetElementSpace(i)) image.Refuse();
+    }
+  }
+  Storage(SectionAClasses).CheckElements(image, 16);
+  Storage(SectionVParadigms).CheckElements(image, 28);
+  // A G-class's forms index its A-class's entries.
+  const CDataStorage& gClasses = Storage(SectionGClasses);
+  const CDataStorage& aClasses = Storage(SectionAClasses);
+  for (int i = 0; i < gClasses.GetCount(); ++i) {
+    const BYTE* gClass = gClasses.GetElement(i);
+    DWORD forms = ReadU32(gClass);
+    DWORD aClass = ReadU32(gClass + 16);
+    if (aClass >= static_cast<DWORD>(aClasses.GetCount())) image.Refuse();
+    if (16 + static_cast<ULONGLONG>(forms) * 12 > aClasses.GetElementSpace(static_cast<int>(aClass))) image.Refuse();
+  }
 }
 
 void CMorphologicalLanguageModel::attachSections(const CModelImage& image) {
@@ -143,7 +180,7 @@ void CMorphologicalLanguageModel::readArchiveSections(const CModelImage& image) 
     SeekSection(archive, image, SectionCategories);
     m_masksTable->Serialize(archive, image);
     SeekSection(archive, image, SectionPhraseGrammar);
-    m_phraseGrammar->Serialize(archive, image);
+    m_phraseGrammar->Serialize(archive, image, m_masksTable);
     SeekSection(archive, image, SectionCompositeRuleNames);
     readNameMap(archive, image, m_compositeRuleNames);
     SeekSection(archive, image, SectionSecondNames);

@@ -12,6 +12,7 @@
 
 namespace Morphology {
 
+class CGParadigm;
 class CGParadigmModel;
 class CPhraseGrammar;
 
@@ -78,6 +79,42 @@ class CMorphologicalLanguageModel {
   const CPhraseGrammar& GetPhraseGrammar() const { return *m_phraseGrammar; }
   const Zent::CMap<int, Zent::CUnicodeString>& GetCompositeRuleNames() const { return m_compositeRuleNames; }
 
+  // Classes, inflexions and lists.
+  bool IsSimpleFormat() const;
+  CGrammarValue GetInvariableGrammarValue() const;
+  int GetInflexionLength(DWORD inflexionId) const;
+  const WORD* GetInflexionText(DWORD inflexionId) const;
+  // The complex inflexion record: a count word (low 16 bits), then the ids.
+  const BYTE* GetComplexInflexion(DWORD inflexionId) const;
+  int GetComplexInflexionCount(DWORD inflexionId) const;
+  const BYTE* GetAClass(DWORD aClassId) const;
+  const BYTE* GetGClass(DWORD gClassId) const;
+  CGrammarValue getFormGrammarBits(const BYTE* gClass, int form) const;
+  const BYTE* GetInflexionGClassesList(DWORD inflexionId) const;
+  bool HasInflexion(DWORD stemGClassId, DWORD inflexionId) const;
+  bool IsCompoundSeparator(DWORD symbol) const;
+  int GetCompoundSeparatorsCount() const;
+  int GetPrefixSymbolsLength(const WORD* word, int length) const;
+  void GetAllCompositeRules(Zent::CArray<int>& rules) const;
+  Zent::CUnicodeString GetCompositeRuleName(int key) const;
+  DWORD AddComplexGClassesList(const Zent::CArray<DWORD>& gClassIds);
+  // A grammar-value list of the grammar-value block, checked to fit.
+  CGrammarValueList GetGrammarValueList(DWORD offset) const;
+
+  // V-paradigms and questions.
+  void FindVParadigmCandidates(const CGrammarValue& value, DWORD aClassId, Zent::CArray<int>& candidates) const;
+  int getVParadigmFromArray(const Zent::CArray<int>& candidates) const;
+  int FindVParadigmByGParadigm(const CGrammarValue& value, DWORD aClassId) const;
+  int FindVParadigm(const CGrammarValue& value, const CGParadigm& paradigm) const;
+  CGrammarValue GetVParadigmGrammarValue(int index) const;
+  // The table text of a V-paradigm: word 6's in the alternative mode when it has one.
+  const WORD* GetVParadigmText(int index, bool alternative, int& length) const;
+  const WORD* GetNewWordQuestionText(int i) const;
+  int GetNewWordQuestionTextLength(int i) const;
+  const BYTE* GetGrammemesQuestion(int i) const;
+  int GetGrammemesQuestionsCount() const;
+  DWORD GetGClassesParadigms(DWORD gClassId) const;
+
   // The views, for the accessors of the classes, lists and paradigms.
   const CDataStorage& Storage(ModelSection section) const;
   const CDataBlock& Block(ModelSection section) const;
@@ -90,6 +127,7 @@ class CMorphologicalLanguageModel {
 
   void attachSections(const CModelImage& image);
   void readArchiveSections(const CModelImage& image);
+  void checkRecords(const CModelImage& image) const;
   static int slot(ModelSection section) { return section / 4; }
 
   WORD m_modelId;

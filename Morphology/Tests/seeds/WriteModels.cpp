@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   const std::pair<const char*, std::string> models[] = {
       {"minimal.zmm", MorphTest::ModelWriter().Build()},
       {"toy.zmm", MorphTest::ToyModel().Build()},
+      {"classes.zmm", MorphTest::ClassesModel().Build()},
   };
   for (const auto& model : models) {
     std::string path = std::string(argv[1]) + "/" + model.first;
