@@ -265,6 +265,16 @@ TEST(SoundOggArchive, UndecodableWordsFail) {
   }
   EXPECT_FALSE(Render(*archive, "Hello").empty());  // the decoder is still usable
 
+  // Ogg files one after the other make a chained stream; samples of a
+  // second link in another format (stereo here) are refused, not
+  // labelled with the first link's format.
+  std::unique_ptr<CSoundOggArchive> chained = Opened("chained");
+  std::vector<short> mono = ReferencePcm("mono");
+  ExpectWord(*chained, "Hello", mono, 0, 22848);
+  ExpectWord(*chained, "Right", mono, 22848 + 23681, 24491);  // up to the end of the link
+  EXPECT_TRUE(chained->HasSound(Wide("Beyond")));
+  EXPECT_TRUE(Render(*chained, "Beyond").empty());
+
   std::unique_ptr<CSoundOggArchive> damaged = Opened("damaged_pages");
   std::vector<short> reference = ReferencePcm("mono");
   int failed = 0;

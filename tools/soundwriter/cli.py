@@ -4,7 +4,7 @@
       one Ogg Vorbis stream of the sounds back to back (see sounds.py)
   soundwriter tsa -o FILE --stream DIR [--line-end crlf|cr|lf|vt|ff]
       [--wrong-starts] [--entry NAME:COUNT]... [--no-entries] [--words FILE]
-      [--corrupt DAMAGE]
+      [--chain DIR]... [--corrupt DAMAGE]
       an archive over DIR/stream.ogg; the index is DIR/words.txt unless
       entries are given
 """
@@ -25,13 +25,18 @@ def _stream(args):
     words = words * args.repeat
     if args.numbered:
         words = [("%s%d" % (name, i), sound) for i, (name, sound) in enumerate(words)]
-    sounds.make_stream(words, args.rate, args.channels, args.output, args.quality, not args.no_reference)
+    sounds.make_stream(words, args.rate, args.channels, args.output, args.quality, not args.no_reference,
+                       args.serial)
     return 0
 
 
 def _tsa(args):
     with open(os.path.join(args.stream, "stream.ogg"), "rb") as f:
         stream = f.read()
+    for other in args.chain or []:
+        # Another Ogg file after the stream makes a chained one.
+        with open(os.path.join(other, "stream.ogg"), "rb") as f:
+            stream += f.read()
     if args.no_entries:
         pairs = []
     elif args.entry:
@@ -66,6 +71,7 @@ def main(argv=None):
     s.add_argument("--numbered", action="store_true", help="append each word's position to its name")
     s.add_argument("--quality", type=float)
     s.add_argument("--no-reference", action="store_true", help="skip oggdec's decoding (long streams)")
+    s.add_argument("--serial", type=int, default=1219, help="the stream's serial number (fixed: repeatable files)")
     s.add_argument("words", nargs="+", metavar="NAME=SOUND")
     s.set_defaults(run=_stream)
     t = sub.add_parser("tsa")
@@ -75,6 +81,7 @@ def main(argv=None):
     t.add_argument("--wrong-starts", action="store_true")
     t.add_argument("--entry", action="append", metavar="NAME:COUNT")
     t.add_argument("--no-entries", action="store_true", help="an index of no entries")
+    t.add_argument("--chain", action="append", metavar="DIR", help="append DIR/stream.ogg as a second link")
     t.add_argument("--words", help="the index from this file (NAME TAB COUNT lines) instead of DIR/words.txt")
     t.add_argument("--corrupt", choices=sorted(corrupt.DAMAGES))
     t.set_defaults(run=_tsa)

@@ -33,7 +33,7 @@ def converted_pcm(sound, rate, channels, folder):
     return frames, data
 
 
-def make_stream(words, rate, channels, output_folder, quality=None, reference=True):
+def make_stream(words, rate, channels, output_folder, quality=None, reference=True, serial=1219):
     """words: (name, sound) pairs, a sound named by its theme name or a path.
     Writes stream.ogg, reference.raw (oggdec's PCM of the whole stream) and
     words.txt (name TAB sample count, in stream order)."""
@@ -56,7 +56,7 @@ def make_stream(words, rate, channels, output_folder, quality=None, reference=Tr
                 frames += count
                 lines.append("%s\t%d\n" % (name, count))
         stream = os.path.join(output_folder, "stream.ogg")
-        args = ["oggenc", "-Q", "--serial", "1219", "-o", stream]
+        args = ["oggenc", "-Q", "--serial", str(serial), "-o", stream]
         if quality is not None:
             args += ["-q", str(quality)]
         _run(*(args + [joined]))
