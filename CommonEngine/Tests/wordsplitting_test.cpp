@@ -1,8 +1,8 @@
 // Word splitting, normalisation, the phrase test and the language of a word.
 #include "TextServicesFixture.h"
 
+#include "Throws.h"
 #include "WordSplitting.h"
-#include "../../Zentile/Tests/Throws.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "Exception.h"
 #include "FileException.h"
 #include "TavimoRegPaths.h"
+#include "Throws.h"
 #include "UnicodeTextFile.h"
 #include "VokariRegPaths.h"
-#include "../../Zentile/Tests/Throws.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
-#include "../../Zentile/Tests/ServiceDoubles.h"
-#include "../../Zentile/Tests/Throws.h"
 #include "DictionaryTestUtil.h"
 #include "Exception.h"
 #include "FileSystem.h"
+#include "ServiceDoubles.h"
 #include "ShellDictionary.h"
 #include "StringsCompare.h"
+#include "TempFolder.h"
+#include "Throws.h"
 #include "ZORIMDictionaries.h"
 
 using namespace DictTest;
@@ -21,17 +21,14 @@ namespace {
 const CLanguagePair enRu(1033, 1049);
 const CLanguagePair ruEn(1049, 1033);
 
-// Each test gets a folder of its own process, removed afterwards.
+// Each test gets a folder of its own, removed afterwards.
 class ShellDictionary : public ::testing::Test {
  protected:
+  ShellDictionary() : m_folder(m_temp.Path()) {}
   void SetUp() override {
     InitStringsCompare();
     ZentTest::ResetEngineDouble();
-    char pattern[] = "/tmp/tavimo_shell_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    m_folder = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(m_folder); }
 
   // A copy of a writer fixture at folder/relative.
   std::string Copy(const std::string& fixture, const std::string& relative, const std::string& extension = ".tsd") {
@@ -55,6 +52,7 @@ class ShellDictionary : public ::testing::Test {
     return count;
   }
 
+  ZentTest::TempFolder m_temp;
   std::string m_folder;
 };
 

@@ -2,8 +2,8 @@
 
 #include "StringsCompare.h"
 
-#include "../../Zentile/Tests/Throws.h"
 #include "Exception.h"
+#include "Throws.h"
 #include "ZORIMDictionaries.h"
 
 using namespace TavimoNamespace;
