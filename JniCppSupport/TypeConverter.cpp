@@ -13,6 +13,9 @@ CJavaMethod<unsigned char> g_listAdd(g_list, JavaSignatures::ListAddMethod, Java
 CJavaClass g_arrayList(JavaClassNames::JavaArrayList);
 CJavaConstructor g_arrayListConstructor(g_arrayList, JavaSignatures::JavaArrayListConstructorSignature);
 
+CJavaClass g_rect(JavaClassNames::JavaRect);
+CJavaConstructor g_rectConstructor(g_rect, JavaSignatures::JavaRectConstructorSignature);
+
 }  // namespace
 
 jstring NewJavaString(JNIEnv* env, const Zent::CUnicodeString& text) {
@@ -82,6 +85,10 @@ void CTypeConverter::FillJavaStringList(const Zent::CArray<Zent::CUnicodeString>
     CLocalRef element(m_env, ToJavaString(items[i]));
     AddToJavaList(list, element.Get());
   }
+}
+
+jobject CTypeConverter::ToJavaRect(const TavimoNamespace::CRect& rect) const {
+  return g_rectConstructor.New(Junk, jint(rect.left), jint(rect.top), jint(rect.right), jint(rect.bottom));
 }
 
 void CTypeConverter::requireArray(jarray array) const { ZENT_ASSERT(array != 0); }

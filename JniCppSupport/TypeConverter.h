@@ -12,6 +12,7 @@
 
 #include "Array.h"
 #include "Assert.h"
+#include "CardData.h"
 #include "FastArray.h"
 #include "PagedBitSet.h"
 #include "TextUnits.h"
@@ -39,6 +40,9 @@ class CTypeConverter {
   void AddToJavaList(jobject list, jobject element) const;
   jobject CreateJavaArrayList() const;
   void FillJavaStringList(const Zent::CArray<Zent::CUnicodeString>& items, jobject list) const;
+
+  // A new Java CRect with the four coordinates in the rectangle's order.
+  jobject ToJavaRect(const TavimoNamespace::CRect& rect) const;
 
   template <int N, class A>
   void FillJavaByteArray(const Zent::CFastArray<unsigned char, N, A>& bytes, jbyteArray out) const {

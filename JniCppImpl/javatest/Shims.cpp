@@ -308,6 +308,17 @@ JNIEXPORT void JNICALL Java_jnitest_Shims_fillIntArray(JNIEnv* env, jclass, jint
   });
 }
 
+JNIEXPORT jobject JNICALL Java_jnitest_Shims_rect(JNIEnv* env, jclass, jint left, jint top, jint right, jint bottom) {
+  return NativeBody<jobject>(env, [&] {
+    TavimoNamespace::CRect rect;
+    rect.left = left;
+    rect.top = top;
+    rect.right = right;
+    rect.bottom = bottom;
+    return CTypeConverter(env).ToJavaRect(rect);
+  });
+}
+
 // Language pairs.
 JNIEXPORT jint JNICALL Java_jnitest_Shims_toNativeLangPair(JNIEnv* env, jclass, jobject pair) {
   return NativeBody<jint>(env, [&] { return static_cast<jint>(CTavimoEngineTypeConverter(env).ToNativeLangPair(pair).GetValue()); });

@@ -161,6 +161,10 @@ public final class ConvertTest {
             }
         });
 
+        checks.run("rectangles keep their four coordinates in order", () -> {
+            eq("rect", "CRect(-1, 2, 2147483647, -2147483648)", Shims.rect(-1, 2, Integer.MAX_VALUE, Integer.MIN_VALUE).toString());
+        });
+
         checks.run("language pairs both ways", () -> {
             eq("simple pair", 68748297, Shims.toNativeLangPair(new CSimpleLangPair(1033, 1049)));
             eq("public pair through the same fields", 68748297, Shims.toNativeLangPair(new CLanguagePair(1033, 1049)));

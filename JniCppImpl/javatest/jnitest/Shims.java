@@ -1,6 +1,7 @@
 package jnitest;
 
 import com.zorim.mobile.android.tavimo.engine.CLanguagePair;
+import com.zorim.mobile.android.tavimo.engine.CRect;
 import com.zorim.mobile.android.tavimo.engine.internal.CSimpleLangPair;
 import java.util.ArrayList;
 import java.util.List;
@@ -59,6 +60,7 @@ final class Shims {
     static native void fillBoolArray(int[] members, boolean[] out);
     static native void fillByteArray(byte[] bytes, byte[] out);
     static native void fillIntArray(int[] values, int[] out, int count);
+    static native CRect rect(int left, int top, int right, int bottom);
     static native int toNativeLangPair(CSimpleLangPair pair);
     static native CSimpleLangPair toSimpleLangPair(int value);
     static native CLanguagePair toLanguagePair(int value);
