@@ -7,12 +7,20 @@
 //                                          card words as
 //                                          "word | block len attrs new lang colour stringinfo"
 //   dsl-colors                             the colour names as "name<TAB>0xBBGGRR"
+//   dsl-html [--dictionary NAME] [--pair H-C] [--archive A] [--path P] [--accents] [--data-url]
+//            [--sound-folder F] --header H --article A
+//                                          the HTML page of an article
+//   url TEXT...                            each text percent-encoded as a link part
 #include <stdio.h>
 #include <string.h>
 
 #include <string>
 
+#include "ArticleHtmlRenderer.h"
 #include "CardDataBuilder.h"
+#include "CardLinks.h"
+#include "IDictionary.h"
+#include "SoundEngine.h"
 #include "DslLexemParser.h"
 #include "DslTagHandlers.h"
 #include "DslTags.h"
@@ -62,7 +70,10 @@ int usage() {
           "       engineprobe dsl-tag TEXT\n"
           "       engineprobe dsl-card [--truncated] [--brief] [--pair H-C] [--header H] --article A\n"
           "       engineprobe dsl-card [--brief] --dictionary FILE --heading WORD\n"
-          "       engineprobe dsl-colors\n");
+          "       engineprobe dsl-colors\n"
+          "       engineprobe dsl-html [--dictionary NAME] [--pair H-C] [--archive A] [--path P]\n"
+          "                            [--accents] [--data-url] [--sound-folder F] --header H --article A\n"
+          "       engineprobe url TEXT...\n");
   return 2;
 }
 
@@ -208,6 +219,78 @@ int colors() {
   return 0;
 }
 
+// One dictionary standing in for the collection.
+class CProbeDictionary : public IDictionary, public IRendererDictionaries {
+ public:
+  bool IsEmpty() override { return false; }
+  int GetWordsCount() override { return 0; }
+  bool IsEnabled() const override { return true; }
+  Zent::CUnicodeString Name() const override { return name; }
+  CLanguagePair LanguagePair() const override { return pair; }
+  Zent::CUnicodeString Path() const override { return path; }
+  bool IsZorimDictionary() const override { return false; }
+  bool IsStaffDictionary() const override { return false; }
+  int GetIconIndex() const override { return 0; }
+  Zent::CUnicodeString IconPath() override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString IconCommonName() const override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString SoundArchiveName() override { return archive; }
+  Zent::CUnicodeString GetMorphologyDictionaryFileName() const override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString GetAnnotation(LANGID) override { return Zent::CUnicodeString(); }
+  bool HasDictionary(const Zent::CUnicodeString& n) override { return n == name; }
+  Zent::CPtr<IDictionary> Dictionary(const Zent::CUnicodeString&) override { return this; }
+
+  Zent::CUnicodeString name = L"D";
+  CLanguagePair pair = CLanguagePair(1033, 1049);
+  Zent::CUnicodeString path = L"/dictionaries/D.tsd";
+  Zent::CUnicodeString archive;
+};
+
+int html(int argc, char** argv) {
+  Zent::CPtr<CProbeDictionary> dictionary(new CProbeDictionary);
+  bool accents = false, data = false;
+  const char* header = "";
+  const char* article = 0;
+  Zent::CArray<Zent::CUnicodeString> folders;
+  for (int i = 0; i < argc; ++i) {
+    const bool more = i + 1 < argc;
+    if (!strcmp(argv[i], "--accents")) {
+      accents = true;
+    } else if (!strcmp(argv[i], "--data-url")) {
+      data = true;
+    } else if (!strcmp(argv[i], "--dictionary") && more) {
+      dictionary->name = wide(argv[++i]);
+    } else if (!strcmp(argv[i], "--pair") && more) {
+      if (!LanguagePairFromString(wide(argv[++i]), dictionary->pair)) return usage();
+    } else if (!strcmp(argv[i], "--archive") && more) {
+      dictionary->archive = wide(argv[++i]);
+    } else if (!strcmp(argv[i], "--path") && more) {
+      dictionary->path = wide(argv[++i]);
+    } else if (!strcmp(argv[i], "--sound-folder") && more) {
+      folders.Add(wide(argv[++i]));
+    } else if (!strcmp(argv[i], "--header") && more) {
+      header = argv[++i];
+    } else if (!strcmp(argv[i], "--article") && more) {
+      article = argv[++i];
+    } else {
+      return usage();
+    }
+  }
+  if (!article) return usage();
+  if (!folders.IsEmpty()) GetSoundEngine().SetSoundPathes(folders);
+  CArticleHtmlRenderer renderer(*dictionary);
+  if (!renderer.Render(dictionary->name, wide(header), wide(article), accents, data, 0)) {
+    printf("not rendered: an empty header or article\n");
+    return 1;
+  }
+  printf("%s", utf8(renderer.GetHtml()).c_str());
+  return 0;
+}
+
+int url(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i) printf("%s\n", utf8(EncodeUrlPart(wide(argv[i]))).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,6 +302,8 @@ int main(int argc, char** argv) {
     if (command == "dsl-tag") return tag(argc - 2, argv + 2);
     if (command == "dsl-card") return card(argc - 2, argv + 2);
     if (command == "dsl-colors") return colors();
+    if (command == "dsl-html") return html(argc - 2, argv + 2);
+    if (command == "url") return url(argc - 2, argv + 2);
   } catch (Zent::CException* e) {
     printf("error\t%s\n", utf8(e->GetErrorText()).c_str());
     e->Delete();

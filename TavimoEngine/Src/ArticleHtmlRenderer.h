@@ -1,0 +1,93 @@
+// An article as an HTML page for the application's web view: a tolerant
+// parse of the DSL text into a small tree of tag nodes, written out with
+// the class names the application's style sheet knows. Dictionary text is
+// escaped wherever it lands, so that it never becomes markup there.
+#ifndef TAVIMOENGINE_ARTICLEHTMLRENDERER_H
+#define TAVIMOENGINE_ARTICLEHTMLRENDERER_H
+
+#include "Array.h"
+#include "IDictionary.h"
+#include "Object.h"
+#include "UnicodeString.h"
+
+namespace TavimoNamespace {
+
+// What the renderer reads of the dictionary collection.
+class IRendererDictionaries {
+ public:
+  virtual bool HasDictionary(const Zent::CUnicodeString& name) = 0;
+  // Only for names the collection holds.
+  virtual Zent::CPtr<IDictionary> Dictionary(const Zent::CUnicodeString& name) = 0;
+
+ protected:
+  ~IRendererDictionaries() {}
+};
+
+// Turns a picture file name into the HTML to insert (the caller's HTML).
+class IArticlePictureSource {
+ public:
+  virtual Zent::CUnicodeString GetPictureHtml(const Zent::CUnicodeString& fileName) = 0;
+
+ protected:
+  ~IArticlePictureSource() {}
+};
+
+class CDlsTagNode : public virtual Zent::IObject {
+ public:
+  Zent::CUnicodeString Name;       // empty for text nodes and the root
+  Zent::CUnicodeString Parameter;  // after the name, leading blanks skipped
+  Zent::CUnicodeString Text;       // of a text node; U+00A0 for an escaped blank
+  Zent::CArray<Zent::CPtr<CDlsTagNode> > Children;
+};
+
+class CArticleHtmlRenderer {
+ public:
+  explicit CArticleHtmlRenderer(IRendererDictionaries& dictionaries);
+  // False when the header or the article is empty.
+  bool Render(const Zent::CUnicodeString& dictionaryName, const Zent::CUnicodeString& header,
+              const Zent::CUnicodeString& article, bool showAccents, bool linksAsData,
+              IArticlePictureSource* pictures);
+  Zent::CUnicodeString GetHtml() const;
+
+  const CDlsTagNode& Root() const { return *m_root; }
+
+ private:
+  bool parse(const Zent::CUnicodeString& source);
+  wchar_t nextChar();
+  wchar_t nextNonBlankChar();
+  CDlsTagNode& currentParent();
+  void closeTextNode();
+  CDlsTagNode& textNode();
+  void push(const Zent::CPtr<CDlsTagNode>& node);
+  void closeTag(const Zent::CUnicodeString& name);
+  Zent::CUnicodeString writeNode(const CDlsTagNode& node) const;
+  Zent::CUnicodeString writeLink(const Zent::CUnicodeString& address, const wchar_t* cls,
+                                 const Zent::CUnicodeString& content) const;
+  Zent::CUnicodeString writeSound(const CDlsTagNode& node) const;
+  Zent::CUnicodeString languageOfParameter(const Zent::CUnicodeString& parameter) const;
+
+  IRendererDictionaries& m_dictionaries;
+  Zent::CPtr<CDlsTagNode> m_root;
+  Zent::CUnicodeString m_dictionaryName;
+  Zent::CUnicodeString m_source;
+  Zent::CUnicodeString m_heading;
+  int m_position;
+  bool m_escaped;
+  bool m_showAccents;
+  bool m_linksAsData;
+  IArticlePictureSource* m_pictures;
+  Zent::CArray<Zent::CPtr<CDlsTagNode> > m_stack;
+  Zent::CPtr<CDlsTagNode> m_text;
+};
+
+// Text content with & < > escaped and U+00A0 written as &nbsp;.
+Zent::CUnicodeString EscapeHtmlText(const Zent::CUnicodeString& text);
+// An attribute value with & " ' < escaped.
+Zent::CUnicodeString EscapeHtmlAttribute(const Zent::CUnicodeString& text);
+// Addresses that may become links: http, https, mailto and the engine's own
+// tavimo scheme.
+bool IsLinkableAddress(const Zent::CUnicodeString& address);
+
+}  // namespace TavimoNamespace
+
+#endif

@@ -1,0 +1,208 @@
+// Articles as HTML pages: the tag tree and its reopening of crossed tags,
+// class names, links, sounds and pictures, and dictionary text that never
+// turns into markup.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "ArticleHtmlRenderer.h"
+#include "AssertionProbe.h"
+#include "CardTestUtil.h"
+#include "SoundEngine.h"
+#include "TempFolder.h"
+
+using namespace TavimoNamespace;
+using CardTest::ws;
+
+namespace {
+
+class CFakeDictionary : public IDictionary {
+ public:
+  CFakeDictionary(const wchar_t* name, CLanguagePair pair, const wchar_t* path, const wchar_t* archive)
+      : m_name(name), m_pair(pair), m_path(path), m_archive(archive) {}
+  bool IsEmpty() override { return false; }
+  int GetWordsCount() override { return 1; }
+  bool IsEnabled() const override { return true; }
+  Zent::CUnicodeString Name() const override { return m_name; }
+  CLanguagePair LanguagePair() const override { return m_pair; }
+  Zent::CUnicodeString Path() const override { return m_path; }
+  bool IsZorimDictionary() const override { return false; }
+  bool IsStaffDictionary() const override { return false; }
+  int GetIconIndex() const override { return 0; }
+  Zent::CUnicodeString IconPath() override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString IconCommonName() const override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString SoundArchiveName() override { return m_archive; }
+  Zent::CUnicodeString GetMorphologyDictionaryFileName() const override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString GetAnnotation(LANGID) override { return Zent::CUnicodeString(); }
+
+ private:
+  Zent::CUnicodeString m_name;
+  CLanguagePair m_pair;
+  Zent::CUnicodeString m_path;
+  Zent::CUnicodeString m_archive;
+};
+
+class CFakeCollection : public IRendererDictionaries {
+ public:
+  bool HasDictionary(const Zent::CUnicodeString& name) override { return dictionaries.count(ws(name)) > 0; }
+  Zent::CPtr<IDictionary> Dictionary(const Zent::CUnicodeString& name) override {
+    return dictionaries.at(ws(name));
+  }
+  std::map<std::wstring, Zent::CPtr<IDictionary> > dictionaries;
+};
+
+class CPictures : public IArticlePictureSource {
+ public:
+  Zent::CUnicodeString GetPictureHtml(const Zent::CUnicodeString& fileName) override {
+    asked = ws(fileName);
+    return L"<P>";
+  }
+  std::wstring asked;
+};
+
+class ArticleHtmlRenderer : public CardTest::TextServicesTest {
+ protected:
+  void SetUp() override {
+    collection.dictionaries[L"D"] = new CFakeDictionary(L"D", CLanguagePair(1033, 1049), L"/dicts/D.tsd", L"En");
+    collection.dictionaries[L"Mute"] = new CFakeDictionary(L"Mute", CLanguagePair(1033, 1049), L"/d/M.tsd", L"");
+    sounds.Write("En.tsa", "any");
+    Zent::CArray<Zent::CUnicodeString> folders;
+    folders.Add(sounds.Wide(""));
+    GetSoundEngine().SetSoundPathes(folders);
+  }
+  void TearDown() override { GetSoundEngine().Reset(); }
+
+  // The page's body between the heading division and the closing division.
+  std::wstring body(const wchar_t* article, const wchar_t* dictionary = L"D", bool accents = false,
+                    bool data = false, IArticlePictureSource* pictures = 0) {
+    CArticleHtmlRenderer renderer(collection);
+    if (!renderer.Render(dictionary, L"h", article, accents, data, pictures)) return L"(not rendered)";
+    std::wstring page = ws(renderer.GetHtml());
+    const std::wstring head = L"<div class=\"card\">\n<div class=\"heading no-click\">h</div>\n";
+    const std::wstring tail = L"</div>\n";
+    EXPECT_EQ(page.substr(0, head.size()), head);
+    EXPECT_EQ(page.substr(page.size() - tail.size()), tail);
+    return page.substr(head.size(), page.size() - head.size() - tail.size());
+  }
+
+  CFakeCollection collection;
+  ZentTest::TempFolder sounds;
+};
+
+TEST_F(ArticleHtmlRenderer, WholePage) {
+  CArticleHtmlRenderer renderer(collection);
+  ASSERT_TRUE(renderer.Render(L"D", L"cat", L"[b]x[/b]", false, false, 0));
+  EXPECT_EQ(ws(renderer.GetHtml()),
+            L"<div class=\"card\">\n<div class=\"heading no-click\">cat</div>\n<b>x</b></div>\n");
+  EXPECT_FALSE(renderer.Render(L"D", L"", L"x", false, false, 0));
+  EXPECT_FALSE(renderer.Render(L"D", L"cat", L"", false, false, 0));
+  EXPECT_FALSE(renderer.Render(L"D", L"cat", L"[/b]", false, false, 0));
+}
+
+TEST_F(ArticleHtmlRenderer, Bodies) {
+  struct {
+    const wchar_t* article;
+    const wchar_t* html;
+  } cases[] = {
+      {L"[b]a[i]b[/b]c[/i]", L"<b>a<i>b</i></b><i>c</i>"},
+      {L"[b]a[i]b[u]c[/b]d[/u]e[/i]", L"<b>a<i>b<u>c</u></i></b><i><u>d</u>e</i>"},
+      {L"[/b]x", L"x"},
+      {L"[b][/b]x", L"x"},
+      {L"a\nb", L"a<br/>\nb"},
+      {L"[m1]x[/m]\ny", L"<div class=\"m1\">x</div>\ny"},
+      {L"[m3]a[m1]b[/m]", L"<div class=\"m3\">a</div>\n<div class=\"m1\">b</div>\n"},
+      {L"[m0]x[/m]", L"<span class=\"unknown\">x</span>"},
+      {L"[m]x[/m]", L"<span class=\"unknown\">x</span>"},
+      {L"a{{c}}b", L"ab"},
+      {L"a{{c}b}}d", L"ad"},
+      {L"a{b", L"a{b"},
+      {L"a<b", L"a&lt;b"},
+      {L"\\[[t]abc[/t]\\]", L"<span class=\"transcr no-click\">[abc]</span>"},
+      {L"\\[[t]abc[/t]\\]x", L"<span class=\"transcr no-click\">[abc]</span>x"},
+      {L"a\\ b", L"a&nbsp;b"},
+      {L"\\[b]", L"[b]"},
+      {L"[i]x[/i] [*]o[/*] [ex]e[/ex] [com]c[/com] [!trs]n[/!trs]",
+       L"<i>x</i> <span class=\"optional\">o</span> <span class=\"example\">e</span> "
+       L"<span class=\"comment\">c</span> n"},
+      {L"[sup]2[/sup][sub]3[/sub][u]u[/u]", L"<sup>2</sup><sub>3</sub><u>u</u>"},
+      {L"[']a[/']", L"a"},
+      {L"[c]x[/c][c red]y[/c]", L"<span class=\"colored\">x</span><span color=\"red\">y</span>"},
+      {L"[zz]x[/zz]", L"<span class=\"unknown\">x</span>"},
+      {L"[trn]t[/trn]", L"<span class=\"lang\" data-lang=\"1049\">t</span>"},
+      {L"[lang id=1031]g[/lang][lang name=Russian]r[/lang][lang x=1]?[/lang]",
+       L"<span class=\"lang\" data-lang=\"1031\">g</span><span class=\"lang\" data-lang=\"1049\">r</span>"
+       L"<span class=\"lang\" data-lang=\"\">?</span>"},
+      {L"[b]open", L"<b>open</b>"},
+      {L"x[b", L"x<b></b>"},
+      {L"tail\\", L"tail"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(body(c.article), c.html) << c.article;
+  EXPECT_EQ(body(L"[']a[/']", L"D", true), L"<span class=\"accent\">a</span>");
+}
+
+TEST_F(ArticleHtmlRenderer, Links) {
+  struct {
+    const wchar_t* article;
+    const wchar_t* html;
+  } cases[] = {
+      {L"<<cat>>", L"<a href=\"tavimo://reference/En-Ru/cat\" class=\"ref\">cat</a>"},
+      {L"<< a>b >>", L"<a href=\"tavimo://reference/En-Ru/a%3Eb%20\" class=\"ref\">a&gt;b </a>"},
+      {L"[ref dict=\"Big Dict\"]dog[/ref]",
+       L"<a href=\"tavimo://reference/En-Ru/dog#Big%20Dict\" class=\"ref\">dog</a>"},
+      {L"[p]n[/p]", L"<a href=\"tavimo://abbrv/D/n\" class=\"abbrev\">n</a>"},
+      {L"[url]https://x.org/?a=1&b=2[/url]",
+       L"<a href=\"https://x.org/?a=1&amp;b=2\" class=\"url\">https://x.org/?a=1&amp;b=2</a>"},
+      {L"[url]javascript:alert(1)[/url]", L"javascript:alert(1)"},
+      {L"[url] JavaScript:x[/url]", L" JavaScript:x"},
+      {L"[url]file:///etc[/url]", L"file:///etc"},
+      {L"[url]MAILTO:a@b[/url]", L"<a href=\"MAILTO:a@b\" class=\"url\">MAILTO:a@b</a>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(body(c.article), c.html) << c.article;
+  EXPECT_EQ(body(L"<<cat>>", L"D", false, true), L"<a data-url=\"tavimo://reference/En-Ru/cat\" class=\"ref\">cat</a>");
+}
+
+TEST_F(ArticleHtmlRenderer, DictionaryTextNeverBecomesMarkup) {
+  struct {
+    const wchar_t* article;
+    const wchar_t* html;
+  } cases[] = {
+      {L"<script>alert(1)</script>", L"&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {L"a & b > c", L"a &amp; b &gt; c"},
+      {L"[c red\" onclick=\"x]y[/c]", L"<span color=\"red&quot; onclick=&quot;x\">y</span>"},
+      {L"[lang id=1\"><script>]y[/lang]", L"<span class=\"lang\" data-lang=\"1&quot;>&lt;script>\">y</span>"},
+      {L"[url]http://a\"onmouseover=\"x[/url]",
+       L"<a href=\"http://a&quot;onmouseover=&quot;x\" class=\"url\">http://a\"onmouseover=\"x</a>"},
+      {L"[p]o'clock[/p]", L"<a href=\"tavimo://abbrv/D/o&#39;clock\" class=\"abbrev\">o'clock</a>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(body(c.article), c.html) << c.article;
+}
+
+TEST_F(ArticleHtmlRenderer, SoundsAndPictures) {
+  EXPECT_EQ(body(L"[s]x.wav[/s]"), L"<a href=\"tavimo://sound/En/x.wav\" class=\"sound\"></a>");
+  EXPECT_EQ(body(L"[s]x.wav[/s]", L"Mute"), L"<a href=\"tavimo://sound//x.wav\" class=\"sound disabled\"></a>");
+  collection.dictionaries[L"D"] = new CFakeDictionary(L"D", CLanguagePair(1033, 1049), L"/dicts/D.tsd", L"Gone");
+  EXPECT_EQ(body(L"[s]x.wav[/s]"), L"<a href=\"tavimo://sound/Gone/x.wav\" class=\"sound disabled\"></a>");
+  GetSoundEngine().Reset();
+  collection.dictionaries[L"D"] = new CFakeDictionary(L"D", CLanguagePair(1033, 1049), L"/dicts/D.tsd", L"En");
+  EXPECT_EQ(body(L"[s]x.wav[/s]"), L"<a href=\"tavimo://sound/En/x.wav\" class=\"sound disabled\"></a>");
+  EXPECT_EQ(body(L"[s][/s]x"), L"x");
+  CPictures pictures;
+  EXPECT_EQ(body(L"[s]p.png[/s]", L"D", false, false, &pictures), L"<P>");
+  EXPECT_EQ(pictures.asked, L"p.png");
+  EXPECT_EQ(body(L"[s]p.png[/s]"), L"<img src=\"/dicts/p.png\">");
+  EXPECT_EQ(body(L"[s]p\".png[/s]"), L"<img src=\"/dicts/p&quot;.png\">");
+  EXPECT_EQ(body(L"[s]p.png[/s]", L"Gone"), L"");
+  // The extension is compared as written: P.PNG is a sound.
+  EXPECT_EQ(body(L"[s]P.PNG[/s]", L"Mute"), L"<a href=\"tavimo://sound//P.PNG\" class=\"sound disabled\"></a>");
+}
+
+TEST_F(ArticleHtmlRenderer, WritersThatNeedTheDictionary) {
+  for (const wchar_t* article : {L"[trn]t[/trn]", L"<<r>>", L"[s]a.wav[/s]"}) {
+    CArticleHtmlRenderer renderer(collection);
+    ASSERT_TRUE(renderer.Render(L"Gone", L"h", article, false, false, 0));
+    EXPECT_NE(ZentTest::FailedAssertion([&] { renderer.GetHtml(); }), "") << article;
+  }
+}
+
+}  // namespace
