@@ -201,18 +201,18 @@ bool CCardDataBuilder::BuildBriefCardData(const CLanguagePair& pair, const Zent:
       }
     }
   }
-  for (int z = zones.GetSize() - 1; z >= 0; --z) {
-    const int firstBlock = card.GetWord(zones[z].first).FirstBlock();
-    const CCardWord& last = card.GetWord(zones[z].end - 1);
-    const int endBlock = last.FirstBlock() + last.BlockCount();
-    card.Blocks().DeleteAt(firstBlock, endBlock - firstBlock);
-    card.Words().DeleteAt(zones[z].first, zones[z].end - zones[z].first);
+  // The words of the zones go with their blocks; the rest is copied once,
+  // its first-block indexes counted afresh.
+  CCardData brief;
+  int zone = 0;
+  for (int w = 0; w < wordCount; ++w) {
+    while (zone < zones.GetSize() && zones[zone].end <= w) ++zone;
+    if (zone < zones.GetSize() && zones[zone].first <= w) continue;
+    const CCardWord& word = card.GetWord(w);
+    for (int b = word.FirstBlock(); b < word.FirstBlock() + word.BlockCount(); ++b) brief.AddBlock(card.GetBlock(b));
+    brief.AddWord(word.GetText());
   }
-  int first = 0;
-  for (int w = 0; w < card.WordCount(); ++w) {
-    card.GetWord(w).SetFirstBlock(first);
-    first += card.GetWord(w).BlockCount();
-  }
+  card.Copy(brief);
   return true;
 }
 

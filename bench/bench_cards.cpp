@@ -1,0 +1,171 @@
+// Opening a card: card data, full and brief, and the HTML page of synthetic
+// articles of 1 KB, 32 KB and 1 MB (a fifth of them tags, nested zones and
+// margins) and of the sample dictionary's articles, beside cmark rendering
+// Markdown of the same size. Throughput in characters per second.
+#include <benchmark/benchmark.h>
+
+#include <cmark.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "ArticleHtmlRenderer.h"
+#include "CardDataBuilder.h"
+#include "Utils.h"
+#include "ZentString.h"
+
+using namespace TavimoNamespace;
+
+namespace {
+
+// Text runs between tags, about one character in five belonging to markup.
+Zent::CUnicodeString makeArticle(int characters) {
+  static const wchar_t* const lines[] = {
+      L"[m1][p]n[/p] [trn]the first meaning of the word, with a [b]bold[/b] part[/trn][/m]\n",
+      L"[m2][*][ex]an example sentence written out at length[/ex][/*][/m]\n",
+      L"[m2][com]a comment [i]in italics[/i] and <<reference>>[/com][/m]\n",
+      L"[m1][trn]another meaning[/trn] [c red]coloured[/c] [lang id=1049]text[/lang][/m]\n"};
+  Zent::CUnicodeString text;
+  for (int i = 0; text.GetLength() < characters; ++i) text += lines[i % 4];
+  text.SetLength(characters);
+  // Whole lines only, so that every tag is closed.
+  const int end = text.ReverseFindChar(L'\n', text.GetLength() - 1);
+  if (end > 0) text.SetLength(end + 1);
+  return text;
+}
+
+std::string makeMarkdown(int characters) {
+  static const char* const lines[] = {"1. *n* the first meaning of the word, with a **bold** part\n",
+                                      "   > an example sentence written out at length\n",
+                                      "   - a comment *in italics* and [reference](ref)\n",
+                                      "2. another meaning `coloured` text\n"};
+  std::string text;
+  for (int i = 0; static_cast<int>(text.size()) < characters; ++i) text += lines[i % 4];
+  text.resize(characters);
+  return text;
+}
+
+class CBenchDictionaries : public IRendererDictionaries, public IDictionary {
+ public:
+  bool HasDictionary(const Zent::CUnicodeString&) override { return true; }
+  Zent::CPtr<IDictionary> Dictionary(const Zent::CUnicodeString&) override { return this; }
+  bool IsEmpty() override { return false; }
+  int GetWordsCount() override { return 1; }
+  bool IsEnabled() const override { return true; }
+  Zent::CUnicodeString Name() const override { return L"D"; }
+  CLanguagePair LanguagePair() const override { return CLanguagePair(1033, 1049); }
+  Zent::CUnicodeString Path() const override { return L"/d/D.tsd"; }
+  bool IsZorimDictionary() const override { return false; }
+  bool IsStaffDictionary() const override { return false; }
+  int GetIconIndex() const override { return 0; }
+  Zent::CUnicodeString IconPath() override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString IconCommonName() const override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString SoundArchiveName() override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString GetMorphologyDictionaryFileName() const override { return Zent::CUnicodeString(); }
+  Zent::CUnicodeString GetAnnotation(LANGID) override { return Zent::CUnicodeString(); }
+};
+
+CCardDataBuilder& builder() {
+  static CCardDataBuilder* instance = 0;
+  if (!instance) {
+    InitLanguageNames();
+    instance = new CCardDataBuilder;
+    instance->Initialize();
+  }
+  return *instance;
+}
+
+void BM_CardData(benchmark::State& state, bool brief) {
+  const Zent::CUnicodeString article = makeArticle(static_cast<int>(state.range(0)));
+  CCardDataBuilder& b = builder();
+  for (auto _ : state) {
+    CCardData card;
+    bool optional = false;
+    const bool built = brief ? b.BuildBriefCardData(CLanguagePair(1033, 1049), L"word", article, card, optional, false)
+                             : b.BuildCardData(CLanguagePair(1033, 1049), L"word", article, card, optional, false);
+    benchmark::DoNotOptimize(built);
+    state.counters["words"] = card.WordCount();
+  }
+  state.counters["records_left"] = GetSecondaryAttributesInUse();
+  state.SetItemsProcessed(state.iterations() * article.GetLength());
+}
+
+void BM_CardDataFull(benchmark::State& state) { BM_CardData(state, false); }
+void BM_CardDataBrief(benchmark::State& state) { BM_CardData(state, true); }
+
+void BM_ArticleHtml(benchmark::State& state) {
+  builder();
+  const Zent::CUnicodeString article = makeArticle(static_cast<int>(state.range(0)));
+  CBenchDictionaries* dictionaries = new CBenchDictionaries;
+  Zent::CPtr<IDictionary> keep(dictionaries);
+  size_t output = 0;
+  for (auto _ : state) {
+    CArticleHtmlRenderer renderer(*dictionaries);
+    renderer.Render(L"D", L"word", article, false, false, 0);
+    output = renderer.GetHtml().GetLength();
+    benchmark::DoNotOptimize(output);
+  }
+  state.counters["html_chars"] = static_cast<double>(output);
+  state.SetItemsProcessed(state.iterations() * article.GetLength());
+}
+
+void BM_CmarkMarkdownToHtml(benchmark::State& state) {
+  const std::string markdown = makeMarkdown(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    char* html = cmark_markdown_to_html(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT);
+    benchmark::DoNotOptimize(html);
+    free(html);
+  }
+  state.SetItemsProcessed(state.iterations() * markdown.size());
+}
+
+// The articles of the sample dictionary, read from its source text.
+std::vector<Zent::CUnicodeString>& sampleArticles() {
+  static std::vector<Zent::CUnicodeString> articles;
+  if (articles.empty()) {
+    // build/bench/bench/bench_cards -> samples/dictionaries of the source tree
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string source = n > 0 ? std::string(self, n) : std::string();
+    for (int up = 0; up < 4 && !source.empty(); ++up) source = source.substr(0, source.rfind('/'));
+    source += "/samples/dictionaries/EnRu-sample.txt";
+    std::ifstream in(source);
+    std::string line, current;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line[0] == '\t') {
+        current += line.substr(1) + "\n";
+      } else if (!current.empty()) {
+        articles.push_back(Zent::Utf8ToUnicode(current.c_str()));
+        current.clear();
+      }
+    }
+  }
+  return articles;
+}
+
+void BM_SampleArticlesHtml(benchmark::State& state) {
+  builder();
+  CBenchDictionaries* dictionaries = new CBenchDictionaries;
+  Zent::CPtr<IDictionary> keep(dictionaries);
+  long characters = 0;
+  for (auto _ : state) {
+    for (const Zent::CUnicodeString& article : sampleArticles()) {
+      CArticleHtmlRenderer renderer(*dictionaries);
+      renderer.Render(L"D", L"word", article, false, false, 0);
+      benchmark::DoNotOptimize(renderer.GetHtml().GetLength());
+      characters += article.GetLength();
+    }
+  }
+  state.counters["articles"] = static_cast<double>(sampleArticles().size());
+  state.SetItemsProcessed(characters);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CardDataFull)->Arg(1 << 10)->Arg(32 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CardDataBrief)->Arg(1 << 10)->Arg(32 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArticleHtml)->Arg(1 << 10)->Arg(32 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CmarkMarkdownToHtml)->Arg(1 << 10)->Arg(32 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SampleArticlesHtml)->Unit(benchmark::kMicrosecond);
