@@ -39,9 +39,18 @@ bool hasOptionalWord(const CCardData& card) {
   return false;
 }
 
+// Blocks that words own; an unclosed "[" leaves the blocks of the word it
+// dropped behind them.
+int ownedBlocks(const CCardData& card) {
+  if (card.WordCount() == 0) return 0;
+  const CCardWord& last = card.GetWord(card.WordCount() - 1);
+  return last.FirstBlock() + last.BlockCount();
+}
+
+// The header's words with their blocks, then the article's.
 void mergeHeader(CCardData& header, LANGID headings, CCardData& article) {
   const int attributes[] = {CBA_Heading, CBA_Bold, CBA_Language};
-  const int headerBlocks = header.BlockCount();
+  const int headerBlocks = ownedBlocks(header);
   for (int b = 0; b < headerBlocks; ++b) {
     CWordBlock& block = header.GetBlock(b);
     for (int a : attributes) {
@@ -57,14 +66,18 @@ void mergeHeader(CCardData& header, LANGID headings, CCardData& article) {
     first.SetNewAttribute(CBA_Bold, first.HasAttribute(CBA_Bold));
     first.SetNewAttribute(CBA_Language, first.HasAttribute(CBA_Language));
   }
-  Zent::CArray<CCardWord>& words = header.Words();
+  CCardData merged;
+  for (int b = 0; b < headerBlocks; ++b) merged.AddBlock(header.GetBlock(b));
+  Zent::CArray<CCardWord>& words = merged.Words();
+  for (int w = 0; w < header.WordCount(); ++w) words.Add(header.GetWord(w));
+  const int articleBlocks = ownedBlocks(article);
+  for (int b = 0; b < articleBlocks; ++b) merged.AddBlock(article.GetBlock(b));
   for (int w = 0; w < article.WordCount(); ++w) {
     CCardWord word = article.GetWord(w);
     word.SetFirstBlock(word.FirstBlock() + headerBlocks);
     words.Add(word);
   }
-  for (int b = 0; b < article.BlockCount(); ++b) header.AddBlock(article.GetBlock(b));
-  article.Copy(header);
+  article.Copy(merged);
 }
 
 void addWordPart(const CCardData& source, const CCardWord& word, int start, int end, CCardData& target) {

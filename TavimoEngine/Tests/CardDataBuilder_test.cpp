@@ -157,6 +157,12 @@ TEST_F(CardDataBuilder, HeaderInFront) {
   EXPECT_TRUE(built);
   build(L"dog", L"[b]cat");
   EXPECT_FALSE(built);
+  // The word that an unclosed "[" drops leaves no blocks behind in the card.
+  EXPECT_EQ(build(L"dog", L"a[b]b[/b]c["), Words({L"dog: 3{1}{1}"}));
+  EXPECT_TRUE(built);
+  EXPECT_EQ(card.BlockCount(), 1);
+  EXPECT_EQ(build(L"x[b]y[/b]z[", L"cat"), Words({L"cat: 3{1,5,6,9,17}{1,5,6,9,17}@1033"}));
+  EXPECT_EQ(card.BlockCount(), 1);
 }
 
 TEST_F(CardDataBuilder, WordsSplitAtSlashesAndDashes) {
