@@ -6,7 +6,8 @@
 # A crash leaves its input in build/asan/fuzz/<target>/ and fails the run;
 # keep it, minimised, as a regression input: the hex text printed below goes
 # into the target's regression folder (see cmake/Fuzz.cmake).
-# ZENT_FUZZ_NO_BUILD=1 skips the build; ZENT_FUZZ_SEED fixes the random seed.
+# ZENT_FUZZ_NO_BUILD=1 skips the build; ZENT_FUZZ_SEED fixes the random seed;
+# ZENT_FUZZ_SKIP (a grep -E pattern) leaves targets out.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
@@ -21,11 +22,15 @@ list="$build/fuzz/targets.txt"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/cmake/support/lsan.supp}"
 
 names=(); exes=(); pids=()
 while IFS=$'\t' read -r name exe seeds inputs opts; do
   [[ -z "$name" ]] && continue
   grep -Eq -- "$pattern" <<<"$name" || continue
+  if [[ -n "${ZENT_FUZZ_SKIP:-}" ]] && grep -Eq -- "$ZENT_FUZZ_SKIP" <<<"$name"; then
+    echo "fuzz: $name skipped (ZENT_FUZZ_SKIP)"; continue
+  fi
   work="$build/fuzz/$name"
   mkdir -p "$work/corpus"
   rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*

@@ -1,5 +1,7 @@
 #include "BaseDictionary.h"
 
+#include <initializer_list>
+
 #include "Assert.h"
 #include "DictionaryHeader.h"
 #include "DictionaryTextServices.h"
@@ -99,6 +101,17 @@ void CBaseDictionary::AddPage(CCachePage* page) {
   m_cache.InsertAt(0, page);
 }
 
+bool CBaseDictionary::headerPagesExist() {
+  int count = getPagesCount();
+  for (int page : {m_rootPage, m_firstLeafPage, m_lastLeafPage})
+    if (page < 0 || page >= count) return false;
+  return true;
+}
+
+void CBaseDictionary::checkFile(bool sound) const {
+  if (!sound) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
+}
+
 CCachePage* CBaseDictionary::getPage(int pageNumber) {
   CCachePage* page = FindPage(pageNumber);
   if (page) return page;
@@ -109,7 +122,7 @@ CCachePage* CBaseDictionary::getPage(int pageNumber) {
 
 CCacheLeafPage* CBaseDictionary::readLeafPage(int pageNumber) {
   CCachePage* page = getPage(pageNumber);
-  ZENT_ASSERT_AT(page->IsLeaf(), "readLeafPage", "TavimoEngine/Src/BaseDictionary", 114);
+  checkFile(page->IsLeaf());
   return static_cast<CCacheLeafPage*>(page);
 }
 
@@ -131,6 +144,7 @@ int CBaseDictionary::findPageWithKey(const Zent::CUnicodeString& key) {
   }
   for (int level = 0; level <= limit; ++level) {
     const CCacheNodePage& node = *static_cast<CCacheNodePage*>(page);
+    checkFile(node.Count() > 0);
     int child = node.m_entries[GetFirstGreater(node, key, m_headingsLanguage)].Page;
     // A node naming itself, or a catch-all child of "no page", comes from a
     // damaged file: refused like any other damage.
@@ -152,7 +166,8 @@ int CBaseDictionary::FindHeadingIndex(const CCacheLeafPage& page, const Zent::CU
 }
 
 void CBaseDictionary::setLastBestMatch(const Zent::CUnicodeString& key, const CCacheLeafPage& page, int index) {
-  ZENT_ASSERT_AT(index >= 0 && index < page.Count(), "setLastBestMatch", "TavimoEngine/Src/BaseDictionary", 155);
+  // Indexes come from the page: an empty leaf gives none.
+  checkFile(index >= 0 && index < page.Count());
   m_lastMatch.Key = key;
   m_lastMatch.Heading = page.m_entries[index].m_text;
   m_lastMatch.Page = page.m_pageNumber;
@@ -174,7 +189,7 @@ CArticleHeading CBaseDictionary::GetHeading(const Zent::CUnicodeString& word) {
         m_lastMatch.Page >= 0) ||
        findName(word))) {
     CCacheLeafPage* page = readLeafPage(m_lastMatch.Page);
-    ZENT_ASSERT_AT(page->Count() > 0, "GetHeading", "TavimoEngine/Src/BaseDictionary", 176);
+    checkFile(m_lastMatch.Index >= 0 && m_lastMatch.Index < page->Count());
     return page->m_entries[m_lastMatch.Index];
   }
   CArticleHeading none;
@@ -191,7 +206,7 @@ bool CBaseDictionary::GetArticleText(const Zent::CUnicodeString& word, Zent::CUn
   CArticleHeading entry = GetHeading(word);
   if (entry.m_text.IsEmpty() && entry.GetExtendedCount() == 0 && entry.m_articleOffset == -1) return false;
   displayedHeading = entry.GetDisplayText();
-  ZENT_ASSERT_AT(entry.m_articleOffset != -1, "GetArticleText", "TavimoEngine/Src/BaseDictionary", 195);
+  checkFile(entry.m_articleOffset != -1);
   if (!readArticleText(text, entry.m_articleOffset, limit)) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
   return true;
 }

@@ -91,6 +91,8 @@ class CBaseDictionary : public CDictionary {
   bool initializeDictionary(const CDictionaryHeader& header);
   bool isConsistent() const;
   bool isAlphabetSorted() const;
+  // The root and the two end leaves that the header names lie in the index.
+  bool headerPagesExist();
 
   // Page access through the cache of the 10 most recently used pages.
   CCachePage* getPage(int pageNumber);
@@ -129,12 +131,17 @@ class CBaseDictionary : public CDictionary {
                        bool exact, int first, int end, int page, int depth);
   void scanHomonyms(const Zent::CUnicodeString& word, Zent::CArray<Zent::CUnicodeString>& headings, bool exact,
                     int page, bool forward);
-  Zent::CUnicodeString getNeighbourName(const Zent::CUnicodeString& heading, bool forward, const char* function);
+  Zent::CUnicodeString getNeighbourName(const Zent::CUnicodeString& heading, bool forward);
   int getBlock(const Zent::CUnicodeString& word, int count, Zent::CArray<Zent::CUnicodeString>& names, bool forward);
   // The leaf of the heading, which becomes the last match unless it is one.
   CCacheLeafPage* positionAtHeading(const Zent::CUnicodeString& heading, const char* function);
+  // Whether any leaf of the file holds the heading.
+  bool leavesHold(const Zent::CUnicodeString& heading);
   // Counts the pages a walk over file links visits (see CLeafCursor).
   void countWalkStep(int& steps);
+  // What the file says must hold, or it is damaged: the format error, never
+  // an assertion.
+  void checkFile(bool sound) const;
 
   int m_rootPage;
   int m_firstLeafPage;

@@ -141,7 +141,7 @@ void CBaseDictionary::getBestMatch(const Zent::CUnicodeString& word) {
   int i = getBestMatchOutOfCandidates(word);
   Zent::CUnicodeString heading = m_candidates[i].m_text;
   bool found = findName(heading);
-  NAV_ASSERT(found, "getBestMatch");
+  checkFile(found);
   m_lastMatch.Key = word;
 }
 
@@ -172,11 +172,11 @@ void CBaseDictionary::getMostSimilarName(const Zent::CUnicodeString& word, int l
   LANGID language = m_headingsLanguage;
   CCacheLeafPage* page = readLeafPage(leaf);
   int count = page->Count();
-  NAV_ASSERT(count > 0, "getMostSimilarName");
+  checkFile(count > 0);
   int i = count;
   for (int j = 0; j < count; ++j) {
     int r = comparePrimary(language, page->m_entries[j].m_text, word);
-    NAV_ASSERT(r != 0, "getMostSimilarName");
+    checkFile(r != 0);
     if (r > 0) {
       i = j;
       break;
@@ -197,7 +197,7 @@ void CBaseDictionary::getMostSimilarName(const Zent::CUnicodeString& word, int l
     if (link != -1) {
       int here = GetCommonPrefixLengthNoCaseNoAccents(word, page->m_entries[chosenIndex].m_text, language);
       CCacheLeafPage* neighbour = cursor.Read(link);
-      NAV_ASSERT(neighbour->Count() > 0, "getMostSimilarName");
+      checkFile(neighbour->Count() > 0);
       int index = cursor.First(*neighbour);
       int there = GetCommonPrefixLengthNoCaseNoAccents(word, neighbour->m_entries[index].m_text, language);
       // On a tie the heading that sorts first wins.
@@ -211,35 +211,47 @@ void CBaseDictionary::getMostSimilarName(const Zent::CUnicodeString& word, int l
   setLastBestMatch(word, *readLeafPage(chosenPage), chosenIndex);
 }
 
+bool CBaseDictionary::leavesHold(const Zent::CUnicodeString& heading) {
+  // Every page by number: a damaged chain of leaves may bypass some.
+  for (int number = 0; number < getPagesCount(); ++number) {
+    const CCachePage* page = getPage(number);
+    if (page->IsLeaf() && FindHeadingIndex(*static_cast<const CCacheLeafPage*>(page), heading) >= 0) return true;
+  }
+  return false;
+}
+
 CCacheLeafPage* CBaseDictionary::positionAtHeading(const Zent::CUnicodeString& heading, const char* function) {
   if (m_lastMatch.Page < 0 || CompareHeadings(m_headingsLanguage, heading, m_lastMatch.Heading) != 0) {
-    bool found = findName(heading);
-    NAV_ASSERT(found, function);
+    if (!findName(heading)) {
+      // A heading that a leaf holds but the descent misses: a damaged index.
+      // One that no leaf holds: the caller's mistake.
+      checkFile(!leavesHold(heading));
+      ZENT_ASSERT_FAIL_AT(function, NAV_SOURCE, __LINE__);
+    }
   }
   CCacheLeafPage* page = readLeafPage(m_lastMatch.Page);
-  NAV_ASSERT(page->Count() > 0, function);
+  checkFile(page->Count() > 0);
   return page;
 }
 
 Zent::CUnicodeString CBaseDictionary::GetPrevName(const Zent::CUnicodeString& heading) {
-  return getNeighbourName(heading, false, "GetPrevName");
+  return getNeighbourName(heading, false);
 }
 
 Zent::CUnicodeString CBaseDictionary::GetNextName(const Zent::CUnicodeString& heading) {
-  return getNeighbourName(heading, true, "GetNextName");
+  return getNeighbourName(heading, true);
 }
 
-Zent::CUnicodeString CBaseDictionary::getNeighbourName(const Zent::CUnicodeString& heading, bool forward,
-                                                       const char* function) {
+Zent::CUnicodeString CBaseDictionary::getNeighbourName(const Zent::CUnicodeString& heading, bool forward) {
   if (m_headingCount == 0) return Zent::CUnicodeString();
-  CCacheLeafPage* page = positionAtHeading(heading, function);
+  CCacheLeafPage* page = positionAtHeading(heading, forward ? "GetNextName" : "GetPrevName");
   CLeafCursor cursor(*this, forward);
   int index = m_lastMatch.Index + cursor.Step();
   if (!cursor.Inside(*page, index)) {
     int link = cursor.Link(*page);
     if (link == -1) return Zent::CUnicodeString();
     page = cursor.Read(link);
-    NAV_ASSERT(page->Count() > 0, function);
+    checkFile(page->Count() > 0);
     index = cursor.First(*page);
   }
   setLastBestMatch(page->m_entries[index].m_text, *page, index);
@@ -273,6 +285,8 @@ int CBaseDictionary::getBlock(const Zent::CUnicodeString& word, int count, Zent:
     if (c.IsEmpty()) {
       c = forward ? m_firstHeading : m_lastHeading;
       if (c.IsEmpty()) return 0;
+      // The header's end heading must stand in the index.
+      checkFile(findName(c));
       break;
     }
   }
@@ -311,7 +325,7 @@ void CBaseDictionary::collectHomonyms(const Zent::CArray<Zent::CUnicodeString>& 
     // A copy: the recursion reads other pages and may evict this one.
     CCacheNodePage node(*static_cast<CCacheNodePage*>(cached));
     int count = node.Count();
-    NAV_ASSERT(count > 0, "GetHomonyms");
+    checkFile(count > 0);
     int s = first, w = first, j = 0;
     while (j < count - 1 && !node.m_entries[j].Key.IsEmpty() && w < end) {
       if (CompareHeadings(language, words[w], node.m_entries[j].Key) < 0) {

@@ -65,7 +65,8 @@ int CSystemDictionary::construct() {
   m_offsetC = static_cast<int>(header.m_offsetC);
   m_offsetB = static_cast<int>(header.m_offsetB);
   m_headerLength = static_cast<int>(header.m_headerLength);
-  if (!isConsistent() || !isValidLayout(header)) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
+  if (!isConsistent() || !isValidLayout(header) || !headerPagesExist())
+    Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, name);
   if (HasCollationRecord(m_headingsLanguage) && !isAlphabetSorted())
     Zent::RaiseCheckError(header.GetMajorVersion() > 18 ? ERR_TV_INVALID_DICTIONARY_FORMAT : ERR_TV_OLD_DICTIONARY_FORMAT,
                           name);
@@ -245,10 +246,9 @@ bool CSystemDictionary::readLeafPage(CCacheLeafPage& page, CBitStream& stream, i
 }
 
 bool CSystemDictionary::readPageFromDisk(CCachePage*& page, int pageNumber) {
-  ZENT_ASSERT_AT(IsOpen() && m_decoder != 0 && pageNumber >= 0, "readPageFromDisk", "TavimoEngine/Src/SystemDictionary",
-                 245);
+  ZENT_ASSERT_AT(IsOpen() && m_decoder != 0, "readPageFromDisk", "TavimoEngine/Src/SystemDictionary", 245);
   page = 0;
-  if (!isValidPage(pageNumber)) return false;
+  if (pageNumber < 0 || !isValidPage(pageNumber)) return false;
   m_file.Seek(static_cast<long long>(m_offsetC) + static_cast<long long>(kPageSize) * pageNumber, 0);
   CBitStream stream(m_file, 0, kPageSize);
   int count = 0;

@@ -92,7 +92,7 @@ void CUserDictionary::readIndexLayout(const CDictionaryHeader& header) {
 void CUserDictionary::readIndex(const CDictionaryHeader& header) {
   if (!initializeDictionary(header)) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
   readIndexLayout(header);
-  if (!isConsistent()) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
+  if (!isConsistent() || !headerPagesExist()) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
 }
 
 int CUserDictionary::Construct() {
@@ -193,12 +193,13 @@ int CUserDictionary::GetSizeOnDisk() {
 }
 
 bool CUserDictionary::readPageFromDisk(CCachePage*& page, int pageNumber) {
-  ZENT_ASSERT_AT(IsOpen() && pageNumber >= 0 && pageNumber < m_pageCount, "readPageFromDisk",
-                 "TavimoEngine/Src/UserDictionary", __LINE__);
+  ZENT_ASSERT_AT(IsOpen(), "readPageFromDisk", "TavimoEngine/Src/UserDictionary", __LINE__);
   page = 0;
+  // Page numbers come from the file; the file may have changed since its
+  // length was taken.
+  if (pageNumber < 0 || pageNumber >= m_pageCount) return false;
   long long start = static_cast<long long>(static_cast<unsigned int>(m_indexOffset)) + static_cast<long long>(kPageSize) * pageNumber;
-  ZENT_ASSERT_AT(start + kPageSize <= m_indexFile.GetLength(), "readPageFromDisk", "TavimoEngine/Src/UserDictionary",
-                 __LINE__);
+  if (start + kPageSize > m_indexFile.GetLength()) return false;
   BYTE bytes[kPageSize];
   m_indexFile.Seek(start, 0);
   if (m_indexFile.Read(bytes, kPageSize) != kPageSize) return false;

@@ -56,6 +56,10 @@ TEST(CreateDictionary, ResultCodes) {
       {Fixture("own20"), DR_InvalidFormat, L"ERR_TV_INVALID_DICTIONARY_FORMAT"},
       {Fixture("own19"), DR_Opened, 0},
       {Fixture("own_title17"), DR_InvalidFormat, L"ERR_TV_OLD_DICTIONARY_FORMAT"},  // an own title before 19
+      // Pages named by the header beyond the index: refused at open.
+      {Fixture("root_past"), DR_InvalidFormat, L"ERR_TV_INVALID_DICTIONARY_FORMAT"},
+      {Fixture("first_leaf_past"), DR_InvalidFormat, L"ERR_TV_INVALID_DICTIONARY_FORMAT"},
+      {Fixture("last_leaf_past"), DR_InvalidFormat, L"ERR_TV_INVALID_DICTIONARY_FORMAT"},
   };
   for (const Case& c : cases) {
     CCapturingHandler messages;
@@ -139,14 +143,14 @@ TEST(SystemDictionary, PagesAndTheirBounds) {
   EXPECT_EQ(0, first->m_entries[1].m_text.Compare(L"apply"));
   CCacheLeafPage* last = d.readLeafPage(d.GetLastLeafPage());
   EXPECT_EQ(-1, last->m_nextPage);
-  // One byte short of a whole last page: that page lies past the end.
+  // One byte short of a whole last page: that page, the root, lies past the
+  // end, and the file is refused when it opens.
+  ASSERT_EQ(pages - 1, d.GetRootPage());
   std::string folder = TempFolder("pages");
   bytes.pop_back();
   WriteBytes(folder + "/short.tsd", bytes);
   Opened cut(folder + "/short.tsd");
-  ASSERT_EQ(DR_Opened, cut.result);
-  EXPECT_EQ(pages - 1, cut.System()->getPagesCount());
-  EXPECT_FALSE(cut.System()->isValidPage(pages - 1));
+  EXPECT_EQ(DR_InvalidFormat, cut.result);
 }
 
 TEST(SystemDictionary, DamagedPagesAreInvalid) {

@@ -89,6 +89,11 @@ TEST(UserDictionary, FactoryResults) {
   bytes.resize(bytes.size() - 1);
   WriteBytes(shortIndex, bytes);
   std::string noPages = CopyPair("navigation", folder, "nopages");
+  // Cut at a page boundary: the root, the last page, is gone.
+  std::string cut = CopyPair("navigation", folder, "cut");
+  bytes = ReadBytes(cut);
+  bytes.resize(bytes.size() - 512);
+  WriteBytes(cut, bytes);
   {
     Created opened(Fixture("navigation", ".tud"));
     ASSERT_EQ(DR_Opened, opened.result);
@@ -104,6 +109,9 @@ TEST(UserDictionary, FactoryResults) {
       {lone, DR_FileMissing},  // no contents file beside it
       {shortIndex, DR_InvalidFormat},
       {noPages, DR_InvalidFormat},
+      {cut, DR_InvalidFormat},
+      {Fixture("user_root_past", ".tud"), DR_InvalidFormat},
+      {Fixture("user_last_leaf_past", ".tud"), DR_InvalidFormat},
       {Fixture("navigation", ".tud"), DR_Opened},
   };
   for (const Case& c : cases) {
@@ -155,6 +163,7 @@ TEST(UserDictionary, DamagedPagesAndArticles) {
       {"user_own_number", "apply"},     // the first page names another page as its own
       {"user_record_size", "apply"},    // a leaf record one byte longer than its heading
       {"user_negative_length", 0},      // the first article's 32-bit length is negative
+      {"user_article_none", 0},         // the first heading's article offset is FFFFFFFF
   };
   for (const Case& c : cases) {
     Created opened(Fixture(c.fixture, ".tud"));

@@ -121,6 +121,7 @@ TUD = {
     "own-number": "first page names another page as its own",
     "record-size": "first leaf record one byte longer than its heading",
     "negative-length": "first article's 32-bit length is negative",
+    "article-none": "first leaf record's article offset is FFFFFFFF",
 }
 
 
@@ -138,6 +139,9 @@ def apply_tud(names, layout, contents):
         elif name == "record-size":
             size = struct.unpack_from("<H", image, c + 12)[0]
             image[c + 12:c + 14] = struct.pack("<H", size + 1)
+        elif name == "article-none":
+            length = image[c + 14]
+            struct.pack_into("<i", image, c + 15 + 2 * length, -1)
         else:
             length = image[c + 14]
             struct.pack_into("<i", image, c + 15 + 2 * length, len(contents))

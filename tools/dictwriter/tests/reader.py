@@ -403,6 +403,8 @@ class User:
         return page
 
     def article(self, offset, limit=0):
+        if offset < 0 or offset + 2 > len(self.contents):
+            raise Refused("article offset")
         n = struct.unpack_from("<H", self.contents, offset)[0]
         pos = offset + 2
         if n == 65535:

@@ -74,7 +74,7 @@ class DamageTest(unittest.TestCase):
     def test_user_dictionary_damages(self):
         layout, contents = write_tud(ITEMS, Header(title="U"), max_leaf_entries=3)
         cases = [("own-number", "own page number"), ("record-size", "leaf record"),
-                 ("negative-length", "negative length")]
+                 ("negative-length", "negative length"), ("article-none", "article offset")]
         self.assertEqual(sorted(n for n, _ in cases), sorted(corrupt.TUD))
         for name, reason in cases:
             image, zdx = corrupt.apply_tud([name], layout, contents)
