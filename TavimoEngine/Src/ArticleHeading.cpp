@@ -141,6 +141,18 @@ bool CArticleHeading::readFromStream(CBitStream& stream, IDictionaryDecoder& dec
       appendElement(static_cast<short>(position), character);
     }
   }
+  return extendedPartFits();
+}
+
+bool CArticleHeading::extendedPartFits() const {
+  // Element i goes in before the (i+1)-th insertion: past the text and the
+  // earlier insertions it could never be placed.
+  int length = m_text.GetLength(), last = -1;
+  for (int i = 0; i < GetExtendedCount(); ++i) {
+    int position = GetExtendedElement(i).Position;
+    if (position <= last || position > length + i) return false;
+    last = position;
+  }
   return true;
 }
 
@@ -167,7 +179,7 @@ bool CArticleHeading::readFromUserPage(const BYTE* bytes, int size) {
   if (count) reserve(count);
   for (int i = 0; i < count; ++i, at += 3)
     appendElement(static_cast<short>(bytes[at]), static_cast<unsigned int>(bytes[at + 1] | bytes[at + 2] << 8));
-  return true;
+  return extendedPartFits();
 }
 
 Zent::CUnicodeString CArticleHeading::getExtendedName() const {

@@ -44,6 +44,8 @@ class CArticleHeading {
   bool m_isTudDictionary;
 
  private:
+  // Every element of the extended part can be placed, in increasing order.
+  bool extendedPartFits() const;
   struct CExtendedPart;
   CExtendedPart* m_extended;
 };
