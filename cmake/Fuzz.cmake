@@ -9,9 +9,10 @@
 #
 # Every build links them into <name>_replay, a plain program registered as the
 # test <name>_replay, which feeds the target every regression input and every
-# seed. Regression inputs are hex text files (*.hex: pairs of hex digits,
-# blanks and "#" comment lines ignored) in INPUTS, by default the folder named
-# like the first source without ".cpp" (Src/Foo_fuzz.cpp -> Src/Foo_fuzz/).
+# seed (files, or every file of a folder). Regression inputs are hex text
+# files (*.hex: pairs of hex digits, blanks and "#" comment lines ignored) in
+# INPUTS, by default the folder named like the first source without ".cpp"
+# (Src/Foo_fuzz.cpp -> Src/Foo_fuzz/).
 # Zentile/Tests/FuzzSupport.h (on the include path) has the usual helpers: a
 # check error is the accepted answer to damage, anything else a finding.
 # Under ZENT_FUZZ (scripts/build.sh asan) the same sources also make <name>, a

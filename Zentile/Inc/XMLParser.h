@@ -129,6 +129,9 @@ class CXMLParser {
  public:
   // Elements may nest this deep; deeper input is an error, not a stack overflow.
   enum { MaxDepth = 256 };
+  // Each attribute is compared with the earlier ones of its element: the cap
+  // keeps a parse linear in the length of the text.
+  enum { MaxAttributes = 256 };
 
   CXMLParser() : m_root(0), m_names(31), m_position(0), m_line(1), m_current(0), m_depth(0) {}
   ~CXMLParser();

@@ -16,6 +16,7 @@
 #include "Kernel32.h"
 #include "MessageHandlers.h"
 #include "Singletons.h"
+#include "UtfConvertor.h"
 #include "ZentString.h"
 
 namespace Zent {
@@ -125,6 +126,30 @@ void replaceFileAtomically(const CUnicodeString& target, const BYTE* data, int s
   }
 }
 
+// The engine writes UTF-16; a file that an editor saved as UTF-8 with its
+// mark is read as UTF-8, which the plain text reader does not take.
+bool readSettingsText(const CUnicodeString& path, CUnicodeString& text) {
+  {
+    CFile file(path, CFile::OF_Read | CFile::OF_ShareDenyWrite);
+    int length = file.GetLength32();
+    BYTE head[3] = {0, 0, 0};
+    if (length >= 3) file.ReadExactly(head, 3);
+    if (head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+      CArray<BYTE> bytes;
+      bytes.SetSize(length - 3);
+      if (length > 3) file.ReadExactly(bytes.GetData(), length - 3);
+      // Text that is not UTF-8 throughout is no settings document.
+      if (ConvertUtf8ToUnicode(bytes.GetData(), bytes.GetSize(), text) != bytes.GetSize()) return false;
+      // Zero characters become spaces, as in any text file read.
+      for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] == 0) text.SetAt(i, L' ');
+      return true;
+    }
+  }
+  text = CFile::ReadText(path, 0);
+  return true;
+}
+
 // A free name "Settings.xml.bad", "Settings.xml.bad2", ... for a damaged file.
 bool setAside(const CUnicodeString& path, CUnicodeString& asideName) {
   for (int i = 1; i < 100; ++i) {
@@ -162,22 +187,28 @@ void loadDocument(CRegistryState& state, CUnicodeString& report) {
     saveDocument(state);
     return;
   }
-  CUnicodeString text = CFile::ReadText(path, 0);  // file errors leave no document behind
+  CUnicodeString text;
+  bool readable = readSettingsText(path, text);  // file errors leave no document behind
   CXMLParser* document = new CXMLParser();
+  CUnicodeString damage;
+  if (!readable) damage = L"Not UTF-8 text.";
   try {
-    document->ParseDocument(text);
+    if (readable) document->ParseDocument(text);
     state.saveRefused = false;
   } catch (CXMLParserException* e) {
+    damage = e->GetErrorText();
+    e->Delete();
+  }
+  if (!damage.IsEmpty()) {
     // Never save a partial tree over the user's settings.
     CUnicodeString aside;
     if (setAside(path, aside)) {
-      report = path + L": " + e->GetErrorText() + L" The damaged file is kept as " + aside + L".";
+      report = path + L": " + damage + L" The damaged file is kept as " + aside + L".";
       state.saveRefused = false;
     } else {
-      report = path + L": " + e->GetErrorText() + L" The file is kept and the settings will not be saved.";
+      report = path + L": " + damage + L" The file is kept and the settings will not be saved.";
       state.saveRefused = true;
     }
-    e->Delete();
     document->NewDocument();
   }
   state.document = document;

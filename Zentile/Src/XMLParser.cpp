@@ -50,6 +50,10 @@ bool isXmlSpace(wchar_t c) { return c == L' ' || c == L'\r' || c == L'\n' || c =
 
 bool isNameDelimiter(wchar_t c) { return isXmlSpace(c) || c == L'>' || c == L'/' || c == L'<' || c == L'='; }
 
+// A lone half of a surrogate pair has no UTF-16 form of its own: written as
+// it is, the file would not read back.
+bool isSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
 int hexValue(wchar_t c) {
   if (c >= L'0' && c <= L'9') return c - L'0';
   if (c >= L'a' && c <= L'f') return c - L'a' + 10;
@@ -84,6 +88,12 @@ void appendCharReference(CUnicodeString& out, wchar_t c) {
   out += L"&#";
   out += UIntToString(static_cast<unsigned>(c));
   out += L';';
+}
+
+bool nameNeedsEscape(const wchar_t* s, int n, int i) {
+  wchar_t c = s[i];
+  return isNameDelimiter(c) || c < 0x20 || isSurrogate(c) || (i == 0 && (c == L'!' || c == L'?')) ||
+         (c == L'_' && nameEscapeAt(s, n, i) >= 0);
 }
 
 }  // namespace
@@ -313,7 +323,8 @@ CUnicodeString CXMLParser::decode(const wchar_t* text, int length, bool trim) {
         int d = hex ? hexValue(entity[k]) : (entity[k] >= L'0' && entity[k] <= L'9' ? entity[k] - L'0' : -1);
         if (d < 0 || v > 0x10FFFF) ok = false; else v = v * (hex ? 16 : 10) + d;
       }
-      if (ok && v > 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) value = v;
+      // Halves of surrogate pairs too: the writer refers to lone ones so.
+      if (ok && v > 0 && v <= 0x10FFFF) value = v;
     }
     if (value < 0) {
       out += c;
@@ -395,6 +406,7 @@ void CXMLParser::readTag() {
       ++m_depth;
       return;
     }
+    if (node->GetAttributeCount() >= MaxAttributes) fail(L"Too many attributes.");
     CUnicodeString attribute = readName();
     expect(L'=');
     skipWhiteSpaceRequired();
@@ -421,7 +433,7 @@ CUnicodeString CXMLParser::EscapeText(const CUnicodeString& text, bool attribute
   bool plain = lead == 0 && trail == n;
   for (int i = 0; plain && i < n; ++i) {
     wchar_t c = s[i];
-    if (c == L'&' || c == L'<' || c == L'>' || c == L'"' || c < 0x20) plain = false;
+    if (c == L'&' || c == L'<' || c == L'>' || c == L'"' || c < 0x20 || isSurrogate(c)) plain = false;
   }
   if (plain) return text;
   CUnicodeString out;
@@ -433,7 +445,7 @@ CUnicodeString CXMLParser::EscapeText(const CUnicodeString& text, bool attribute
     else if (c == L'<') out += L"&lt;";
     else if (c == L'>' && !attribute) out += L"&gt;";
     else if (c == L'"' && attribute) out += L"&quot;";
-    else if (edge || (c < 0x20 && (attribute || (c != L'\t' && c != L'\r' && c != L'\n'))))
+    else if (edge || isSurrogate(c) || (c < 0x20 && (attribute || (c != L'\t' && c != L'\r' && c != L'\n'))))
       appendCharReference(out, c);
     else out += c;
   }
@@ -444,19 +456,15 @@ CUnicodeString CXMLParser::EncodeName(const CUnicodeString& name) {
   const wchar_t* s = name.GetText();
   int n = name.GetLength();
   bool plain = true;
-  for (int i = 0; plain && i < n; ++i) {
-    wchar_t c = s[i];
-    if (isNameDelimiter(c) || c < 0x20 || (i == 0 && (c == L'!' || c == L'?')) || (c == L'_' && nameEscapeAt(s, n, i) >= 0))
-      plain = false;
-  }
+  for (int i = 0; plain && i < n; ++i)
+    if (nameNeedsEscape(s, n, i)) plain = false;
   if (plain) return name;
   CUnicodeString out;
   for (int i = 0; i < n; ++i) {
-    wchar_t c = s[i];
-    if (isNameDelimiter(c) || c < 0x20 || (i == 0 && (c == L'!' || c == L'?')) || (c == L'_' && nameEscapeAt(s, n, i) >= 0))
-      appendNameEscape(out, c);
+    if (nameNeedsEscape(s, n, i))
+      appendNameEscape(out, s[i]);
     else
-      out += c;
+      out += s[i];
   }
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "FileSystem.h"
 #include "SettingsFolder.h"
@@ -232,4 +233,64 @@ TEST(Registry, DamagedFileThatCannotMoveIsKept) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(r.File(), damaged);
   EXPECT_FALSE(r.dir.Exists("Settings.xml.bad"));
+}
+
+// Whatever the writer writes the reader takes back: every 16-bit unit but 0,
+// lone halves of surrogate pairs included, in value names and in texts.
+TEST(Registry, EveryUnitReadsBackInNamesAndTexts) {
+  Registry r;
+  const int chunk = 64;
+  std::vector<std::wstring> texts;
+  for (unsigned first = 1; first <= 0xFFFF; first += chunk) {
+    std::wstring text;
+    for (unsigned u = first; u < first + chunk && u <= 0xFFFF; ++u) text += static_cast<wchar_t>(u);
+    texts.push_back(text);
+  }
+  {
+    CRegistryKey key;
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, L"Software/Units", CRegistryKey::WriteMode));
+    for (size_t i = 0; i < texts.size(); ++i) {
+      key.SetStringValue((L"n" + texts[i]).c_str(), texts[i].c_str());
+      key.SetStringValue((L"t" + std::to_wstring(i)).c_str(), (L" " + texts[i] + L" ").c_str());
+    }
+  }
+  Zent::SaveRegistry();
+  Zent::ResetRegistryDocument();
+  testing::internal::CaptureStderr();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(query(HKEY_CURRENT_USER, L"Software/Units", (L"n" + texts[i]).c_str()), texts[i]) << i;
+    EXPECT_EQ(query(HKEY_CURRENT_USER, L"Software/Units", (L"t" + std::to_wstring(i)).c_str()), L" " + texts[i] + L" ")
+        << i;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(r.dir.Exists("Settings.xml.bad"));
+}
+
+// A file saved as UTF-8 with its mark is read; one that is not UTF-8
+// throughout is set aside like any damaged file.
+TEST(Registry, Utf8FileWithMark) {
+  struct Case {
+    const char* bytes;
+    const wchar_t* value;  // of HKEY_CURRENT_USER/A/v, "-" when none
+    bool setAside;
+  } cases[] = {
+      {"\xEF\xBB\xBF<HKEY_CURRENT_USER><A><v type=\"str\">\xD0\x96-\xF0\x9F\x98\x80</v></A></HKEY_CURRENT_USER>",
+       L"\u0416-\U0001F600", false},
+      {"\xEF\xBB\xBF", L"-", false},
+      {"\xEF\xBB\xBF<HKEY_CURRENT_USER><A><v type=\"str\">1</v></A></HKEY_CURRENT_USER>\xFF<x>", L"-", true},
+      {"\xEF\xBB\xBF<HKEY_CURRENT_USER><A><v type=\"str\">1</v>", L"-", true},
+  };
+  for (const Case& c : cases) {
+    Registry r;
+    r.dir.Write("Settings.xml", c.bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(query(HKEY_CURRENT_USER, L"A", L"v"), c.value) << c.bytes;
+    std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.dir.Exists("Settings.xml.bad"), c.setAside) << c.bytes << report;
+    if (c.setAside) {
+      EXPECT_EQ(r.dir.Read("Settings.xml.bad"), c.bytes);
+      // Later accesses work on the empty settings.
+      EXPECT_EQ(query(HKEY_CURRENT_USER, L"A", L"v"), L"-");
+    }
+  }
 }

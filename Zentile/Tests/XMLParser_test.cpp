@@ -98,6 +98,19 @@ TEST(XMLParser, NestingIsBounded) {
   EXPECT_EQ(parseError(parser, deeper.c_str()), L"Line 1: Elements nested too deeply.");
 }
 
+TEST(XMLParser, AttributesPerElementAreCapped) {
+  auto element = [](int attributes) {
+    std::wstring text = L"<a";
+    for (int i = 0; i < attributes; ++i) text += L" x" + std::to_wstring(i) + L"='1'";
+    return text + L"/>";
+  };
+  CXMLParser parser;
+  EXPECT_EQ(parseError(parser, element(CXMLParser::MaxAttributes).c_str()), L"");
+  EXPECT_EQ(parser.RootNode()->GetFirstChild()->GetAttributeCount(), CXMLParser::MaxAttributes);
+  EXPECT_EQ(parseError(parser, (L"<b>\n" + element(CXMLParser::MaxAttributes + 1) + L"</b>").c_str()),
+            L"Line 2: Too many attributes.");
+}
+
 TEST(XMLParser, EntitiesAreDecodedButNeverDefined) {
   CXMLParser parser;
   ASSERT_EQ(parseError(parser,
@@ -106,7 +119,8 @@ TEST(XMLParser, EntitiesAreDecodedButNeverDefined) {
             L"");
   CXMLNode* a = parser.RootNode()->GetFirstChild();
   EXPECT_EQ(str(a->AttributeValue(0)), L"<\"'&AB");
-  EXPECT_EQ(str(a->GetText()), L"&e; &amp; &#0; &#xD800; &#1114112; &lt");
+  // A lone surrogate is referred to, as the writer does for one it meets.
+  EXPECT_EQ(str(a->GetText()), L"&e; &amp; &#0; \xD800 &#1114112; &lt");
 }
 
 TEST(XMLParser, WritesIndentedElements) {

@@ -1,9 +1,9 @@
 // Runs a fuzz target's entry point on fixed inputs, so that its regression
 // inputs and seeds are part of the normal test suite in every build.
 //   <target>_replay [FILE|FOLDER]...
-// A FOLDER contributes its *.hex files (hex text) when it exists; a FILE ending
-// in ".hex" is hex text, any other file is used as it is. A missing folder is
-// no error (a target without regression inputs yet); a missing file is.
+// A FOLDER contributes its files when it exists; a file ending in ".hex" is
+// hex text, any other file is used as it is. A missing folder is no error (a
+// target without regression inputs yet); a missing file is.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
         if (fs::is_directory(arg, ec)) {
             std::vector<fs::path> files;
             for (const auto& entry : fs::directory_iterator(arg))
-                if (entry.is_regular_file() && entry.path().extension() == ".hex")
+                if (entry.is_regular_file())
                     files.push_back(entry.path());
             std::sort(files.begin(), files.end());
             for (const auto& f : files) {
