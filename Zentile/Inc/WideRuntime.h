@@ -39,6 +39,8 @@ bool iswalpha(wchar_t c);
 // length of the whole 8-bit text, or -1.
 int vswprintf(wchar_t* buffer, size_t count, const wchar_t* format, va_list arguments);
 int swprintf(wchar_t* buffer, size_t count, const wchar_t* format, ...);
+// vswprintf that leaves the buffer past the text's terminator as it was.
+int FormatWideV(wchar_t* buffer, size_t count, const wchar_t* format, va_list arguments);
 size_t wcsftime(wchar_t* buffer, size_t count, const wchar_t* format, const struct tm* time);
 
 // printf-style formatting into 8-bit text without any dependence on the

@@ -470,18 +470,28 @@ void CUnicodeString::Format(const wchar_t* format, ...) {
 }
 
 void CUnicodeString::FormatV(const wchar_t* format, va_list arguments) {
-  // Every "%s" becomes "%S": the arguments are wide strings.
-  CUnicodeString wideFormat(format);
-  if (wideFormat.Find(L"%s") >= 0) wideFormat.ReplaceAll(L"%s", L"%S");
+  // Every "%s" becomes "%S": the arguments are wide strings. Scanned left to
+  // right, each replaced pair is passed over, as ReplaceAll does it.
+  const int formatLength = static_cast<int>(wcslen(format));
+  wchar_t localFormat[128];
+  CUnicodeString longFormat;
+  wchar_t* wideFormat =
+      formatLength < 128 ? localFormat : longFormat.GetBuffer(formatLength);
+  for (int i = 0, o = 0;; ++i, ++o) {
+    wideFormat[o] = format[i];
+    if (!format[i]) break;
+    if (format[i] == L'%' && format[i + 1] == L's') wideFormat[++o] = L'S', ++i;
+  }
   const int limit = 50000000;
+  wchar_t local[256];  // most results fit
   for (int size = 256;; size *= 2) {
     if (size > limit) size = limit;
     CUnicodeString result;
-    wchar_t* buffer = result.GetBuffer(size);
+    wchar_t* buffer = size <= 256 ? local : result.GetBuffer(size);
     va_list copy;
     va_copy(copy, arguments);
     errno = 0;
-    int n = vswprintf(buffer, size, wideFormat.GetText(), copy);
+    int n = FormatWideV(buffer, size, wideFormat, copy);
     va_end(copy);
     if (n == -1 && errno == EILSEQ) {
       *this = L"{?}";

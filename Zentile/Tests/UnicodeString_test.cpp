@@ -355,6 +355,13 @@ TEST(UnicodeStringFormat, WideArgumentsWithoutAnyProcessLocale) {
   const wchar_t bad[] = {0x7FFFFFFF, 0};
   s.Format(L"%s", bad);
   EXPECT_EQ(s, L"{?}");
+
+  // Each "%s" pair is turned once, also after "%" and in long formats.
+  s.Format(L"%%s|%s%s|%5d|%-3s|", L"x", L"y", 42, L"z");
+  EXPECT_EQ(s, L"%S|xy|   42|z  |");
+  CUnicodeString longFormat = CUnicodeString(L'f', 300) + L"%s";
+  s.Format(longFormat.GetText(), L"end");
+  EXPECT_EQ(s, CUnicodeString(L'f', 300) + L"end");
 }
 
 }  // namespace

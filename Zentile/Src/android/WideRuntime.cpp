@@ -195,19 +195,24 @@ struct CFormatSink {
   }
 };
 
-// A heap text that grows; used for wide arguments and single directives.
+// A text that grows, in place up to 256 bytes and on the heap beyond; used
+// for wide arguments and formats.
 struct CByteText {
   char* data;
   size_t length;
   size_t capacity;
+  char local[256];
 
-  CByteText() : data(0), length(0), capacity(0) {}
-  ~CByteText() { std::free(data); }
+  CByteText() : data(local), length(0), capacity(sizeof local) {}
+  ~CByteText() {
+    if (data != local) std::free(data);
+  }
   bool reserve(size_t n) {
     if (n <= capacity) return true;
     size_t next = capacity * 2 > n ? capacity * 2 : n;
-    char* p = static_cast<char*>(std::realloc(data, next));
+    char* p = static_cast<char*>(data == local ? std::malloc(next) : std::realloc(data, next));
     if (!p) return false;
+    if (data == local) std::memcpy(p, local, length + 1);
     data = p;
     capacity = next;
     return true;
@@ -219,6 +224,10 @@ struct CByteText {
     data[length] = 0;
     return true;
   }
+
+ private:
+  CByteText(const CByteText&);
+  CByteText& operator=(const CByteText&);
 };
 
 // UTF-8 of a wide string; false for a value that is no scalar.
@@ -231,11 +240,13 @@ bool wideToUtf8(const wchar_t* text, long precision, CByteText& out) {
       return false;
     }
     unsigned char bytes[4];
-    int n = EncodeScalarToUtf8(v, bytes);
+    int n = v < 0x80 ? (bytes[0] = static_cast<unsigned char>(v), 1) : EncodeScalarToUtf8(v, bytes);
     // A precision counts bytes and never cuts a sequence.
     if (precision >= 0 && out.length + n > static_cast<size_t>(precision)) break;
-    if (!out.append(reinterpret_cast<char*>(bytes), n)) return false;
+    if (!out.reserve(out.length + n + 1)) return false;
+    for (int i = 0; i < n; ++i) out.data[out.length++] = static_cast<char>(bytes[i]);
   }
+  out.data[out.length] = 0;
   return true;
 }
 
@@ -243,6 +254,34 @@ enum { LengthNone, LengthChar, LengthShort, LengthLong, LengthLongLong, LengthMa
        LengthPtrdiff, LengthLongDouble };
 
 // Formats one non-string directive with the C library.
+template <class T>
+bool formatOne(CFormatSink& sink, const char* directive, T value);
+
+int writeDecimal(char* out, int value);
+
+// A plain "%d" needs no C library.
+template <>
+bool formatOne<int>(CFormatSink& sink, const char* directive, int value) {
+  if (directive[1] == 'd' && directive[2] == 0) {
+    char digits[12];
+    sink.put(digits, writeDecimal(digits, value));
+    return true;
+  }
+  char small[128];
+  int n = std::snprintf(small, sizeof small, directive, value);
+  if (n < 0) return false;
+  if (static_cast<size_t>(n) < sizeof small) {
+    sink.put(small, n);
+    return true;
+  }
+  char* big = static_cast<char*>(std::malloc(n + 1));
+  if (!big) return false;
+  std::snprintf(big, n + 1, directive, value);
+  sink.put(big, n);
+  std::free(big);
+  return true;
+}
+
 template <class T>
 bool formatOne(CFormatSink& sink, const char* directive, T value) {
   char small[128];
@@ -309,6 +348,17 @@ int writeDecimal(char* out, int value) {
 
 }  // namespace
 
+namespace {
+
+bool isFlag(char c) {
+  switch (c) {
+    case '-': case '+': case ' ': case '#': case '0': case '\'': case 'I': return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments) {
   CCLocaleScope cLocale;
   CFormatSink sink = {buffer, count, 0};
@@ -326,7 +376,7 @@ int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments
     }
     const char* start = p++;
     const char* flags = p;
-    while (*p && std::strchr("-+ #0'I", *p)) ++p;
+    while (isFlag(*p)) ++p;
     size_t flagCount = p - flags;
     int width = 0;
     bool hasWidth = false;
@@ -493,22 +543,19 @@ int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments
 
 namespace {
 
-// Wide text to a zero-terminated UTF-8 heap text (null on failure).
-char* toUtf8(const wchar_t* text) {
-  CByteText out;
-  if (!wideToUtf8(text, -1, out)) return 0;
-  char* result = out.data;
-  out.data = 0;
-  return result;
-}
-
-// Decodes zero-terminated UTF-8 into buffer (at most count units, the rest
-// zero-filled as wcsncpy does); stops at the first ill-formed sequence.
-void utf8ToWide(const char* text, wchar_t* buffer, size_t count) {
+// Decodes zero-terminated UTF-8 into buffer (at most count units; with pad
+// the rest zero-filled as wcsncpy does, else one 0 after the text when there
+// is room); stops at the first ill-formed sequence.
+void utf8ToWide(const char* text, wchar_t* buffer, size_t count, bool pad) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   size_t available = std::strlen(text);
   size_t i = 0;
   while (i < count && available > 0) {
+    if (*p < 0x80) {  // one byte, one character
+      buffer[i++] = static_cast<wchar_t>(*p++);
+      --available;
+      continue;
+    }
     int n = static_cast<int>(available > 4 ? 4 : available);
     unsigned int scalar;
     if (!convertUtf8ToScalarValue(p, n, scalar)) break;
@@ -516,30 +563,40 @@ void utf8ToWide(const char* text, wchar_t* buffer, size_t count) {
     p += n;
     available -= n;
   }
+  if (!pad) {
+    if (i < count) buffer[i] = 0;
+    return;
+  }
   for (; i < count; ++i) buffer[i] = 0;
+}
+
+int formatWide(wchar_t* buffer, size_t count, const wchar_t* format, va_list arguments, bool pad) {
+  // Short formats and results (the common case) need no heap block.
+  CByteText narrowFormat;
+  if (!wideToUtf8(format, -1, narrowFormat)) return -1;
+  char local[512];
+  char* narrow = count <= sizeof local ? local : static_cast<char*>(std::malloc(count));
+  if (!narrow) {
+    errno = ENOMEM;
+    return -1;
+  }
+  int result = FormatUtf8(narrow, count, narrowFormat.data, arguments);
+  if (count > 0) {
+    if (result < 0) narrow[0] = 0;
+    utf8ToWide(narrow, buffer, count, pad);
+  }
+  if (narrow != local) std::free(narrow);
+  return result;
 }
 
 }  // namespace
 
 int vswprintf(wchar_t* buffer, size_t count, const wchar_t* format, va_list arguments) {
-  char* narrowFormat = toUtf8(format);
-  if (!narrowFormat) return -1;
-  // Short results (the common case) need no heap block.
-  char local[512];
-  char* narrow = count <= sizeof local ? local : static_cast<char*>(std::malloc(count));
-  if (!narrow) {
-    std::free(narrowFormat);
-    errno = ENOMEM;
-    return -1;
-  }
-  int result = FormatUtf8(narrow, count, narrowFormat, arguments);
-  if (count > 0) {
-    if (result < 0) narrow[0] = 0;
-    utf8ToWide(narrow, buffer, count);
-  }
-  if (narrow != local) std::free(narrow);
-  std::free(narrowFormat);
-  return result;
+  return formatWide(buffer, count, format, arguments, true);
+}
+
+int FormatWideV(wchar_t* buffer, size_t count, const wchar_t* format, va_list arguments) {
+  return formatWide(buffer, count, format, arguments, false);
 }
 
 int swprintf(wchar_t* buffer, size_t count, const wchar_t* format, ...) {
@@ -551,20 +608,16 @@ int swprintf(wchar_t* buffer, size_t count, const wchar_t* format, ...) {
 }
 
 size_t wcsftime(wchar_t* buffer, size_t count, const wchar_t* format, const struct tm* time) {
-  char* narrowFormat = toUtf8(format);
-  if (!narrowFormat) return 0;
+  CByteText narrowFormat;
+  if (!wideToUtf8(format, -1, narrowFormat)) return 0;
   char* narrow = static_cast<char*>(std::malloc(count > 0 ? count : 1));
-  if (!narrow) {
-    std::free(narrowFormat);
-    return 0;
-  }
-  size_t result = std::strftime(narrow, count, narrowFormat, time);
+  if (!narrow) return 0;
+  size_t result = std::strftime(narrow, count, narrowFormat.data, time);
   if (count > 0) {
     if (result == 0) narrow[0] = 0;
-    utf8ToWide(narrow, buffer, count);
+    utf8ToWide(narrow, buffer, count, true);
   }
   std::free(narrow);
-  std::free(narrowFormat);
   return result;
 }
 
