@@ -276,6 +276,36 @@ void requireCollation(LANGID language, CCollation& c, const char* function, int 
   if (!getCollation(language, c) || !c.Index) ZENT_ASSERT_FAIL_AT(function, SC_SOURCE, line);
 }
 
+// The primary pass over the words as they stand, for as long as no
+// character of either starts an expansion: there the prepared words are the
+// words themselves. Most comparisons are decided in that stretch; the result
+// is then the primary pass's. Returns false when the words must be prepared.
+bool quickPrimary(const CCollation& c, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b, int& result) {
+  const wchar_t* ta = a.GetText();
+  const wchar_t* tb = b.GetText();
+  const int n = a.GetLength() < b.GetLength() ? a.GetLength() : b.GetLength();
+  const bool expansions = c.Info->HasExpansions;
+  for (int i = 0; i < n; ++i) {
+    const wchar_t x = ta[i], y = tb[i];
+    if (expansions) {
+      // Position 0 takes only the first-position rules.
+      const CUnicodeMap& map = i == 0 ? c.Info->FirstExpansions : c.Info->Expansions;
+      if (findRule(map, ta, a.GetLength(), i, false) >= 0 || findRule(map, tb, b.GetLength(), i, false) >= 0)
+        return false;
+    }
+    if (x == y) continue;
+    CSortSymbol sa, sb;
+    resolve(c, static_cast<unsigned int>(x), sa);
+    resolve(c, static_cast<unsigned int>(y), sb);
+    int r = cmpNoCaseNoAccents(c, sa, sb);
+    if (r) {
+      result = r;
+      return true;
+    }
+  }
+  return false;
+}
+
 int compareNoCase(const CCollation& c, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
                   CPreparedWord& pa, CPreparedWord& pb) {
   int position;
@@ -350,6 +380,8 @@ CAscendingCmp::CAscendingCmp(LANGID language) : m_language(language) {
 int CAscendingCmp::Compare(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) const {
   CCollation c;
   requireCollation(m_language, c, "CAscendingCmp", __LINE__);
+  int quick;
+  if (quickPrimary(c, a, b, quick)) return quick;
   CPreparedWord pa, pb;
   int r = compareNoCase(c, a, b, pa, pb);
   if (r) return r;

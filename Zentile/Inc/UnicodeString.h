@@ -28,6 +28,8 @@ class CUnicodeString {
  public:
   CUnicodeString();
   CUnicodeString(const CUnicodeString& other);
+  // Takes the buffer over; the source is left empty.
+  CUnicodeString(CUnicodeString&& other) noexcept : m_data(other.m_data) { other.m_data = emptyBuffer(); }
   CUnicodeString(const wchar_t* text);
   // Room for maxLength characters; the text is copied with zero padding and
   // the length is that of the first 0.
@@ -38,6 +40,7 @@ class CUnicodeString {
   ~CUnicodeString();
 
   CUnicodeString& operator=(const CUnicodeString& other);
+  CUnicodeString& operator=(CUnicodeString&& other) noexcept;
   CUnicodeString& operator=(const wchar_t* text);
 
   int GetLength() const { return m_data->length; }
@@ -123,6 +126,7 @@ class CUnicodeString {
 
  private:
   explicit CUnicodeString(CUnicodeStringData* data) : m_data(data) {}
+  static CUnicodeStringData* emptyBuffer() { return const_cast<CUnicodeStringData*>(GetEmptyData()); }
   static CUnicodeString concatenate(const wchar_t* a, int aLength, const wchar_t* b, int bLength);
   bool isShared() const;
   void makeUnique();

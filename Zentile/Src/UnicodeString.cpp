@@ -46,11 +46,11 @@ CUnicodeStringData* allocData(int n) {
 
 void releaseData(CUnicodeStringData* d) {
   if (d == emptyData()) return;
-  if (InterlockedDecrement(&d->count) <= 0) FreeStringBuffer(d, d->capacity);
+  if (__atomic_sub_fetch(&d->count, 1, __ATOMIC_ACQ_REL) <= 0) FreeStringBuffer(d, d->capacity);
 }
 
 void addRef(CUnicodeStringData* d) {
-  if (d != emptyData()) InterlockedIncrement(&d->count);
+  if (d != emptyData()) __atomic_add_fetch(&d->count, 1, __ATOMIC_RELAXED);
 }
 
 // A new buffer holding n characters of text.
@@ -111,6 +111,16 @@ CUnicodeString& CUnicodeString::operator=(const CUnicodeString& other) {
   addRef(other.m_data);  // before the old one goes: self-assignment is safe
   releaseData(m_data);
   m_data = other.m_data;
+  return *this;
+}
+
+CUnicodeString& CUnicodeString::operator=(CUnicodeString&& other) noexcept {
+  if (this != &other) {
+    CUnicodeStringData* d = other.m_data;
+    other.m_data = emptyData();
+    releaseData(m_data);
+    m_data = d;
+  }
   return *this;
 }
 
