@@ -51,6 +51,11 @@ class CGString {
   void Insert(int position, const WORD* text, int length) { Replace(position, 0, text, length); }
   void Delete(int position, int count) { Replace(position, count, 0, 0); }
   void Append(const WORD* text, int length) { Replace(m_length, 0, text, length); }
+  void AppendSymbol(WORD symbol) { Replace(m_length, 0, &symbol, 1); }
+  // Cuts to length symbols (no longer than now).
+  void Truncate(int length) {
+    if (length < m_length) setLength(length);
+  }
 
  private:
   void setLength(int length) {

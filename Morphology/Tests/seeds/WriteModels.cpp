@@ -1,7 +1,9 @@
-// Writes the test models into a folder, as seeds for the model fuzz target.
+// Writes the test models and dictionaries into a folder, as seeds for the
+// fuzz targets.
 #include <cstdio>
 #include <string>
 
+#include "DictionaryWriter.h"
 #include "ModelWriter.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +15,12 @@ int main(int argc, char** argv) {
       {"minimal.zmm", MorphTest::ModelWriter().Build()},
       {"toy.zmm", MorphTest::ToyModel().Build()},
       {"classes.zmm", MorphTest::ClassesModel().Build()},
+      {"sample.zmd", MorphTest::SampleDictionary()},
+      {"example.zme", [] {
+         MorphTest::DictionaryFileSpec spec;
+         spec.parts[7] = MorphTest::ExamplePart();
+         return MorphTest::DictionaryFile(spec);
+       }()},
   };
   for (const auto& model : models) {
     std::string path = std::string(argv[1]) + "/" + model.first;

@@ -1,0 +1,167 @@
+// Morphological dictionary files (.zmd, .zme): the header, the parts and
+// the four searches over a part's trie, read in place.
+#ifndef MORPHOLOGY_MORPHODICTIONARY_H
+#define MORPHOLOGY_MORPHODICTIONARY_H
+
+#include "Array.h"
+#include "FileMapping.h"
+#include "GString.h"
+#include "Map.h"
+#include "PagedBitSet.h"
+#include "StemAttributes.h"
+
+namespace Morphology {
+
+class CMorphologicalLanguageModel;
+
+enum {
+  MorphoDictionaryHeaderSize = 8532,
+  MorphoDictionarySignature = 422,
+  MorphoDictionaryVersion = 1,
+  MorphoDictionarySymbolSet = 16,
+  MorphoDictionaryRevision = 8208,
+  MorphoDictionaryDirectory = 8212,
+  PartZoneDirectorySize = 16
+};
+
+// Reference types of the trie.
+enum { RefIndexNode = 0, RefInlineLeaf = 1, RefSmallNode = 2, RefHomonyms = 3 };
+
+// The fields of a dictionary file's header.
+struct CMorphoDictionaryHeader {
+  DWORD signature, version;
+  WORD modelId, language;
+  DWORD properties, revision;
+  DWORD partOffset[DictionaryKindCount];
+  DWORD partSize[DictionaryKindCount];
+};
+
+// Checks the header of a mapped dictionary file: length, signature,
+// version, language (0 takes the file's), model id (-1 for none), and each
+// part's place in the file. Returns the header.
+CMorphoDictionaryHeader CheckDictionaryHeader(Zent::CFileMapping& mapping, LANGID& language, int modelId);
+
+// The symbols that may stand at each position of a word, sorted.
+typedef Zent::CArray<Zent::CArray<WORD>> CSymbolVariants;
+// False when the word has a character without a 16-bit lower case: such a
+// word matches nothing.
+bool InitLowerCaseSymbolVariants(CSymbolVariants& variants, const Zent::CUnicodeString& word, LANGID language,
+                                 bool accentVariants);
+void BuildSymbolSet(Zent::CPagedBitSet<>& set, const Zent::CMap<DWORD, int>& symbols);
+
+class CDictionaryPart;
+
+class CStem {
+ public:
+  CStem() : m_part(0), m_childIndex(0), m_wordIndex(0), m_block(0), m_recordOffset(0), m_decoded(true), m_positionId(0) {}
+  CStem(const CGString& text, const CStemAttributes& attributes)
+      : m_part(0), m_text(text), m_childIndex(0), m_wordIndex(0), m_block(0), m_recordOffset(0), m_decoded(true),
+        m_attributes(attributes), m_positionId(0) {}
+
+  const CGString& GetText() const { return m_text; }
+  const CStemAttributes& GetAttributes() const;
+  int GetChildIndex() const { return m_childIndex; }
+  int GetWordIndex() const { return m_wordIndex; }
+  DWORD GetBlock() const { return m_block; }
+  DWORD GetRecordOffset() const { return m_recordOffset; }
+  DWORD GetPositionId() const { return m_positionId; }
+  // Reads the secondary record once.
+  void DecodeAttributes() const;
+
+ private:
+  friend class CPrefixSearchResult;
+  const CDictionaryPart* m_part;
+  CGString m_text;
+  int m_childIndex;
+  int m_wordIndex;
+  DWORD m_block;
+  DWORD m_recordOffset;
+  mutable bool m_decoded;
+  mutable CStemAttributes m_attributes;
+  DWORD m_positionId;
+};
+
+class CPrefixSearchResult {
+ public:
+  CPrefixSearchResult() : m_part(0), m_childIndex(0), m_leaf(0), m_stemCount(0), m_block(0) {}
+  CPrefixSearchResult(const CDictionaryPart* part, int childIndex, const CGString& text, const BYTE* leaf,
+                      DWORD block);
+
+  const CGString& GetText() const { return m_text; }
+  int GetChildIndex() const { return m_childIndex; }
+  int GetStemCount() const { return m_stemCount; }
+  CStem GetStem(int variant) const;
+
+ private:
+  // The G-classes a word stands for: its complex list's, or one.
+  int countOf(DWORD word) const;
+  const CDictionaryPart* m_part;
+  int m_childIndex;
+  CGString m_text;
+  const BYTE* m_leaf;  // the first attribute word
+  int m_stemCount;
+  DWORD m_block;
+};
+
+struct CInflexionTriple {
+  DWORD id0, id1, id2;
+};
+typedef Zent::CMap<int, CInflexionTriple> CInflexionsByLength;
+
+struct CStemInflexion {
+  CStem stem;
+  CInflexionTriple inflexion;
+};
+
+class CDictionaryPart {
+ public:
+  CDictionaryPart(const CMorphologicalLanguageModel* model, Zent::CFileMapping* mapping, DWORD offset, DWORD size,
+                  int kind);
+  ~CDictionaryPart();
+
+  // Maps the part on first use and checks its zones.
+  const BYTE* GetData() const;
+  int GetKind() const { return m_kind; }
+  const CMorphologicalLanguageModel* GetModel() const { return m_model; }
+  bool IsEmpty() const;
+
+  bool FindDictionaryWord(const CSymbolVariants& word, CPrefixSearchResult& result) const;
+  void FindDictionaryPrefixes(const CSymbolVariants& word, Zent::CArray<CPrefixSearchResult>& results) const;
+  void FindAllStems(const CSymbolVariants& word, const CInflexionsByLength& inflexions,
+                    Zent::CArray<CStemInflexion>& stems) const;
+  void FindInflexions(const CSymbolVariants& word, CInflexionsByLength& inflexions) const;
+
+  // Checked access: a byte range of a zone (1 to 4), or a refusal.
+  const BYTE* Zone(int zone, DWORD offset, DWORD size) const;
+  DWORD ZoneSize(int zone) const;
+  [[noreturn]] void Refuse() const;
+  // The leaf's attribute words up to the one with bit 0 set, checked.
+  int CountWords(const BYTE* leaf) const;
+
+  // The prefix finder: calls visit (text, child index, leaf, block) for every
+  // stored word that matches a prefix of the word.
+  template <class F>
+  void Process(const CSymbolVariants& word, F visit) const;
+
+ private:
+  CDictionaryPart(const CDictionaryPart&);
+  CDictionaryPart& operator=(const CDictionaryPart&);
+  template <class F>
+  void indexNode(DWORD offset, const CSymbolVariants& word, CGString& text, F& visit) const;
+  template <class F>
+  void smallNode(DWORD offset, const CSymbolVariants& word, CGString& text, F& visit) const;
+  template <class F>
+  void follow(DWORD reference, const CSymbolVariants& word, CGString& text, F& visit) const;
+
+  const CMorphologicalLanguageModel* m_model;
+  Zent::CFileMapping* m_mapping;
+  DWORD m_offset;
+  DWORD m_size;
+  int m_kind;
+  mutable const BYTE* m_data;
+  mutable DWORD m_zones[5];  // zone starts; m_zones[4] ends at the part's end
+};
+
+}  // namespace Morphology
+
+#endif
