@@ -10,7 +10,6 @@
 #include "ShellDictionary.h"
 #include "StringsCompare.h"
 #include "TempFolder.h"
-#include "Throws.h"
 #include "ZORIMDictionaries.h"
 
 using namespace DictTest;
@@ -85,14 +84,14 @@ TEST_F(ShellDictionary, StoredPropertiesAttachOnDemand) {
   EXPECT_TRUE(attached->IsOpen());
   shell.Close();
   EXPECT_FALSE(attached->IsOpen());
-  EXPECT_ZENT_THROW(shell.Close(), Zent::CInternalError*);
+  EXPECT_ASSERTION(shell.Close());
 
   // The file goes: the shell notices it and is disabled.
   std::filesystem::remove(path);
   EXPECT_FALSE(shell.updateFileState());
   EXPECT_EQ(DR_FileMissing, shell.GetOpenResult());
   EXPECT_FALSE(shell.IsEnabled());
-  EXPECT_ZENT_THROW(shell.Dictionary(), Zent::CInternalError*);
+  EXPECT_ASSERTION(shell.Dictionary());
 }
 
 TEST_F(ShellDictionary, StoredPropertiesThatTheFileDoesNotMatch) {
@@ -126,9 +125,9 @@ TEST_F(ShellDictionary, StoredPropertiesThatTheFileDoesNotMatch) {
   EXPECT_EQ(DR_FileMissing, missing.GetOpenResult());
 
   // Invalid properties are refused at once.
-  EXPECT_ZENT_THROW(CShellDictionary(L"", Wide(path), enRu, false), Zent::CInternalError*);
-  EXPECT_ZENT_THROW(CShellDictionary(L"Small", L"", enRu, false), Zent::CInternalError*);
-  EXPECT_ZENT_THROW(CShellDictionary(L"Small", Wide(path), CLanguagePair(), false), Zent::CInternalError*);
+  EXPECT_ASSERTION(CShellDictionary(L"", Wide(path), enRu, false));
+  EXPECT_ASSERTION(CShellDictionary(L"Small", L"", enRu, false));
+  EXPECT_ASSERTION(CShellDictionary(L"Small", Wide(path), CLanguagePair(), false));
 }
 
 TEST_F(ShellDictionary, FromAFileDictionary) {
@@ -161,7 +160,7 @@ TEST_F(ShellDictionary, FromAFileDictionary) {
   EXPECT_EQ(nullptr, vanished.AttachedDictionary());
   EXPECT_STREQ(L"Small", vanished.Name().GetText());
 
-  EXPECT_ZENT_THROW(CShellDictionary(nullptr, DR_Opened), Zent::CInternalError*);
+  EXPECT_ASSERTION(CShellDictionary(nullptr, DR_Opened));
 }
 
 TEST_F(ShellDictionary, IconIndexByTableAndFileKind) {

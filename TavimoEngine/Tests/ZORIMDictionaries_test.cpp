@@ -2,8 +2,8 @@
 
 #include "StringsCompare.h"
 
+#include "AssertionProbe.h"
 #include "Exception.h"
-#include "Throws.h"
 #include "ZORIMDictionaries.h"
 
 using namespace TavimoNamespace;
@@ -33,7 +33,7 @@ class StaffDictionaries : public ::testing::Test {
 
 TEST_F(StaffDictionaries, LoadedTableAnswers) {
   CStaffDictionaries table(rows, sizeof(rows) / sizeof(rows[0]));
-  EXPECT_ZENT_THROW(table.HasDictionary(L"Alpha", enRu), Zent::CInternalError*);
+  EXPECT_ASSERTION(table.HasDictionary(L"Alpha", enRu));
   table.load();
   table.load();  // no rows twice
 
@@ -70,8 +70,8 @@ TEST_F(StaffDictionaries, LoadedTableAnswers) {
   EXPECT_EQ(7u, table.GetIconIndex(L"Alpha", enRu));
   EXPECT_EQ(10u, table.GetIconIndex(L"Beta", enRu));
   EXPECT_EQ(9u, table.GetIconIndex(L"Alpha", ruEn));
-  EXPECT_ZENT_THROW(table.GetIconIndex(L"Unknown", enRu), Zent::CInternalError*);
-  EXPECT_ZENT_THROW(table.GetIconIndex(L"Alpha", deEn), Zent::CInternalError*);
+  EXPECT_ASSERTION(table.GetIconIndex(L"Unknown", enRu));
+  EXPECT_ASSERTION(table.GetIconIndex(L"Alpha", deEn));
   EXPECT_EQ(63u, table.GetIconCount());
   EXPECT_EQ(30u, table.GetDefaultIconIndex());
   EXPECT_EQ(29u, table.GetUserDictionaryIconIndex());

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "AssertionProbe.h"
 #include "Throws.h"
 #include "Zentile.h"
 
@@ -67,7 +68,7 @@ TEST(BlockManager, EmptiedManagerKeepsItsPagesAndReusesThem) {
   m.Free(again);
   m.Free(nullptr);
 
-  EXPECT_ZENT_THROW(m.Alloc(33), Zent::CInternalError*);
+  EXPECT_ASSERTION(m.Alloc(33));
 }
 
 TEST(BlockManager, SmallPagesComeFromTheRuntimeHeap) {
@@ -116,7 +117,7 @@ TEST(StackManager, BumpsInFourByteStepsAndGivesBigRequestsTheirOwnBlock) {
   EXPECT_EQ(m.GetHead(), mark.block);
   EXPECT_EQ(Zent::CStackManager::GetUsedOffset(m.GetHead()), 8);
   EXPECT_EQ(Zent::GetPrivateAllocatorCounts().large, before.large) << "free blocks are reused";
-  EXPECT_ZENT_THROW(m.freeBlocks(m.GetHead(), nullptr, 4), Zent::CInternalError*);
+  EXPECT_ASSERTION(m.freeBlocks(m.GetHead(), nullptr, 4));
 }
 
 TEST(StackManager, SmallArenaUsesTheRuntimeHeap) {
@@ -171,7 +172,7 @@ TEST(OneBlockAllocator, ReservesAndCommitsInTenPageSteps) {
   bigger.GetBase()[20 * page - 1] = 2;
   EXPECT_ZENT_THROW(bigger.Commit(30 * page + 1), Zent::CMemoryException*);
   EXPECT_EQ(bigger.GetCommittedSize(), 20 * page);
-  EXPECT_ZENT_THROW(Zent::COneBlockAllocator(0), Zent::CInternalError*);
+  EXPECT_ASSERTION(Zent::COneBlockAllocator(0));
 }
 
 TEST(FixedSizeAllocator, PagesDoubleAndFreedEntriesComeBack) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Throws.h"
+#include "AssertionProbe.h"
 #include "Zentile.h"
 
 namespace {
@@ -103,7 +103,7 @@ TEST(SlotPool, ForeignAndFreeSlotsAreAssertions) {
     }
   }
   // More than a slot holds.
-  EXPECT_ZENT_THROW(pool.Alloc(2 * sizeof(void*) + 1), Zent::CInternalError*);
+  EXPECT_ASSERTION(pool.Alloc(2 * sizeof(void*) + 1));
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <cerrno>
 
+#include "AssertionProbe.h"
 #include "FileException.h"
 #include "MessageHandlers.h"
-#include "Throws.h"
 #include "Zentile.h"
 
 namespace {
@@ -32,7 +32,7 @@ TEST(FileException, CausesReportTheirMessageWithTheFileName) {
     }
   }
   Zent::CFileException none(0, L"x");
-  EXPECT_ZENT_THROW(none.GetErrorText(), Zent::CInternalError*);
+  EXPECT_ASSERTION(none.GetErrorText());
 }
 
 TEST(FileException, ErrnoTableAndItsCheck) {

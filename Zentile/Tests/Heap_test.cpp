@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "AssertionProbe.h"
 #include "Throws.h"
 #include "Zentile.h"
 #include "posix/HeapImpl.h"
@@ -176,7 +177,7 @@ TEST(VirtualMemory, ReserveThenCommitPagesAndRelease) {
   EXPECT_EQ(base[page()], 7);
   EXPECT_EQ(VirtualFree(base + page(), 0, MEM_RELEASE), TRUE);
   // Released: no longer a region, so decommitting is an assertion failure.
-  EXPECT_ZENT_THROW(VirtualFree(base, page(), MEM_DECOMMIT), Zent::CInternalError*);
+  EXPECT_ASSERTION(VirtualFree(base, page(), MEM_DECOMMIT));
   EXPECT_EQ(VirtualFree(base, page(), 0x1234), FALSE);
 
   SYSTEM_INFO info;

@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "AssertionProbe.h"
 #include "ChildProcess.h"
 #include "Exception.h"
 #include "MessageHandlers.h"
 #include "RegistryKey.h"
 #include "SettingsFolder.h"
 #include "TempFile.h"
-#include "Throws.h"
 
 using Zent::CRegistryKey;
 using ZentTest::SettingsFolder;
@@ -51,8 +51,8 @@ TEST(Library, NestedStartsOnlyCount) {
   setLibraryValue(HKEY_CURRENT_USER, L"SetLocale", L"no");
   Zent::Deinitialize();  // not started: nothing happens
   EXPECT_FALSE(Zent::IsInitialized());
-  EXPECT_ZENT_THROW(Zent::GetUserRegistrySection(), Zent::CInternalError*);
-  EXPECT_ZENT_THROW(Zent::GetMachineRegistrySection(), Zent::CInternalError*);
+  EXPECT_ASSERTION(Zent::GetUserRegistrySection());
+  EXPECT_ASSERTION(Zent::GetMachineRegistrySection());
   std::string empty = folder.File();
   ASSERT_TRUE(Zent::Initialize(L"Software/Example"));
   ASSERT_TRUE(Zent::Initialize(L"Software/Example"));
@@ -193,7 +193,7 @@ TEST(Library, PlatformAnswers) {
   // A module that is found cannot be loaded on this platform.
   ZentTest::TempFolder dir;
   dir.Write("module.so", "x");
-  EXPECT_ZENT_THROW(Zent::LoadLibraryModule(dir.Wide("module.so")), Zent::CInternalError*);
+  EXPECT_ASSERTION(Zent::LoadLibraryModule(dir.Wide("module.so")));
   Zent::CUnicodeString data;
   EXPECT_FALSE(Zent::GetFileSecurityData(L"/tmp", data));
   EXPECT_FALSE(Zent::SetFileSecurityData(L"/tmp", data));

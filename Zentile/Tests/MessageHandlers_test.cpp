@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
+#include "AssertionProbe.h"
 #include "ChildProcess.h"
 #include "MessageHandlers.h"
 #include "MessageTexts.h"
-#include "Throws.h"
 #include "Zentile.h"
 
 namespace {
@@ -106,7 +106,7 @@ TEST(ConsoleHandler, RegularFileGetsTheEncodingOfItsMark) {
   EXPECT_EQ(kind.exitCode, Zent::CConsoleMessageHandler::KindRegularFile);
   Zent::CConsoleMessageHandler invalid(INVALID_HANDLE_VALUE);
   EXPECT_EQ(invalid.GetOutputKind(), Zent::CConsoleMessageHandler::KindUnknown);
-  EXPECT_ZENT_THROW(invalid.ShowMessage(0, nullptr, L"", 0), Zent::CInternalError*);
+  EXPECT_ASSERTION(invalid.ShowMessage(0, nullptr, L"", 0));
 }
 
 TEST(ConsoleHandler, ClosedStandardOutputGivesAnUnknownKindNotACrash) {

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
+#include "AssertionProbe.h"
 #include "MessageNames.h"
-#include "Throws.h"
 #include "Zentile.h"
 
 namespace {
@@ -79,14 +79,14 @@ TEST(ResourceBase, LanguageCodeNeedsInitializeAndTablesAreAbsent) {
   Zent::CResourceBase& base = Zent::GetResourceBase();
   EXPECT_EQ(&base, &Zent::GetResourceBase());
   EXPECT_EQ(Zent::FindLanguageCode(0), -1);
-  EXPECT_ZENT_THROW(Zent::GetCurrentLanguageCode(), Zent::CInternalError*);
+  EXPECT_ASSERTION(Zent::GetCurrentLanguageCode());
   base.Initialize();
   EXPECT_EQ(Zent::GetCurrentLanguageCode(), 0);
   Zent::SetCurrentLanguageCode(5);
   EXPECT_EQ(Zent::GetCurrentLanguageCode(), 5);
   base.Reset();
   EXPECT_FALSE(base.IsInitialized());
-  EXPECT_ZENT_THROW(Zent::GetCurrentLanguageCode(), Zent::CInternalError*);
+  EXPECT_ASSERTION(Zent::GetCurrentLanguageCode());
   base.Initialize();
   EXPECT_EQ(Zent::GetCurrentLanguageCode(), 0);
   base.Reset();

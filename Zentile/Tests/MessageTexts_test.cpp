@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "AssertionProbe.h"
 #include "MessageTexts.h"
-#include "Throws.h"
 #include "Zentile.h"
 
 namespace {
@@ -176,7 +176,7 @@ TEST(TimeFormat, FormatsTheLocalTimeAndRefusesAnEmptyResult) {
   if (local.tm_gmtoff == 0) {
     EXPECT_EQ(start.Format(L"%Y-%m-%d %H:%M:%S"), L"1970-01-01 00:00:00");
   }
-  EXPECT_ZENT_THROW(now.Format(L""), Zent::CInternalError*);
+  EXPECT_ASSERTION(now.Format(L""));
 }
 
 }  // namespace

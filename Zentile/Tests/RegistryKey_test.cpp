@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "AssertionProbe.h"
 #include "FileSystem.h"
 #include "SettingsFolder.h"
-#include "Throws.h"
 
 using Zent::CRegistryKey;
 using Zent::CUnicodeString;
@@ -87,12 +87,12 @@ TEST(Registry, ValueTextsAndOrder) {
   EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"a/b", L""), L"unnamed");
   key.SetValue(L"none", REG_NONE, bytes, 1);
   EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"a/b", L"none"), L"-");
-  EXPECT_ZENT_THROW(key.SetValue(L"multi", REG_MULTI_SZ, L"x", 1), Zent::CInternalError*);
-  EXPECT_ZENT_THROW(key.SetValue(L"#default", REG_SZ, L"x", 1), Zent::CInternalError*);
-  EXPECT_ZENT_THROW(key.SetValue(L"b2", REG_BINARY, bytes, 0), Zent::CInternalError*);
+  EXPECT_ASSERTION(key.SetValue(L"multi", REG_MULTI_SZ, L"x", 1));
+  EXPECT_ASSERTION(key.SetValue(L"#default", REG_SZ, L"x", 1));
+  EXPECT_ASSERTION(key.SetValue(L"b2", REG_BINARY, bytes, 0));
   key.DeleteValue(L"dw");
   EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"a/b", L"dw"), L"-");
-  EXPECT_ZENT_THROW(key.DeleteValue(L"dw"), Zent::CInternalError*);
+  EXPECT_ASSERTION(key.DeleteValue(L"dw"));
 }
 
 TEST(Registry, KeysAndModes) {
@@ -101,9 +101,9 @@ TEST(Registry, KeysAndModes) {
   EXPECT_FALSE(reader.Open(HKEY_CURRENT_USER, L"Software/A", CRegistryKey::ReadMode));
   EXPECT_EQ(reader.GetRoot(), 0u);
   EXPECT_EQ(str(reader.QueryStringValue(L"x", L"fallback")), L"fallback");
-  EXPECT_ZENT_THROW(reader.Open(HKEY_CURRENT_USER, L"Software", CRegistryKey::ReadMode), Zent::CInternalError*);
+  EXPECT_ASSERTION(reader.Open(HKEY_CURRENT_USER, L"Software", CRegistryKey::ReadMode));
   reader.Close();
-  EXPECT_ZENT_THROW(reader.Open(0x80000003u, L"Software", CRegistryKey::ReadMode), Zent::CInternalError*);
+  EXPECT_ASSERTION(reader.Open(0x80000003u, L"Software", CRegistryKey::ReadMode));
   reader.Close();
 
   CRegistryKey writer;
@@ -122,10 +122,10 @@ TEST(Registry, KeysAndModes) {
   EXPECT_EQ(query(HKEY_CURRENT_USER, L"software/a", L"V"), L"1");
   writer.DeleteSubKey(L"a");
   EXPECT_EQ(query(HKEY_CURRENT_USER, L"Software/A", L"v"), L"-");
-  EXPECT_ZENT_THROW(writer.DeleteSubKey(L"a"), Zent::CInternalError*);
+  EXPECT_ASSERTION(writer.DeleteSubKey(L"a"));
   CRegistryKey readOnly;
   readOnly.Open(HKEY_CURRENT_USER, L"Software", CRegistryKey::ReadMode);
-  EXPECT_ZENT_THROW(readOnly.SetStringValue(L"x", L"y"), Zent::CInternalError*);
+  EXPECT_ASSERTION(readOnly.SetStringValue(L"x", L"y"));
 }
 
 TEST(Registry, TypeNamesDecideWhatIsAValue) {

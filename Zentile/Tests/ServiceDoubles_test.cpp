@@ -1,9 +1,9 @@
 // The doubles keep the contracts their users rely on.
 #include <gtest/gtest.h>
 
+#include "AssertionProbe.h"
 #include "Exception.h"
 #include "ServiceDoubles.h"
-#include "Throws.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(MorphoSessionDouble, CreatedHeldOnceAndRestartedByInit) {
 
   double_->failNextInit = true;
   // Exceptions pass to the caller.
-  EXPECT_ZENT_THROW(session->Init(folders), Zent::CInternalError*);
+  EXPECT_ASSERTION(session->Init(folders));
   session.Release();
   EXPECT_TRUE(ZentTest::LiveMorphoSessions().empty());
 }

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "AssertionProbe.h"
 #include "Library.h"
 #include "RegistryKey.h"
 #include "SettingsFolder.h"
-#include "Throws.h"
 
 using Zent::CSetup;
 using Zent::CSetupBase;
@@ -149,10 +149,10 @@ TEST(Setup, KindsChooseRootAndKey) {
     EXPECT_EQ(s.getBaseKey(), k.root) << k.kind;
     EXPECT_EQ(std::wstring(s.getAbsolutePath()), L"Options");
   }
-  EXPECT_ZENT_THROW(CSetup<int>(L"Options", L"V", 7, 0).getBaseKey(), Zent::CInternalError*);
-  EXPECT_ZENT_THROW(CSetup<int>(L"Options", L"V", 4, 0).Get(), Zent::CInternalError*);  // no such root here
+  EXPECT_ASSERTION(CSetup<int>(L"Options", L"V", 7, 0).getBaseKey());
+  EXPECT_ASSERTION(CSetup<int>(L"Options", L"V", 4, 0).Get());  // no such root here
   // The sections need the started library; they are empty.
-  EXPECT_ZENT_THROW(CSetup<int>(L"Options", L"V", 0, 0).getAbsolutePath(), Zent::CInternalError*);
+  EXPECT_ASSERTION(CSetup<int>(L"Options", L"V", 0, 0).getAbsolutePath());
   ASSERT_TRUE(Zent::Initialize(L"Software/Any/Section"));
   CSetup<int> machine(L"Options", L"V", CSetupBase::KindMachineSection, 0);
   CSetup<int> user(L"Options", L"V", CSetupBase::KindUserSection, 0);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AssertionProbe.h"
 #include "FileSystem.h"
 #include "ZentString.h"
 #include "TempFolder.h"
@@ -36,14 +37,14 @@ TEST(TempFile, NamesAreUniqueAbsoluteAndRegistered) {
   CTempFile::Delete(a);
   EXPECT_FALSE(Zent::FileExists(a));
   EXPECT_FALSE(CTempFile::IsRegistered(a));
-  EXPECT_ZENT_THROW(CTempFile::Delete(a), Zent::CInternalError*);
+  EXPECT_ASSERTION(CTempFile::Delete(a));
   CTempFile::Delete(b);
   CTempFile::Delete(c);
 
   EXPECT_ZENT_THROW(Zent::CreateTempFileName(folder + L"/missing", L"x"), Zent::CCheckException*);
   CTempFile none;
   none.Delete();  // holds nothing: nothing happens
-  EXPECT_ZENT_THROW(none.Name(), Zent::CInternalError*);
+  EXPECT_ASSERTION(none.Name());
   CUnicodeString held;
   {
     CTempFile owner(folder, L"own");
@@ -104,8 +105,8 @@ TEST(TempFile, MakePermanent) {
   CTempFile::MakePermanent(stay, stay);
   EXPECT_TRUE(Zent::FileExists(stay));
   EXPECT_FALSE(CTempFile::IsRegistered(stay));
-  EXPECT_ZENT_THROW(CTempFile::MakePermanent(stay, folder + L"/x"), Zent::CInternalError*);
-  EXPECT_ZENT_THROW(CTempFile::MakePermanent(L"relative", folder + L"/x"), Zent::CInternalError*);
+  EXPECT_ASSERTION(CTempFile::MakePermanent(stay, folder + L"/x"));
+  EXPECT_ASSERTION(CTempFile::MakePermanent(L"relative", folder + L"/x"));
 }
 
 TEST(TempFile, TerminateDeletesEveryRegisteredFile) {

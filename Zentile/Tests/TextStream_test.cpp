@@ -5,10 +5,10 @@
 #include <string>
 
 #include "Archive.h"
+#include "AssertionProbe.h"
 #include "File.h"
 #include "MemoryFile.h"
 #include "TempFolder.h"
-#include "Throws.h"
 
 using Zent::CFile;
 using Zent::CTextStream;
@@ -77,7 +77,7 @@ TEST(TextStream, Archives) {
   Zent::CMemoryFile other;
   Zent::CArchive archive(&other, Zent::CArchive::store);
   CTextStream utf8(&archive, CTextStream::EncodingUtf8);
-  EXPECT_ZENT_THROW(utf8.writeString(L"x"), Zent::CInternalError*);
+  EXPECT_ASSERTION(utf8.writeString(L"x"));
   CTextStream plain(&archive, CTextStream::Encoding8Bit);
   plain.Write(Zent::CString("raw"));
   archive.Close();

@@ -1,5 +1,5 @@
 // The library throws by pointer: a test that expects an exception must also
-// delete it.
+// delete it. Assertions have their own probe (AssertionProbe.h).
 #ifndef ZENTILE_TESTS_THROWS_H
 #define ZENTILE_TESTS_THROWS_H
 

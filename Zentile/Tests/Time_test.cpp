@@ -7,7 +7,7 @@
 #include <ctime>
 #include <cwchar>
 
-#include "Throws.h"
+#include "AssertionProbe.h"
 #include "Zentile.h"
 #include "ZentTime.h"
 
@@ -59,7 +59,7 @@ TEST(FileTime, ConvertsToAndFromCalendarFields) {
   SystemTimeToFileTime(&st, &t);
   EXPECT_EQ(units(t), kEpoch + 12500000ULL);
   SYSTEMTIME old = {1969, 12, 3, 31, 23, 59, 59, 0, 0};
-  EXPECT_ZENT_THROW(SystemTimeToFileTime(&old, &t), Zent::CInternalError*);
+  EXPECT_ASSERTION(SystemTimeToFileTime(&old, &t));
 }
 
 TEST(FileTime, LocalConversionsUseTheCurrentBias) {
@@ -81,7 +81,7 @@ TEST(Time, CurrentTimeIsUtcNowAndFormatsLocally) {
   EXPECT_TRUE(Zent::GetZeroTime().IsNull());
   EXPECT_EQ(&Zent::GetZeroTime(), &Zent::GetZeroTime());
   FILETIME negative = fileTime(0x8000000000000000ULL);
-  EXPECT_ZENT_THROW(Zent::CTime::FromGmtFileTime(negative), Zent::CInternalError*);
+  EXPECT_ASSERTION(Zent::CTime::FromGmtFileTime(negative));
 }
 
 TEST(Clock, TickCountStartsNearZeroAndFollowsTheWallClock) {
