@@ -531,13 +531,18 @@ TEST_F(CameraHandlerTest, WaitsOnCallbacksEndWithStatus18) {
   EXPECT_FALSE(CameraDriver::viewfinderOpen());
   EXPECT_FALSE(camera.deviceOpen());
 
+  // Waits that are to succeed keep the phone's limits: a loaded machine
+  // delays the frames; only the waits meant to run out are short.
   camera.sendEmptyFrames(false);
+  CameraDriver::setWaitLimits(0, 0);
   ASSERT_EQ(0, send("0201").status);
+  CameraDriver::setWaitLimits(200, 300);
   camera.holdFocus(true);
   r = send("05");
   EXPECT_EQ(18, r.status);
   camera.holdFocus(false);
   camera.holdPicture(true);
+  CameraDriver::setWaitLimits(0, 300);
   r = send(captureBody(0, 255, 255, "late.jpg"));
   EXPECT_EQ(18, r.status);
   EXPECT_FALSE(camera.framesDelivered() == 0);
