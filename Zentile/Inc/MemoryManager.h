@@ -50,11 +50,16 @@ class CAllocatedOn {
 // Only the switcher reads it: no allocation consults it.
 IMemoryManager* GetCurrentMemoryManager();
 
+// The slot itself (plain data, so that reaching it costs no call).
+extern __thread IMemoryManager* t_currentMemoryManager;
+
 // Installs a manager for the life of the switcher, then restores the old one.
 class CMemoryManagerSwitcher {
  public:
-  explicit CMemoryManagerSwitcher(IMemoryManager* manager);
-  ~CMemoryManagerSwitcher();
+  explicit CMemoryManagerSwitcher(IMemoryManager* manager) : m_saved(t_currentMemoryManager) {
+    t_currentMemoryManager = manager;
+  }
+  ~CMemoryManagerSwitcher() { t_currentMemoryManager = m_saved; }
 
  private:
   CMemoryManagerSwitcher(const CMemoryManagerSwitcher&);

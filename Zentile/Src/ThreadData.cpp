@@ -46,19 +46,9 @@ void CProcessHeapPointerList::Clear() {
 // The current memory manager: one thread-local slot per thread (a C++
 // thread-local variable, cheaper than a TLS key on every heap call).
 
-namespace {
+__thread IMemoryManager* t_currentMemoryManager = 0;
 
-thread_local IMemoryManager* t_currentManager = 0;
-
-}  // namespace
-
-IMemoryManager* GetCurrentMemoryManager() { return t_currentManager; }
-
-CMemoryManagerSwitcher::CMemoryManagerSwitcher(IMemoryManager* manager) : m_saved(t_currentManager) {
-  t_currentManager = manager;
-}
-
-CMemoryManagerSwitcher::~CMemoryManagerSwitcher() { t_currentManager = m_saved; }
+IMemoryManager* GetCurrentMemoryManager() { return t_currentMemoryManager; }
 
 // Thread data storage.
 
