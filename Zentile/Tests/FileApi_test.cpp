@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "AssertionProbe.h"
@@ -240,6 +242,19 @@ TEST(FileApi, CopyFile) {
   EXPECT_FALSE(CopyFileW(dir.Wide("missing"), dir.Wide("dst2"), FALSE));
   EXPECT_EQ(errno, ENOENT);
   EXPECT_FALSE(dir.Exists("dst2"));
+
+  // An empty file, and a file whose size the system reports as 0 although
+  // it has text, are copied whole.
+  dir.Write("empty", "");
+  EXPECT_TRUE(CopyFileW(dir.Wide("empty"), dir.Wide("empty2"), FALSE));
+  EXPECT_TRUE(dir.Exists("empty2"));
+  EXPECT_EQ(dir.Read("empty2"), "");
+  std::ifstream version("/proc/version");
+  std::string text((std::istreambuf_iterator<char>(version)), std::istreambuf_iterator<char>());
+  if (!text.empty()) {
+    EXPECT_TRUE(CopyFileW(L"/proc/version", dir.Wide("version"), FALSE));
+    EXPECT_EQ(dir.Read("version"), text);
+  }
 }
 
 TEST(FileApi, CopyThatCannotCompleteFailsAndLeavesNoPartialFile) {

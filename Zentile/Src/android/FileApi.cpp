@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,6 +276,37 @@ DWORD GetFileAttributesW(LPCWSTR path) { return GetFileAttributesA(Zent::Unicode
 // Reports failure whenever the destination may be incomplete: read errors,
 // short writes and the final close (where a full disk shows) all count, and
 // a partial destination is removed.
+namespace {
+
+// 1 when the kernel copied the whole file; 0 when it copied nothing (it
+// cannot copy these two, or it sees no bytes, as with files whose size the
+// system does not know): the caller copies itself; -1 on an error part way
+// (the reason in error).
+int copyInKernel(int from, int to, int& error) {
+  const size_t step = 1 << 30;
+  bool any = false;
+  for (;;) {
+#if defined(__GLIBC__)
+    ssize_t n = copy_file_range(from, 0, to, 0, step, 0);
+#else
+    ssize_t n = sendfile(to, from, 0, step);
+#endif
+    if (n > 0) {
+      any = true;
+      continue;
+    }
+    if (n == 0) return any ? 1 : 0;
+    if (errno == EINTR) continue;
+    if (!any && (errno == EINVAL || errno == ENOSYS || errno == EXDEV || errno == EOPNOTSUPP || errno == EBADF ||
+                 errno == EPERM))
+      return 0;
+    error = errno;
+    return -1;
+  }
+}
+
+}  // namespace
+
 BOOL CopyFileW(LPCWSTR existingPath, LPCWSTR newPath, BOOL failIfExists) {
   Zent::CString from = Zent::UnicodeToUtf8(existingPath);
   Zent::CString to = Zent::UnicodeToUtf8(newPath);
@@ -295,10 +327,14 @@ BOOL CopyFileW(LPCWSTR existingPath, LPCWSTR newPath, BOOL failIfExists) {
     errno = error;
     return FALSE;
   }
-  char chunk[65536];
   bool ok = true;
   int error = 0;
-  for (;;) {
+  // The kernel copies between the two files without the bytes passing
+  // through this process; where it cannot, the copy goes through a buffer.
+  int copied = copyInKernel(fileno(source), fileno(target), error);
+  if (copied < 0) ok = false;
+  char chunk[65536];
+  for (; copied == 0;) {
     size_t n = fread(chunk, 1, sizeof chunk, source);
     if (n > 0 && fwrite(chunk, 1, n, target) != n) {
       ok = false;
