@@ -2,6 +2,7 @@
 #include "Archive.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "Exception.h"
 #include "FileException.h"
@@ -388,6 +389,31 @@ CArchive& CArchive::operator<<(const CUnicodeString& text) {
   return *this;
 }
 
+namespace {
+
+// count UTF-16 units in the given byte order to characters: pairs combine,
+// the first zero ends the text. Returns the characters written.
+int decodeUnits(const BYTE* bytes, int count, bool bigEndian, wchar_t* out) {
+  int end = 0;
+  for (int i = 0; i < count; ++i) {
+    const BYTE* b = bytes + 2 * i;
+    wchar_t c = bigEndian ? (b[0] << 8) | b[1] : b[0] | (b[1] << 8);
+    if (c == 0) break;
+    if (isHighSurrogate(c) && i + 1 < count) {
+      const BYTE* n = b + 2;
+      wchar_t low = bigEndian ? (n[0] << 8) | n[1] : n[0] | (n[1] << 8);
+      if (isLowSurrogate(low)) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    out[end++] = c;
+  }
+  return end;
+}
+
+}  // namespace
+
 CArchive& CArchive::operator>>(CUnicodeString& text) {
   int count = ReadPackedCount();
   if (count < 0) RaiseBadArchive();
@@ -399,10 +425,20 @@ CArchive& CArchive::operator>>(CUnicodeString& text) {
   // from the file, and a damaged one must meet the end of the file before it
   // can size a buffer.
   bool bigEndian = IsBigEndian();
-  CArray<unsigned short> units;
   BYTE chunk[512];
+  const int chunkUnits = static_cast<int>(sizeof chunk / 2);
+  if (count <= chunkUnits) {
+    // Most texts come in one piece and need no list of units.
+    Read(chunk, 2 * count);
+    CUnicodeString result;
+    wchar_t* out = result.GetBuffer(count);
+    result.SetLength(decodeUnits(chunk, count, bigEndian, out));
+    text = std::move(result);
+    return *this;
+  }
+  CArray<unsigned short> units;
   for (int left = count; left > 0;) {
-    int n = left < static_cast<int>(sizeof chunk / 2) ? left : static_cast<int>(sizeof chunk / 2);
+    int n = left < chunkUnits ? left : chunkUnits;
     Read(chunk, 2 * n);
     for (int i = 0; i < n; ++i) {
       const BYTE* b = chunk + 2 * i;
@@ -427,7 +463,7 @@ CArchive& CArchive::operator>>(CUnicodeString& text) {
     out[end++] = c;
   }
   result.SetLength(end);
-  text = result;
+  text = std::move(result);
   return *this;
 }
 
