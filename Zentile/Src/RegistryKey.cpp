@@ -134,7 +134,8 @@ bool readSettingsText(const CUnicodeString& path, CUnicodeString& text) {
     int length = file.GetLength32();
     BYTE head[3] = {0, 0, 0};
     if (length >= 3) file.ReadExactly(head, 3);
-    if (head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+    bool bigEndian = false;
+    if (DetectByteOrderMark(head, length >= 3 ? 3 : 0, bigEndian) == TE_Utf8) {
       CArray<BYTE> bytes;
       bytes.SetSize(length - 3);
       if (length > 3) file.ReadExactly(bytes.GetData(), length - 3);

@@ -26,8 +26,9 @@ void CTextStream::init() {
   }
   if (m_archive && m_archive->GetPosition() == 0 && m_encoding != Encoding8Bit) {
     ZENT_ASSERT_AT(m_encoding == EncodingUtf16, "init", "Zentile/Src/TextStream", 110);
-    static const BYTE mark[2] = {0xFF, 0xFE};
-    m_archive->Write(mark, 2);
+    const unsigned char* mark;
+    const int length = GetByteOrderMark(TE_Utf16, false, mark);
+    m_archive->Write(mark, length);
   }
   m_started = true;
 }
