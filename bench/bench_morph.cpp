@@ -1,0 +1,236 @@
+// The morphology model: loading a model of realistic size beside reading its
+// bytes, grammar-value operations beside plain 64-bit OR and AND, and
+// G-operators beside the same edits on a plain buffer.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Exception.h"
+#include "GOperators.h"
+#include "GParadigmModel.h"
+#include "LanguageModel.h"
+#include "ModelWriter.h"
+#include "TempFolder.h"
+#include "ZentString.h"
+
+using namespace Morphology;
+using namespace MorphTest;
+
+namespace {
+
+// 29 categories (part of speech and type first, then 27 of three values in
+// two bits each, filling both words), a row per part of speech, 2,000
+// G-classes of 4 forms, 500 paradigms, 200 phrase nodes.
+std::string realisticModel() {
+  ModelWriter w;
+  std::vector<CategorySpec> categories;
+  for (int c = 0; c < 29; ++c) {
+    CategorySpec spec;
+    spec.name = u"Category" + std::u16string(1, static_cast<char16_t>('A' + c));
+    spec.values.push_back(u"Undefined");
+    for (int v = 1; v < 4; ++v) {
+      spec.values.push_back(spec.name + u"V" + std::u16string(1, static_cast<char16_t>('0' + v)));
+      spec.displays.push_back(spec.values.back());
+    }
+    categories.push_back(spec);
+  }
+  std::vector<Descriptor> d;
+  std::vector<uint32_t> rows(1024, 0);
+  for (int row = 0; row < 6; ++row) {
+    if (row) rows[row] = static_cast<uint32_t>(d.size());
+    for (int c = 0; c < 29; ++c) {
+      if (row == 0) d.push_back({0, 0});
+      else if (c < 2) d.push_back({0x1F, static_cast<unsigned>(5 * c)});
+      else if (c < 13) d.push_back({3, static_cast<unsigned>(10 + 2 * (c - 2))});
+      else d.push_back({3, static_cast<unsigned>(32 + 2 * (c - 13))});
+    }
+  }
+  w.sections[kMasks] = MasksSection(rows, d);
+  w.sections[kCategories] = CategoriesSection(categories);
+  std::vector<std::string> inflexions, aClasses, gClasses;
+  for (int i = 0; i < 200; ++i) inflexions.push_back(TextElement(u"ending" + std::u16string(1, char16_t('a' + i % 26))));
+  aClasses.push_back(AClassRecord(1, 0, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}));
+  for (uint32_t g = 0; g < 2000; ++g) gClasses.push_back(GClassRecord({g % 200, (g + 1) % 200, (g + 2) % 200, (g + 3) % 200}, 1, 0));
+  w.sections[kInflexions] = Storage(inflexions);
+  w.sections[kAClasses] = Storage(aClasses);
+  w.sections[kGClasses] = Storage(gClasses);
+  GAssembler a;
+  w.sections[kGFunctions] = Storage({a.Function("cutstringbackwards \"y\"; affix \"i\"")});
+  w.sections[kReverseGFunctions] = Storage({a.Function("cutstringbackwards \"i\"; affix \"y\"")});
+  w.sections[kStringGOperands] = a.StringsSection();
+  w.sections[kGRules] = Array(1, GRuleRecord(0, 0xFFFFFFFF, 0));
+  std::string paradigms;
+  std::vector<std::pair<std::string, int32_t>> ids;
+  for (int p = 0; p < 500; ++p) {
+    paradigms += GParadigmRecord(1, 0, 0xFFFFFFFF);
+    ids.push_back({"P" + std::to_string(p), p});
+  }
+  w.sections[kGParadigms] = Array(500, paradigms);
+  w.sections[kGParadigmIds] = IdentifierMap(ids);
+  std::vector<PhraseNodeSpec> nodes;
+  PhraseConditionSpec condition;
+  condition.includes = {1, 0};
+  for (int n = 0; n < 200; ++n) nodes.push_back({u"Node", {1, 0}, {u"the", u"a"}, {{condition, condition}}});
+  w.sections[kPhraseGrammar] = PhraseGrammarSection(nodes, 0xFF);
+  return w.Build();
+}
+
+struct ModelOnDisk {
+  ZentTest::TempFolder folder;
+  std::string bytes = realisticModel();
+  ModelOnDisk() { folder.Write("English.zmm", bytes); }
+};
+
+ModelOnDisk& onDisk() {
+  static ModelOnDisk model;
+  static bool checked = [] {
+    CModelFile file;
+    try {
+      file.Load(model.folder.Wide("English.zmm"), 1033);
+    } catch (Zent::CException* error) {
+      std::fprintf(stderr, "model: %s\n", Zent::UnicodeToUtf8(error->GetErrorText()).GetText());
+      std::abort();
+    }
+    return true;
+  }();
+  (void)checked;
+  return model;
+}
+
+void BM_ModelLoad(benchmark::State& state) {
+  ModelOnDisk& m = onDisk();
+  for (auto _ : state) {
+    CModelFile file;
+    file.Load(m.folder.Wide("English.zmm"), 1033);
+    benchmark::DoNotOptimize(file.GetModel().GetModelId());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(m.bytes.size()));
+}
+BENCHMARK(BM_ModelLoad);
+
+// Anchor: reading the same file's bytes once.
+void BM_ModelBytesRead(benchmark::State& state) {
+  ModelOnDisk& m = onDisk();
+  std::string path = m.folder.File("English.zmm");
+  std::string buffer(m.bytes.size(), '\0');
+  for (auto _ : state) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(&buffer[0], 1, buffer.size(), f));
+    std::fclose(f);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(m.bytes.size()));
+}
+BENCHMARK(BM_ModelBytesRead);
+
+const CModelFile& loaded() {
+  static CModelFile* file = [] {
+    CModelFile* f = new CModelFile;
+    f->Load(onDisk().folder.Wide("English.zmm"), 1033);
+    return f;
+  }();
+  return *file;
+}
+
+void BM_MergeSameRow(benchmark::State& state) {
+  const CGrammarCategoriesMasksTable* t = &loaded().GetModel().GetMasksTable();
+  CGrammarValue other(t, 1 | 1u << 10, 2);
+  for (auto _ : state) {
+    CGrammarValue v(t, 1 | 2u << 13, 0);
+    v.Merge(other);
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_MergeSameRow);
+
+void BM_MergeAcrossRows(benchmark::State& state) {
+  const CGrammarCategoriesMasksTable* t = &loaded().GetModel().GetMasksTable();
+  CGrammarValue other(t, 1 | 1u << 10, 2);
+  for (auto _ : state) {
+    CGrammarValue v(t, 0, 0);
+    v.Merge(other);
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_MergeAcrossRows);
+
+void BM_IntersectAcrossRows(benchmark::State& state) {
+  const CGrammarCategoriesMasksTable* t = &loaded().GetModel().GetMasksTable();
+  CGrammarValue other(t, 2 | 1u << 10, 2);
+  for (auto _ : state) {
+    CGrammarValue v(t, 1 | 1u << 10, 2);
+    v.Intersect(other);
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_IntersectAcrossRows);
+
+void BM_Includes(benchmark::State& state) {
+  const CGrammarCategoriesMasksTable* t = &loaded().GetModel().GetMasksTable();
+  CGrammarValue v(t, 1 | 1u << 10 | 3u << 13, 2), other(t, 1 | 3u << 13, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(v.Includes(other));
+}
+BENCHMARK(BM_Includes);
+
+// Anchor: the two words ORed and tested by hand.
+void BM_PlainWords(benchmark::State& state) {
+  volatile unsigned long long a = 0x1234, b = 0x4321;
+  for (auto _ : state) {
+    unsigned long long v = a | b;
+    benchmark::DoNotOptimize(v);
+    benchmark::DoNotOptimize((v & b) == b);
+  }
+}
+BENCHMARK(BM_PlainWords);
+
+void BM_GOperatorsForward(benchmark::State& state) {
+  const CMorphologicalLanguageModel& model = loaded().GetModel();
+  CGFunction f = model.GetGParadigmModel().GetGFunction(0);
+  CGRegisters registers;
+  CGResultList results;
+  const WORD happy[] = {'h', 'a', 'p', 'p', 'y'};
+  for (auto _ : state) {
+    CGString text(happy, 5);
+    for (int i = 0; i < f.count; ++i) {
+      CGInstruction in(f.instructions + i * GInstructionSize);
+      GetGOperator(in.GetOpcode()).Apply(in, text, results, registers, model);
+    }
+    benchmark::DoNotOptimize(text.GetLength());
+  }
+}
+BENCHMARK(BM_GOperatorsForward);
+
+void BM_GOperatorsReverse(benchmark::State& state) {
+  const CMorphologicalLanguageModel& model = loaded().GetModel();
+  CGFunction f = model.GetGParadigmModel().GetReverseGFunction(0);
+  CGRegisters registers;
+  CGResultList results;
+  CGCandidateList candidates;
+  const WORD happi[] = {'h', 'a', 'p', 'p', 'i'};
+  for (auto _ : state) {
+    CGString text(happi, 5);
+    for (int i = 0; i < f.count; ++i) {
+      CGInstruction in(f.instructions + i * GInstructionSize);
+      GetGOperator(in.GetOpcode()).ReverseApply(in, text, results, registers, model, candidates, 0);
+      text = candidates[0];
+    }
+    benchmark::DoNotOptimize(text.GetLength());
+  }
+}
+BENCHMARK(BM_GOperatorsReverse);
+
+// Anchor: the same edit, y to i at the end, on a plain buffer.
+void BM_PlainEdit(benchmark::State& state) {
+  for (auto _ : state) {
+    WORD text[21] = {'h', 'a', 'p', 'p', 'y'};
+    int length = 5;
+    if (text[length - 1] == 'y') text[length - 1] = 'i';
+    benchmark::DoNotOptimize(text);
+    benchmark::DoNotOptimize(length);
+  }
+}
+BENCHMARK(BM_PlainEdit);
+
+}  // namespace
