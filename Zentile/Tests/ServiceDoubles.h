@@ -49,6 +49,30 @@ class CMorphoSessionDouble : public Morphology::IEngine {
   ~CMorphoSessionDouble() override;
   void Init(const Zent::CArray<Zent::CUnicodeString>& folders) override;
   void Deinit() override;
+  // The other slots: no language supported, no processor, nothing found.
+  void GetSupportedLanguages(int, Zent::CFastArray<unsigned short, 1>& languages) override { languages.SetSize(0); }
+  DWORD GetSupportLevel(LANGID) override { return 0; }
+  Zent::CUnicodeString GetDictionaryBaseName(LANGID) override { return Zent::CUnicodeString(); }
+  void GetBestSupportLevel(LANGID, Morphology::CLanguageSupport& support) override {
+    support.Level = 0;
+    support.Language = 0;
+  }
+  Zent::CPtr<Morphology::ILanguageProcessor> CreateLanguageProcessor(LANGID) override;
+  Zent::CPtr<Morphology::ILanguageProcessor> CreateLanguageProcessorForFiles(LANGID, const Zent::CUnicodeString&,
+                                                                             const Zent::CUnicodeString&,
+                                                                             const Zent::CUnicodeString&) override;
+  void ConvertDictionary() override {}
+  int CompileDictionary(LANGID, Morphology::IEnumWordForms*, DWORD, const Zent::CUnicodeString&,
+                        Morphology::IRejectedWordCallback*, int) override {
+    return 0;
+  }
+  void GetFolders(Zent::CArray<Zent::CUnicodeString>& out) override { out = folders; }
+  void SetFolders(const Zent::CArray<Zent::CUnicodeString>& newFolders) override { Init(newFolders); }
+  Zent::CUnicodeString GetExtensionFolder() override { return Zent::CUnicodeString(); }
+  void SetExtensionFolder(const Zent::CUnicodeString&) override {}
+  void GetExtensionDictionaries(Zent::CArray<Zent::CUnicodeString>&) override {}
+  void GetStandardDictionaries(LANGID, Zent::CArray<Zent::CUnicodeString>&) override {}
+  int HasStandardDictionary(LANGID) override { return 0; }
 
   Zent::CArray<Zent::CUnicodeString> folders;
   int initCalls;

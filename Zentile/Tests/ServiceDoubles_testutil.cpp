@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Assert.h"
+#include "LanguageProcessor.h"
 
 namespace ZentTest {
 
@@ -66,6 +67,15 @@ void CMorphoSessionDouble::Deinit() {
   folders.SetSize(0);
 }
 
+Zent::CPtr<Morphology::ILanguageProcessor> CMorphoSessionDouble::CreateLanguageProcessor(LANGID) {
+  return Zent::CPtr<Morphology::ILanguageProcessor>();
+}
+
+Zent::CPtr<Morphology::ILanguageProcessor> CMorphoSessionDouble::CreateLanguageProcessorForFiles(
+    LANGID, const Zent::CUnicodeString&, const Zent::CUnicodeString&, const Zent::CUnicodeString&) {
+  return Zent::CPtr<Morphology::ILanguageProcessor>();
+}
+
 std::vector<CMorphoSessionDouble*>& LiveMorphoSessions() {
   static std::vector<CMorphoSessionDouble*> sessions;
   return sessions;
@@ -75,6 +85,7 @@ std::vector<CMorphoSessionDouble*>& LiveMorphoSessions() {
 
 TavimoNamespace::ITavimoEngine* TavimoNamespace::GetEngineObject() { return &ZentTest::GetEngineDouble(); }
 
-Zent::CPtr<Morphology::IEngine> CreateMorphoSession() {
+// Weak: a test that links the morphology engine gets the real session.
+__attribute__((weak)) Zent::CPtr<Morphology::IEngine> CreateMorphoSession() {
   return Zent::CPtr<Morphology::IEngine>(new ZentTest::CMorphoSessionDouble);
 }

@@ -1,0 +1,108 @@
+// The interface of a language's morphology processor, in its slot order.
+// The records and objects of the analysis services are declared by the
+// parts of the engine that make them.
+#ifndef MORPHOLOGY_LANGUAGEPROCESSOR_H
+#define MORPHOLOGY_LANGUAGEPROCESSOR_H
+
+#include "Array.h"
+#include "Object.h"
+#include "UnicodeString.h"
+#include "WinTypes.h"
+
+namespace Morphology {
+
+class IForm;
+class ILexeme;
+class IGrammarValue;
+class IEnumWordForms;
+class ITrigramReceiver;
+
+// Objects of the paradigm and state-machine services; their operations come
+// with those services.
+class IParadigmBuilder : public virtual Zent::IObject {
+ public:
+  ~IParadigmBuilder() override {}
+};
+class IMachine : public virtual Zent::IObject {
+ public:
+  ~IMachine() override {}
+};
+struct CAnalysisResult;
+struct CDictionaryInfo;
+struct CCompoundPartPair;
+
+struct CDictionaryTypeInfo {
+  DWORD Type;  // 4 standard, 3 automatic
+  WORD Language;
+};
+
+enum DictionaryType { AutomaticDictionaryType = 3, StandardDictionaryType = 4 };
+
+// Capability bits.
+enum {
+  CapabilityParadigms = 2,     // a model with paradigm tables
+  CapabilityNoDictionary = 4,  // started without a main dictionary
+  CapabilityExtension = 8      // an extension dictionary is in use
+};
+
+typedef Zent::CArray<Zent::CPtr<IForm> > CFormArray;
+typedef Zent::CArray<Zent::CPtr<ILexeme> > CLexemeArray;
+typedef Zent::CArray<Zent::CUnicodeString> CStringArray;
+
+class ILanguageProcessor : public virtual Zent::IObject {
+ public:
+  virtual Zent::CUnicodeString GetDictionaryPathInUse() = 0;
+  virtual void GetDictionaryInfo(CDictionaryInfo& info) = 0;
+  virtual void GetDictionaryType(CDictionaryTypeInfo& info) = 0;
+  virtual DWORD GetCapabilities() = 0;
+  virtual void AnalyseWord(const wchar_t* word, CAnalysisResult& result) = 0;
+  virtual void GetWordForms(const wchar_t* word, DWORD flags, CFormArray& forms) = 0;
+  virtual void GuessWordForms(const wchar_t* word, DWORD flags, CFormArray& forms) = 0;
+  virtual void Lemmatize(const wchar_t* word, DWORD flags, CLexemeArray& lexemes) = 0;
+  virtual void GuessLexemes(const wchar_t* word, DWORD flags, CLexemeArray& lexemes) = 0;
+  virtual void Suggest(const wchar_t* word, DWORD flags, int maximum, CStringArray& texts,
+                       Zent::CArray<int>* weights) = 0;
+  virtual void SuggestExp(const wchar_t* word, DWORD flags, int maximum, CStringArray& texts,
+                          Zent::CArray<int>* weights) {
+    (void)word, (void)flags, (void)maximum, (void)texts, (void)weights;
+  }
+  virtual void FindPhrases(const wchar_t* text, int unused, CStringArray& phrases) = 0;
+  virtual void GetLexemesOfNormalForm(const wchar_t* word, const IGrammarValue* filter, DWORD flags,
+                                      CLexemeArray& lexemes) = 0;
+  virtual void GetWordLexemes(const wchar_t* word, DWORD flags, CLexemeArray& lexemes) = 0;
+  virtual void GetCompoundFormsOfPair(const CCompoundPartPair& pair, CFormArray& forms) = 0;
+  virtual void GetCompoundForms(IForm* first, IForm* second, DWORD unused, CFormArray& forms) = 0;
+  virtual void GetGrammarCategoriesNames(CStringArray& names) = 0;
+  virtual Zent::CUnicodeString GetGrammarCategoryName(int category) = 0;
+  virtual void GetGrammemeNames(int category, CStringArray& names) = 0;
+  virtual Zent::CUnicodeString GetGrammemeName(int category, int value) = 0;
+  virtual Zent::CUnicodeString GetGrammemeDisplayName(int category, int value) = 0;
+  virtual int GetGrammarCategoriesCount() = 0;
+  virtual int GetGrammemesCount(int category) = 0;
+  virtual int FindGrammarCategory(const Zent::CUnicodeString& name) = 0;
+  virtual int GetGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value) = 0;
+  virtual bool IsValidGrammarCategory(int category, int partOfSpeech, int grammaticalType) = 0;
+  virtual bool IsValidPartOfSpeech(int partOfSpeech, int grammaticalType) = 0;
+  virtual Zent::CPtr<IGrammarValue> CreateGrammarValue(int partOfSpeech, int grammaticalType) = 0;
+  virtual Zent::CPtr<IGrammarValue> CreateGrammarValue(const int* values, int count) = 0;
+  virtual Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word) = 0;
+  virtual Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word, ILexeme* lexeme, BYTE flag) = 0;
+  virtual Zent::CPtr<IMachine> CreateMachine(DWORD argument, DWORD options) = 0;
+  virtual void GenerateTrigrams(ITrigramReceiver* receiver) = 0;
+  virtual void AddWords(IEnumWordForms* source, int mode) = 0;
+  virtual Zent::CPtr<IEnumWordForms> PreviewWordForms(const wchar_t* word, int mode) = 0;
+  virtual void AddLexemes(const CLexemeArray& lexemes) = 0;
+  virtual Zent::CPtr<IEnumWordForms> EnumWordForms() = 0;
+  virtual Zent::CPtr<IEnumWordForms> EnumExtensionWordForms() = 0;
+  virtual void DeleteLexemes(IEnumWordForms* source) = 0;
+  virtual void DeleteLexemes(const CLexemeArray& lexemes) = 0;
+  virtual bool ImportDictionary(const Zent::CUnicodeString& file, int format) = 0;
+  virtual void ExportDictionary(const Zent::CUnicodeString& file) = 0;
+  virtual void SaveAllDictionaryForms(const Zent::CUnicodeString& file, const Zent::CArray<int>& categories) = 0;
+  virtual void ClearExtDictionary() = 0;
+  ~ILanguageProcessor() override {}
+};
+
+}  // namespace Morphology
+
+#endif

@@ -1,0 +1,361 @@
+#include "LanguageDictionaries.h"
+
+#include <cstring>
+
+#include "EngineMessages.h"
+#include "Exception.h"
+#include "File.h"
+#include "FileSystem.h"
+#include "Languages.h"
+#include "MemoryManager.h"
+#include "MorphoLanguages.h"
+#include "MorphologyMessages.h"
+#include "Unicode.h"
+
+namespace Morphology {
+
+namespace {
+
+// Process-wide: filled by Init, emptied by Deinit.
+Zent::CDynamicBitSet<>& standardDictionaryLanguages() {
+  static Zent::CDynamicBitSet<> languages;
+  return languages;
+}
+Zent::CMap<Zent::CUnicodeString, Zent::CUnicodeString>& standardDictionaryFolders() {
+  static Zent::CMap<Zent::CUnicodeString, Zent::CUnicodeString> folders(31);
+  return folders;
+}
+Zent::CPtr<CLanguageDictionaries>& universalProcessor() {
+  static Zent::CPtr<CLanguageDictionaries> processor;
+  return processor;
+}
+Zent::CCriticalSection& loadSection() {
+  static Zent::CCriticalSection section;
+  return section;
+}
+
+DWORD readU32(const BYTE* p) {
+  return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
+         static_cast<DWORD>(p[3]) << 24;
+}
+WORD readU16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
+
+// The file's length, or false when it cannot be asked.
+bool fileLength(const Zent::CUnicodeString& path, ULONGLONG& length) {
+  if (path.GetLength() == 0 || !Zent::FileExists(path)) return false;
+  try {
+    Zent::CFileStatus status;
+    Zent::CFile::GetStatus(path, status);
+    if (status.m_size < 0) return false;
+    length = static_cast<ULONGLONG>(status.m_size);
+    return true;
+  } catch (Zent::CException* error) {
+    error->Delete();
+    return false;
+  }
+}
+
+// Reads the first size bytes; false when the file is shorter or unreadable.
+bool readFileStart(const Zent::CUnicodeString& path, BYTE* buffer, int size) {
+  try {
+    Zent::CFile file(path, Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite);
+    int got = 0;
+    while (got < size) {
+      int n = file.Read(buffer + got, size - got);
+      if (n <= 0) break;
+      got += n;
+    }
+    file.Close();
+    return got == size;
+  } catch (Zent::CException* error) {
+    error->Delete();
+    return false;
+  }
+}
+
+}  // namespace
+
+CLanguageDictionaries::CLanguageDictionaries(const Zent::CUnicodeString& modelPath,
+                                             const Zent::CUnicodeString& dictionaryPath,
+                                             const Zent::CUnicodeString& extensionPath, DWORD dictionaryType,
+                                             bool noDictionary, LANGID language)
+    : m_dictionaryType(dictionaryType),
+      m_noDictionary(noDictionary ? 1 : 0),
+      m_languageFlag(0),
+      m_codePage(0),
+      m_dictionaryPath(dictionaryPath),
+      m_extensionPath(extensionPath),
+      m_languageId(0),
+      m_languageSet(0),
+      m_loaded(0),
+      m_stemConfidences(31),
+      m_gClassConfidences(31),
+      m_confidenceScale(0),
+      m_paradigmVariantCounts(31),
+      m_paradigmTotals(31),
+      m_gClassColumnCounts(31),
+      m_gClassTotals(31),
+      m_tablesModelId(-1) {
+  std::memset(m_dictionaryHeader, 0, sizeof m_dictionaryHeader);
+  std::memset(m_extensionHeader, 0, sizeof m_extensionHeader);
+  std::memset(m_parts, 0, sizeof m_parts);
+  loadExternalConfidence(dictionaryPath);
+  loadRelativeParadigmFrequencies(dictionaryPath);
+  loadRelativeGClassFrequencies(dictionaryPath);
+  if (language != 0) setLanguageId(language);
+  m_modelPath = modelPath;
+  if (language != 0) buildLanguageLetters();
+}
+
+CLanguageDictionaries::~CLanguageDictionaries() {
+  m_dictionaryMapping.Close();
+  if (m_extensionCopyPath.GetLength() > 0) Zent::TryRemoveFile(m_extensionCopyPath);
+}
+
+void CLanguageDictionaries::setLanguageId(LANGID language) {
+  ZENT_ASSERT(!m_languageSet);
+  m_languageSet = 1;
+  m_languageId = language;
+  const CMorphoLanguage* row = FindMorphoLanguage(language);
+  if (row) m_languageFlag = (row->flags & MorphoLanguageProcessorOption) ? 1 : 0;
+  m_codePage = LangInfo::GetCodePage(language, 0);
+}
+
+void CLanguageDictionaries::buildLanguageLetters() {
+  if (!LangInfo::IsKnownLanguage(m_languageId)) return;
+  m_languageLetters = LangInfo::GetAlphabet(m_languageId);
+  m_languageLetters.Exclude(static_cast<wchar_t>(::GetSymbol("-")));
+  m_languageLetters.Exclude(static_cast<wchar_t>(::GetSymbol("'")));
+  m_languageLetters.Exclude(static_cast<wchar_t>(::GetSymbol(".")));
+  m_languageLetters |= LangInfo::GetDigits(m_languageId);
+}
+
+bool CLanguageDictionaries::IsAlphabetSymbol(wchar_t symbol) const {
+  if (m_languageLetters.GetPageCount() == 0) return m_dictionarySymbols.Has(symbol);
+  return m_languageLetters.Has(symbol);
+}
+
+bool CLanguageDictionaries::IsValidDictionaryFile(const Zent::CUnicodeString& path) {
+  ULONGLONG length = 0;
+  return fileLength(path, length) && length >= MinimumDictionaryFileSize;
+}
+
+bool CLanguageDictionaries::IsExtensionDictionaryFile(const Zent::CUnicodeString& path) {
+  ULONGLONG length = 0;
+  if (!fileLength(path, length) || length < DictionaryHeaderSize) return false;
+  BYTE header[DictionaryHeaderSize];
+  if (!readFileStart(path, header, DictionaryHeaderSize)) return false;
+  return readU32(header) == DictionarySignature && readU32(header + ExtensionPartSizeOffset) != 0;
+}
+
+void CLanguageDictionaries::pairDictionaries() {
+  if (m_dictionaryPathInUse.GetLength() > 0 || m_extensionPathInUse.GetLength() > 0) return;
+  bool dictionaryExists = Zent::FileExists(m_dictionaryPath);
+  bool extensionExists = Zent::FileExists(m_extensionPath);
+  if (dictionaryExists && !IsExtensionDictionaryFile(m_dictionaryPath)) {
+    if (extensionExists && !IsExtensionDictionaryFile(m_extensionPath)) {
+      // Under a standard processor a foreign file at the extension path is
+      // the user's data gone wrong: it is shown and skipped when the
+      // extension loads, and the language keeps its morphology.
+      if (!isStandardProcessor()) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARIES_PAIR, m_extensionPath);
+    }
+    m_dictionaryPathInUse = m_dictionaryPath;
+    m_extensionPathInUse = m_extensionPath;
+  } else if (dictionaryExists) {
+    if (extensionExists) {
+      if (IsExtensionDictionaryFile(m_extensionPath))
+        Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARIES_PAIR, m_dictionaryPath);
+      m_dictionaryPathInUse = m_extensionPath;
+    }
+    m_extensionPathInUse = m_dictionaryPath;
+  } else if (extensionExists) {
+    if (IsExtensionDictionaryFile(m_extensionPath)) {
+      m_extensionPathInUse = m_extensionPath;
+    } else {
+      m_dictionaryPathInUse = m_extensionPath;
+      m_extensionPathInUse = m_dictionaryPath;
+    }
+  }
+}
+
+Zent::CUnicodeString CLanguageDictionaries::GetDictionaryPathInUse() {
+  pairDictionaries();
+  return m_dictionaryPathInUse.GetLength() > 0 ? m_dictionaryPathInUse : m_extensionPathInUse;
+}
+
+void CLanguageDictionaries::load() {
+  Zent::CCriticalSectionLock lock(loadSection());
+  if (m_loaded) return;
+  Zent::CMemoryManagerSwitcher heap(0);
+  std::memset(m_parts, 0, sizeof m_parts);
+  // A retry after a failed load finds the model it already holds.
+  ZENT_ASSERT(!m_modelFile.HasModel());
+  if (m_modelPath.GetLength() > 0) loadModel();
+  loadDictionaries();
+  if (m_modelPath.GetLength() == 0) {
+    Zent::CMap<DWORD, int> symbols(31);
+    CollectLanguageSymbols(symbols, m_languageId, FindMorphoLanguage(m_languageId));
+    for (int p = symbols.GetFirst(); p >= 0; p = symbols.GetNext(p))
+      m_modelSymbols.Include(static_cast<wchar_t>(symbols.GetKeyAt(p)));
+    m_modelSymbols.Include(L'\0');
+  }
+  m_loaded = 1;
+}
+
+void CLanguageDictionaries::loadModel() {
+  // The model loader checks the head, the base and the sections; it names
+  // the model file when the tables' model identifier disagrees.
+  m_modelFile.Load(m_modelPath, m_languageId, m_tablesModelId);
+  const CSymbolConversionTable& symbols = m_modelFile.GetSymbols();
+  for (int page = 0; page < CSymbolConversionTable::PageCount; ++page) {
+    for (int s = symbols.FirstFromPage(page); s >= 0 && s < (page + 1) * CSymbolConversionTable::PageBits;
+         s = symbols.NextInPage(s)) {
+      m_modelSymbols.Include(static_cast<wchar_t>(s));
+    }
+  }
+}
+
+void CLanguageDictionaries::checkDictionaryHeader(const Zent::CUnicodeString& path, const BYTE* header,
+                                                  ULONGLONG length) {
+  if (readU32(header) != DictionarySignature) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, path);
+  if (static_cast<int>(readU32(header + 4)) > DictionaryMaxVersion)
+    Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, path);
+  if (m_languageId != 0 && readU16(header + DictionaryLanguageOffset) != m_languageId)
+    Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, path);
+  // Every part must lie inside the file, after the header: the parts are
+  // mapped and read in place.
+  for (int k = 0; k < DictionaryPartKinds; ++k) {
+    ULONGLONG offset = readU32(header + DictionaryPartsOffset + 8 * k);
+    ULONGLONG size = readU32(header + DictionaryPartsOffset + 8 * k + 4);
+    if (size != 0 && (offset < DictionaryHeaderSize || offset + size > length))
+      Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, path);
+  }
+  if (m_modelFile.HasModel() && readU16(header + DictionaryModelIdOffset) != m_modelFile.GetModel().GetModelId())
+    Zent::RaiseCheckError(ERR_MX_MODEL_DICTIONARY_CONFLICT, path);
+}
+
+bool CLanguageDictionaries::readDictionaryHeader(const Zent::CUnicodeString& path, BYTE* header, bool raise) {
+  try {
+    ULONGLONG length = 0;
+    if (!fileLength(path, length) || length < DictionaryHeaderSize ||
+        !readFileStart(path, header, DictionaryHeaderSize)) {
+      Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, path);
+    }
+    checkDictionaryHeader(path, header, length);
+  } catch (Zent::CCheckException* error) {
+    if (raise) throw;
+    Zent::ReportException(error);
+    error->Delete();
+    return false;
+  }
+  if (!m_languageSet) {
+    setLanguageId(readU16(header + DictionaryLanguageOffset));
+    buildLanguageLetters();
+  }
+  addHeaderSymbols(header);
+  return true;
+}
+
+void CLanguageDictionaries::addHeaderSymbols(const BYTE* header) {
+  const BYTE* bits = header + DictionarySymbolsOffset;
+  for (int i = 0; i < DictionarySymbolsSize; ++i) {
+    if (bits[i] == 0) continue;
+    for (int b = 0; b < 8; ++b)
+      if (bits[i] & (1 << b)) m_dictionarySymbols.Include(static_cast<wchar_t>(i * 8 + b));
+  }
+  m_dictionarySymbols.Exclude(L'\0');
+}
+
+void CLanguageDictionaries::loadDictionaries() {
+  pairDictionaries();
+  if (m_dictionaryPathInUse.GetLength() > 0) {
+    readDictionaryHeader(m_dictionaryPathInUse, m_dictionaryHeader, true);
+    if (!m_dictionaryMapping.IsMapped()) m_dictionaryMapping.Open(m_dictionaryPathInUse, Zent::CFileMapping::ReadOnly);
+    // The part objects over the mapping come with the dictionary search;
+    // until then the processor keeps where each part lies.
+    for (int k = 0; k < DictionaryPartKinds; ++k) {
+      DWORD size = readU32(m_dictionaryHeader + DictionaryPartsOffset + 8 * k + 4);
+      if (size == 0) continue;
+      m_parts[k].present = true;
+      m_parts[k].offset = readU32(m_dictionaryHeader + DictionaryPartsOffset + 8 * k);
+      m_parts[k].size = size;
+    }
+  }
+  if (m_extensionPathInUse.GetLength() > 0 && Zent::FileExists(m_extensionPathInUse)) loadExtensionDictionary();
+}
+
+void CLanguageDictionaries::loadExtensionDictionary() {
+  // The working copy, its mapping and part 7 are the extension files' own
+  // reload (reloadExtDictionary); here the header is checked and its
+  // symbols join. A standard processor shows a bad extension and goes on.
+  if (!IsExtensionDictionaryFile(m_extensionPathInUse)) {
+    if (m_noDictionary) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, m_extensionPathInUse);
+    Zent::CCheckException error(ERR_MX_INVALID_DICTIONARY_FILE, m_extensionPathInUse);
+    Zent::ReportException(&error);
+    return;
+  }
+  if (!readDictionaryHeader(m_extensionPathInUse, m_extensionHeader, m_noDictionary != 0)) return;
+  m_parts[ExtensionPartKind].present = true;
+  m_parts[ExtensionPartKind].offset = readU32(m_extensionHeader + DictionaryPartsOffset + 8 * ExtensionPartKind);
+  m_parts[ExtensionPartKind].size = readU32(m_extensionHeader + ExtensionPartSizeOffset);
+}
+
+// The static part: which languages have a standard dictionary, and where.
+
+void CLanguageDictionaries::Deinit() {
+  universalProcessor().Release();
+  standardDictionaryLanguages() = Zent::CDynamicBitSet<>();
+  standardDictionaryFolders().DeleteAll();
+}
+
+void CLanguageDictionaries::Init(const Zent::CArray<Zent::CUnicodeString>& folders) {
+  Deinit();
+  for (const CMorphoLanguage* row = MorphoLanguageTable; row->languageName; ++row) {
+    Zent::CUnicodeString name = GetDictionaryFileName(row);
+    for (int f = 0; f < folders.GetSize(); ++f) {
+      if (standardDictionaryFolders().Has(name)) break;
+      if (!IsValidDictionaryFile(GetDictionaryFilePath(row, folders[f]))) continue;
+      standardDictionaryFolders().Set(name, folders[f]);
+      standardDictionaryLanguages().Include(GetMorphoLanguageId(row));
+    }
+  }
+  const CMorphoLanguage* universal = FindMorphoLanguage(UniversalLanguageId);
+  ZENT_ASSERT(universal != 0);
+  // The Universal files are looked for where the first-folder rule found
+  // its dictionary, not in the folder of whichever row came last.
+  Zent::CUnicodeString folder = GetStandardDictionaryFolder(GetDictionaryFileName(universal));
+  if (!IsValidDictionaryFile(GetDictionaryFilePath(universal, folder))) return;
+  Zent::CPtr<CLanguageDictionaries> processor(new CLanguageDictionaries(
+      GetModelFilePath(universal, folder), GetDictionaryFilePath(universal, folder),
+      GetExtDictionaryFilePath(universal, folder), StandardDictionaryType, false, 0));
+  // Kept only once loaded: its users search it without asking.
+  if (!processor->IsLoaded()) processor->load();
+  universalProcessor() = processor;
+}
+
+CLanguageDictionaries* CLanguageDictionaries::GetUniversalProcessor() { return universalProcessor().Get(); }
+
+bool CLanguageDictionaries::IsStandardDictionaryFound(LANGID language) {
+  return standardDictionaryLanguages().Has(language);
+}
+
+Zent::CUnicodeString CLanguageDictionaries::GetStandardDictionaryFolder(const Zent::CUnicodeString& fileName) {
+  Zent::CUnicodeString folder;
+  standardDictionaryFolders().Lookup(fileName, folder);
+  return folder;
+}
+
+Zent::CUnicodeString CLanguageDictionaries::GetStandardDictionaryPath(const CMorphoLanguage* row) {
+  Zent::CUnicodeString name = GetDictionaryFileName(row);
+  Zent::CUnicodeString folder;
+  if (!standardDictionaryFolders().Lookup(name, folder)) return Zent::CUnicodeString();
+  return GetDictionaryFilePath(row, folder);
+}
+
+Zent::CUnicodeString CLanguageDictionaries::GetStandardModelPath(const CMorphoLanguage* row) {
+  Zent::CUnicodeString folder;
+  if (!standardDictionaryFolders().Lookup(GetDictionaryFileName(row), folder)) return Zent::CUnicodeString();
+  return GetModelFilePath(row, folder);
+}
+
+}  // namespace Morphology

@@ -1,0 +1,237 @@
+// The language processor: one language's model, main and extension
+// dictionaries and frequency and confidence tables, loaded once. The static
+// part finds each language's standard dictionary in the data folders.
+#ifndef MORPHOLOGY_LANGUAGEDICTIONARIES_H
+#define MORPHOLOGY_LANGUAGEDICTIONARIES_H
+
+#include "DynamicBitSet.h"
+#include "FileMapping.h"
+#include "LanguageModel.h"
+#include "LanguageProcessor.h"
+#include "Map.h"
+#include "Sync.h"
+#include "UnicodeSet.h"
+#include "ZentString.h"
+
+namespace Morphology {
+
+struct CMorphoLanguage;
+
+// The dictionary file header (main and extension dictionaries alike).
+enum {
+  DictionarySignature = 422,
+  DictionaryMaxVersion = 1,
+  DictionaryHeaderSize = 8532,
+  DictionaryModelIdOffset = 8,
+  DictionaryLanguageOffset = 10,
+  DictionarySymbolsOffset = 16,
+  DictionarySymbolsSize = 8192,
+  DictionaryPartsOffset = 8212,
+  DictionaryPartKinds = 8,
+  ExtensionPartKind = 7,
+  ExtensionPartSizeOffset = DictionaryPartsOffset + 8 * ExtensionPartKind + 4,  // 8272
+  MinimumDictionaryFileSize = 256
+};
+
+// Where a part of an open dictionary lies in its file.
+struct CDictionaryPartEntry {
+  bool present;
+  DWORD offset;
+  DWORD size;
+};
+
+// The keys of the frequency tables by paradigm.
+struct CParadigmVariantKey {
+  Zent::CString name;
+  int variant;
+  int gClass;
+};
+struct CParadigmVariantHash {
+  static unsigned int Hash(const CParadigmVariantKey& key) {
+    return Zent::HashKey(key.name) * 33u + static_cast<unsigned int>(key.variant) * 31u +
+           static_cast<unsigned int>(key.gClass);
+  }
+  static bool Equal(const CParadigmVariantKey& a, const CParadigmVariantKey& b) {
+    return a.variant == b.variant && a.gClass == b.gClass && a.name == b.name;
+  }
+};
+
+// What a dictionary form tells the frequency tables about itself.
+struct CDictionaryFormInfo {
+  Zent::CString paradigmName;  // empty when the form has no G-paradigm
+  int variant;
+  DWORD gClass;
+  DWORD column;
+};
+
+// 64-bit keys of {G-class, column} pairs.
+inline ULONGLONG ClassColumnKey(DWORD gClass, DWORD column) {
+  return (static_cast<ULONGLONG>(gClass) << 32) | column;
+}
+struct CClassColumnHash {
+  static unsigned int Hash(ULONGLONG key) { return static_cast<unsigned int>(key ^ (key >> 32) * 31u); }
+  static bool Equal(ULONGLONG a, ULONGLONG b) { return a == b; }
+};
+
+class CLanguageDictionaries : public ILanguageProcessor {
+ public:
+  CLanguageDictionaries(const Zent::CUnicodeString& modelPath, const Zent::CUnicodeString& dictionaryPath,
+                        const Zent::CUnicodeString& extensionPath, DWORD dictionaryType, bool noDictionary,
+                        LANGID language);
+  ~CLanguageDictionaries() override;
+
+  // Loads model and dictionaries once, under the load lock; sets the loaded
+  // flag only when everything loaded.
+  void load();
+  bool IsLoaded() const { return m_loaded != 0; }
+
+  static void Init(const Zent::CArray<Zent::CUnicodeString>& folders);
+  static void Deinit();
+  static bool IsStandardDictionaryFound(LANGID language);
+  static Zent::CUnicodeString GetStandardDictionaryFolder(const Zent::CUnicodeString& fileName);
+  static Zent::CUnicodeString GetStandardDictionaryPath(const CMorphoLanguage* row);
+  static Zent::CUnicodeString GetStandardModelPath(const CMorphoLanguage* row);
+  static bool IsValidDictionaryFile(const Zent::CUnicodeString& path);
+  static bool IsExtensionDictionaryFile(const Zent::CUnicodeString& path);
+  // The Universal language's processor of the last Init; null when it has none.
+  static CLanguageDictionaries* GetUniversalProcessor();
+
+  DWORD getDictionaryType() const { return m_dictionaryType; }
+  bool HasNoDictionary() const { return m_noDictionary != 0; }
+  LANGID GetLanguageId() const { return m_languageId; }
+  BYTE GetLanguageFlag() const { return m_languageFlag; }
+  DWORD GetCodePage() const { return m_codePage; }
+  const Zent::CUnicodeSet& GetAlphabet() const { return m_dictionarySymbols; }
+  bool IsAlphabetSymbol(wchar_t symbol) const;
+  const CMorphologicalLanguageModel* GetModel() const {
+    return m_modelFile.HasModel() ? &m_modelFile.GetModel() : 0;
+  }
+  const Zent::CUnicodeString& GetExtensionPathInUse() const { return m_extensionPathInUse; }
+  const CDictionaryPartEntry& GetPartEntry(int kind) const { return m_parts[kind]; }
+  const BYTE* GetDictionaryHeader() const { return m_dictionaryHeader; }
+
+  // The frequency and confidence tables.
+  int GetConfidenceScale() const { return m_confidenceScale; }
+  int GetTablesModelId() const { return m_tablesModelId; }
+  // -1.0 when the tables do not know the form.
+  double GetRelativeFrequency(const CDictionaryFormInfo& form) const;
+  int GetExternalConfidence(DWORD stemId, DWORD gClass, DWORD column) const;
+  bool LookupStemConfidence(DWORD stemId, int& value) const { return m_stemConfidences.Lookup(stemId, value); }
+  bool LookupGClassConfidence(DWORD gClass, DWORD column, int& value) const {
+    return m_gClassConfidences.Lookup(ClassColumnKey(gClass, column), value);
+  }
+  bool LookupParadigmCount(const Zent::CString& name, int variant, int gClass, int& count) const;
+  bool LookupParadigmTotal(const Zent::CString& name, int& total) const { return m_paradigmTotals.Lookup(name, total); }
+  bool LookupGClassCount(DWORD gClass, DWORD column, int& count) const {
+    return m_gClassColumnCounts.Lookup(ClassColumnKey(gClass, column), count);
+  }
+  bool LookupGClassTotal(DWORD gClass, int& total) const { return m_gClassTotals.Lookup(gClass, total); }
+
+  // ILanguageProcessor.
+  Zent::CUnicodeString GetDictionaryPathInUse() override;
+  void GetDictionaryInfo(CDictionaryInfo& info) override;
+  void GetDictionaryType(CDictionaryTypeInfo& info) override;
+  DWORD GetCapabilities() override;
+  void AnalyseWord(const wchar_t* word, CAnalysisResult& result) override;
+  void GetWordForms(const wchar_t* word, DWORD flags, CFormArray& forms) override;
+  void GuessWordForms(const wchar_t* word, DWORD flags, CFormArray& forms) override;
+  void Lemmatize(const wchar_t* word, DWORD flags, CLexemeArray& lexemes) override;
+  void GuessLexemes(const wchar_t* word, DWORD flags, CLexemeArray& lexemes) override;
+  void Suggest(const wchar_t* word, DWORD flags, int maximum, CStringArray& texts, Zent::CArray<int>* weights) override;
+  void SuggestExp(const wchar_t* word, DWORD flags, int maximum, CStringArray& texts,
+                  Zent::CArray<int>* weights) override;
+  void FindPhrases(const wchar_t* text, int unused, CStringArray& phrases) override;
+  void GetLexemesOfNormalForm(const wchar_t* word, const IGrammarValue* filter, DWORD flags,
+                              CLexemeArray& lexemes) override;
+  void GetWordLexemes(const wchar_t* word, DWORD flags, CLexemeArray& lexemes) override;
+  void GetCompoundFormsOfPair(const CCompoundPartPair& pair, CFormArray& forms) override;
+  void GetCompoundForms(IForm* first, IForm* second, DWORD unused, CFormArray& forms) override;
+  void GetGrammarCategoriesNames(CStringArray& names) override;
+  Zent::CUnicodeString GetGrammarCategoryName(int category) override;
+  void GetGrammemeNames(int category, CStringArray& names) override;
+  Zent::CUnicodeString GetGrammemeName(int category, int value) override;
+  Zent::CUnicodeString GetGrammemeDisplayName(int category, int value) override;
+  int GetGrammarCategoriesCount() override;
+  int GetGrammemesCount(int category) override;
+  int FindGrammarCategory(const Zent::CUnicodeString& name) override;
+  int GetGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value) override;
+  bool IsValidGrammarCategory(int category, int partOfSpeech, int grammaticalType) override;
+  bool IsValidPartOfSpeech(int partOfSpeech, int grammaticalType) override;
+  Zent::CPtr<IGrammarValue> CreateGrammarValue(int partOfSpeech, int grammaticalType) override;
+  Zent::CPtr<IGrammarValue> CreateGrammarValue(const int* values, int count) override;
+  Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word) override;
+  Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word, ILexeme* lexeme, BYTE flag) override;
+  Zent::CPtr<IMachine> CreateMachine(DWORD argument, DWORD options) override;
+  void GenerateTrigrams(ITrigramReceiver* receiver) override;
+  void AddWords(IEnumWordForms* source, int mode) override;
+  Zent::CPtr<IEnumWordForms> PreviewWordForms(const wchar_t* word, int mode) override;
+  void AddLexemes(const CLexemeArray& lexemes) override;
+  Zent::CPtr<IEnumWordForms> EnumWordForms() override;
+  Zent::CPtr<IEnumWordForms> EnumExtensionWordForms() override;
+  void DeleteLexemes(IEnumWordForms* source) override;
+  void DeleteLexemes(const CLexemeArray& lexemes) override;
+  bool ImportDictionary(const Zent::CUnicodeString& file, int format) override;
+  void ExportDictionary(const Zent::CUnicodeString& file) override;
+  void SaveAllDictionaryForms(const Zent::CUnicodeString& file, const Zent::CArray<int>& categories) override;
+  void ClearExtDictionary() override;
+  // Class-only slots.
+  virtual bool FindGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value);
+
+ private:
+  CLanguageDictionaries(const CLanguageDictionaries&);
+  CLanguageDictionaries& operator=(const CLanguageDictionaries&);
+
+  bool isStandardProcessor() const { return m_dictionaryType == StandardDictionaryType && !m_noDictionary; }
+  void setLanguageId(LANGID language);
+  void buildLanguageLetters();
+  void pairDictionaries();
+  void loadModel();
+  void loadDictionaries();
+  void loadExtensionDictionary();
+  // False (after showing the error) when raising is off and the header fails.
+  bool readDictionaryHeader(const Zent::CUnicodeString& path, BYTE* header, bool raise);
+  void checkDictionaryHeader(const Zent::CUnicodeString& path, const BYTE* header, ULONGLONG length);
+  void addHeaderSymbols(const BYTE* header);
+  const CGrammarCategoriesMasksTable& masksTable() const;
+
+  // Frequency and confidence tables (read by the constructor).
+  void loadExternalConfidence(const Zent::CUnicodeString& dictionaryPath);
+  void loadRelativeParadigmFrequencies(const Zent::CUnicodeString& dictionaryPath);
+  void loadRelativeGClassFrequencies(const Zent::CUnicodeString& dictionaryPath);
+  void declareTablesModelId(int modelId, const Zent::CUnicodeString& dictionaryPath);
+
+  Zent::CUnicodeString m_dictionaryPathInUse;
+  BYTE m_dictionaryHeader[DictionaryHeaderSize];
+  Zent::CFileMapping m_dictionaryMapping;
+  Zent::CUnicodeSet m_dictionarySymbols;
+  Zent::CUnicodeString m_modelPath;
+  DWORD m_dictionaryType;
+  BYTE m_noDictionary;
+  Zent::CUnicodeString m_extensionPathInUse;
+  Zent::CUnicodeString m_extensionCopyPath;
+  BYTE m_extensionHeader[DictionaryHeaderSize];
+  BYTE m_languageFlag;
+  DWORD m_codePage;
+  Zent::CUnicodeString m_dictionaryPath;
+  Zent::CUnicodeString m_extensionPath;
+  CDictionaryPartEntry m_parts[DictionaryPartKinds];
+  // The model file: its mapping, symbol table and loaded model.
+  CModelFile m_modelFile;
+  Zent::CUnicodeSet m_modelSymbols;
+  LANGID m_languageId;
+  BYTE m_languageSet;
+  BYTE m_loaded;
+  Zent::CUnicodeSet m_languageLetters;
+  Zent::CMap<DWORD, int> m_stemConfidences;
+  Zent::CMap<ULONGLONG, int, CClassColumnHash> m_gClassConfidences;
+  int m_confidenceScale;
+  Zent::CMap<CParadigmVariantKey, int, CParadigmVariantHash> m_paradigmVariantCounts;
+  Zent::CMap<Zent::CString, int> m_paradigmTotals;
+  Zent::CMap<ULONGLONG, int, CClassColumnHash> m_gClassColumnCounts;
+  Zent::CMap<DWORD, int> m_gClassTotals;
+  int m_tablesModelId;
+};
+
+}  // namespace Morphology
+
+#endif

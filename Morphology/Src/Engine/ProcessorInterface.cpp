@@ -1,0 +1,247 @@
+// The small operations of the processor interface: dictionary type,
+// capabilities, grammar categories and values, and the hand-over to the
+// word-form, suggestion and phrase services.
+#include <cwchar>
+
+#include "EngineMessages.h"
+#include "Exception.h"
+#include "GrammarValue.h"
+#include "LanguageDictionaries.h"
+#include "MemoryManager.h"
+#include "WordServices.h"
+
+namespace Morphology {
+
+namespace {
+
+const CWordServices*& installedServices() {
+  static const CWordServices* services = 0;
+  return services;
+}
+
+// Words longer than this give empty results.
+enum { MaximumWordLength = 80 };
+
+bool tooLong(const wchar_t* word) { return word == 0 || std::wcslen(word) > MaximumWordLength; }
+
+// An operation whose body belongs to a part of the engine not built yet:
+// it fails as an assertion naming the operation.
+[[noreturn]] void notYetBuilt(const char* operation) {
+  Zent::AssertionFailed(operation, "Morphology/Src/Engine/ProcessorInterface", L"Morphology/Src/Engine/ProcessorInterface",
+                        0);
+}
+
+}  // namespace
+
+const CWordServices* SetWordServices(const CWordServices* services) {
+  const CWordServices* old = installedServices();
+  installedServices() = services;
+  return old;
+}
+
+const CWordServices* GetWordServices() { return installedServices(); }
+
+const CGrammarCategoriesMasksTable& CLanguageDictionaries::masksTable() const {
+  // A processor over a dictionary alone has no grammar to ask.
+  ZENT_ASSERT(m_modelFile.HasModel());
+  return m_modelFile.GetModel().GetMasksTable();
+}
+
+void CLanguageDictionaries::GetDictionaryType(CDictionaryTypeInfo& info) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  info.Type = m_dictionaryType;
+  info.Language = m_languageId;
+}
+
+DWORD CLanguageDictionaries::GetCapabilities() {
+  Zent::CMemoryManagerSwitcher heap(0);
+  DWORD capabilities = m_extensionPathInUse.GetLength() > 0 ? CapabilityExtension : 0;
+  if (m_noDictionary) {
+    capabilities |= CapabilityNoDictionary;
+  } else if (m_modelFile.HasModel() && m_modelFile.GetModel().Storage(SectionVParadigms).GetCount() > 0) {
+    capabilities |= CapabilityParadigms;
+  }
+  return capabilities;
+}
+
+void CLanguageDictionaries::GetGrammarCategoriesNames(CStringArray& names) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  masksTable().GetGrammarCategoriesNames(names);
+}
+
+Zent::CUnicodeString CLanguageDictionaries::GetGrammarCategoryName(int category) {
+  return masksTable().GetCategoryName(category);
+}
+
+void CLanguageDictionaries::GetGrammemeNames(int category, CStringArray& names) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  masksTable().GetGrammemeNamesOfCategory(category, names);
+}
+
+Zent::CUnicodeString CLanguageDictionaries::GetGrammemeName(int category, int value) {
+  return masksTable().GetGrammemeName(category, value);
+}
+
+Zent::CUnicodeString CLanguageDictionaries::GetGrammemeDisplayName(int category, int value) {
+  return masksTable().GetGrammemeDisplayName(category, value);
+}
+
+int CLanguageDictionaries::GetGrammarCategoriesCount() { return masksTable().GetCategoriesCount(); }
+
+int CLanguageDictionaries::GetGrammemesCount(int category) { return masksTable().GetGrammemesCount(category); }
+
+int CLanguageDictionaries::FindGrammarCategory(const Zent::CUnicodeString& name) {
+  return masksTable().FindGrammarCategory(name);
+}
+
+int CLanguageDictionaries::GetGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value) {
+  const CGrammarCategoriesMasksTable& table = masksTable();
+  category = table.GetGrammemeCategory(name);
+  value = table.GetGrammemeIndex(name);
+  return value;
+}
+
+bool CLanguageDictionaries::FindGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value) {
+  const CGrammarCategoriesMasksTable& table = masksTable();
+  bool found = false;
+  category = table.FindGrammemeCategory(name, found);
+  if (!found) return false;
+  value = table.GetGrammemeIndex(name);
+  return true;
+}
+
+bool CLanguageDictionaries::IsValidGrammarCategory(int category, int partOfSpeech, int grammaticalType) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  ZENT_ASSERT(m_modelFile.HasModel());
+  const CGrammarCategoriesMasksTable& table = masksTable();
+  ZENT_ASSERT(category >= 2 && category < table.GetCategoriesCount());
+  return table.IsValidGrammarCategory(category, partOfSpeech, grammaticalType);
+}
+
+bool CLanguageDictionaries::IsValidPartOfSpeech(int partOfSpeech, int grammaticalType) {
+  // Public: a pair outside the index is refused, never read past it (and
+  // p >= 32 would alias another pair's entry).
+  if (!m_modelFile.HasModel()) return false;
+  const CGrammarCategoriesMasksTable& table = masksTable();
+  if (partOfSpeech < 0 || partOfSpeech >= 32 || grammaticalType < 0) return false;
+  if (table.GetCategoriesCount() < 2 || grammaticalType >= table.GetGrammemesCount(GrammaticalTypeCategory))
+    return false;
+  return table.IsValidPartOfSpeechKey(partOfSpeech, grammaticalType);
+}
+
+Zent::CPtr<IGrammarValue> CLanguageDictionaries::CreateGrammarValue(int partOfSpeech, int grammaticalType) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  ZENT_ASSERT(0 < partOfSpeech && partOfSpeech < GetGrammemesCount(PartOfSpeechCategory) && grammaticalType >= 0 &&
+              grammaticalType < GetGrammemesCount(GrammaticalTypeCategory));
+  if (!IsValidPartOfSpeech(partOfSpeech, grammaticalType)) return Zent::CPtr<IGrammarValue>();
+  return Zent::CPtr<IGrammarValue>(new CGrammarValueImpl(&masksTable(), partOfSpeech, grammaticalType));
+}
+
+Zent::CPtr<IGrammarValue> CLanguageDictionaries::CreateGrammarValue(const int* values, int count) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  ZENT_ASSERT(values != 0 && count >= 1);
+  if (count == 1) return CreateGrammarValue(values[0], 0);
+  ZENT_ASSERT(count <= GetGrammarCategoriesCount());
+  for (int i = 0; i < count; ++i) ZENT_ASSERT(values[i] >= 0 && values[i] < GetGrammemesCount(i));
+  if (values[0] == 0 || !IsValidPartOfSpeech(values[0], values[1])) return Zent::CPtr<IGrammarValue>();
+  Zent::CArray<int> indexes;
+  for (int i = 0; i < count; ++i) indexes.Add(values[i]);
+  return Zent::CPtr<IGrammarValue>(new CGrammarValueImpl(CGrammarValue(&masksTable(), indexes)));
+}
+
+void CLanguageDictionaries::Suggest(const wchar_t* word, DWORD flags, int maximum, CStringArray& texts,
+                                    Zent::CArray<int>* weights) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  texts.SetSize(0);
+  if (tooLong(word)) return;
+  const CWordServices* services = GetWordServices();
+  if (!services || !services->suggest) return;
+  Zent::CArray<int> localWeights;
+  services->suggest(*this, word, flags, maximum, texts, weights ? *weights : localWeights);
+}
+
+void CLanguageDictionaries::SuggestExp(const wchar_t* word, DWORD flags, int maximum, CStringArray& texts,
+                                       Zent::CArray<int>* weights) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  texts.SetSize(0);
+  if (tooLong(word)) return;
+  const CWordServices* services = GetWordServices();
+  if (!services || !services->suggestExp) return;
+  Zent::CArray<CSuggestResult> results;
+  services->suggestExp(*this, word, flags, maximum, results);
+  ZENT_ASSERT(results.GetSize() <= maximum);
+  for (int i = 0; i < results.GetSize(); ++i) {
+    texts.Add(results[i].text);
+    if (weights) weights->Add(results[i].weight);
+  }
+}
+
+void CLanguageDictionaries::FindPhrases(const wchar_t* text, int unused, CStringArray& phrases) {
+  (void)unused;
+  Zent::CMemoryManagerSwitcher heap(0);
+  const CWordServices* services = GetWordServices();
+  if (services && services->findPhrases && text) services->findPhrases(*this, text, phrases);
+}
+
+Zent::CPtr<IParadigmBuilder> CLanguageDictionaries::CreateParadigmBuilder(const wchar_t* word) {
+  return CreateParadigmBuilder(word, 0, 0);
+}
+
+Zent::CPtr<IParadigmBuilder> CLanguageDictionaries::CreateParadigmBuilder(const wchar_t* word, ILexeme* lexeme,
+                                                                         BYTE flag) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  const CWordServices* services = GetWordServices();
+  if (!services || !services->createParadigmBuilder) return Zent::CPtr<IParadigmBuilder>();
+  return services->createParadigmBuilder(*this, word, lexeme, flag);
+}
+
+Zent::CPtr<IMachine> CLanguageDictionaries::CreateMachine(DWORD argument, DWORD options) {
+  if ((options & 1) && !m_noDictionary) Zent::RaiseCheckError(ERR_MX_CANT_CREATE_MACHINE);
+  const CWordServices* services = GetWordServices();
+  if (!services || !services->createMachine) return Zent::CPtr<IMachine>();
+  return services->createMachine(*this, argument, (options & 2) != 0);
+}
+
+void CLanguageDictionaries::GenerateTrigrams(ITrigramReceiver* receiver) {
+  const CWordServices* services = GetWordServices();
+  if (services && services->generateTrigrams) services->generateTrigrams(*this, receiver);
+}
+
+// Operations of the analysis, editing and file services: each is the
+// named seam its own part of the engine fills.
+
+void CLanguageDictionaries::GetDictionaryInfo(CDictionaryInfo&) { notYetBuilt("GetDictionaryInfo"); }
+void CLanguageDictionaries::AnalyseWord(const wchar_t*, CAnalysisResult&) { notYetBuilt("AnalyseWord"); }
+void CLanguageDictionaries::GetWordForms(const wchar_t*, DWORD, CFormArray&) { notYetBuilt("GetWordForms"); }
+void CLanguageDictionaries::GuessWordForms(const wchar_t*, DWORD, CFormArray&) { notYetBuilt("GuessWordForms"); }
+void CLanguageDictionaries::Lemmatize(const wchar_t*, DWORD, CLexemeArray&) { notYetBuilt("Lemmatize"); }
+void CLanguageDictionaries::GuessLexemes(const wchar_t*, DWORD, CLexemeArray&) { notYetBuilt("GuessLexemes"); }
+void CLanguageDictionaries::GetLexemesOfNormalForm(const wchar_t*, const IGrammarValue*, DWORD, CLexemeArray&) {
+  notYetBuilt("GetLexemesOfNormalForm");
+}
+void CLanguageDictionaries::GetWordLexemes(const wchar_t*, DWORD, CLexemeArray&) { notYetBuilt("GetWordLexemes"); }
+void CLanguageDictionaries::GetCompoundFormsOfPair(const CCompoundPartPair&, CFormArray&) {
+  notYetBuilt("GetCompoundFormsOfPair");
+}
+void CLanguageDictionaries::GetCompoundForms(IForm*, IForm*, DWORD, CFormArray&) { notYetBuilt("GetCompoundForms"); }
+void CLanguageDictionaries::AddWords(IEnumWordForms*, int) { notYetBuilt("AddWords"); }
+Zent::CPtr<IEnumWordForms> CLanguageDictionaries::PreviewWordForms(const wchar_t*, int) {
+  notYetBuilt("PreviewWordForms");
+}
+void CLanguageDictionaries::AddLexemes(const CLexemeArray&) { notYetBuilt("AddLexemes"); }
+Zent::CPtr<IEnumWordForms> CLanguageDictionaries::EnumWordForms() { notYetBuilt("EnumWordForms"); }
+Zent::CPtr<IEnumWordForms> CLanguageDictionaries::EnumExtensionWordForms() {
+  // The dictionary iterator over the extension part (option 0x80).
+  Zent::CMemoryManagerSwitcher heap(0);
+  notYetBuilt("EnumExtensionWordForms");
+}
+void CLanguageDictionaries::DeleteLexemes(IEnumWordForms*) { notYetBuilt("DeleteLexemes"); }
+void CLanguageDictionaries::DeleteLexemes(const CLexemeArray&) { notYetBuilt("DeleteLexemes"); }
+bool CLanguageDictionaries::ImportDictionary(const Zent::CUnicodeString&, int) { notYetBuilt("ImportDictionary"); }
+void CLanguageDictionaries::ExportDictionary(const Zent::CUnicodeString&) { notYetBuilt("ExportDictionary"); }
+void CLanguageDictionaries::SaveAllDictionaryForms(const Zent::CUnicodeString&, const Zent::CArray<int>&) {
+  notYetBuilt("SaveAllDictionaryForms");
+}
+void CLanguageDictionaries::ClearExtDictionary() { notYetBuilt("ClearExtDictionary"); }
+
+}  // namespace Morphology
