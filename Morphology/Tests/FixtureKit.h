@@ -1,9 +1,9 @@
 // The morphology fixture kit, for the tests of the morphology engine only
-// (it is not a product): dictionary files (.zmd, .zme) written byte by byte
-// from plain values beside the test model writer's .zmm, data folders that
-// hold them, the frequency and confidence tables, a recording message handler
-// and a guard that resets the engine's process-wide state. The dictionary
-// layout is checked against hand-typed bytes in FixtureKit_test.cpp.
+// (it is not a product): whole main and extension dictionaries (.zmd, .zme)
+// from the part assembler beside the test model writer's .zmm, data folders
+// that hold them, a recording message handler and a guard that resets the
+// engine's process-wide state. The files are checked against hand-typed
+// bytes in FixtureKit_test.cpp.
 #ifndef MORPHOLOGY_TESTS_FIXTUREKIT_H
 #define MORPHOLOGY_TESTS_FIXTUREKIT_H
 
@@ -13,34 +13,19 @@
 #include <vector>
 
 #include "MessageHandlers.h"
+#include "DictionaryWriter.h"
 #include "ModelWriter.h"
 #include "TempFolder.h"
 
 namespace MorphTest {
 
-// A dictionary file: the 8,532-byte header, then the parts in kind order,
-// each at a 4-byte boundary. Fields hold what a sound file holds; tests
-// damage them one at a time.
-struct DictionaryFile {
-  uint32_t signature = 422;
-  uint32_t version = 1;
-  uint16_t modelId = 7;
-  uint16_t language = 1033;
-  uint32_t headerWord = 0;
-  std::vector<uint16_t> symbols;  // set in the header's bit set
-  uint32_t generation = 0;
-  std::map<int, std::string> parts;  // kind 0-7 -> bytes
-  // Header entries written as given instead of where the part lies.
-  std::map<int, std::pair<uint32_t, uint32_t>> entryPatches;
-  std::string Build() const;
-};
-
 enum { kDictionaryHeaderSize = 8532, kExtensionKind = 7 };
 
-// A main dictionary with a small core part; an extension dictionary with
-// a small part 7 only.
-DictionaryFile MainDictionary(uint16_t language = 1033, uint16_t modelId = 7);
-DictionaryFile ExtensionDictionary(uint16_t language = 1033, uint16_t modelId = 7);
+// A main dictionary with the example part as its core part; an extension
+// dictionary with the example part as part 7. Build them with
+// DictionaryFile (DictionaryWriter.h).
+DictionaryFileSpec MainDictionary(uint16_t language = 1033, uint16_t modelId = 7);
+DictionaryFileSpec ExtensionDictionary(uint16_t language = 1033, uint16_t modelId = 7);
 
 // A data folder for a language's files; names are the base name and the
 // extension ("English", ".zmd").

@@ -19,43 +19,36 @@ uint32_t U32At(const std::string& bytes, size_t offset) {
 }  // namespace
 
 TEST(FixtureKit, MainDictionaryLayout) {
-  std::string file = MainDictionary().Build();
-  ASSERT_EQ(8532u + 16 + 24, file.size());
-  EXPECT_EQ("a6010000" "01000000" "0700" "0904" "00000000", Hex(file.substr(0, 16)));
+  std::string file = DictionaryFile(MainDictionary());
+  const size_t part = ExamplePart().size();
+  ASSERT_EQ(8532u + (part + 3) / 4 * 4, file.size());
+  EXPECT_EQ("a6010000" "01000000" "0700" "0904" "01000000", Hex(file.substr(0, 16)));
   // 'a' 'b' 'c' are bits 1-3 of the bit set's byte 12.
   EXPECT_EQ("000e00", Hex(file.substr(16 + 11, 3)));
   EXPECT_EQ("00000000", Hex(file.substr(8208, 4)));
-  EXPECT_EQ("54210000" "10000000" "0000000000000000" "0000000000000000" "64210000" "18000000",
-            Hex(file.substr(8212, 32)));
+  EXPECT_EQ(std::string(48, '0') + "54210000", Hex(file.substr(8212, 28)));
+  EXPECT_EQ(part, U32At(file, 8212 + 28));
   EXPECT_EQ(std::string(64, '0'), Hex(file.substr(8244, 32)));
-  EXPECT_EQ(std::string(24, '\x11'), file.substr(8548));
+  EXPECT_EQ(ExamplePart(), file.substr(8532, part));
 }
 
 TEST(FixtureKit, ExtensionDictionaryHasPartSevenOnly) {
-  std::string extension = ExtensionDictionary().Build();
-  std::string main = MainDictionary().Build();
+  std::string extension = DictionaryFile(ExtensionDictionary());
+  std::string main = DictionaryFile(MainDictionary());
   EXPECT_EQ(422u, U32At(extension, 0));
   EXPECT_GE(extension.size(), 8532u);
-  EXPECT_EQ(20u, U32At(extension, 8272));
+  EXPECT_EQ(ExamplePart().size(), U32At(extension, 8272));
   EXPECT_EQ(8532u, U32At(extension, 8268));
   EXPECT_EQ(0u, U32At(main, 8272));
   for (int k = 0; k < 7; ++k) EXPECT_EQ(0u, U32At(extension, 8216 + 8 * k)) << k;
 }
 
 TEST(FixtureKit, WritingTwiceGivesTheSameBytes) {
-  EXPECT_EQ(MainDictionary().Build(), MainDictionary().Build());
-  EXPECT_EQ(ExtensionDictionary(1049, 9).Build(), ExtensionDictionary(1049, 9).Build());
+  EXPECT_EQ(DictionaryFile(MainDictionary()), DictionaryFile(MainDictionary()));
+  EXPECT_EQ(DictionaryFile(ExtensionDictionary(1049, 9)), DictionaryFile(ExtensionDictionary(1049, 9)));
   MorphoFolder a, b;
   a.WriteStandard();
   b.WriteStandard();
   EXPECT_EQ(a.folder().Read("English.zmm"), b.folder().Read("English.zmm"));
   EXPECT_EQ(a.folder().Read("English.zmd"), b.folder().Read("English.zmd"));
-}
-
-TEST(FixtureKit, EntryPatchesOverrideTheLayout) {
-  DictionaryFile d = MainDictionary();
-  d.entryPatches[3] = {100, 0xFFFFFFF0u};
-  std::string file = d.Build();
-  EXPECT_EQ(100u, U32At(file, 8212 + 24));
-  EXPECT_EQ(0xFFFFFFF0u, U32At(file, 8212 + 28));
 }

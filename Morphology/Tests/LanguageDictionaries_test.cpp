@@ -39,9 +39,9 @@ class ProcessorTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ProcessorTest, Pairing) {
-  files.Write(".zmd", MainDictionary().Build());
-  files.Write(".zme", ExtensionDictionary().Build());
-  files.Write(".second.zmd", MainDictionary().Build());
+  files.Write(".zmd", DictionaryFile(MainDictionary()));
+  files.Write(".zme", DictionaryFile(ExtensionDictionary()));
+  files.Write(".second.zmd", DictionaryFile(MainDictionary()));
 
   // Swapped: the extension given first.
   Zent::CPtr<ILanguageProcessor> swapped =
@@ -54,7 +54,7 @@ TEST_F(ProcessorTest, Pairing) {
               session->CreateLanguageProcessorForFiles(English, None, files.Wide(".zmd"), files.Wide(".second.zmd"));
             }, &parameter));
   EXPECT_EQ(files.Path(".second.zmd"), parameter);
-  files.Write(".second.zme", ExtensionDictionary().Build());
+  files.Write(".second.zme", DictionaryFile(ExtensionDictionary()));
   EXPECT_EQ(&ERR_MX_INVALID_DICTIONARIES_PAIR, CheckErrorOf([&] {
               session->CreateLanguageProcessorForFiles(English, None, files.Wide(".zme"), files.Wide(".second.zme"));
             }, &parameter));
@@ -76,7 +76,7 @@ TEST_F(ProcessorTest, Pairing) {
   Zent::CPtr<CLanguageDictionaries> nothing = Processor(None, files.Wide(".a.zmd"), files.Wide(".a.zme"), English,
                                                         AutomaticDictionaryType);
   EXPECT_TRUE(nothing->GetDictionaryPathInUse().IsEmpty());
-  files.Write(".a.zmd", MainDictionary().Build());
+  files.Write(".a.zmd", DictionaryFile(MainDictionary()));
   EXPECT_EQ(files.Path(".a.zmd"), Narrow(nothing->GetDictionaryPathInUse()));
 }
 
@@ -85,27 +85,27 @@ TEST_F(ProcessorTest, HeaderChecks) {
   files.Write(".zmm", model.Build());
   struct Case {
     const char* name;
-    void (*damage)(DictionaryFile&);
+    void (*damage)(DictionaryFileSpec&);
     size_t truncateTo;
     const Zent::CMessageName* error;
   } cases[] = {
-      {"short by one byte", [](DictionaryFile& d) { d.parts.clear(); }, 8531, &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"signature 421", [](DictionaryFile& d) { d.signature = 421; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"version 2", [](DictionaryFile& d) { d.version = 2; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"other language", [](DictionaryFile& d) { d.language = Russian; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"other model", [](DictionaryFile& d) { d.modelId = 8; }, 0, &ERR_MX_MODEL_DICTIONARY_CONFLICT},
-      {"part past the end", [](DictionaryFile& d) { d.entryPatches[3] = {8548, 25}; }, 0,
+      {"short by one byte", [](DictionaryFileSpec& d) { d.parts.clear(); }, 8531, &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"signature 421", [](DictionaryFileSpec& d) { d.signature = 421; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"version 2", [](DictionaryFileSpec& d) { d.version = 2; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"other language", [](DictionaryFileSpec& d) { d.language = Russian; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"other model", [](DictionaryFileSpec& d) { d.modelId = 8; }, 0, &ERR_MX_MODEL_DICTIONARY_CONFLICT},
+      {"part past the end", [](DictionaryFileSpec& d) { d.directoryPatches[3] = {8532, 1000}; }, 0,
        &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"part wrapping round", [](DictionaryFile& d) { d.entryPatches[3] = {8548, 0xFFFFFFF0u}; }, 0,
+      {"part wrapping round", [](DictionaryFileSpec& d) { d.directoryPatches[3] = {8532, 0xFFFFFFF0u}; }, 0,
        &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"part inside the header", [](DictionaryFile& d) { d.entryPatches[0] = {100, 16}; }, 0,
+      {"part inside the header", [](DictionaryFileSpec& d) { d.directoryPatches[0] = {100, 16}; }, 0,
        &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"empty part anywhere", [](DictionaryFile& d) { d.entryPatches[5] = {0xFFFFFFFFu, 0}; }, 0, nullptr},
+      {"empty part anywhere", [](DictionaryFileSpec& d) { d.directoryPatches[5] = {0xFFFFFFFFu, 0}; }, 0, nullptr},
   };
   for (const Case& c : cases) {
-    DictionaryFile d = MainDictionary();
+    DictionaryFileSpec d = MainDictionary();
     c.damage(d);
-    std::string bytes = d.Build();
+    std::string bytes = DictionaryFile(d);
     if (c.truncateTo) bytes.resize(c.truncateTo);
     files.Write(".zmd", bytes);
     Zent::CPtr<CLanguageDictionaries> processor = Processor(files.Wide(".zmm"), files.Wide(".zmd"), None);
@@ -125,15 +125,17 @@ TEST_F(ProcessorTest, LoadsOnceAndRefusesARetryOverItsModel) {
   ASSERT_TRUE(processor->IsLoaded());
   processor->load();  // nothing the second time
   EXPECT_TRUE(processor->IsLoaded());
-  EXPECT_TRUE(processor->GetPartEntry(3).present);
-  EXPECT_EQ(24u, processor->GetPartEntry(3).size);
-  EXPECT_FALSE(processor->GetPartEntry(1).present);
+  ASSERT_TRUE(processor->GetPart(DT_Core1) != 0);
+  EXPECT_EQ(DT_Core1, processor->GetPart(DT_Core1)->GetKind());
+  EXPECT_FALSE(processor->GetPart(DT_Core1)->IsEmpty());
+  EXPECT_TRUE(processor->GetPart(DT_DirectInflexions) == 0);
+  EXPECT_TRUE(processor->GetPart(DT_Extension) == 0);
   EXPECT_TRUE(processor->GetAlphabet().Has(L'a'));
   EXPECT_FALSE(processor->GetAlphabet().Has(L'\0'));
 
-  DictionaryFile broken = MainDictionary();
+  DictionaryFileSpec broken = MainDictionary();
   broken.version = 5;
-  files.Write(".zmd", broken.Build());
+  files.Write(".zmd", DictionaryFile(broken));
   Zent::CPtr<CLanguageDictionaries> failing = Processor(files.Wide(".zmm"), files.Wide(".zmd"), None);
   EXPECT_EQ(&ERR_MX_INVALID_DICTIONARY_FILE, CheckErrorOf([&] { failing->load(); }));
   EXPECT_EQ("load", ZentTest::FailedAssertion([&] { failing->load(); }).substr(0, 4))
@@ -141,7 +143,7 @@ TEST_F(ProcessorTest, LoadsOnceAndRefusesARetryOverItsModel) {
 }
 
 TEST_F(ProcessorTest, LanguageComesFromTheFirstHeader) {
-  files.Write(".zmd", MainDictionary(Russian).Build());
+  files.Write(".zmd", DictionaryFile(MainDictionary(Russian)));
   Zent::CPtr<CLanguageDictionaries> processor =
       Processor(None, files.Wide(".zmd"), None, 0, AutomaticDictionaryType);
   EXPECT_EQ(0, processor->GetLanguageId());
@@ -161,11 +163,11 @@ TEST_F(ProcessorTest, BadExtensionOfAStandardProcessorIsShownAndSkipped) {
     const char* name;
     std::string bytes;
   } extensions[] = {
-      {"other language", ExtensionDictionary(Russian).Build()},
-      {"truncated", ExtensionDictionary().Build().substr(0, 9000 - 600)},
+      {"other language", DictionaryFile(ExtensionDictionary(Russian))},
+      {"truncated", DictionaryFile(ExtensionDictionary()).substr(0, 9000 - 600)},
       {"empty", std::string()},
-      {"a main dictionary", MainDictionary().Build()},
-      {"other model", ExtensionDictionary(English, 9).Build()},
+      {"a main dictionary", DictionaryFile(MainDictionary())},
+      {"other model", DictionaryFile(ExtensionDictionary(English, 9))},
   };
   for (const auto& e : extensions) {
     files.Write(".zme", e.bytes);
@@ -179,11 +181,11 @@ TEST_F(ProcessorTest, BadExtensionOfAStandardProcessorIsShownAndSkipped) {
     ASSERT_TRUE(processor.Get() != 0) << e.name;
     CLanguageDictionaries* p = static_cast<CLanguageDictionaries*>(processor.Get());
     EXPECT_TRUE(p->IsLoaded()) << e.name;
-    EXPECT_FALSE(p->GetPartEntry(ExtensionPartKind).present) << e.name;
-    EXPECT_TRUE(p->GetPartEntry(3).present) << e.name;
+    EXPECT_FALSE(p->HasExtensionHeader()) << e.name;
+    EXPECT_TRUE(p->GetPart(DT_Core1) != 0) << e.name;
   }
   // The same file named explicitly, with nothing else: raised.
-  files.Write(".zme", ExtensionDictionary(Russian).Build());
+  files.Write(".zme", DictionaryFile(ExtensionDictionary(Russian)));
   std::string parameter;
   EXPECT_EQ(&ERR_MX_INVALID_DICTIONARY_FILE, CheckErrorOf([&] {
               session->CreateLanguageProcessorForFiles(English, None, None, files.Wide(".zme"));
@@ -193,13 +195,13 @@ TEST_F(ProcessorTest, BadExtensionOfAStandardProcessorIsShownAndSkipped) {
 
 TEST_F(ProcessorTest, GoodExtensionJoinsItsSymbols) {
   files.WriteStandard();
-  files.Write(".zme", ExtensionDictionary().Build());
+  files.Write(".zme", DictionaryFile(ExtensionDictionary()));
   Zent::CPtr<CLanguageDictionaries> processor =
       Processor(files.Wide(".zmm"), files.Wide(".zmd"), files.Wide(".zme"));
   RecordingMessageHandler handler;
   processor->load();
   EXPECT_TRUE(handler.messages.empty());
-  EXPECT_TRUE(processor->GetPartEntry(ExtensionPartKind).present);
+  EXPECT_TRUE(processor->HasExtensionHeader());
   EXPECT_TRUE(processor->GetAlphabet().Has(L'x'));
   EXPECT_TRUE(processor->GetAlphabet().Has(L'a'));
 }
@@ -207,16 +209,16 @@ TEST_F(ProcessorTest, GoodExtensionJoinsItsSymbols) {
 TEST_F(ProcessorTest, FileKindTests) {
   files.Write(".255", std::string(255, 'x'));
   files.Write(".256", std::string(256, 'x'));
-  files.Write(".zme", ExtensionDictionary().Build());
-  files.Write(".zmd", MainDictionary().Build());
+  files.Write(".zme", DictionaryFile(ExtensionDictionary()));
+  files.Write(".zmd", DictionaryFile(MainDictionary()));
   EXPECT_FALSE(CLanguageDictionaries::IsValidDictionaryFile(files.Wide(".255")));
   EXPECT_TRUE(CLanguageDictionaries::IsValidDictionaryFile(files.Wide(".256")));
   EXPECT_FALSE(CLanguageDictionaries::IsValidDictionaryFile(files.Wide(".none")));
   EXPECT_TRUE(CLanguageDictionaries::IsExtensionDictionaryFile(files.Wide(".zme")));
   EXPECT_FALSE(CLanguageDictionaries::IsExtensionDictionaryFile(files.Wide(".zmd")));
   EXPECT_FALSE(CLanguageDictionaries::IsExtensionDictionaryFile(files.Wide(".256")));
-  DictionaryFile wrongSignature = ExtensionDictionary();
+  DictionaryFileSpec wrongSignature = ExtensionDictionary();
   wrongSignature.signature = 421;
-  files.Write(".bad.zme", wrongSignature.Build());
+  files.Write(".bad.zme", DictionaryFile(wrongSignature));
   EXPECT_FALSE(CLanguageDictionaries::IsExtensionDictionaryFile(files.Wide(".bad.zme")));
 }

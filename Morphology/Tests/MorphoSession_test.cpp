@@ -108,7 +108,7 @@ TEST_F(MorphoSessionTest, FirstFolderWins) {
   MorphoFolder a, b;
   a.WriteStandard();
   b.WriteStandard();
-  b.Write(".zme", ExtensionDictionary().Build());
+  b.Write(".zme", DictionaryFile(ExtensionDictionary()));
   session->Init(FolderList({&a, &b}));
   Zent::CArray<Zent::CUnicodeString> paths;
   session->GetStandardDictionaries(English, paths);
@@ -116,7 +116,7 @@ TEST_F(MorphoSessionTest, FirstFolderWins) {
   EXPECT_EQ(a.Path(".zmd"), Narrow(paths[0]));
   EXPECT_EQ(a.Path(".zmm"), Narrow(paths[1]));
 
-  a.Write(".zme", ExtensionDictionary().Build());
+  a.Write(".zme", DictionaryFile(ExtensionDictionary()));
   paths.SetSize(0);
   session->GetStandardDictionaries(English, paths);
   ASSERT_EQ(3, paths.GetSize());
@@ -126,7 +126,7 @@ TEST_F(MorphoSessionTest, FirstFolderWins) {
   ASSERT_EQ(1, extensions.GetSize());
   EXPECT_EQ(a.Path(".zme"), Narrow(extensions[0]));
 
-  a.Write(".zme", MainDictionary().Build());
+  a.Write(".zme", DictionaryFile(MainDictionary()));
   extensions.SetSize(0);
   session->GetExtensionDictionaries(extensions);
   EXPECT_EQ(0, extensions.GetSize()) << "a main dictionary is no extension";
@@ -178,7 +178,7 @@ TEST_F(MorphoSessionTest, Cache) {
   session->Init(FolderList({&a}));
   EXPECT_EQ(0, GetCachedProcessorCount()) << "Init empties it";
 
-  c.Write(".zme", ExtensionDictionary().Build());
+  c.Write(".zme", DictionaryFile(ExtensionDictionary()));
   Zent::CPtr<ILanguageProcessor> before = session->CreateLanguageProcessor(English);
   session->SetExtensionFolder(c.WideFolder());
   Zent::CPtr<ILanguageProcessor> after = session->CreateLanguageProcessor(English);
@@ -190,16 +190,16 @@ TEST_F(MorphoSessionTest, Cache) {
 TEST_F(MorphoSessionTest, FailedLoadIsNotCached) {
   MorphoFolder a;
   a.WriteStandard();
-  DictionaryFile broken = MainDictionary();
+  DictionaryFileSpec broken = MainDictionary();
   broken.signature = 421;
-  a.Write(".zmd", broken.Build());
+  a.Write(".zmd", DictionaryFile(broken));
   session->Init(FolderList({&a}));
   std::string parameter;
   EXPECT_EQ(&ERR_MX_INVALID_DICTIONARY_FILE,
             CheckErrorOf([&] { session->CreateLanguageProcessor(English); }, &parameter));
   EXPECT_EQ(a.Path(".zmd"), parameter);
   EXPECT_EQ(0, GetCachedProcessorCount());
-  a.Write(".zmd", MainDictionary().Build());
+  a.Write(".zmd", DictionaryFile(MainDictionary()));
   Zent::CPtr<ILanguageProcessor> processor = session->CreateLanguageProcessor(English);
   ASSERT_TRUE(processor.Get() != 0);
   EXPECT_EQ(1, GetCachedProcessorCount());
@@ -214,7 +214,7 @@ TEST_F(MorphoSessionTest, UniversalProcessorComesFromItsOwnFolder) {
   ModelWriter universal = ToyModel();
   universal.language = 0;
   b.Write(".zmm", universal.Build());
-  b.Write(".zmd", MainDictionary(UniversalLanguageId, universal.modelId).Build());
+  b.Write(".zmd", DictionaryFile(MainDictionary(UniversalLanguageId, universal.modelId)));
   session->Init(FolderList({&a, &b}));
   CLanguageDictionaries* processor = CLanguageDictionaries::GetUniversalProcessor();
   ASSERT_TRUE(processor != 0);
@@ -230,9 +230,9 @@ TEST_F(MorphoSessionTest, FailedUniversalLoadKeepsNoProcessor) {
   ModelWriter universal = ToyModel();
   universal.language = 0;
   b.Write(".zmm", universal.Build());
-  DictionaryFile broken = MainDictionary(UniversalLanguageId, universal.modelId);
+  DictionaryFileSpec broken = MainDictionary(UniversalLanguageId, universal.modelId);
   broken.version = 2;
-  b.Write(".zmd", broken.Build());
+  b.Write(".zmd", DictionaryFile(broken));
   std::string parameter;
   EXPECT_EQ(&ERR_MX_INVALID_DICTIONARY_FILE, CheckErrorOf([&] { session->Init(FolderList({&b})); }, &parameter));
   EXPECT_EQ(b.Path(".zmd"), parameter);

@@ -85,6 +85,7 @@ CLanguageDictionaries::CLanguageDictionaries(const Zent::CUnicodeString& modelPa
       m_codePage(0),
       m_dictionaryPath(dictionaryPath),
       m_extensionPath(extensionPath),
+      m_extensionHeaderRead(0),
       m_languageId(0),
       m_languageSet(0),
       m_loaded(0),
@@ -108,8 +109,16 @@ CLanguageDictionaries::CLanguageDictionaries(const Zent::CUnicodeString& modelPa
 }
 
 CLanguageDictionaries::~CLanguageDictionaries() {
+  deleteParts();
   m_dictionaryMapping.Close();
   if (m_extensionCopyPath.GetLength() > 0) Zent::TryRemoveFile(m_extensionCopyPath);
+}
+
+void CLanguageDictionaries::deleteParts() {
+  for (int k = 0; k < DictionaryKindCount; ++k) {
+    delete m_parts[k];
+    m_parts[k] = 0;
+  }
 }
 
 void CLanguageDictionaries::setLanguageId(LANGID language) {
@@ -145,7 +154,7 @@ bool CLanguageDictionaries::IsExtensionDictionaryFile(const Zent::CUnicodeString
   if (!fileLength(path, length) || length < DictionaryHeaderSize) return false;
   BYTE header[DictionaryHeaderSize];
   if (!readFileStart(path, header, DictionaryHeaderSize)) return false;
-  return readU32(header) == DictionarySignature && readU32(header + ExtensionPartSizeOffset) != 0;
+  return readU32(header) == MorphoDictionarySignature && readU32(header + ExtensionPartSizeOffset) != 0;
 }
 
 void CLanguageDictionaries::pairDictionaries() {
@@ -187,7 +196,7 @@ void CLanguageDictionaries::load() {
   Zent::CCriticalSectionLock lock(loadSection());
   if (m_loaded) return;
   Zent::CMemoryManagerSwitcher heap(0);
-  std::memset(m_parts, 0, sizeof m_parts);
+  deleteParts();
   // A retry after a failed load finds the model it already holds.
   ZENT_ASSERT(!m_modelFile.HasModel());
   if (m_modelPath.GetLength() > 0) loadModel();
@@ -215,33 +224,19 @@ void CLanguageDictionaries::loadModel() {
   }
 }
 
-void CLanguageDictionaries::checkDictionaryHeader(const Zent::CUnicodeString& path, const BYTE* header,
-                                                  ULONGLONG length) {
-  if (readU32(header) != DictionarySignature) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, path);
-  if (static_cast<int>(readU32(header + 4)) > DictionaryMaxVersion)
-    Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, path);
-  if (m_languageId != 0 && readU16(header + DictionaryLanguageOffset) != m_languageId)
-    Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, path);
-  // Every part must lie inside the file, after the header: the parts are
-  // mapped and read in place.
-  for (int k = 0; k < DictionaryPartKinds; ++k) {
-    ULONGLONG offset = readU32(header + DictionaryPartsOffset + 8 * k);
-    ULONGLONG size = readU32(header + DictionaryPartsOffset + 8 * k + 4);
-    if (size != 0 && (offset < DictionaryHeaderSize || offset + size > length))
-      Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, path);
-  }
-  if (m_modelFile.HasModel() && readU16(header + DictionaryModelIdOffset) != m_modelFile.GetModel().GetModelId())
-    Zent::RaiseCheckError(ERR_MX_MODEL_DICTIONARY_CONFLICT, path);
-}
-
-bool CLanguageDictionaries::readDictionaryHeader(const Zent::CUnicodeString& path, BYTE* header, bool raise) {
+bool CLanguageDictionaries::readDictionaryHeader(Zent::CFileMapping& mapping, const Zent::CUnicodeString& path,
+                                                 BYTE* header, bool raise) {
+  LANGID language = m_languageId;
   try {
+    // An empty file cannot be mapped; it is as short as any other.
     ULONGLONG length = 0;
-    if (!fileLength(path, length) || length < DictionaryHeaderSize ||
-        !readFileStart(path, header, DictionaryHeaderSize)) {
+    if (!fileLength(path, length) || length < DictionaryHeaderSize)
       Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, path);
-    }
-    checkDictionaryHeader(path, header, length);
+    if (!mapping.IsMapped()) mapping.Open(path, Zent::CFileMapping::ReadOnly);
+    CheckDictionaryHeader(mapping, language, m_modelFile.HasModel() ? m_modelFile.GetModel().GetModelId() : -1);
+    const BYTE* view = mapping.OpenView(0, DictionaryHeaderSize);
+    std::memcpy(header, view, DictionaryHeaderSize);
+    mapping.CloseView(view);
   } catch (Zent::CCheckException* error) {
     if (raise) throw;
     Zent::ReportException(error);
@@ -249,7 +244,7 @@ bool CLanguageDictionaries::readDictionaryHeader(const Zent::CUnicodeString& pat
     return false;
   }
   if (!m_languageSet) {
-    setLanguageId(readU16(header + DictionaryLanguageOffset));
+    setLanguageId(language);
     buildLanguageLetters();
   }
   addHeaderSymbols(header);
@@ -257,7 +252,7 @@ bool CLanguageDictionaries::readDictionaryHeader(const Zent::CUnicodeString& pat
 }
 
 void CLanguageDictionaries::addHeaderSymbols(const BYTE* header) {
-  const BYTE* bits = header + DictionarySymbolsOffset;
+  const BYTE* bits = header + MorphoDictionarySymbolSet;
   for (int i = 0; i < DictionarySymbolsSize; ++i) {
     if (bits[i] == 0) continue;
     for (int b = 0; b < 8; ++b)
@@ -269,24 +264,22 @@ void CLanguageDictionaries::addHeaderSymbols(const BYTE* header) {
 void CLanguageDictionaries::loadDictionaries() {
   pairDictionaries();
   if (m_dictionaryPathInUse.GetLength() > 0) {
-    readDictionaryHeader(m_dictionaryPathInUse, m_dictionaryHeader, true);
-    if (!m_dictionaryMapping.IsMapped()) m_dictionaryMapping.Open(m_dictionaryPathInUse, Zent::CFileMapping::ReadOnly);
-    // The part objects over the mapping come with the dictionary search;
-    // until then the processor keeps where each part lies.
-    for (int k = 0; k < DictionaryPartKinds; ++k) {
-      DWORD size = readU32(m_dictionaryHeader + DictionaryPartsOffset + 8 * k + 4);
+    readDictionaryHeader(m_dictionaryMapping, m_dictionaryPathInUse, m_dictionaryHeader, true);
+    for (int k = 0; k < DictionaryKindCount; ++k) {
+      DWORD size = readU32(m_dictionaryHeader + MorphoDictionaryDirectory + 8 * k + 4);
       if (size == 0) continue;
-      m_parts[k].present = true;
-      m_parts[k].offset = readU32(m_dictionaryHeader + DictionaryPartsOffset + 8 * k);
-      m_parts[k].size = size;
+      delete m_parts[k];
+      m_parts[k] = 0;
+      m_parts[k] = new CDictionaryPart(GetModel(), &m_dictionaryMapping,
+                                       readU32(m_dictionaryHeader + MorphoDictionaryDirectory + 8 * k), size, k);
     }
   }
   if (m_extensionPathInUse.GetLength() > 0 && Zent::FileExists(m_extensionPathInUse)) loadExtensionDictionary();
 }
 
 void CLanguageDictionaries::loadExtensionDictionary() {
-  // The working copy, its mapping and part 7 are the extension files' own
-  // reload (reloadExtDictionary); here the header is checked and its
+  // The working copy, its mapping and part 7 come with the extension
+  // files' reload (reloadExtDictionary); here the header is checked and its
   // symbols join. A standard processor shows a bad extension and goes on.
   if (!IsExtensionDictionaryFile(m_extensionPathInUse)) {
     if (m_noDictionary) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, m_extensionPathInUse);
@@ -294,10 +287,10 @@ void CLanguageDictionaries::loadExtensionDictionary() {
     Zent::ReportException(&error);
     return;
   }
-  if (!readDictionaryHeader(m_extensionPathInUse, m_extensionHeader, m_noDictionary != 0)) return;
-  m_parts[ExtensionPartKind].present = true;
-  m_parts[ExtensionPartKind].offset = readU32(m_extensionHeader + DictionaryPartsOffset + 8 * ExtensionPartKind);
-  m_parts[ExtensionPartKind].size = readU32(m_extensionHeader + ExtensionPartSizeOffset);
+  Zent::CFileMapping mapping;
+  if (readDictionaryHeader(mapping, m_extensionPathInUse, m_extensionHeader, m_noDictionary != 0))
+    m_extensionHeaderRead = 1;
+  mapping.Close();
 }
 
 // The static part: which languages have a standard dictionary, and where.

@@ -9,6 +9,7 @@
 #include "LanguageModel.h"
 #include "LanguageProcessor.h"
 #include "Map.h"
+#include "MorphoDictionary.h"
 #include "Sync.h"
 #include "UnicodeSet.h"
 #include "ZentString.h"
@@ -17,27 +18,13 @@ namespace Morphology {
 
 struct CMorphoLanguage;
 
-// The dictionary file header (main and extension dictionaries alike).
+// What the processor reads of a dictionary file's header.
 enum {
-  DictionarySignature = 422,
-  DictionaryMaxVersion = 1,
-  DictionaryHeaderSize = 8532,
-  DictionaryModelIdOffset = 8,
-  DictionaryLanguageOffset = 10,
-  DictionarySymbolsOffset = 16,
+  DictionaryHeaderSize = MorphoDictionaryHeaderSize,
   DictionarySymbolsSize = 8192,
-  DictionaryPartsOffset = 8212,
-  DictionaryPartKinds = 8,
-  ExtensionPartKind = 7,
-  ExtensionPartSizeOffset = DictionaryPartsOffset + 8 * ExtensionPartKind + 4,  // 8272
+  ExtensionPartKind = DT_Extension,
+  ExtensionPartSizeOffset = MorphoDictionaryDirectory + 8 * DT_Extension + 4,  // 8272
   MinimumDictionaryFileSize = 256
-};
-
-// Where a part of an open dictionary lies in its file.
-struct CDictionaryPartEntry {
-  bool present;
-  DWORD offset;
-  DWORD size;
 };
 
 // The keys of the frequency tables by paradigm.
@@ -107,7 +94,10 @@ class CLanguageDictionaries : public ILanguageProcessor {
     return m_modelFile.HasModel() ? &m_modelFile.GetModel() : 0;
   }
   const Zent::CUnicodeString& GetExtensionPathInUse() const { return m_extensionPathInUse; }
-  const CDictionaryPartEntry& GetPartEntry(int kind) const { return m_parts[kind]; }
+  // The open part of a kind, or null.
+  const CDictionaryPart* GetPart(int kind) const { return m_parts[kind]; }
+  // Whether the extension dictionary's header passed its check.
+  bool HasExtensionHeader() const { return m_extensionHeaderRead != 0; }
   const BYTE* GetDictionaryHeader() const { return m_dictionaryHeader; }
 
   // The frequency and confidence tables.
@@ -189,8 +179,8 @@ class CLanguageDictionaries : public ILanguageProcessor {
   void loadDictionaries();
   void loadExtensionDictionary();
   // False (after showing the error) when raising is off and the header fails.
-  bool readDictionaryHeader(const Zent::CUnicodeString& path, BYTE* header, bool raise);
-  void checkDictionaryHeader(const Zent::CUnicodeString& path, const BYTE* header, ULONGLONG length);
+  bool readDictionaryHeader(Zent::CFileMapping& mapping, const Zent::CUnicodeString& path, BYTE* header, bool raise);
+  void deleteParts();
   void addHeaderSymbols(const BYTE* header);
   const CGrammarCategoriesMasksTable& masksTable() const;
 
@@ -214,7 +204,8 @@ class CLanguageDictionaries : public ILanguageProcessor {
   DWORD m_codePage;
   Zent::CUnicodeString m_dictionaryPath;
   Zent::CUnicodeString m_extensionPath;
-  CDictionaryPartEntry m_parts[DictionaryPartKinds];
+  CDictionaryPart* m_parts[DictionaryKindCount];
+  BYTE m_extensionHeaderRead;
   // The model file: its mapping, symbol table and loaded model.
   CModelFile m_modelFile;
   Zent::CUnicodeSet m_modelSymbols;
