@@ -8,8 +8,10 @@
 #ifndef JNICPPSUPPORT_JNICPPSUPPORT_H
 #define JNICPPSUPPORT_JNICPPSUPPORT_H
 
-#include <cxxabi.h>
 #include <jni.h>
+#if defined(__GLIBC__)
+#include <cxxabi.h>
+#endif
 
 #include <cstdarg>
 
@@ -179,9 +181,14 @@ R NativeBody(JNIEnv* env, const Body& body) {
     return body();
   } catch (Zent::CException* exception) {
     ReportNativeException(frame, exception);
-  } catch (abi::__forced_unwind&) {
+  }
+#if defined(__GLIBC__)
+  // A cancelled thread's unwinding must go on.
+  catch (abi::__forced_unwind&) {
     throw;
-  } catch (...) {
+  }
+#endif
+  catch (...) {
     try {
       frame.throwNewException(UnexpectedNativeErrorText);
     } catch (...) {
