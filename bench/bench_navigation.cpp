@@ -1,12 +1,19 @@
 // Word-index lookups over generated compiled dictionaries of 10,000 and
 // 100,000 headings: best match with a warm and a cold page cache, blocks of
 // 30 names, article reading and the cost of opening; beside them, in the
-// same run, look(1) over the same sorted word list.
+// same run, std::lower_bound over the same sorted headings in process (with
+// the article bytes from an mmap of the source text), and look(1) over the
+// same sorted word list as one process a query.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -141,7 +148,75 @@ void BM_Open(benchmark::State& state) {
   }
 }
 
-// look(1) answers a prefix query over the sorted list, one process a query.
+// The limit of a lookup, in process: the same headings as a sorted
+// std::vector<std::string> searched with std::lower_bound, and for articles
+// the article's bytes copied out of an mmap of the source text. Best match
+// and blocks pair with the search alone, article reading with search and copy.
+struct CPlainIndex {
+  std::vector<std::string> headings;
+  std::vector<std::pair<size_t, size_t>> articles;  // offset and length in the mapped text
+  const char* text = 0;
+  size_t size = 0;
+
+  explicit CPlainIndex(const Data& d) : headings(d.words) {
+    std::string source = d.dictionary.substr(0, d.dictionary.size() - 4) + ".txt";
+    int fd = open(source.c_str(), O_RDONLY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) abort();
+    size = static_cast<size_t>(st.st_size);
+    text = static_cast<const char*>(mmap(0, size, PROT_READ, MAP_PRIVATE, fd, 0));
+    close(fd);
+    if (text == MAP_FAILED) abort();
+    // Every article is the tab-indented line after its heading.
+    for (size_t at = 0; at < size;) {
+      const char* line = text + at;
+      const char* end = static_cast<const char*>(memchr(line, '\n', size - at));
+      size_t length = end ? static_cast<size_t>(end - line) : size - at;
+      if (length && line[0] == '\t') articles.emplace_back(at + 1, length - 1);
+      at += length + 1;
+    }
+    if (articles.size() != headings.size()) abort();
+  }
+  ~CPlainIndex() { munmap(const_cast<char*>(text), size); }
+  size_t find(const std::string& word) const {
+    return static_cast<size_t>(std::lower_bound(headings.begin(), headings.end(), word) - headings.begin());
+  }
+};
+
+std::vector<std::string> typedWordsAscii(const Data& d, int count, bool nearby) {
+  std::vector<std::string> out;
+  for (const Zent::CUnicodeString& w : typedWords(d, count, nearby)) {
+    std::string a;
+    for (int i = 0; i < w.GetLength(); ++i) a += static_cast<char>(w[i]);
+    out.push_back(a);
+  }
+  return out;
+}
+
+void BM_LowerBound(benchmark::State& state) {
+  const Data& d = data(static_cast<int>(state.range(0)));
+  CPlainIndex index(d);
+  std::vector<std::string> words = typedWordsAscii(d, 1024, false);
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(index.find(words[i++ % words.size()]));
+}
+
+void BM_LowerBoundArticle(benchmark::State& state) {
+  const Data& d = data(static_cast<int>(state.range(0)));
+  CPlainIndex index(d);
+  std::mt19937 random(3);
+  long long characters = 0;
+  for (auto _ : state) {
+    size_t at = index.find(d.words[random() % d.words.size()]);
+    std::string article(index.text + index.articles[at].first, index.articles[at].second);
+    characters += static_cast<long long>(article.size());
+    benchmark::DoNotOptimize(article.data());
+  }
+  state.counters["chars/s"] = benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsRate);
+}
+
+// look(1) answers a prefix query over the sorted list, one process a query
+// (mostly process start-up; kept to show what a lookup by program costs).
 void BM_Look(benchmark::State& state) {
   const Data& d = data(static_cast<int>(state.range(0)));
   std::mt19937 random(7);
@@ -163,3 +238,5 @@ BENCHMARK(BM_NextBlock30)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_ArticleText)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Open)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Look)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_LowerBound)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_LowerBoundArticle)->Arg(10000)->Arg(100000);

@@ -1,5 +1,6 @@
 // Reading and writing settings documents of 10 KB, 100 KB and 1 MB, beside
-// libxml2's xmlReadMemory on the same file bytes.
+// libxml2's xmlReadMemory on the same file bytes (UTF-16 with its mark):
+// both sides decode the bytes and build a document.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -50,14 +51,16 @@ std::string fileBytes(const Zent::CUnicodeString& text) {
 
 int sizeOf(const benchmark::State& state) { return static_cast<int>(state.range(0)) * 1024 / 2; }
 
+// From the same UTF-16 file bytes that libxml2 gets: decoding and parsing.
 void BM_ParseSettings(benchmark::State& state) {
-  Zent::CUnicodeString text = makeDocument(sizeOf(state));
+  std::string bytes = fileBytes(makeDocument(sizeOf(state)));
   for (auto _ : state) {
+    Zent::CUnicodeString text(bytes.data() + 2, static_cast<int>(bytes.size()) - 2, 1200);
     Zent::CXMLParser parser;
     parser.ParseDocument(text);
     benchmark::DoNotOptimize(parser.RootNode());
   }
-  state.SetBytesProcessed(state.iterations() * text.GetLength() * 2);
+  state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 void BM_LibXml2ReadMemory(benchmark::State& state) {

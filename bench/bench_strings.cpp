@@ -1,10 +1,14 @@
 // The foundation's strings and containers beside their standard-library
-// counterparts, in one run so that the ratios can be read side by side.
+// counterparts doing the same work, in one run so that the ratios can be
+// read side by side: appends beside std::u32string appends, Format beside
+// swprintf into a buffer turned into a std::wstring, UTF-8 decoding beside
+// iconv into a buffer of the same size.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -20,6 +24,8 @@ namespace {
 
 const wchar_t* const kText = L"a headword of ordinary length";
 
+// A copy shares the buffer and counts it: the anchor is a copy of a
+// std::shared_ptr to the same text (one atomic count, no characters moved).
 void BM_Copy_CUnicodeString(benchmark::State& state) {
   Zent::CUnicodeString s(kText);
   for (auto _ : state) {
@@ -28,6 +34,26 @@ void BM_Copy_CUnicodeString(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Copy_CUnicodeString);
+
+void BM_Copy_SharedPtrWstring(benchmark::State& state) {
+  std::shared_ptr<const std::wstring> s = std::make_shared<const std::wstring>(kText);
+  for (auto _ : state) {
+    std::shared_ptr<const std::wstring> copy(s);
+    benchmark::DoNotOptimize(copy->data());
+  }
+}
+BENCHMARK(BM_Copy_SharedPtrWstring);
+
+// A copy of the characters themselves: a new string from the text, beside a
+// std::wstring copy (its own buffer, the characters copied).
+void BM_DeepCopy_CUnicodeString(benchmark::State& state) {
+  Zent::CUnicodeString s(kText);
+  for (auto _ : state) {
+    Zent::CUnicodeString copy(s.GetText());
+    benchmark::DoNotOptimize(copy.GetText());
+  }
+}
+BENCHMARK(BM_DeepCopy_CUnicodeString);
 
 void BM_Copy_StdWstring(benchmark::State& state) {
   std::wstring s(kText);

@@ -29,6 +29,10 @@ void changeStringByteOrder(void* buffer, int byteLength, int unitSize);
 
 // Raw forms behind the two encoders: write the sequence, return its length.
 int EncodeScalarToUtf8(unsigned int scalar, unsigned char* out4);
+// Decodes count bytes of UTF-8 up to the first ill-formed sequence into out
+// (null: only counting); gives the characters, and in consumed the bytes
+// taken.
+int DecodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consumed);
 int EncodeScalarToUtf16(unsigned int scalar, unsigned short* out2);
 
 // String level. Decoders stop silently at the first ill-formed or truncated

@@ -160,25 +160,51 @@ void changeStringByteOrder(void* buffer, int byteLength, int unitSize) {
     }
 }
 
-int ConvertUtf8ToUnicode(const unsigned char* bytes, int count, CUnicodeString& output) {
-  output.Empty();
-  if (count <= 0) return 0;
-  // No more characters than bytes: decode straight into the buffer.
-  wchar_t* out = output.GetBuffer(count);
+int DecodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consumed) {
   int length = 0;
   int at = 0;
   while (at < count) {
-    if (bytes[at] < 0x80) {
-      out[length++] = bytes[at++];
+    const unsigned int b = bytes[at];
+    if (b < 0x80) {
+      if (out) out[length] = static_cast<wchar_t>(b);
+      ++length;
+      ++at;
+      continue;
+    }
+    // The two- and three-byte forms whose continuations may be any of
+    // 80..BF, checked here; everything else through the table.
+    if (b >= 0xC2 && b <= 0xDF && at + 1 < count && (bytes[at + 1] & 0xC0) == 0x80) {
+      if (out) out[length] = static_cast<wchar_t>((b & 0x1F) << 6 | (bytes[at + 1] & 0x3F));
+      ++length;
+      at += 2;
+      continue;
+    }
+    if (b >= 0xE1 && b <= 0xEF && at + 2 < count && (bytes[at + 1] & 0xC0) == 0x80 &&
+        (bytes[at + 2] & 0xC0) == 0x80) {
+      if (out)
+        out[length] = static_cast<wchar_t>((b & 0x0F) << 12 | (bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F));
+      ++length;
+      at += 3;
       continue;
     }
     int n = count - at;
     unsigned int scalar;
     if (!convertUtf8ToScalarValue(bytes + at, n, scalar)) break;
-    out[length++] = static_cast<wchar_t>(scalar);
+    if (out) out[length] = static_cast<wchar_t>(scalar);
+    ++length;
     at += n;
   }
-  output.SetLength(length);
+  if (consumed) *consumed = at;
+  return length;
+}
+
+int ConvertUtf8ToUnicode(const unsigned char* bytes, int count, CUnicodeString& output) {
+  output.Empty();
+  if (count <= 0) return 0;
+  // No more characters than bytes: decode straight into the buffer.
+  wchar_t* out = output.GetBuffer(count);
+  int at = 0;
+  output.SetLength(DecodeUtf8(bytes, count, out, &at));
   return at;
 }
 

@@ -1,6 +1,7 @@
 // UTF-8 and UTF-16 forms of scalar values, and the multi-byte calls over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -311,6 +312,44 @@ TEST(MultiByte, Utf16InBothByteOrdersAndSurrogatePairsOut) {
   wchar_t back[8];
   EXPECT_EQ(MultiByteToWideChar(1200, 0, reinterpret_cast<char*>(utf16), n, back, 8), 4);
   EXPECT_EQ(std::wstring(back), std::wstring(mixed));
+}
+
+// Random bytes rich in lead and continuation bytes: the decoder with its
+// shortcuts gives the characters and the stop of the one-sequence-at-a-time
+// decoding, and the Win32 form agrees with both.
+TEST(Utf8, DecoderShortcutsAgreeWithSequenceBySequenceDecoding) {
+  std::mt19937 random(11);
+  const unsigned char pool[] = {0x41, 0x7F, 0x80, 0x9F, 0xA0, 0xBF, 0xC1, 0xC2, 0xD0, 0xDF, 0xE0, 0xE1,
+                                0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF4, 0xF5, 0x20};
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<unsigned char> bytes(1 + random() % 12);
+    for (unsigned char& b : bytes) b = pool[random() % sizeof pool];
+    const int count = static_cast<int>(bytes.size());
+    std::vector<wchar_t> want;
+    int at = 0;
+    while (at < count) {
+      int n = count - at;
+      unsigned int scalar;
+      if (!Zent::convertUtf8ToScalarValue(bytes.data() + at, n, scalar)) break;
+      want.push_back(static_cast<wchar_t>(scalar));
+      at += n;
+    }
+    std::vector<wchar_t> got(count + 1);
+    int consumed = -1;
+    int length = Zent::DecodeUtf8(bytes.data(), count, got.data(), &consumed);
+    got.resize(length);
+    EXPECT_EQ(got, want) << round;
+    EXPECT_EQ(consumed, at) << round;
+    EXPECT_EQ(Zent::DecodeUtf8(bytes.data(), count, nullptr, nullptr), length);
+    if (std::find(bytes.begin(), bytes.end(), 0) == bytes.end()) {
+      const char* text = reinterpret_cast<const char*>(bytes.data());
+      EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, count, nullptr, 0), length + 1);
+      std::vector<wchar_t> out(count + 1, L'#');
+      EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, count, out.data(), count + 1), length);
+      EXPECT_EQ(std::vector<wchar_t>(out.begin(), out.begin() + length), want);
+      EXPECT_EQ(out[length], 0);
+    }
+  }
 }
 
 }  // namespace

@@ -95,16 +95,50 @@ int ConvertUtf32ToUtf16(const wchar_t* source, int count, BYTE* output, int outp
 }
 
 int ConvertUtf8ToUtf32(const char* source, int byteCount, wchar_t* output, int outputSize) {
-  CMemoryManagerSwitcher processHeap(0);
   int extent = byteExtent(source, byteCount);
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(source);
+  // No more characters than bytes: the answer is made where it is wanted.
+  if (outputSize == 0 || output == 0) return DecodeUtf8(bytes, extent, 0, 0) + 1;
+  if (outputSize > extent) {
+    int length = DecodeUtf8(bytes, extent, output, 0);
+    output[length] = 0;
+    return length;
+  }
+  CMemoryManagerSwitcher processHeap(0);
   CUnicodeString result;
   ConvertUtf8ToUnicode(reinterpret_cast<const unsigned char*>(source), extent, result);
   return deliver(result.GetText(), result.GetLength(), output, outputSize);
 }
 
 int ConvertUtf32ToUtf8(const wchar_t* source, int count, char* output, int outputSize) {
-  CMemoryManagerSwitcher processHeap(0);
   int extent = wideExtent(source, count);
+  // One pass measures, a second writes into the caller's buffer; a value
+  // that is no scalar takes the general way, which reports it.
+  int bytes = 0;
+  bool scalars = true;
+  for (int i = 0; i < extent; ++i) {
+    unsigned int v = static_cast<unsigned int>(source[i]);
+    bytes += v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
+    if (v > 0x10FFFF) scalars = false;
+  }
+  if (scalars) {
+    if (outputSize == 0 || output == 0) return bytes + 1;
+    if (outputSize <= bytes) {
+      errno = InsufficientBuffer;
+      return 0;
+    }
+    unsigned char* out = reinterpret_cast<unsigned char*>(output);
+    for (int i = 0; i < extent; ++i) {
+      unsigned int v = static_cast<unsigned int>(source[i]);
+      if (v < 0x80)
+        *out++ = static_cast<unsigned char>(v);
+      else
+        out += EncodeScalarToUtf8(v, out);
+    }
+    *out = 0;
+    return bytes;
+  }
+  CMemoryManagerSwitcher processHeap(0);
   CString result;
   ConvertUnicodeToUtf8(source, extent, result);
   return deliver(result.GetText(), result.GetLength(), output, outputSize);

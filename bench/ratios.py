@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""The table of ratios of scripts/bench.sh.
+
+Reads the JSON reports of the benchmark programs (one file each, written
+with --benchmark_out_format=json and repeated runs) from the folder given
+and prints one Markdown table: for each pair of our work and its anchor the
+median of our times divided by the median of the anchor's times, both taken
+from the same run. Lower is better; 1.00 means as fast as the anchor.
+"""
+import json
+import os
+import sys
+
+# (work, our benchmark, anchor benchmark, anchor's name, time); "real" for
+# the ones that measure threads, outside programs or wall-clock waits, "cpu"
+# for the work of this process alone (steadier on a shared machine).
+ROWS = [
+    ("string allocator, 64 allocations and frees, 1 thread", "BM_StringAllocator/real_time/threads:1",
+     "BM_Malloc/real_time/threads:1", "glibc malloc", "real"),
+    ("string allocator, 8 threads", "BM_StringAllocator/real_time/threads:8",
+     "BM_Malloc/real_time/threads:8", "glibc malloc", "real"),
+    ("private heap, 1 thread", "BM_PrivateHeap/real_time/threads:1", "BM_Malloc/real_time/threads:1",
+     "glibc malloc", "real"),
+    ("private heap, 8 threads", "BM_PrivateHeap/real_time/threads:8", "BM_Malloc/real_time/threads:8",
+     "glibc malloc", "real"),
+    ("WideCharToMultiByte to UTF-8, 1 MB", "encodeWin32/utf8Cyrillic", "encodeIconvUtf8", "iconv", "cpu"),
+    ("MultiByteToWideChar from UTF-8, 1 MB", "decodeWin32/utf8Cyrillic", "decodeIconvUtf8", "iconv", "cpu"),
+    ("MultiByteToWideChar cp1251", "decodeWin32/cp1251", "decodeIconv/cp1251", "iconv", "cpu"),
+    ("WideCharToMultiByte cp1251", "encodeWin32/cp1251", "encodeIconv/cp1251", "iconv", "cpu"),
+    ("MultiByteToWideChar cp932", "decodeWin32/cp932", "decodeIconv/cp932", "iconv", "cpu"),
+    ("WideCharToMultiByte cp932", "encodeWin32/cp932", "encodeIconv/cp932", "iconv", "cpu"),
+    ("CUnicodeString append x 10,000", "BM_AppendGrowth_CUnicodeString/10000",
+     "BM_AppendGrowth_StdU32string/10000", "std::u32string", "cpu"),
+    ("Format with three arguments", "BM_Format3_CUnicodeString", "BM_Format3_StdSwprintf", "swprintf", "cpu"),
+    ("CUnicodeString copy (a count)", "BM_Copy_CUnicodeString", "BM_Copy_SharedPtrWstring",
+     "std::shared_ptr copy", "cpu"),
+    ("CUnicodeString copy of the characters", "BM_DeepCopy_CUnicodeString", "BM_Copy_StdWstring",
+     "std::wstring copy", "cpu"),
+    ("four-level compare, English", "BM_EngineCompare/0", "BM_IcuCompare/0", "ICU ucol_strcoll", "cpu"),
+    ("four-level compare, German", "BM_EngineCompare/1", "BM_IcuCompare/1", "ICU ucol_strcoll", "cpu"),
+    ("four-level compare, Czech", "BM_EngineCompare/2", "BM_IcuCompare/2", "ICU ucol_strcoll", "cpu"),
+    ("four-level compare, Spanish", "BM_EngineCompare/3", "BM_IcuCompare/3", "ICU ucol_strcoll", "cpu"),
+    ("sort of 100k words, English", "BM_EngineSort100k/0", "BM_IcuSort100k/0", "ICU", "cpu"),
+    ("sort of 100k words, German", "BM_EngineSort100k/1", "BM_IcuSort100k/1", "ICU", "cpu"),
+    ("sort of 100k words, Czech", "BM_EngineSort100k/2", "BM_IcuSort100k/2", "ICU", "cpu"),
+    ("sort of 100k words, Spanish", "BM_EngineSort100k/3", "BM_IcuSort100k/3", "ICU", "cpu"),
+    ("libTavimoEngineDyn load to ready", "BM_EngineLibraryLoad/iterations:20",
+     "BM_IcuLoadAndFirstConverter/iterations:20", "ICU load + first converter", "real"),
+    ("CArchive records on disk", "BM_ArchiveDiskFile", "BM_StdioSameRecords", "stdio", "real"),
+    ("CopyFileW 200 MB", "BM_CopyFileW/iterations:3", "BM_CpCommand/iterations:3", "cp", "real"),
+    ("camera preview frame (convert + rotate)", "BM_PreviewFrame", "BM_LibyuvFrame", "libyuv", "cpu"),
+    ("back-screen sharpening, 360 x 640", "BM_SharpenBitmap", "BM_PlainKernel3x3", "plain 3 x 3 kernel loop",
+     "cpu"),
+    ("settings parse, 100 KB", "BM_ParseSettings/100", "BM_LibXml2ReadMemory/100", "libxml2 xmlReadMemory",
+     "cpu"),
+    ("best match, 100k headings", "BM_BestMatchColdCache/100000", "BM_LowerBound/100000",
+     "std::lower_bound", "cpu"),
+    ("article text, 100k headings", "BM_ArticleText/100000", "BM_LowerBoundArticle/100000",
+     "std::lower_bound + mmap", "cpu"),
+]
+
+
+UNITS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def medians(folder):
+    found = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".json"):
+            continue
+        try:
+            with open(os.path.join(folder, name)) as f:
+                report = json.load(f)
+        except (OSError, ValueError):
+            continue
+        for b in report.get("benchmarks", []):
+            if b.get("error_occurred"):
+                continue
+            run = b.get("run_name", b["name"])
+            if b.get("run_type") == "aggregate":
+                if b.get("aggregate_name") != "median":
+                    continue
+            elif run in found:
+                continue  # a single run only counts when no median exists
+            scale = UNITS.get(b.get("time_unit", "ns"), 1.0)
+            found[run] = {"real": b["real_time"] * scale, "cpu": b["cpu_time"] * scale}
+    return found
+
+
+def main():
+    folder = sys.argv[1]
+    m = medians(folder)
+    print("| work | anchor | time | ratio (ours / anchor) |")
+    print("|---|---|---|---|")
+    for work, ours, anchor, anchor_name, kind in ROWS:
+        a, b = m.get(ours), m.get(anchor)
+        if not a or not b or b[kind] <= 0:
+            ratio = "n/a (not measured)"
+        else:
+            ratio = "%.2f" % (a[kind] / b[kind])
+        print("| %s | %s | %s | %s |" % (work, anchor_name, kind, ratio))
+
+
+if __name__ == "__main__":
+    main()
