@@ -10,6 +10,7 @@
 
 #include "Exception.h"
 #include "GOperators.h"
+#include "GParadigmApplication.h"
 #include "GParadigmModel.h"
 #include "LanguageModel.h"
 #include "ModelWriter.h"
@@ -220,6 +221,30 @@ void BM_GOperatorsReverse(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GOperatorsReverse);
+
+// The interpreters over the same rule: registers, operators and result codes.
+void BM_Apply(benchmark::State& state) {
+  const CMorphologicalLanguageModel& model = loaded().GetModel();
+  CGParadigm paradigm = model.GetGParadigmModel().GetGParadigm(0);
+  CGFunction f = model.GetGParadigmModel().GetGFunction(0);
+  const WORD happy[] = {'h', 'a', 'p', 'p', 'y'};
+  for (auto _ : state) {
+    CGString text(happy, 5);
+    benchmark::DoNotOptimize(Apply(f, text, 0xFFFFFFFF, paradigm, -1));
+  }
+}
+BENCHMARK(BM_Apply);
+
+void BM_ReverseApply(benchmark::State& state) {
+  const CMorphologicalLanguageModel& model = loaded().GetModel();
+  CGParadigm paradigm = model.GetGParadigmModel().GetGParadigm(0);
+  CGFunction f = model.GetGParadigmModel().GetReverseGFunction(0);
+  const WORD happi[] = {'h', 'a', 'p', 'p', 'i'};
+  CGString text(happi, 5);
+  CGCandidateList survivors;
+  for (auto _ : state) benchmark::DoNotOptimize(ReverseApplyFunction(f, text, 0xFFFFFFFF, paradigm, survivors));
+}
+BENCHMARK(BM_ReverseApply);
 
 // Anchor: the same edit, y to i at the end, on a plain buffer.
 void BM_PlainEdit(benchmark::State& state) {
