@@ -6,6 +6,7 @@
 
 #include "DictionaryTestUtil.h"
 #include "Exception.h"
+#include "FileBytes.h"
 #include "StringsCompare.h"
 #include "TempFolder.h"
 #include "ZentString.h"
@@ -37,24 +38,10 @@ std::string Fixture(const std::string& name, const std::string& extension) {
 
 Zent::CUnicodeString Wide(const std::string& text) { return Zent::Utf8ToUnicode(Zent::CString(text.c_str())); }
 
-std::vector<unsigned char> ReadBytes(const std::string& path) {
-  std::vector<unsigned char> bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    ADD_FAILURE() << "missing " << path;
-    return bytes;
-  }
-  int c;
-  while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
-  std::fclose(f);
-  return bytes;
-}
+std::vector<unsigned char> ReadBytes(const std::string& path) { return ZentTest::ReadFileBytes(path); }
 
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_TRUE(f != 0) << path;
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  ZentTest::WriteFileBytes(path, bytes);
 }
 
 std::string TempFolder(const std::string& name) {

@@ -94,13 +94,7 @@ TEST(SlotPool, ForeignAndFreeSlotsAreAssertions) {
   void* cases[] = {&outside, slot};
   int lines[] = {293, 287};
   for (int i = 0; i < 2; ++i) {
-    try {
-      pool.Free(cases[i]);
-      ADD_FAILURE() << i;
-    } catch (Zent::CInternalError* e) {
-      EXPECT_EQ(e->GetLine(), lines[i]);
-      e->Delete();
-    }
+    EXPECT_EQ(lines[i], ZentTest::CatchAssertion([&] { pool.Free(cases[i]); }).Line) << i;
   }
   // More than a slot holds.
   EXPECT_ASSERTION(pool.Alloc(2 * sizeof(void*) + 1));

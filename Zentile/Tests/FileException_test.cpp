@@ -48,13 +48,7 @@ TEST(FileException, ErrnoTableAndItsCheck) {
     e->Delete();
   }
   errno = 0;
-  try {
-    Zent::ThrowFileExceptionFromErrno(EACCES, L"x");
-    ADD_FAILURE();
-  } catch (Zent::CInternalError* e) {
-    EXPECT_EQ(e->GetLine(), 533);
-    e->Delete();
-  }
+  EXPECT_EQ(533, ZentTest::CatchAssertion([] { Zent::ThrowFileExceptionFromErrno(EACCES, L"x"); }).Line);
 }
 
 TEST(FileException, ConsoleOnABrokenHandleReportsAnUnknownFile) {

@@ -118,16 +118,7 @@ TEST(PrivateHeap, ZeroMemoryMaximumSizeAndNullHeap) {
       {126, [] { HeapSize(0, 0, 0); }},
       {68, [] { HeapDestroy(0); }},
   };
-  for (auto c : nullHeap) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.line;
-    } catch (Zent::CInternalError* e) {
-      EXPECT_EQ(e->GetLine(), c.line);
-      EXPECT_STREQ(e->GetSourceFile(), L"Zentile/Src/posix/HeapImpl");
-      e->Delete();
-    }
-  }
+  for (auto c : nullHeap) EXPECT_ASSERTION_AT(c.call(), L"Zentile/Src/posix/HeapImpl", c.line);
 }
 
 TEST(PrivateHeap, SerializedHeapSurvivesConcurrentUse) {

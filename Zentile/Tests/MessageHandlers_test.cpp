@@ -174,16 +174,7 @@ TEST(UnavailableHandlers, MessageBoxAndEventLogAreAssertions) {
       {[] { Zent::GetMessageBoxHandler().ShowMessageWithIcon(0, L"t", L"c", 0, 1); }, 222},
       {[] { Zent::GetEventLogMessageHandler().ShowMessage(0, L"t", L"c", 0); }, 376},
   };
-  for (auto& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.line;
-    } catch (Zent::CInternalError* e) {
-      EXPECT_EQ(e->GetLine(), c.line);
-      EXPECT_STREQ(e->GetSourceFile(), L"Zentile/Src/MessageHandlers");
-      e->Delete();
-    }
-  }
+  for (auto& c : cases) EXPECT_ASSERTION_AT(c.call(), L"Zentile/Src/MessageHandlers", c.line);
 }
 
 TEST(ReportException, LogsAndShowsThroughTheCurrentHandler) {

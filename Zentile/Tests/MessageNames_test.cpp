@@ -63,16 +63,8 @@ TEST(LanguageCodes, TableOfInterfaceLanguages) {
   } cases[] = {{0, 0x0409}, {1, 0x0419}, {12, 0}, {13, 0x0816}, {29, 0x040D}, {30, 0}, {35, 0x0C1A},
                {40, 0x042F}, {41, 0}, {63, 0x0412}, {64, 0x0804}, {65, 0x0404}, {66, 0}, {69, 0x041E}};
   for (auto c : cases) EXPECT_EQ(Zent::LanguageCodeToLANGID(c.code), c.id) << c.code;
-  for (int code : {70, 1000, -1}) {
-    try {
-      Zent::LanguageCodeToLANGID(code);
-      ADD_FAILURE() << code;
-    } catch (Zent::CInternalError* e) {
-      EXPECT_EQ(e->GetLine(), 720);
-      EXPECT_STREQ(e->GetSourceFile(), L"Zentile/Src/ResourceInfo");
-      e->Delete();
-    }
-  }
+  for (int code : {70, 1000, -1})
+    EXPECT_ASSERTION_AT(Zent::LanguageCodeToLANGID(code), L"Zentile/Src/ResourceInfo", 720);
 }
 
 TEST(ResourceBase, LanguageCodeNeedsInitializeAndTablesAreAbsent) {

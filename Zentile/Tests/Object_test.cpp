@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "AssertionProbe.h"
 #include "Zentile.h"
 
 namespace {
@@ -70,15 +71,11 @@ TEST(CPtr, NullPointersReleaseQuietlyAndAssertOnDereference) {
     const char* function;
   } cases[] = {{289, "operator->"}, {282, "operator*"}};
   for (auto c : cases) {
-    try {
+    auto call = [&] {
       if (c.line == 289) empty->First();
       else (*empty).First();
-      ADD_FAILURE();
-    } catch (Zent::CInternalError* e) {
-      EXPECT_EQ(e->GetLine(), c.line);
-      EXPECT_STREQ(e->GetSourceFile(), L"Zentile/Inc/Object");
-      e->Delete();
-    }
+    };
+    EXPECT_ASSERTION_AT(call(), L"Zentile/Inc/Object", c.line);
   }
 }
 
@@ -115,15 +112,8 @@ TEST(CPtr, CopiesOnManyThreadsDestroyExactlyOnce) {
 
 TEST(IObject, DefaultSerializeIsAnAssertion) {
   Zent::CPtr<IFirst> p(new CBoth);
-  try {
-    alignas(8) char storage[64];
-    p->Serialize(reinterpret_cast<Zent::CArchive&>(storage));
-    ADD_FAILURE();
-  } catch (Zent::CInternalError* e) {
-    EXPECT_EQ(e->GetLine(), 30);
-    EXPECT_STREQ(e->GetSourceFile(), L"Zentile/Inc/Object");
-    e->Delete();
-  }
+  alignas(8) char storage[64];
+  EXPECT_ASSERTION_AT(p->Serialize(reinterpret_cast<Zent::CArchive&>(storage)), L"Zentile/Inc/Object", 30);
 }
 
 }  // namespace

@@ -122,15 +122,8 @@ TEST(Locale, AnswersOfTheEmulation) {
     wchar_t* buffer;
     int size, line;
   } bad[] = {{11, buffer, 0, 2325}, {11, nullptr, 10, 2326}, {0x1234, buffer, 10, 2345}};
-  for (auto c : bad) {
-    try {
-      GetLocaleInfoW(0, c.kind, c.buffer, c.size);
-      ADD_FAILURE() << c.line;
-    } catch (Zent::CInternalError* e) {
-      EXPECT_EQ(e->GetLine(), c.line);
-      e->Delete();
-    }
-  }
+  for (auto c : bad)
+    EXPECT_EQ(c.line, ZentTest::CatchAssertion([&] { GetLocaleInfoW(0, c.kind, c.buffer, c.size); }).Line);
   EXPECT_EQ(GetACP(), 1252u);
   EXPECT_EQ(GetOEMCP(), 1252u);
   EXPECT_EQ(GetSystemDefaultLangID(), 1033);
