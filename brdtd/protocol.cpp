@@ -35,6 +35,13 @@ CommandRequest::~CommandRequest() { free(m_body); }
 CommandRequest::ReadResult CommandRequest::readFrom(int socket) {
   uint8_t h[BRDT_HEADER_SIZE];
   if (readFully(socket, h, sizeof h) != sizeof h) return READ_SHORT;
+  ReadResult result = takeHeader(h);
+  if (result != READ_OK || m_length == 0) return result;
+  m_remaining = readFully(socket, m_body, m_length);
+  return READ_OK;
+}
+
+CommandRequest::ReadResult CommandRequest::takeHeader(const uint8_t* h) {
   m_opcode = static_cast<uint16_t>((h[0] << 8) | h[1]);
   m_reserved = static_cast<uint16_t>((h[2] << 8) | h[3]);
   m_length = (static_cast<uint32_t>(h[4]) << 24) | (static_cast<uint32_t>(h[5]) << 16) |
@@ -46,7 +53,6 @@ CommandRequest::ReadResult CommandRequest::readFrom(int socket) {
     sl::out::printf("\nInsufficient memory creating command Data");
     return READ_NO_MEMORY;
   }
-  m_remaining = readFully(socket, m_body, m_length);
   return READ_OK;
 }
 

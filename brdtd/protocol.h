@@ -44,6 +44,12 @@ class CommandRequest {
   // Reads one request. A body cut short keeps only the bytes that arrived
   // (remaining counts them, the rest is zero).
   ReadResult readFrom(int socket);
+  // The same in steps, for a reader that waits on many connections: the
+  // 8 header bytes, then the body's bytes as they arrive. READ_OK from
+  // takeHeader means a body of length() bytes is to come into body().
+  ReadResult takeHeader(const uint8_t* header);
+  uint8_t* body() { return m_body; }
+  void bodyArrived(uint32_t count) { m_remaining = count; }
   // Builds a request in memory (tests, the client).
   void assign(uint16_t opcode, const uint8_t* body, uint32_t length);
 

@@ -5,12 +5,16 @@
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <deque>
 #include <new>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 #include "brdt/sl_clock.h"
 #include "brdt/sl_cmd.h"
@@ -28,10 +32,80 @@ const size_t kHandlerStack = 1024 * 1024;
 struct ClientConnection {
   int socket;
   pthread_t thread;
-  CommandHandler* handler;
-  pthread_t handlerThread;
   CommandServer* server;
+  CommandRequest* request;  // read whole (or as far as the client sent it)
+  CommandRequest::ReadResult read;
 };
+
+// A connection whose request is still arriving.
+struct PendingRequest {
+  int socket;
+  uint64_t deadline;  // ms of the monotonic clock: the whole request's time
+  uint8_t header[BRDT_HEADER_SIZE];
+  uint32_t headerBytes;
+  uint32_t bodyBytes;
+  CommandRequest* request;
+  CommandRequest::ReadResult read;
+  bool complete;
+};
+
+// Connections read or waiting for a handler at once; more stay in the
+// listen backlog.
+const size_t kMaxWaiting = 1024;
+
+uint64_t nowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+// Takes what has arrived without waiting; complete once the request is
+// whole, the client closed its side or the read failed.
+void readAvailable(PendingRequest& p) {
+  while (!p.complete) {
+    uint8_t* into;
+    uint32_t wanted;
+    if (p.headerBytes < BRDT_HEADER_SIZE) {
+      into = p.header + p.headerBytes;
+      wanted = BRDT_HEADER_SIZE - p.headerBytes;
+    } else {
+      into = p.request->body() + p.bodyBytes;
+      wanted = p.request->length() - p.bodyBytes;
+    }
+    ssize_t n = recv(p.socket, into, wanted, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      p.complete = true;
+      break;
+    }
+    if (p.headerBytes < BRDT_HEADER_SIZE) {
+      p.headerBytes += static_cast<uint32_t>(n);
+      if (p.headerBytes == BRDT_HEADER_SIZE) {
+        p.read = p.request->takeHeader(p.header);
+        if (p.read != CommandRequest::READ_OK || p.request->length() == 0) p.complete = true;
+      }
+    } else {
+      p.bodyBytes += static_cast<uint32_t>(n);
+      if (p.bodyBytes == p.request->length()) p.complete = true;
+    }
+  }
+}
+
+// The request as far as it came: a header cut short is no request, a body
+// cut short keeps the bytes that arrived.
+void finishReading(PendingRequest& p) {
+  if (p.headerBytes < BRDT_HEADER_SIZE) p.read = CommandRequest::READ_SHORT;
+  p.request->bodyArrived(p.bodyBytes);
+  // The handler answers with plain blocking writes.
+  int flags = fcntl(p.socket, F_GETFL, 0);
+  if (flags >= 0) fcntl(p.socket, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+void closeConnection(int socket) {
+  shutdown(socket, SHUT_RDWR);
+  ::close(socket);
+}
 
 bool startThread(pthread_t* id, size_t stack, bool detached, void* (*body)(void*), void* arg) {
   pthread_attr_t attr;
@@ -64,12 +138,15 @@ bool peerUid(int socket, uid_t* uid) {
 
 bool brdtPeerAllowed(uid_t uid) { return uid == 0 || uid == 1000 || uid == 2000; }
 
-void processConnection(int socket, const ServerLimits& limits) {
+static bool peerAllowed(int socket) {
   uid_t uid = 0;
-  if (!peerUid(socket, &uid) || !brdtPeerAllowed(uid)) {
-    sl::out::printf("\nConnection refused for uid %d", static_cast<int>(uid));
-    return;
-  }
+  if (peerUid(socket, &uid) && brdtPeerAllowed(uid)) return true;
+  sl::out::printf("\nConnection refused for uid %d", static_cast<int>(uid));
+  return false;
+}
+
+void processConnection(int socket, const ServerLimits& limits) {
+  if (!peerAllowed(socket)) return;
   // A client that stops half-way must not hold its thread for ever.
   struct timeval tv;
   tv.tv_sec = static_cast<time_t>(limits.receiveTimeoutMs / 1000);
@@ -82,6 +159,10 @@ void processConnection(int socket, const ServerLimits& limits) {
     return;
   }
   CommandRequest::ReadResult read = request->readFrom(socket);
+  answerRequest(socket, request, read);
+}
+
+void answerRequest(int socket, CommandRequest* request, CommandRequest::ReadResult read) {
   CommandResponse* response = new (std::nothrow) CommandResponse(request->opcode());
   if (!response) {
     sl::out::printf("\nInsufficient memory creating command Response");
@@ -122,11 +203,11 @@ void processConnection(int socket, const ServerLimits& limits) {
 }
 
 CommandServer::CommandServer()
-    : m_running(1), m_socket(-1), m_maxFd(-1), m_active(0), m_stopping(false), m_listening(false) {
+    : m_running(1), m_socket(-1), m_maxFd(-1), m_active(0), m_waiting(0), m_stopping(false), m_listening(false) {
   FD_ZERO(&m_master);
   FD_ZERO(&m_working);
   m_wake[0] = m_wake[1] = -1;
-  if (pipe2(m_wake, O_CLOEXEC) != 0) m_wake[0] = m_wake[1] = -1;
+  if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) m_wake[0] = m_wake[1] = -1;
 }
 
 CommandServer::~CommandServer() {
@@ -206,49 +287,110 @@ bool CommandServer::listen() {
 }
 
 void CommandServer::serve() {
+  // Requests are read here, from every connection at once, each within its
+  // own deadline from accept; only whole requests take one of the handler
+  // threads, so idle or slow clients cannot keep others waiting.
+  std::vector<PendingRequest> reading;
+  std::deque<PendingRequest> ready;
+  std::vector<struct pollfd> polled;
   while (m_running) {
-    m_working = m_master;
     sl::out::flush();
-    if (select(m_maxFd + 1, &m_working, nullptr, nullptr, nullptr) < 0) {
+    uint64_t now = nowMs();
+    int timeout = -1;
+    for (const PendingRequest& p : reading) {
+      int left = p.deadline > now ? static_cast<int>(p.deadline - now) : 0;
+      if (timeout < 0 || left < timeout) timeout = left;
+    }
+    polled.clear();
+    polled.push_back({m_wake[0], POLLIN, 0});
+    bool accepting = reading.size() + ready.size() < kMaxWaiting;
+    polled.push_back({accepting ? m_socket : -1, POLLIN, 0});
+    for (const PendingRequest& p : reading) polled.push_back({p.socket, POLLIN, 0});
+    if (poll(polled.data(), polled.size(), timeout) < 0) {
       if (errno != EINTR) sl::out::printf("\nSelect failed");
       continue;
     }
-    if (m_wake[0] >= 0 && FD_ISSET(m_wake[0], &m_working)) break;
-    if (!FD_ISSET(m_socket, &m_working)) continue;
-    {
-      // Connections over the limit wait in the listen backlog.
-      std::unique_lock<std::mutex> lock(m_mutex);
-      m_cond.wait(lock, [this] { return m_stopping || m_active < static_cast<int>(limits.maxConnections); });
+    if (polled[0].revents) {
+      char drained[64];
+      while (read(m_wake[0], drained, sizeof drained) > 0) {
+      }
+      std::lock_guard<std::mutex> lock(m_mutex);
       if (m_stopping) break;
     }
-    int fd = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      // The socket is non-blocking: another wake-up may find nothing.
-      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-        sl::out::printf("\nError accepting incoming BRDT connection request");
-      continue;
+    now = nowMs();
+    for (size_t i = 0; i < reading.size(); ++i) {
+      PendingRequest& p = reading[i];
+      if (polled[i + 2].revents) readAvailable(p);
+      if (p.complete || now >= p.deadline) {
+        finishReading(p);
+        ready.push_back(p);
+        reading[i] = reading.back();
+        polled[i + 2] = polled[reading.size() + 1];
+        reading.pop_back();
+        --i;
+      }
     }
-    ClientConnection* c = new (std::nothrow) ClientConnection{fd, pthread_t(), nullptr, pthread_t(), this};
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      ++m_active;
+    if (polled[1].revents & POLLIN) {
+      while (reading.size() + ready.size() < kMaxWaiting) {
+        int fd = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+          // Non-blocking: another wake-up may find nothing.
+          if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            sl::out::printf("\nError accepting incoming BRDT connection request");
+          break;
+        }
+        if (!peerAllowed(fd)) {
+          closeConnection(fd);
+          continue;
+        }
+        CommandRequest* request = new (std::nothrow) CommandRequest;
+        if (!request) {
+          sl::out::printf("\nInsufficient memory creating command Request");
+          closeConnection(fd);
+          continue;
+        }
+        PendingRequest p = {fd, nowMs() + limits.receiveTimeoutMs, {}, 0, 0, request, CommandRequest::READ_OK, false};
+        reading.push_back(p);
+      }
     }
-    if (!c || !startThread(&c->thread, kConnectionStack, true, connectionThread, c)) {
-      sl::out::printf("\nError creating client thread for connection socket: %d", fd);
-      shutdown(fd, SHUT_RDWR);
-      ::close(fd);
-      delete c;
-      connectionEnded();
+    while (!ready.empty()) {
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_active >= static_cast<int>(limits.maxConnections)) break;
+        ++m_active;
+      }
+      PendingRequest p = ready.front();
+      ready.pop_front();
+      ClientConnection* c = new (std::nothrow) ClientConnection{p.socket, pthread_t(), this, p.request, p.read};
+      if (!c || !startThread(&c->thread, kConnectionStack, true, connectionThread, c)) {
+        sl::out::printf("\nError creating client thread for connection socket: %d", p.socket);
+        closeConnection(p.socket);
+        delete p.request;
+        delete c;
+        connectionEnded();
+      }
     }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_waiting = static_cast<int>(reading.size() + ready.size());
   }
+  // Stopped: requests not yet handled are dropped unanswered.
+  for (PendingRequest& p : reading) {
+    closeConnection(p.socket);
+    delete p.request;
+  }
+  for (PendingRequest& p : ready) {
+    closeConnection(p.socket);
+    delete p.request;
+  }
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_waiting = 0;
 }
 
 void* CommandServer::connectionThread(void* arg) {
   ClientConnection* c = static_cast<ClientConnection*>(arg);
   if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) sl::out::printf("\nFailed to ignore SIGPIPE");
-  processConnection(c->socket, c->server->limits);
-  shutdown(c->socket, SHUT_RDWR);
-  ::close(c->socket);
+  answerRequest(c->socket, c->request, c->read);
+  closeConnection(c->socket);
   CommandServer* server = c->server;
   delete c;
   server->connectionEnded();
@@ -258,6 +400,13 @@ void* CommandServer::connectionThread(void* arg) {
 void CommandServer::connectionEnded() {
   std::lock_guard<std::mutex> lock(m_mutex);
   --m_active;
+  // A handler thread is free: the accepting thread may start the next. Under
+  // the lock, since stop() may destroy the server once the count is 0.
+  if (m_wake[1] >= 0) {
+    char b = 0;
+    while (write(m_wake[1], &b, 1) < 0 && errno == EINTR) {
+    }
+  }
   m_cond.notify_all();
 }
 
@@ -268,7 +417,7 @@ bool CommandServer::listening() {
 
 int CommandServer::activeConnections() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_active;
+  return m_active + m_waiting;
 }
 
 void* CommandServer::threadBody(void* arg) {

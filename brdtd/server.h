@@ -1,5 +1,6 @@
-// The daemon's server: one listening UNIX socket, one thread per
-// connection, one joined handler thread per validated request.
+// The daemon's server: one listening UNIX socket whose thread reads every
+// request, one thread per whole request, one joined handler thread per
+// validated request.
 #ifndef BRDTD_SERVER_H
 #define BRDTD_SERVER_H
 
@@ -10,6 +11,8 @@
 #include <sys/select.h>
 #include <sys/types.h>
 
+#include "protocol.h"
+
 // The phone's fixed path of the socket (resolved through SL-Root).
 extern const char* const BRDT_SOCKET_PATH;
 // Users that may drive the daemon: root, system and shell.
@@ -18,8 +21,8 @@ bool brdtPeerAllowed(uid_t uid);
 const gid_t BRDT_SOCKET_GROUP = 1000;
 
 struct ServerLimits {
-  uint32_t receiveTimeoutMs = 5000;  // a request must arrive within this
-  uint32_t maxConnections = 32;      // served at once; more wait in the backlog
+  uint32_t receiveTimeoutMs = 5000;  // the whole request must arrive within this from accept
+  uint32_t maxConnections = 32;      // requests handled at once; more wait their turn
 };
 
 class CommandServer {
@@ -39,6 +42,7 @@ class CommandServer {
 
   // Ends serve() and waits until every connection has been answered.
   void stop();
+  // Connections being read, waiting for a handler or being handled.
   int activeConnections();
   // True once listen() succeeded.
   bool listening();
@@ -57,7 +61,8 @@ class CommandServer {
   int m_wake[2];
   std::mutex m_mutex;
   std::condition_variable m_cond;
-  int m_active;
+  int m_active;   // handler threads running
+  int m_waiting;  // connections being read or waiting for a handler thread
   bool m_stopping;
   bool m_listening;
 };
@@ -65,6 +70,9 @@ class CommandServer {
 // Serves one accepted connection: the peer check, one request, one
 // response. The socket is left open for the caller.
 void processConnection(int socket, const ServerLimits& limits);
+// Handles a request read from the connection and sends the response; takes
+// the request (deleted), leaves the socket open.
+void answerRequest(int socket, CommandRequest* request, CommandRequest::ReadResult read);
 
 // Start-up of the power state: debugfs for the charger type, the wake lock
 // and the memory-suspend state.

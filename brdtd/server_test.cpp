@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "brdt/sl_clock.h"
 #include "brdt/sl_cmd.h"
@@ -123,30 +124,89 @@ TEST(Server, HalfSentRequestDoesNotHoldUpOthersAndTimesOut) {
   close(partBody);
 }
 
-TEST(Server, ConnectionsBeyondTheLimitWaitTheirTurn) {
+// Holds its handler thread until released; answers one byte.
+std::atomic<bool> g_released(false);
+class HeldHandler : public CommandHandler {
+ public:
+  bool validateAndParseBody() override { return true; }
+  void execute() override {
+    while (!g_released) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    m_response->writeU8(0x48);
+  }
+};
+CommandHandler* makeHeld() { return new HeldHandler; }
+
+int sendRequest(TestDaemon& d, uint16_t opcode, const Bytes& body) {
+  int s = d.connect();
+  Bytes req = requestBytes(opcode, body);
+  if (s >= 0 && send(s, req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size())) {
+    close(s);
+    return -1;
+  }
+  return s;
+}
+
+TEST(Server, RequestsBeyondTheLimitWaitTheirTurn) {
   ServerLimits limits;
   limits.maxConnections = 2;
   TestDaemon d(limits);
-  ScopedHandler quick(0x0026, makeQuick);
-  int a = d.connect(), b = d.connect();
+  ScopedHandler held(0x0026, makeHeld);
+  ScopedHandler quick(0x0027, makeQuick);
+  g_released = false;
+  int a = sendRequest(d, 0x0026, {}), b = sendRequest(d, 0x0026, {});
   ASSERT_GE(a, 0);
   ASSERT_GE(b, 0);
   for (int i = 0; i < 2000 && d.server().activeConnections() < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  int c = d.connect();
+  // Both handler threads are taken: a third request waits, read but unanswered.
+  int c = sendRequest(d, 0x0027, {3});
   ASSERT_GE(c, 0);
-  Bytes req = requestBytes(0x0026, {3});
-  ASSERT_EQ(send(c, req.data(), req.size(), MSG_NOSIGNAL), static_cast<ssize_t>(req.size()));
   EXPECT_FALSE(readable(c, 200));
-  EXPECT_EQ(d.server().activeConnections(), 2);
-  shutdown(a, SHUT_WR);
-  EXPECT_EQ(hex(readReply(a).raw), "030000000000ffff");
-  EXPECT_EQ(hex(readReply(c).raw), "0000010001000026" "03");
+  EXPECT_EQ(d.server().activeConnections(), 3);
+  g_released = true;
+  EXPECT_EQ(hex(readReply(a).raw), "0000010001000026" "48");
+  EXPECT_EQ(hex(readReply(b).raw), "0000010001000026" "48");
+  EXPECT_EQ(hex(readReply(c).raw), "0000010001000027" "03");
   close(a);
-  close(c);
-  shutdown(b, SHUT_WR);
-  readReply(b);
   close(b);
+  close(c);
+}
+
+// Connections that send nothing, or a byte now and then, hold no handler
+// thread: a normal request is answered at once, and the slow ones end at
+// the deadline of their whole request, not of each read.
+TEST(Server, IdleAndTricklingClientsDoNotStarveOthers) {
+  ServerLimits limits;
+  limits.receiveTimeoutMs = 1500;
+  TestDaemon d(limits);
+  ScopedHandler quick(0x0026, makeQuick);
+  std::vector<int> idle, trickling;
+  for (int i = 0; i < 50; ++i) idle.push_back(d.connect());
+  for (int i = 0; i < 50; ++i) trickling.push_back(d.connect());
+  std::atomic<bool> stop(false);
+  std::thread trickle([&] {
+    Bytes req = requestBytes(0x0026, {1, 2, 3, 4, 5, 6, 7, 8});
+    for (size_t at = 0; at < req.size() && !stop; ++at) {
+      for (int s : trickling) send(s, &req[at], 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto start = std::chrono::steady_clock::now();
+  Reply r = d.send(0x0026, {5});
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(hex(r.raw), "0000010001000026" "05");
+  EXPECT_LT(took.count(), 1000);
+  // Each trickler sent part of its header by the deadline: the unknown opcode.
+  for (int s : trickling) {
+    ASSERT_TRUE(readable(s, 3000));
+    EXPECT_EQ(hex(readReply(s).raw), "030000000000ffff");
+  }
+  stop = true;
+  trickle.join();
+  for (int s : idle) EXPECT_EQ(hex(readReply(s).raw), "030000000000ffff");
+  for (int s : idle) close(s);
+  for (int s : trickling) close(s);
 }
 
 namespace {
