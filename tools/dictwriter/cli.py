@@ -94,6 +94,12 @@ def build(args):
     header.alphabet = order.default_alphabet([i.heading for i in items],
                                              header.headings_language)
     overrides = dict(args.set)
+    # Text fields shape the header's length and so the layout: they are set
+    # before it, so that --set title=... or sound_archive_name=... gives a
+    # sound file; the other fields are set over the finished layout.
+    for name in [n for n, v in overrides.items() if isinstance(v, str)]:
+        if isinstance(getattr(header, name, None), str):
+            setattr(header, name, overrides.pop(name))
     if args.kind == "tsd":
         items, page_hook, tables_hook = corrupt.apply_tsd(args.corrupt, items)
         layout = write_tsd(items, header, annotation=f.get("annotation", ""),

@@ -91,8 +91,10 @@ def parse(text):
         headings.clear()
         body.clear()
 
-    for number, raw in enumerate(text.splitlines(), 1):
-        line = raw.rstrip("\r\n")
+    # Lines end at LF or CR LF only: U+0085, U+2028 and the like belong to
+    # the article text.
+    for number, raw in enumerate(text.split("\n"), 1):
+        line = raw[:-1] if raw.endswith("\r") else raw
         if not line.strip():
             continue
         if line[0] in " \t":
@@ -106,9 +108,12 @@ def parse(text):
             if key is None:
                 raise ValueError("line %d: unknown field %r" % (number, name))
             value = value.strip()
-            if len(value) >= 2 and value[0] == value[-1] == '"':
+            quoted = len(value) >= 2 and value[0] == value[-1] == '"'
+            if quoted:
                 value = value[1:-1]
-            source.fields[key] = int(value) if key in NUMERIC else (value or True)
+            # A field without a value is a flag (#SORTED); a quoted one is
+            # text, empty or not.
+            source.fields[key] = int(value) if key in NUMERIC else (value if value or quoted else True)
             continue
         if body:
             flush()

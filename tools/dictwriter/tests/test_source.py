@@ -1,10 +1,12 @@
+import contextlib
+import io
 import os
 import sys
 import tempfile
 import unittest
 
 from dictwriter import cli, order, source
-from dictwriter.tests import reader
+from dictwriter.tests import check, reader
 
 SOURCE = """\ufeff#NAME "Test pair"
 #INDEX_LANGUAGE "English"
@@ -22,6 +24,11 @@ Apple
 ap{-}ply
 \t[m1]to apply[/m]
 """
+
+
+def quiet_check(args):
+    with contextlib.redirect_stdout(io.StringIO()):
+        return check.main(args)
 
 
 class SourceTest(unittest.TestCase):
@@ -49,6 +56,29 @@ class SourceTest(unittest.TestCase):
         for data in (SOURCE.encode("utf-8"), SOURCE.encode("utf-16-le"),
                      SOURCE.encode("utf-16-be"), SOURCE.lstrip("\ufeff").encode("utf-8")):
             self.assertEqual(len(source.parse(source.decode(data)).items), 4)
+
+    def test_lines_end_only_at_line_feeds(self):
+        # Unicode line breaks and the file, group and record separators are
+        # article text; a CR before the LF is not.
+        for mark in ("\u0085", "\u2028", "\u2029", "\x1c", "\x1d", "\x1e", "\x0b", "\x0c"):
+            src = source.parse("word\r\n\tone%stwo\r\n\tthree\n" % mark)
+            self.assertEqual([(i.heading, i.article) for i in src.items],
+                             [("word", "one%stwo\nthree" % mark)], repr(mark))
+
+    def test_text_fields_set_from_the_command_line_keep_the_file_sound(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            src = os.path.join(tmp, "s.txt")
+            with open(src, "w", encoding="utf-8") as f:
+                f.write('#ANNOTATION ""\nword\n\tx\n')
+            for kind in ("tsd", "tud"):
+                out = os.path.join(tmp, "s." + kind)
+                self.assertEqual(cli.main([kind, src, "-o", out, "--set", "sound_archive_name=Sounds.tsa",
+                                           "--set", "title=Another title"]), 0)
+                self.assertEqual(quiet_check([out]), 0, kind)
+
+    def test_empty_quoted_field_is_empty_text(self):
+        src = source.parse('#ANNOTATION ""\n#SORTED\nword\n\tx\n')
+        self.assertEqual(src.fields, {"annotation": "", "sorted": True})
 
     def test_errors(self):
         for text in ("\tarticle first\n", "#NOPE 1\nword\n\tx\n", "a{b\n\tx\n"):
@@ -133,6 +163,14 @@ class CommandLineTest(unittest.TestCase):
             self.assertEqual([rd.article(e[1]) for e in chain],
                              ["\u00c9T\u00c9", "AB", "AB2", "B"])
             self.assertEqual(rd.f["lang_h"], 1036)
+            # The check reads a file in its helper's order, not the plain one.
+            english = os.path.join(tmp, "en.tsd")
+            helper = os.path.join(tmp, "longest-first")
+            self.assertEqual(cli.main(["tsd", src, "-o", english, "--index-language", "English",
+                                       "--sort-helper", helper, "--leaf-entries", "1",
+                                       "--node-entries", "2"]), 0)
+            self.assertEqual(quiet_check([english]), 1)
+            self.assertEqual(quiet_check(["--sort-helper", helper, english]), 0)
             for name in ("fails", "drops", "wrong-language"):
                 self.assertEqual(cli.main(["tsd", src, "-o", out, "--index-language", "German",
                                            "--sort-helper", os.path.join(tmp, name)]), 1, name)
