@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -63,6 +64,7 @@ bool exchange(const std::string& path, const Bytes& request) {
 void runClients(benchmark::State& state, const std::string& path, int clients, int each) {
   const Bytes request = requestBytes(0x0026, {0x5A});
   std::vector<double> all;
+  std::atomic<int> failed(0);
   for (auto _ : state) {
     std::vector<std::vector<double>> per(clients);
     std::vector<std::thread> threads;
@@ -70,12 +72,20 @@ void runClients(benchmark::State& state, const std::string& path, int clients, i
       threads.emplace_back([&, c] {
         for (int i = 0; i < each; ++i) {
           auto t0 = Clock::now();
-          if (!exchange(path, request)) return;
+          if (!exchange(path, request)) {
+            ++failed;
+            return;
+          }
           per[c].push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
       });
     for (std::thread& t : threads) t.join();
     for (auto& v : per) all.insert(all.end(), v.begin(), v.end());
+  }
+  // A row that timed fewer exchanges than asked would compare nothing.
+  if (failed > 0) {
+    state.SkipWithError((std::to_string(failed.load()) + " clients stopped on a failed exchange").c_str());
+    return;
   }
   state.SetItemsProcessed(static_cast<int64_t>(all.size()));
   report(state, all);
@@ -103,7 +113,19 @@ void BM_SocatEchoRoundTrip(benchmark::State& state) {
     execlp("socat", "socat", listen.c_str(), "PIPE", static_cast<char*>(nullptr));
     _exit(127);
   }
-  for (int i = 0; i < 2000 && access(path.c_str(), F_OK) != 0; ++i) usleep(1000);
+  // The socket file appears before socat accepts: wait for a real echo.
+  const Bytes probe = requestBytes(0x0026, {0x5A});
+  bool answering = false;
+  for (int i = 0; i < 2000 && !answering; ++i) {
+    answering = access(path.c_str(), F_OK) == 0 && exchange(path, probe);
+    if (!answering) usleep(1000);
+  }
+  if (!answering) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    state.SkipWithError("socat echo did not answer");
+    return;
+  }
   int clients = static_cast<int>(state.range(0));
   runClients(state, path, clients, clients == 1 ? 1000 : 2000 / clients);
   kill(pid, SIGTERM);
