@@ -1,5 +1,6 @@
 // Virtual memory and private heaps.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -203,6 +204,23 @@ TEST(VirtualMemory, UnsupportedProtectionsAreAssertions) {
       e->Delete();
     }
   }
+}
+
+TEST(VirtualMemory, AnAddressMappedByOthersIsRefusedNotReplaced) {
+  char* other = static_cast<char*>(mmap(0, 2 * page(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(other, MAP_FAILED);
+  other[0] = 'k';
+  other[page()] = 'p';
+  for (char* at : {other, other + page()}) {
+    EXPECT_EQ(VirtualAlloc(at, page(), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  }
+  EXPECT_EQ(other[0], 'k');
+  EXPECT_EQ(other[page()], 'p');
+  munmap(other, 2 * page());
+  // A free address is taken as asked.
+  char* free = static_cast<char*>(VirtualAlloc(other, page(), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  EXPECT_EQ(free, other);
+  if (free) EXPECT_EQ(VirtualFree(free, 0, MEM_RELEASE), TRUE);
 }
 
 TEST(VirtualMemoryDeathTest, DecommitOfOnePageMakesTheWholeRegionInaccessible) {

@@ -71,7 +71,9 @@ int toProtection(DWORD protection) {
 LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protection) {
   int flags = MAP_PRIVATE | MAP_ANONYMOUS;
   if (allocationType & MEM_RESERVE) flags |= MAP_NORESERVE;
-  if (address) flags |= MAP_FIXED;
+  // An address outside our regions may hold someone else's mapping: never
+  // replace it. Kernels without the flag take the address as a hint only.
+  if (address) flags |= MAP_FIXED_NOREPLACE;
   int prot = toProtection(protection);
   SIZE_T rounded = roundToPage(size);
 
@@ -83,6 +85,10 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
     return address;
   }
   void* mapped = mmap(address, rounded, prot, flags, -1, 0);
+  if (address && (mapped == MAP_FAILED || mapped != address)) {
+    if (mapped != MAP_FAILED) munmap(mapped, rounded);
+    return 0;
+  }
   ZENT_ASSERT_AT(mapped != MAP_FAILED, "VirtualAlloc", VIRTUAL_SOURCE, 150);
   CRegion* r = static_cast<CRegion*>(malloc(sizeof(CRegion)));
   if (!r) {
