@@ -115,9 +115,10 @@ void BM_SocatEchoRoundTrip(benchmark::State& state) {
   }
   // The socket file appears before socat accepts: wait for a real echo.
   const Bytes probe = requestBytes(0x0026, {0x5A});
+  const std::string& echo = path;
   bool answering = false;
   for (int i = 0; i < 2000 && !answering; ++i) {
-    answering = access(path.c_str(), F_OK) == 0 && exchange(path, probe);
+    answering = access(echo.c_str(), F_OK) == 0 && exchange(echo, probe);
     if (!answering) usleep(1000);
   }
   if (!answering) {
