@@ -38,7 +38,6 @@ DWORD readU32(const BYTE* p) {
   return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
          static_cast<DWORD>(p[3]) << 24;
 }
-WORD readU16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
 
 // The file's length, or false when it cannot be asked.
 bool fileLength(const Zent::CUnicodeString& path, ULONGLONG& length) {

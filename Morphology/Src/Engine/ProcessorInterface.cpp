@@ -145,7 +145,8 @@ Zent::CPtr<IGrammarValue> CLanguageDictionaries::CreateGrammarValue(const int* v
   for (int i = 0; i < count; ++i) ZENT_ASSERT(values[i] >= 0 && values[i] < GetGrammemesCount(i));
   if (values[0] == 0 || !IsValidPartOfSpeech(values[0], values[1])) return Zent::CPtr<IGrammarValue>();
   Zent::CArray<int> indexes;
-  for (int i = 0; i < count; ++i) indexes.Add(values[i]);
+  // Categories past the given ones stay undefined.
+  for (int i = 0; i < GetGrammarCategoriesCount(); ++i) indexes.Add(i < count ? values[i] : 0);
   return Zent::CPtr<IGrammarValue>(new CGrammarValueImpl(CGrammarValue(&masksTable(), indexes)));
 }
 
