@@ -34,7 +34,12 @@ unsigned nextRandom(unsigned& seed) {
   return (seed >> 8) & 0xFFFFFF;
 }
 
+struct Started {
+  Started() { InitStringsCompare(); }
+};
+
 std::vector<std::wstring> makeWords(const Language& language, size_t count) {
+  static Started started;  // MakeUpper needs the tables, whichever side runs first
   unsigned seed = 12345;
   size_t pool = wcslen(language.letters);
   std::vector<std::wstring> words;
@@ -70,10 +75,6 @@ std::vector<std::u16string> utf16Words(const std::vector<std::wstring>& words) {
   }
   return out;
 }
-
-struct Started {
-  Started() { InitStringsCompare(); }
-};
 
 const size_t pairCount = 4096;
 const size_t sortCount = 100000;

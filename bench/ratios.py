@@ -11,18 +11,19 @@ import json
 import os
 import sys
 
-# (work, our benchmark, anchor benchmark, anchor's name, time); "real" for
-# the ones that measure threads, outside programs or wall-clock waits, "cpu"
-# for the work of this process alone (steadier on a shared machine).
+# (work, our benchmark, anchor benchmark, anchor's name, time); "real" where
+# the anchor is an outside program (its time is not this process's), "cpu"
+# for the rest (per thread; steadier on a shared machine, and the kernel's
+# time on the process's behalf counts too).
 ROWS = [
     ("string allocator, 64 allocations and frees, 1 thread", "BM_StringAllocator/real_time/threads:1",
-     "BM_Malloc/real_time/threads:1", "glibc malloc", "real"),
+     "BM_Malloc/real_time/threads:1", "glibc malloc", "cpu"),
     ("string allocator, 8 threads", "BM_StringAllocator/real_time/threads:8",
-     "BM_Malloc/real_time/threads:8", "glibc malloc", "real"),
+     "BM_Malloc/real_time/threads:8", "glibc malloc", "cpu"),
     ("private heap, 1 thread", "BM_PrivateHeap/real_time/threads:1", "BM_Malloc/real_time/threads:1",
-     "glibc malloc", "real"),
+     "glibc malloc", "cpu"),
     ("private heap, 8 threads", "BM_PrivateHeap/real_time/threads:8", "BM_Malloc/real_time/threads:8",
-     "glibc malloc", "real"),
+     "glibc malloc", "cpu"),
     ("WideCharToMultiByte to UTF-8, 1 MB", "encodeWin32/utf8Cyrillic", "encodeIconvUtf8", "iconv", "cpu"),
     ("MultiByteToWideChar from UTF-8, 1 MB", "decodeWin32/utf8Cyrillic", "decodeIconvUtf8", "iconv", "cpu"),
     ("MultiByteToWideChar cp1251", "decodeWin32/cp1251", "decodeIconv/cp1251", "iconv", "cpu"),
@@ -45,8 +46,8 @@ ROWS = [
     ("sort of 100k words, Czech", "BM_EngineSort100k/2", "BM_IcuSort100k/2", "ICU", "cpu"),
     ("sort of 100k words, Spanish", "BM_EngineSort100k/3", "BM_IcuSort100k/3", "ICU", "cpu"),
     ("libTavimoEngineDyn load to ready", "BM_EngineLibraryLoad/iterations:20",
-     "BM_IcuLoadAndFirstConverter/iterations:20", "ICU load + first converter", "real"),
-    ("CArchive records on disk", "BM_ArchiveDiskFile", "BM_StdioSameRecords", "stdio", "real"),
+     "BM_IcuLoadAndFirstConverter/iterations:20", "ICU load + first converter", "cpu"),
+    ("CArchive records on disk", "BM_ArchiveDiskFile", "BM_StdioSameRecords", "stdio", "cpu"),
     ("CopyFileW 200 MB", "BM_CopyFileW/iterations:3", "BM_CpCommand/iterations:3", "cp", "real"),
     ("camera preview frame (convert + rotate)", "BM_PreviewFrame", "BM_LibyuvFrame", "libyuv", "cpu"),
     ("back-screen sharpening, 360 x 640", "BM_SharpenBitmap", "BM_PlainKernel3x3", "plain 3 x 3 kernel loop",
