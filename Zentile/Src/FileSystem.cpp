@@ -265,38 +265,12 @@ void CreateDirectoryPath(const CUnicodeString& path, int mode) {
   if (error != 0) throwFromErrno(error, path);
 }
 
-bool CopyFileTo(const CUnicodeString& destination, const CUnicodeString& source) {
-  if (CopyFileW(source.GetText(), destination.GetText(), FALSE)) return true;
-  int error = errno;
-  CString from = utf8(source);
-  int fd = open(from.GetText(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throwFromErrno(errno, source);
-  close(fd);
-  CString to = utf8(destination);
-  if (!exists(to)) {
-    CUnicodeString folder = GetFolderPart(destination);
-    if (!folder.IsEmpty() && !DirectoryExists(folder)) ThrowFileException(CFileException::BadPath, folder);
-  } else {
-    int out = open(to.GetText(), O_WRONLY | O_CLOEXEC);
-    if (out < 0) ThrowFileException(CFileException::AccessDenied, destination);
-    close(out);
-    unlink(to.GetText());
-  }
-  if (CopyFileW(source.GetText(), destination.GetText(), FALSE)) return true;
-  error = errno ? errno : error;
-  throwFromErrno(error, destination);
-}
-
-// The copy goes to a fresh file beside the destination and is renamed over
-// it, so the old destination survives any failure, and the source is removed
-// only when the new destination is complete.
-bool MoveFileTo(const CUnicodeString& destination, const CUnicodeString& source) {
-  if (IsSamePath(destination, source)) return false;
+// A fresh file beside the destination, opened exclusively with the mode a
+// plain copy would get; throws when none can be made.
+int createTemporaryBeside(const CUnicodeString& destination, CUnicodeString& temporaryPath) {
   CUnicodeString folder = GetFolderPart(destination);
   CUnicodeString stem = folder + L"." + GetPathTitle(destination) + GetPathExtension(destination);
-  CUnicodeString temporaryPath;
   int fd = -1;
-  // A fresh name opened exclusively, with the mode a plain copy would get.
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     CUnicodeString suffix;
     suffix.Format(L".%d.%d", static_cast<int>(getpid()), nextTemporaryNumber());
@@ -310,7 +284,53 @@ bool MoveFileTo(const CUnicodeString& destination, const CUnicodeString& source)
     if (!DirectoryExists(containing)) ThrowFileException(CFileException::BadPath, containing);
     throwFromErrno(error, destination);
   }
+  return fd;
+}
+
+bool CopyFileTo(const CUnicodeString& destination, const CUnicodeString& source) {
+  CString to = utf8(destination);
+  struct stat old;
+  if (stat(to.GetText(), &old) != 0) {
+    if (CopyFileW(source.GetText(), destination.GetText(), FALSE)) return true;
+    int error = errno;
+    int fd = open(utf8(source).GetText(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throwFromErrno(errno, source);
+    close(fd);
+    CUnicodeString folder = GetFolderPart(destination);
+    if (!folder.IsEmpty() && !DirectoryExists(folder)) ThrowFileException(CFileException::BadPath, folder);
+    // No half-written copy is left behind.
+    TryRemoveFile(destination);
+    throwFromErrno(error, destination);
+  }
+  int fd = open(utf8(source).GetText(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throwFromErrno(errno, source);
   close(fd);
+  int out = open(to.GetText(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) ThrowFileException(CFileException::AccessDenied, destination);
+  close(out);
+  // Over an existing file the copy goes to a fresh file beside it, renamed
+  // over it once complete: a copy that fails leaves the old file as it was.
+  CUnicodeString temporaryPath;
+  close(createTemporaryBeside(destination, temporaryPath));
+  CString temporary = utf8(temporaryPath);
+  int error = 0;
+  if (!CopyFileW(source.GetText(), temporaryPath.GetText(), FALSE)) error = errno ? errno : EIO;
+  if (!error && chmod(temporary.GetText(), old.st_mode & 07777) != 0) error = errno;
+  if (!error && rename(temporary.GetText(), to.GetText()) != 0) error = errno;
+  if (error) {
+    TryRemoveFile(temporaryPath);
+    throwFromErrno(error, destination);
+  }
+  return true;
+}
+
+// The copy goes to a fresh file beside the destination and is renamed over
+// it, so the old destination survives any failure, and the source is removed
+// only when the new destination is complete.
+bool MoveFileTo(const CUnicodeString& destination, const CUnicodeString& source) {
+  if (IsSamePath(destination, source)) return false;
+  CUnicodeString temporaryPath;
+  close(createTemporaryBeside(destination, temporaryPath));
   try {
     CopyFileTo(temporaryPath, source);
   } catch (...) {

@@ -318,6 +318,22 @@ TEST(FileSystem, MoveThatCannotCompleteKeepsBothFiles) {
   EXPECT_EQ(names.GetSize(), 2);
 }
 
+TEST(FileSystem, CopyThatCannotCompleteKeepsTheOldDestination) {
+  TempFolder dir;
+  dir.Write("final", "old contents");
+  dir.Write("new", std::string(50000, 'n'));
+  EXPECT_TRUE(ZentTest::RunLimited(
+      [&] {
+        int cause = fileCause([&] { Zent::CopyFileTo(dir.Wide("final"), dir.Wide("new")); });
+        return cause == 1;
+      },
+      false, 10000));
+  EXPECT_EQ(dir.Read("final"), "old contents");
+  Zent::CArray<CUnicodeString> names;
+  Zent::GetFileNames(dir.Wide(""), names, L"*.*");
+  EXPECT_EQ(names.GetSize(), 2);  // no temporary left
+}
+
 TEST(FileSystem, CopyOntoAReadOnlyDestinationIsAccessDenied) {
   TempFolder dir;
   dir.Write("src", "s");
