@@ -22,9 +22,9 @@ bool equalsNoCase(const wchar_t* a, const wchar_t* b) {
   return *a == *b;
 }
 
-int readStopMode(const wchar_t* name) {
+int readStopMode(StopModeSettingReader reader, const wchar_t* name) {
   wchar_t value[32];
-  if (!g_stopModeReader || !g_stopModeReader(name, value, 32)) return StopModeNever;
+  if (!reader || !reader(name, value, 32)) return StopModeNever;
   value[31] = 0;
   if (equalsNoCase(value, L"Always")) return StopModeAlways;
   if (equalsNoCase(value, L"Debug")) return StopModeDebug;
@@ -32,8 +32,17 @@ int readStopMode(const wchar_t* name) {
 }
 
 int cachedStopMode(int& cache, const wchar_t* name) {
+  StopModeSettingReader reader;
+  {
+    CCriticalSectionLock lock(GetErrorsLock());
+    if (cache != 0) return cache;
+    reader = g_stopModeReader;
+  }
+  // Read outside the errors lock: the reader takes the registry's lock, and
+  // a thread that asserts while holding that one waits for the errors lock.
+  int mode = readStopMode(reader, name);
   CCriticalSectionLock lock(GetErrorsLock());
-  if (cache == 0) cache = readStopMode(name);
+  if (cache == 0) cache = mode;
   return cache;
 }
 

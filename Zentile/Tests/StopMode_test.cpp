@@ -4,7 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cwchar>
+#include <mutex>
+#include <thread>
 
 #include "Zentile.h"
 
@@ -85,3 +89,39 @@ TEST(StopModeDeathTest, ErrorModeTrapsCheckErrorsBeforeRaising) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader that takes a lock of its own, as the registry's reader takes the
+// registry lock; the test's threads meet it from both sides.
+std::recursive_mutex g_settingsLock;
+std::atomic<bool> g_readerEntered(false);
+
+bool lockingReader(const wchar_t*, wchar_t* buffer, int size) {
+  g_readerEntered = true;
+  std::lock_guard<std::recursive_mutex> lock(g_settingsLock);
+  wcsncpy(buffer, L"Never", size);
+  return true;
+}
+
+}  // namespace
+
+// One thread reads a stop mode and waits inside the reader for the settings
+// lock; the thread holding that lock asks for the other stop mode. Neither
+// may wait for the other.
+TEST(StopModeDeathTest, ReadingAModeHoldsNoLockThatAnAssertingThreadNeeds) {
+  EXPECT_EXIT(
+      {
+        alarm(10);  // a deadlock ends the child by the signal
+        Zent::SetStopModeSettingReader(lockingReader);
+        std::unique_lock<std::recursive_mutex> held(g_settingsLock);
+        std::thread reading([] { Zent::GetErrorStopMode(); });
+        while (!g_readerEntered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        int mode = Zent::GetAssertStopMode();
+        held.unlock();
+        reading.join();
+        _exit(mode == Zent::StopModeNever ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
