@@ -27,6 +27,11 @@ enum { kDictionaryHeaderSize = 8532, kExtensionKind = 7 };
 DictionaryFileSpec MainDictionary(uint16_t language = 1033, uint16_t modelId = 7);
 DictionaryFileSpec ExtensionDictionary(uint16_t language = 1033, uint16_t modelId = 7);
 
+// A part of a kind built by the system's own dictionary builder from stems
+// {text, G-class list id}, in any order (they are sorted first): the part's
+// bytes, cut out of the one-part file the builder writes.
+std::string BuiltPart(const std::vector<std::pair<std::u16string, uint32_t>>& stems, int kind);
+
 // A data folder for a language's files; names are the base name and the
 // extension ("English", ".zmd").
 class MorphoFolder {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "FixtureKit.h"
+#include "LanguageDictionaries.h"
+#include "ModelTestUtil.h"
+#include "MorphoLanguages.h"
 
 using namespace MorphTest;
 
@@ -51,4 +54,43 @@ TEST(FixtureKit, WritingTwiceGivesTheSameBytes) {
   b.WriteStandard();
   EXPECT_EQ(a.folder().Read("English.zmm"), b.folder().Read("English.zmm"));
   EXPECT_EQ(a.folder().Read("English.zmd"), b.folder().Read("English.zmd"));
+}
+
+TEST(FixtureKit, MultiPartDictionaryFromTheBuilderOpensInAProcessor) {
+  EngineStateGuard guard;
+  Morphology::InitMorphoLanguages();
+  DictionaryFileSpec main = MainDictionary();
+  main.parts[Morphology::DT_Core1] = BuiltPart({{u"dog", 5}, {u"cat", 5}, {u"catch", 5}}, Morphology::DT_Core1);
+  main.parts[Morphology::DT_Periphery] = BuiltPart({{u"zebra", 5}}, Morphology::DT_Periphery);
+  DictionaryFileSpec extension = ExtensionDictionary();
+  extension.parts[kExtensionKind] = BuiltPart({{u"gnu", 5}}, kExtensionKind);
+  MorphoFolder files;
+  files.Write(".zmm", ToyModel().Build());
+  files.Write(".zmd", DictionaryFile(main));
+  files.Write(".zme", DictionaryFile(extension));
+  Zent::CPtr<Morphology::CLanguageDictionaries> processor(new Morphology::CLanguageDictionaries(
+      files.Wide(".zmm"), files.Wide(".zmd"), files.Wide(".zme"), Morphology::StandardDictionaryType, false, 1033));
+  processor->load();
+  ASSERT_TRUE(processor->IsLoaded());
+  EXPECT_TRUE(processor->HasExtensionHeader());
+  const struct {
+    int kind;
+    const char16_t* word;
+    bool found;
+  } cases[] = {
+      {Morphology::DT_Core1, u"cat", true},       {Morphology::DT_Core1, u"catch", true},
+      {Morphology::DT_Core1, u"dog", true},       {Morphology::DT_Core1, u"ca", false},
+      {Morphology::DT_Periphery, u"zebra", true}, {Morphology::DT_Periphery, u"cat", false},
+  };
+  for (const auto& c : cases) {
+    const Morphology::CDictionaryPart* part = processor->GetPart(c.kind);
+    ASSERT_TRUE(part != 0) << c.kind;
+    std::u16string word(c.word);
+    Morphology::CSymbolVariants variants;
+    variants.SetSize(static_cast<int>(word.size()));
+    for (size_t i = 0; i < word.size(); ++i) variants[static_cast<int>(i)].Add(word[i]);
+    Morphology::CPrefixSearchResult result;
+    EXPECT_EQ(c.found, part->FindDictionaryWord(variants, result)) << Narrow(Zent::CUnicodeString(
+        std::wstring(word.begin(), word.end()).c_str()));
+  }
 }
