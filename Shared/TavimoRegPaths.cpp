@@ -30,7 +30,17 @@ Zent::CUnicodeString GetModulePath() {
   return path;
 }
 
+namespace {
+Zent::CUnicodeString& redirectedModuleFolder() {
+  static Zent::CUnicodeString folder;
+  return folder;
+}
+}  // namespace
+
+void RedirectModuleFolder(const Zent::CUnicodeString& folder) { redirectedModuleFolder() = folder; }
+
 Zent::CUnicodeString GetModuleFolder() {
+  if (!redirectedModuleFolder().IsEmpty()) return redirectedModuleFolder();
   Zent::CUnicodeString path = GetModulePath();
   int nameLength = GetProductModuleName().GetLength();
   if (path.GetLength() < nameLength) return Zent::CUnicodeString();

@@ -13,5 +13,8 @@ Zent::CUnicodeString GetProductModuleName();
 Zent::CUnicodeString GetProductInstallRegistryKey();
 Zent::CUnicodeString GetModulePath();
 Zent::CUnicodeString GetModuleFolder();
+// Makes GetModuleFolder answer folder (tests, and hosts that know where the
+// library lives); an empty folder restores the installation lookup.
+void RedirectModuleFolder(const Zent::CUnicodeString& folder);
 
 #endif

@@ -42,6 +42,10 @@ bool HasWildcards(const CUnicodeString& text);
 // File and folder operations; failures throw CFileException.
 void RemoveFile(const CUnicodeString& path);
 bool TryRemoveFile(const CUnicodeString& path);
+// Tests run as root, where no permission stops a removal: while a refusal
+// is set, TryRemoveFile leaves every path it returns true for and fails.
+typedef bool (*RemoveFileRefusal)(const CUnicodeString& path);
+void SetRemoveFileRefusal(RemoveFileRefusal refusal);
 // Creates the folder and its missing parents with mode (umask applies).
 void CreateDirectoryPath(const CUnicodeString& path, int mode = 0777);
 bool CopyFileTo(const CUnicodeString& destination, const CUnicodeString& source);

@@ -256,7 +256,16 @@ void RemoveFile(const CUnicodeString& path) {
   if (unlink(utf8(path).GetText()) != 0) throwFromErrno(errno, path);
 }
 
-bool TryRemoveFile(const CUnicodeString& path) { return unlink(utf8(path).GetText()) == 0; }
+namespace {
+RemoveFileRefusal removeFileRefusal = 0;
+}  // namespace
+
+void SetRemoveFileRefusal(RemoveFileRefusal refusal) { removeFileRefusal = refusal; }
+
+bool TryRemoveFile(const CUnicodeString& path) {
+  if (removeFileRefusal != 0 && removeFileRefusal(path)) return false;
+  return unlink(utf8(path).GetText()) == 0;
+}
 
 // Missing components get the caller's mode; nothing is chmod-ed afterwards,
 // so an existing path keeps its permissions.

@@ -37,7 +37,8 @@ def parser():
     p = argparse.ArgumentParser(prog="dictwriter", description=(
         "Writes compiled (.tsd) or user (.tud with .zdx) dictionaries from a plain "
         "text source, as test data for the dictionary engine."))
-    p.add_argument("kind", choices=("tsd", "tud"))
+    p.add_argument("kind", choices=("tsd", "tud", "garbage"),
+                   help="garbage: SOURCE is ignored; bytes that no reader takes for a dictionary")
     p.add_argument("source")
     p.add_argument("-o", "--output", required=True)
     p.add_argument("--zdx", help="contents file of a .tud (default: beside it)")
@@ -48,6 +49,11 @@ def parser():
     p.add_argument("--coding", type=int, choices=(1, 2))
     p.add_argument("--revision", type=_number)
     p.add_argument("--annotation")
+    p.add_argument("--minor", type=_number, help="low 12 bits of the version word (offset 8)")
+    p.add_argument("--own", action="store_true", help="set the own-dictionary flag (major 18 and above)")
+    p.add_argument("--sound-archive", help="name of the sound archive (major 19 and above)")
+    p.add_argument("--size", type=_number, default=600, help="garbage: length of the file")
+    p.add_argument("--seed", type=_number, default=1, help="garbage: seed of the bytes")
     p.add_argument("--presorted", action="store_true",
                    help="the headings stand in index order (no sorting)")
     p.add_argument("--sort-helper", metavar="PROGRAM",
@@ -68,7 +74,21 @@ def parser():
     return p
 
 
+def garbage(size, seed):
+    """Deterministic bytes (a 32-bit LCG) that never start with the signature."""
+    out = bytearray()
+    state = seed & 0xFFFFFFFF
+    while len(out) < size:
+        state = (state * 1103515245 + 12345) & 0xFFFFFFFF
+        out.append(state >> 24)
+    if out[:1] == b"T":
+        out[0] = 0
+    return bytes(out)
+
+
 def build(args):
+    if args.kind == "garbage":
+        return {args.output: garbage(args.size, args.seed)}
     src = source.read(args.source)
     f = dict(src.fields)
     for key in ("title", "index_language", "contents_language", "major", "coding",
@@ -85,6 +105,12 @@ def build(args):
     header.sound_archive_name = f.get("sound_archive_name", "")
     header.dictionary_number = f.get("dictionary_number", 0)
     header.own_dictionary = f.get("own_dictionary", 0)
+    if args.own:
+        header.own_dictionary = 1
+    if args.sound_archive is not None:
+        header.sound_archive_name = args.sound_archive
+    if args.minor is not None:
+        header.minor = args.minor
 
     items = src.items
     if args.sort_helper:
