@@ -2,7 +2,7 @@
 
 #include "Annotation.h"
 #include "Assert.h"
-#include "EngineServices.h"
+#include "TavimoEngine.h"
 #include "FileApi.h"
 #include "FileSystem.h"
 #include "ZORIMDictionaries.h"

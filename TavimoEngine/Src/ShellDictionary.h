@@ -50,6 +50,8 @@ class CShellDictionary : public IDictionary {
   bool updateFileState();
 
   int GetOpenResult() const { return m_openResult; }
+  // An attached file dictionary that is open; attaches nothing.
+  bool IsFileOpen() const { return m_dictionary != 0 && m_dictionary->IsOpen(); }
   const CDictionaryId& GetDictionaryId() const { return m_dictionaryId; }
 
  private:

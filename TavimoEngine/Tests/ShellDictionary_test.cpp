@@ -6,7 +6,6 @@
 #include "DictionaryTestUtil.h"
 #include "Exception.h"
 #include "FileSystem.h"
-#include "ServiceDoubles.h"
 #include "ShellDictionary.h"
 #include "StringsCompare.h"
 #include "TempFolder.h"
@@ -26,7 +25,6 @@ class ShellDictionary : public ::testing::Test {
   ShellDictionary() : m_folder(m_temp.Path()) {}
   void SetUp() override {
     InitStringsCompare();
-    ZentTest::ResetEngineDouble();
   }
 
   // A copy of a writer fixture at folder/relative.
@@ -197,13 +195,14 @@ TEST_F(ShellDictionary, IconPathFromResourcesThenBesideTheFile) {
   const std::string resources = m_folder + "/res";
   std::filesystem::create_directories(resources);
   Zent::SetResourceDir(Wide(resources));
-  ZentTest::GetEngineDouble().dictionaries.iconNames[L"Small"] = L"SmallIcon";
 
+  // The collection names the icon after the title without its last
+  // parenthesised part.
   Touch("res/SmallIcon.PNG");  // capitals: not an icon
   Touch("res/SmallIcon.txt");
-  Touch("res/Small.png");  // named after the title, not the common name
+  Touch("res/SmallIcon (En-Ru).png");  // named after the title, not the common name
   {
-    CShellDictionary shell(L"Small", Wide(path), enRu, false);
+    CShellDictionary shell(L"SmallIcon (En-Ru)", Wide(path), enRu, false);
     EXPECT_STREQ(L"SmallIcon", shell.IconCommonName().GetText());
     EXPECT_TRUE(shell.IconPath().IsEmpty());
     // An empty answer is computed again.
@@ -212,15 +211,15 @@ TEST_F(ShellDictionary, IconPathFromResourcesThenBesideTheFile) {
     // A found one is kept.
     const std::string resourceIcon = Touch("res/SmallIcon.jpg");
     EXPECT_EQ(Wide(beside), shell.IconPath());
-    CShellDictionary fresh(L"Small", Wide(path), enRu, false);
+    CShellDictionary fresh(L"SmallIcon (En-Ru)", Wide(path), enRu, false);
     EXPECT_EQ(Wide(resourceIcon), fresh.IconPath());
   }
-  // The common name comes from dictionary data: it is matched literally.
-  ZentTest::GetEngineDouble().dictionaries.iconNames[L"Small"] = L"S*";
+  // The common name comes from dictionary data: it is matched literally,
+  // not as a pattern.
   std::filesystem::remove(m_folder + "/dicts/x.gif");
-  CShellDictionary shell(L"Small", Wide(path), enRu, false);
-  EXPECT_TRUE(shell.IconPath().IsEmpty());
-  ZentTest::GetEngineDouble().dictionaries.iconNames[L"Small"] = L"[S]mall";
+  Touch("res/Small.bmp");
+  CShellDictionary shell(L"[S]mall (x)", Wide(path), enRu, false);
+  EXPECT_STREQ(L"[S]mall", shell.IconCommonName().GetText());
   EXPECT_TRUE(shell.IconPath().IsEmpty());
   const std::string literal = Touch("res/[S]mall.bmp");
   EXPECT_EQ(Wide(literal), shell.IconPath());
@@ -289,10 +288,8 @@ TEST_F(ShellDictionary, AnnotationMorphologyAndCompanion) {
   CShellDictionary missing(L"Small", Wide(m_folder + "/none.tsd"), enRu, false);
   EXPECT_TRUE(missing.GetAnnotation(1033).IsEmpty());
 
-  ZentTest::GetEngineDouble().translator.fileNames[1033] = L"english.morph";
-  EXPECT_STREQ(L"english.morph", shell.GetMorphologyDictionaryFileName().GetText());
-  ASSERT_EQ(1u, ZentTest::GetEngineDouble().translator.askedLanguages.size());
-  EXPECT_EQ(1033, ZentTest::GetEngineDouble().translator.askedLanguages[0]);
+  // The translator holds no morphology session in this build.
+  EXPECT_TRUE(shell.GetMorphologyDictionaryFileName().IsEmpty());
 
   EXPECT_TRUE(GetExistingAbbreviationDictionaryPath(shell).IsEmpty());
   const std::string companion = Touch("EnRu_abrv.tsd");

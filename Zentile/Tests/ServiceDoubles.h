@@ -1,5 +1,5 @@
-// Test doubles of the engine root and of the morphology engine session:
-// scripted answers and a record of the calls. Tests elsewhere link them
+// Test double of the morphology engine session: scripted answers and a
+// record of the calls. Tests elsewhere link them
 // through the Zentile_testutil library.
 #ifndef ZENTILE_TESTS_SERVICEDOUBLES_H
 #define ZENTILE_TESTS_SERVICEDOUBLES_H
@@ -8,40 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "EngineServices.h"
 #include "MorphologyServices.h"
 
 namespace ZentTest {
-
-class CDictionariesDouble : public TavimoNamespace::IDictionaries {
- public:
-  Zent::CUnicodeString GetIconCommonNameForNonInstalledDictionary(const Zent::CUnicodeString& name) override;
-  // The answer for a name; names without one come back unchanged.
-  std::map<std::wstring, std::wstring> iconNames;
-  std::vector<std::wstring> askedNames;
-};
-
-class CTranslatorDouble : public TavimoNamespace::ITranslator {
- public:
-  CTranslatorDouble() : hasMorphologySession(true) {}
-  Zent::CUnicodeString GetMorphologyDictionaryFileName(LANGID language) override;
-  bool hasMorphologySession;
-  std::map<LANGID, std::wstring> fileNames;
-  std::vector<LANGID> askedLanguages;
-};
-
-class CEngineDouble : public TavimoNamespace::ITavimoEngine {
- public:
-  TavimoNamespace::IDictionaries* Dictionaries() override { return &dictionaries; }
-  TavimoNamespace::ITranslator* Translator() override { return &translator; }
-  CDictionariesDouble dictionaries;
-  CTranslatorDouble translator;
-};
-
-// The engine that GetEngineObject returns (created on first use); Reset
-// clears its answers and records.
-CEngineDouble& GetEngineDouble();
-void ResetEngineDouble();
 
 class CMorphoSessionDouble : public Morphology::IEngine {
  public:

@@ -7,24 +7,6 @@
 
 namespace {
 
-TEST(EngineDouble, OneLiveEngineWithScriptedAnswers) {
-  ZentTest::ResetEngineDouble();
-  TavimoNamespace::ITavimoEngine* engine = TavimoNamespace::GetEngineObject();
-  EXPECT_EQ(engine, TavimoNamespace::GetEngineObject());
-  ZentTest::GetEngineDouble().dictionaries.iconNames[L"Big Dictionary (En-Ru)"] = L"Big Dictionary";
-  EXPECT_EQ(engine->Dictionaries()->GetIconCommonNameForNonInstalledDictionary(L"Big Dictionary (En-Ru)"),
-            L"Big Dictionary");
-  EXPECT_EQ(engine->Dictionaries()->GetIconCommonNameForNonInstalledDictionary(L"Plain"), L"Plain");
-  EXPECT_EQ(ZentTest::GetEngineDouble().dictionaries.askedNames.size(), 2u);
-
-  ZentTest::GetEngineDouble().translator.fileNames[0x0409] = L"English";
-  EXPECT_EQ(engine->Translator()->GetMorphologyDictionaryFileName(0x0409), L"English");
-  ZentTest::GetEngineDouble().translator.hasMorphologySession = false;
-  EXPECT_TRUE(engine->Translator()->GetMorphologyDictionaryFileName(0x0409).IsEmpty());
-  ZentTest::ResetEngineDouble();
-  EXPECT_TRUE(ZentTest::GetEngineDouble().translator.askedLanguages.empty());
-}
-
 TEST(MorphoSessionDouble, CreatedHeldOnceAndRestartedByInit) {
   Zent::CPtr<Morphology::IEngine> session = CreateMorphoSession();
   EXPECT_EQ(session->GetRefCount(), 1);

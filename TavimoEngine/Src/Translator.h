@@ -1,0 +1,31 @@
+// The translator: serves every lookup request of the application.
+#ifndef TAVIMOENGINE_TRANSLATOR_H
+#define TAVIMOENGINE_TRANSLATOR_H
+
+#include "MorphologyEngine.h"
+#include "UnicodeString.h"
+#include "WinTypes.h"
+
+namespace TavimoNamespace {
+
+class ITranslator {
+ public:
+  // Empty when the translator holds no morphology engine session.
+  virtual Zent::CUnicodeString GetMorphologyDictionaryFileName(LANGID language) = 0;
+  virtual ~ITranslator() {}
+};
+
+class CTranslator : public ITranslator {
+ public:
+  CTranslator();
+  ~CTranslator() override;
+
+  Zent::CUnicodeString GetMorphologyDictionaryFileName(LANGID language) override;
+
+ private:
+  MorphologyEngineHolder m_morphology;
+};
+
+}  // namespace TavimoNamespace
+
+#endif
