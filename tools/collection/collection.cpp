@@ -1,0 +1,105 @@
+// collection [--settings FOLDER] DICTIONARY_FOLDER...: loads the folders into
+// the engine's dictionary collection as the application does at start-up and
+// prints what a user would see: the dictionaries reported as installed, the
+// files that could not be used, the groups per language pair with their
+// members, and the current language pair. With --settings the collection's
+// settings are read from and saved to FOLDER/Settings.xml.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "Exception.h"
+#include "FileSystem.h"
+#include "LanguagePair.h"
+#include "Library.h"
+#include "StringsCompare.h"
+#include "TavimoEngine.h"
+#include "ZentString.h"
+
+using namespace TavimoNamespace;
+
+namespace {
+
+std::string utf8(const Zent::CUnicodeString& text) { return Zent::UnicodeToUtf8(text).GetText(); }
+
+std::string pairText(const CLanguagePair& pair) {
+  return utf8(LanguagePairToString(pair)) + " (" + utf8(GetLanguageName(pair.HeadingsLanguage)) + "-" +
+         utf8(GetLanguageName(pair.ContentsLanguage)) + ")";
+}
+
+class CPrinter : public IDictionariesCallback {
+ public:
+  void OnCurrentLanguageChange() override {}
+  void OnDictionariesGroupChange(Zent::CPtr<IDictionariesGroup>) override {}
+  void ShowInstallationResults(const Zent::CArray<Zent::CPtr<IDictionary> >& dictionaries,
+                               const Zent::CArray<Zent::CUnicodeString>& failedPaths) override {
+    for (int i = 0; i < dictionaries.GetSize(); ++i) {
+      const IDictionary& d = *dictionaries[i];
+      printf("%s %s  %s  %s\n", d.IsEnabled() ? "installed:" : "unusable: ", utf8(d.Name()).c_str(),
+             pairText(d.LanguagePair()).c_str(), utf8(d.Path()).c_str());
+    }
+    for (int i = 0; i < failedPaths.GetSize(); ++i) printf("failed:    %s\n", utf8(failedPaths[i]).c_str());
+  }
+};
+
+void printCollection(CDictionaries& collection) {
+  CLanguagePairArray pairs;
+  collection.GetAllLanguages(pairs);
+  for (int i = 0; i < pairs.GetSize(); ++i) {
+    Zent::CPtr<CDictionariesGroup> group = collection.GetGroup(pairs[i]);
+    printf("group %s:", pairText(pairs[i]).c_str());
+    for (int k = 0; k < group->Count(); ++k) {
+      const CShellDictionaryState& state = group->StateAt(k);
+      printf("%s %s%s", k ? "," : "", utf8(state.Name()).c_str(), state.IsActive() ? "" : " (off)");
+    }
+    printf("\n");
+  }
+  const CPathMap& blackList = collection.GetBlackList();
+  for (int p = blackList.GetFirst(); p >= 0; p = blackList.GetNext(p))
+    printf("black-listed: %s%s%s\n", utf8(blackList.GetKeyAt(p)).c_str(),
+           blackList.GetValueAt(p).IsEmpty() ? "" : "  as ", utf8(blackList.GetValueAt(p)).c_str());
+  printf("current pair: %s\n", pairText(collection.GetCurrentLanguagePair()).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1;
+  Zent::CUnicodeString settings;
+  if (argc > 2 && strcmp(argv[1], "--settings") == 0) {
+    settings = Zent::Utf8ToUnicode(argv[2]);
+    first = 3;
+  }
+  if (first >= argc) {
+    fprintf(stderr, "usage: %s [--settings FOLDER] DICTIONARY_FOLDER...\n", argv[0]);
+    return 2;
+  }
+  const Zent::CUnicodeString current = Zent::GetCurrentFolder();
+  Zent::SetDocumentDir(settings.IsEmpty() ? current : settings);
+  Zent::SetResourceDir(current);
+  if (!Zent::Initialize()) {
+    fprintf(stderr, "the engine's library did not start\n");
+    return 1;
+  }
+  InitStringsCompare();
+  int status = 0;
+  try {
+    CPrinter printer;
+    CTavimoEngine* engine = GetTavimoEngine();
+    CDictionaries& collection = *engine->GetDictionaries();
+    if (!settings.IsEmpty()) engine->LoadConfiguration();
+    collection.SetCallback(&printer);
+    Zent::CArray<Zent::CUnicodeString> folders;
+    for (int i = first; i < argc; ++i) folders.Add(Zent::Utf8ToUnicode(argv[i]));
+    collection.LoadFromFolders(folders);
+    printCollection(collection);
+    collection.SetCallback(0);
+    if (!settings.IsEmpty()) engine->SaveConfiguration();
+  } catch (Zent::CException* e) {
+    fprintf(stderr, "error: %s\n", utf8(e->GetErrorText()).c_str());
+    Zent::CException::Delete(e);
+    status = 1;
+  }
+  return status;
+}
