@@ -30,6 +30,7 @@ CTavimoEngine::~CTavimoEngine() {
 }
 
 void CTavimoEngine::destroyMembers() {
+  m_shortLangs.Reset(0);
   m_translator.Reset(0);
   m_dictionaries.Reset(0);
 }
@@ -37,12 +38,17 @@ void CTavimoEngine::destroyMembers() {
 void CTavimoEngine::Reset() {
   rebuild(m_dictionaries);
   rebuild(m_translator);
+  rebuild(m_shortLangs);
 }
 
-void CTavimoEngine::LoadConfiguration() { m_dictionaries->LoadConfiguration(); }
+void CTavimoEngine::LoadConfiguration() {
+  m_dictionaries->LoadConfiguration();
+  m_shortLangs->LoadConfiguration();
+}
 
 void CTavimoEngine::SaveConfiguration() {
   m_dictionaries->SaveConfiguration();
+  m_shortLangs->SaveConfiguration();
   Zent::SaveRegistry();
 }
 

@@ -7,6 +7,7 @@
 #include "Dictionaries.h"
 #include "Object.h"
 #include "PtrOwner.h"
+#include "ShortLangsList.h"
 #include "Translator.h"
 
 namespace ContentManager {
@@ -27,6 +28,7 @@ class ITavimoEngine {
   virtual void SaveConfiguration() = 0;
   virtual IDictionaries* Dictionaries() = 0;
   virtual ITranslator* Translator() = 0;
+  virtual IShortLangsList* ShortLangsList() = 0;
   virtual Zent::CPtr<ContentManager::IContentManager> GetContentManager() const = 0;
   virtual void SetContentManager(const Zent::CPtr<ContentManager::IContentManager>& manager) = 0;
   virtual CDictionaries* GetDictionaries() = 0;
@@ -48,6 +50,7 @@ class CTavimoEngine : public ITavimoEngine {
   void SaveConfiguration() override;
   IDictionaries* Dictionaries() override { return &*m_dictionaries; }
   ITranslator* Translator() override { return &*m_translator; }
+  IShortLangsList* ShortLangsList() override { return &*m_shortLangs; }
   Zent::CPtr<ContentManager::IContentManager> GetContentManager() const override { return m_contentManager; }
   void SetContentManager(const Zent::CPtr<ContentManager::IContentManager>& manager) override;
   CDictionaries* GetDictionaries() override { return &*m_dictionaries; }
@@ -62,6 +65,7 @@ class CTavimoEngine : public ITavimoEngine {
   // destructor goes backwards through this one.
   CPtrOwner<CDictionaries> m_dictionaries;
   CPtrOwner<CTranslator> m_translator;
+  CPtrOwner<CShortLangsList> m_shortLangs;
   Zent::CPtr<ContentManager::IContentManager> m_contentManager;
 };
 
