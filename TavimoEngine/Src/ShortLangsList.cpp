@@ -112,8 +112,10 @@ bool CShortLangsList::Update(bool allPairs) {
   CLanguagePairArray enabled;
   dictionaries.GetEnabledLanguages(enabled);
   if (!allPairs) ZENT_ASSERT(enabled.GetSize() >= m_short.GetSize());
-  m_full = enabled.GetSize() == m_short.GetSize();
   if (m_short.GetSize() == 0 && !hasZeroHalf(current)) m_short.Add(current);
+  // Measured on the list as offered: the current pair alone, with no
+  // enabled pair at all, is not a full list.
+  m_full = enabled.GetSize() == m_short.GetSize();
   return m_short.GetSize() > 0;
 }
 
