@@ -16,6 +16,9 @@ enum { RecordName = 0, RecordPath = 1, RecordOwn = 2, RecordReserved = 3, Record
 
 Zent::CUnicodeString recordName(int position) { return Zent::CUnicodeString(L"Dict") + Zent::IntToString(position); }
 
+// Stands for a record that is not there: no saved text can hold it.
+const wchar_t missingRecord[] = L"\x1\x2";
+
 bool parseDecimal(const Zent::CUnicodeString& text, int& value) { return Zent::StringToInt(text, value, 10); }
 
 }  // namespace
@@ -52,9 +55,20 @@ bool CDictionariesGroup::LoadConfiguration() {
   ZENT_ASSERT(m_states.GetSize() == 0);
   const Zent::CUnicodeString keyName = getGroupKeyName(m_pair);
   const int count = Zent::CSetup<int>(keyName, L"Count", Zent::CSetupBase::KindUserSection, 0).Get();
+  Zent::CRegistryKey key;
+  if (count <= 0 || !key.Open(HKEY_CURRENT_USER, Zent::JoinSetupPaths(Zent::GetUserRegistrySection(), keyName),
+                              Zent::CRegistryKey::ReadMode) || !key.Exists()) {
+    m_restoredCount = 0;
+    return false;
+  }
+  const Zent::CSetupArray parser(keyName, Zent::CUnicodeString(), Zent::CSetupBase::KindUserSection);
+  // The count comes from a file: the records end where the values end,
+  // whatever it claims.
   for (int i = 0; i < count; ++i) {
+    const Zent::CUnicodeString text = key.QueryStringValue(recordName(i).GetText(), missingRecord);
+    if (text == missingRecord) break;
     Zent::CUnicodeStringArray record;
-    Zent::CSetupArray(keyName, recordName(i), Zent::CSetupBase::KindUserSection).Get(record);
+    parser.FromString(text, record);
     if (record.GetSize() != 5 && record.GetSize() != 6) continue;
     CLanguagePair pair = m_pair;
     int oneLanguage = 0;

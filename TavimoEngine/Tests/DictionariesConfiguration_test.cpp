@@ -186,6 +186,30 @@ TEST_F(Configuration, RecordsThatCannotBeTakenAreSkipped) {
   EXPECT_NE("", ZentTest::FailedAssertion([] { Collection().LoadConfiguration(); })) << "only once";
 }
 
+TEST_F(Configuration, ADamagedCountReadsOnlyTheRecordsThatAreThere) {
+  const std::string a = Put("A_small.tsd", "d/A.tsd");
+  writeText(L"Dictionaries/1033-1049", L"Count", L"2147483647");
+  writeText(L"Dictionaries/1033-1049", L"Dict0", (L"A," + W(a) + L",0,0,1").c_str());
+  Collection().LoadConfiguration();
+  EXPECT_EQ((std::vector<std::wstring>{L"A"}), Members(enRu));
+}
+
+TEST_F(Configuration, AGroupSkipsARecordWhosePathIsBlackListed) {
+  const std::string garbage = Put("garbage.tud", "d/garbage.tud");
+  const std::string a = Put("A_small.tsd", "d/A.tsd");
+  Load({"d"});
+  writeText(L"Dictionaries/1033-1049", L"Count", L"2");
+  writeText(L"Dictionaries/1033-1049", L"Dict0", (L"G," + W(garbage) + L",0,0,1").c_str());
+  writeText(L"Dictionaries/1033-1049", L"Dict1", (L"A," + W(a) + L",0,0,1").c_str());
+  Zent::CPtr<CDictionariesGroup> group(new CDictionariesGroup(enRu));
+  EXPECT_TRUE(group->LoadConfiguration());
+  Zent::CArray<Zent::CUnicodeString> names;
+  group->GetAllDictionaryNames(names);
+  EXPECT_EQ((std::vector<std::wstring>{L"A"}), Texts(names)) << "the collection's own A, being the same";
+  EXPECT_EQ(Collection().GetDictionary(L"A").Get(), group->GetDictionary(L"A").Get());
+  EXPECT_FALSE(Collection().HasDictionary(L"G"));
+}
+
 TEST_F(Configuration, AFileReplacedInPlaceByAnotherDictionaryIsKept) {
   const std::string path = Put("A_small.tsd", "d/A.tsd");
   Load({"d"});
