@@ -86,6 +86,9 @@ bool CDictionaries::setCurrentLanguagePair(const CLanguagePair& pair) {
 bool CDictionaries::SetCurrentLanguagePair(const CLanguagePair& pair) {
   ZENT_ASSERT(m_initialized);
   if (!setCurrentLanguagePair(pair)) return false;
+  CTavimoEngine* engine = GetTavimoEngine();
+  engine->GetWindowWordList()->Reset();
+  engine->GetHistory()->SetLanguagePair(m_currentPair);
   if (m_callback != 0) m_callback->OnCurrentLanguageChange();
   return true;
 }
@@ -197,6 +200,7 @@ bool CDictionaries::OnDictionariesGroupChange(CDictionariesGroup* group) {
   if (group->LanguagePair() == m_currentPair) {
     ZENT_ASSERT(!m_currentPair.IsEmpty());
     ZENT_ASSERT(GetGroup(m_currentPair).Get() == group);
+    GetTavimoEngine()->GetWindowWordList()->Reset();
   }
   if (m_callback != 0) {
     m_callback->OnDictionariesGroupChange(Zent::CPtr<IDictionariesGroup>(group));

@@ -8,6 +8,9 @@ namespace {
 
 // The new object is complete before the old one goes, so a constructor that
 // throws leaves the member as it was.
+// Items the window word list buffers.
+const int windowItems = 30;
+
 template <class T>
 void rebuild(CPtrOwner<T>& member) {
   member.Reset(new T);
@@ -31,6 +34,8 @@ CTavimoEngine::~CTavimoEngine() {
 
 void CTavimoEngine::destroyMembers() {
   m_shortLangs.Reset(0);
+  m_history.Reset(0);
+  m_windowWordList.Reset(0);
   m_translator.Reset(0);
   m_dictionaries.Reset(0);
 }
@@ -38,16 +43,20 @@ void CTavimoEngine::destroyMembers() {
 void CTavimoEngine::Reset() {
   rebuild(m_dictionaries);
   rebuild(m_translator);
+  m_windowWordList.Reset(new CDictionariesWordListEx(CLanguagePair(), windowItems));
+  rebuild(m_history);
   rebuild(m_shortLangs);
 }
 
 void CTavimoEngine::LoadConfiguration() {
   m_dictionaries->LoadConfiguration();
+  m_history->LoadConfiguration();
   m_shortLangs->LoadConfiguration();
 }
 
 void CTavimoEngine::SaveConfiguration() {
   m_dictionaries->SaveConfiguration();
+  m_history->SaveConfiguration();
   m_shortLangs->SaveConfiguration();
   Zent::SaveRegistry();
 }

@@ -5,6 +5,9 @@
 #define TAVIMOENGINE_TAVIMOENGINE_H
 
 #include "Dictionaries.h"
+#include "DictionariesWordList.h"
+#include "History.h"
+#include "LanguageWordsArray.h"
 #include "Object.h"
 #include "PtrOwner.h"
 #include "ShortLangsList.h"
@@ -28,11 +31,16 @@ class ITavimoEngine {
   virtual void SaveConfiguration() = 0;
   virtual IDictionaries* Dictionaries() = 0;
   virtual ITranslator* Translator() = 0;
+  virtual IDictionariesWordList* WindowWordList() = 0;
+  virtual IHistory* History() = 0;
   virtual IShortLangsList* ShortLangsList() = 0;
+  virtual Zent::CPtr<ILanguageWordsArray> CreateLanguageWords() = 0;
   virtual Zent::CPtr<ContentManager::IContentManager> GetContentManager() const = 0;
   virtual void SetContentManager(const Zent::CPtr<ContentManager::IContentManager>& manager) = 0;
   virtual CDictionaries* GetDictionaries() = 0;
+  virtual CDictionariesWordListEx* GetWindowWordList() = 0;
   virtual CTranslator* GetTranslator() = 0;
+  virtual CHistory* GetHistory() = 0;
 
  protected:
   ~ITavimoEngine() {}
@@ -50,11 +58,18 @@ class CTavimoEngine : public ITavimoEngine {
   void SaveConfiguration() override;
   IDictionaries* Dictionaries() override { return &*m_dictionaries; }
   ITranslator* Translator() override { return &*m_translator; }
+  IDictionariesWordList* WindowWordList() override { return &*m_windowWordList; }
+  IHistory* History() override { return &*m_history; }
   IShortLangsList* ShortLangsList() override { return &*m_shortLangs; }
+  Zent::CPtr<ILanguageWordsArray> CreateLanguageWords() override {
+    return Zent::CPtr<ILanguageWordsArray>(new CLanguageWordsArray);
+  }
   Zent::CPtr<ContentManager::IContentManager> GetContentManager() const override { return m_contentManager; }
   void SetContentManager(const Zent::CPtr<ContentManager::IContentManager>& manager) override;
   CDictionaries* GetDictionaries() override { return &*m_dictionaries; }
+  CDictionariesWordListEx* GetWindowWordList() override { return &*m_windowWordList; }
   CTranslator* GetTranslator() override { return &*m_translator; }
+  CHistory* GetHistory() override { return &*m_history; }
 
  private:
   CTavimoEngine(const CTavimoEngine&);
@@ -65,6 +80,8 @@ class CTavimoEngine : public ITavimoEngine {
   // destructor goes backwards through this one.
   CPtrOwner<CDictionaries> m_dictionaries;
   CPtrOwner<CTranslator> m_translator;
+  CPtrOwner<CDictionariesWordListEx> m_windowWordList;
+  CPtrOwner<CHistory> m_history;
   CPtrOwner<CShortLangsList> m_shortLangs;
   Zent::CPtr<ContentManager::IContentManager> m_contentManager;
 };

@@ -12,3 +12,14 @@ Zent::CUnicodeString CTranslator::GetMorphologyDictionaryFileName(LANGID) {
 }
 
 }  // namespace TavimoNamespace
+
+namespace TavimoNamespace {
+
+bool CTranslator::FindWordHeadings(const Zent::CUnicodeString&, const CLanguagePair&,
+                                   Zent::CArray<Zent::CUnicodeString>& headings) {
+  // The edit-line lookup that finds them is not part of this translator yet.
+  headings.RemoveAll();
+  return false;
+}
+
+}  // namespace TavimoNamespace

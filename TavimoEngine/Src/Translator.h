@@ -2,6 +2,8 @@
 #ifndef TAVIMOENGINE_TRANSLATOR_H
 #define TAVIMOENGINE_TRANSLATOR_H
 
+#include "Array.h"
+#include "LanguagePair.h"
 #include "MorphologyEngine.h"
 #include "UnicodeString.h"
 #include "WinTypes.h"
@@ -21,6 +23,10 @@ class CTranslator : public ITranslator {
   ~CTranslator() override;
 
   Zent::CUnicodeString GetMorphologyDictionaryFileName(LANGID language) override;
+  // The dictionary headings of text taken as one word in the pair, its
+  // lemmas included; false when there are none.
+  virtual bool FindWordHeadings(const Zent::CUnicodeString& text, const CLanguagePair& pair,
+                                Zent::CArray<Zent::CUnicodeString>& headings);
 
  private:
   MorphologyEngineHolder m_morphology;

@@ -161,8 +161,9 @@ TEST_F(Group, OpenOpensActiveUsableMembersAndReportsChanges) {
   EXPECT_NE("", ZentTest::FailedAssertion([&] { group->Open(true, true); }));
 
   // A member's file vanished: the next open sees it and says so.
-  group->SetDictionaryActive(L"B", false);
   group->GetWordList();
+  group->SetDictionaryActive(L"B", false);  // closes, keeps the word list
+  ASSERT_TRUE(group->HasWordList());
   callback.Clear();
   std::filesystem::remove(InResources("d/D.tsd"));
   EXPECT_EQ(4, group->Open(false, true));
