@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "../../Zentile/Tests/AssertionProbe.h"
 #include "CollectionTestUtil.h"
@@ -243,6 +244,41 @@ TEST_F(Configuration, SortingAfterALoadLeavesTheRestoredOrder) {
   EXPECT_EQ((std::vector<std::wstring>{L"D", L"B", L"A"}), Members(enRu)) << "restored members stay first";
   group->SortByPriority(true);
   EXPECT_EQ((std::vector<std::wstring>{L"D", L"B", L"A"}), Members(enRu)) << "equal priorities keep their order";
+}
+
+// Settings texts damaged at random (fixed seed): loading, saving and loading
+// again skip what cannot be read and never fail.
+TEST_F(Configuration, DamagedSettingsLoadWithoutErrors) {
+  const std::string a = Put("A_small.tsd", "d/A.tsd");
+  const std::wstring alphabet = L"0123456789--,,,\\||/ADabz" + W(a);
+  const wchar_t* values[][2] = {
+      {L"Dictionaries/1033-1049", L"Count"}, {L"Dictionaries/1033-1049", L"Dict0"},
+      {L"Dictionaries/1033-1049", L"Dict1"}, {L"Dictionaries/BlackList", L""},
+      {L"Dictionaries", L"DisabledLanguages"}, {L"Dictionaries", L"CurrentLanguage"},
+      {L"History", L""},                      {L"Dictionaries", L"MostRecentlyUsedLanguages"},
+  };
+  std::mt19937 random(31);
+  for (int round = 0; round < 150; ++round) {
+    Zent::ResetRegistryDocument();
+    for (const auto& v : values) {
+      std::wstring text;
+      const int length = static_cast<int>(random() % 40);
+      for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+      if (random() % 4 == 0) text = W(a) + L"," + text;
+      writeText(v[0], v[1], text.c_str());
+    }
+    GetTavimoEngine()->Reset();
+    const std::string failed = ZentTest::FailedAssertion([] {
+      GetEngineObject()->LoadConfiguration();
+      Collection().SaveConfiguration();
+      GetEngineObject()->History()->SaveConfiguration();
+      GetEngineObject()->ShortLangsList()->SaveConfiguration();
+      GetEngineObject()->Reset();
+      GetEngineObject()->LoadConfiguration();
+      Collection().LoadFromFolders(Strings({"d"}));
+    });
+    ASSERT_EQ("", failed) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # application does at start-up and prints what the user would see: the
 # dictionaries installed, the files that could not be used, the groups per
 # language pair and the current pair. Run twice over saved settings: the
-# second run finds nothing new and keeps the groups.
+# second run finds nothing new and keeps the groups. Then the window word
+# list for a typed prefix.
 set -euo pipefail
 build="$1"
 tool="$build/tools/collection/collection"
@@ -38,4 +39,9 @@ else
   echo "ok      collection: the second start reports nothing new"
 fi
 check "the group restored from the settings" "^group 1033-1049 \(English-Russian\): English-Russian Sample (User )?Dictionary, English-Russian Sample (User )?Dictionary$" "$second"
+# The window word list under the edit line while the user types "an".
+words="$("$tool" --words an "$tmp/dictionaries")" || { echo "WRONG   collection tool failed"; exit 1; }
+grep "^word\|^words" <<<"$words"
+check "the window word list starts at the best match" "^word 0: an" "$words"
+check "the window word list knows its length" "^words beginning with \"an\": [0-9]+$" "$words"
 exit $status

@@ -1,9 +1,10 @@
-// collection [--settings FOLDER] DICTIONARY_FOLDER...: loads the folders into
+// collection [--settings FOLDER] [--words PREFIX] DICTIONARY_FOLDER...: loads the folders into
 // the engine's dictionary collection as the application does at start-up and
 // prints what a user would see: the dictionaries reported as installed, the
 // files that could not be used, the groups per language pair with their
 // members, and the current language pair. With --settings the collection's
-// settings are read from and saved to FOLDER/Settings.xml.
+// settings are read from and saved to FOLDER/Settings.xml; with --words the
+// window word list shows the first headings that begin with PREFIX.
 #include <stdio.h>
 #include <string.h>
 
@@ -67,12 +68,21 @@ void printCollection(CDictionaries& collection) {
 int main(int argc, char** argv) {
   int first = 1;
   Zent::CUnicodeString settings;
-  if (argc > 2 && strcmp(argv[1], "--settings") == 0) {
-    settings = Zent::Utf8ToUnicode(argv[2]);
-    first = 3;
+  Zent::CUnicodeString prefix;
+  bool listWords = false;
+  while (first + 1 < argc && argv[first][0] == '-') {
+    if (strcmp(argv[first], "--settings") == 0) {
+      settings = Zent::Utf8ToUnicode(argv[first + 1]);
+    } else if (strcmp(argv[first], "--words") == 0) {
+      prefix = Zent::Utf8ToUnicode(argv[first + 1]);
+      listWords = true;
+    } else {
+      break;
+    }
+    first += 2;
   }
   if (first >= argc) {
-    fprintf(stderr, "usage: %s [--settings FOLDER] DICTIONARY_FOLDER...\n", argv[0]);
+    fprintf(stderr, "usage: %s [--settings FOLDER] [--words PREFIX] DICTIONARY_FOLDER...\n", argv[0]);
     return 2;
   }
   const Zent::CUnicodeString current = Zent::GetCurrentFolder();
@@ -94,6 +104,18 @@ int main(int argc, char** argv) {
     for (int i = first; i < argc; ++i) folders.Add(Zent::Utf8ToUnicode(argv[i]));
     collection.LoadFromFolders(folders);
     printCollection(collection);
+    if (listWords) {
+      IDictionariesWordList& words = *engine->WindowWordList();
+      words.SetSearchString(prefix);
+      const int shown = 10;
+      for (int i = 0; i < shown; ++i) {
+        const Zent::CUnicodeString item = words.Item(i);
+        if (item.IsEmpty()) break;
+        printf("word %d: %s\n", i, utf8(item).c_str());
+      }
+      printf("words beginning with \"%s\": %d%s\n", utf8(prefix).c_str(), words.Count(),
+             words.IsCountKnown() ? "" : " (so far)");
+    }
     collection.SetCallback(0);
     if (!settings.IsEmpty()) engine->SaveConfiguration();
   } catch (Zent::CException* e) {
