@@ -48,7 +48,7 @@ struct Setup {
   std::string root;
   std::string hundred;                  // one folder of 100 dictionaries
   std::string groups;                   // 20 pairs x 10 members
-  std::vector<std::string> wordFolders;  // 40 dictionaries of 10,000 words, one folder each
+  std::vector<std::string> wordFolders;  // 40 dictionaries of 1,500 words, one folder each
   std::vector<std::string> wordLists;   // their sorted words, one per line
 };
 
@@ -96,7 +96,7 @@ const Setup& setup() {
       "            n += 1\n"
       "rnd = random.Random(5)\n"
       "for d in range(40):\n"
-      "    words = sorted(set(''.join(rnd.choice('abcdefghij') for _ in range(rnd.randint(3, 9))) for _ in range(12000)))[:10000]\n"
+      "    words = sorted(set(''.join(rnd.choice('abcdefghij') for _ in range(rnd.randint(3, 9))) for _ in range(1800)))[:1500]\n"
       "    os.makedirs('%s/words%02d' % (root, d))\n"
       "    make('%s/words%02d/w.tsd' % (root, d), 'Words %02d' % d, 'English', 'Russian', words)\n"
       "    open('%s/words%02d.list' % (root, d), 'w').write('\\n'.join(words) + '\\n')\n";
@@ -229,7 +229,7 @@ void BM_SortMerge(benchmark::State& state) {
   command += " > /dev/null";
   for (auto _ : state)
     if (system(command.c_str()) != 0) state.SkipWithError("sort failed");
-  state.counters["headings"] = 10000.0 * dictionaries;
+  state.counters["headings"] = 1500.0 * dictionaries;
 }
 
 }  // namespace
