@@ -98,6 +98,21 @@ TEST_F(Configuration, TheRecordsAsWritten) {
   EXPECT_EQ(L"German|French|", std::wstring(readText(L"Dictionaries", L"DisabledLanguages").GetText()));
 }
 
+TEST_F(Configuration, SavingTwiceWritesTheSameFile) {
+  Put("A_small.tsd", "d/A.tsd");
+  Put("Mono.tsd", "d/Mono.tsd");
+  Put("garbage.tud", "d/bad.tud");
+  Load({"d"});
+  Collection().EnableLanguage(1031, false);
+  GetEngineObject()->History()->Append(CHistoryEntry(L"apple", enRu, L"A"));
+  const std::string file = folders.Documents() + "/Settings.xml";
+  GetEngineObject()->SaveConfiguration();
+  const std::vector<unsigned char> first = DictTest::ReadBytes(file);
+  GetEngineObject()->SaveConfiguration();
+  EXPECT_EQ(first, DictTest::ReadBytes(file));
+  EXPECT_GT(first.size(), 100u);
+}
+
 TEST_F(Configuration, BlackListWithEscapesAndWithoutEnabledFiles) {
   const std::string comma = Put("garbage.tud", "d,e/bad\\x.tud");
   const std::string a = Put("A_small.tsd", "d,e/A.tsd");
