@@ -2,7 +2,8 @@
 
 namespace TavimoNamespace {
 
-CTranslator::CTranslator() { m_morphology.create(); }
+// The holder creates the morphology engine session.
+CTranslator::CTranslator() {}
 
 CTranslator::~CTranslator() {}
 
