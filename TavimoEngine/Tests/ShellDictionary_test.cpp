@@ -288,7 +288,7 @@ TEST_F(ShellDictionary, AnnotationMorphologyAndCompanion) {
   CShellDictionary missing(L"Small", Wide(m_folder + "/none.tsd"), enRu, false);
   EXPECT_TRUE(missing.GetAnnotation(1033).IsEmpty());
 
-  // The translator holds no morphology session in this build.
+  // The translator names no morphology file yet: the shell passes its answer on.
   EXPECT_TRUE(shell.GetMorphologyDictionaryFileName().IsEmpty());
 
   EXPECT_TRUE(GetExistingAbbreviationDictionaryPath(shell).IsEmpty());
