@@ -71,6 +71,22 @@ TEST_F(FileMappingImpl, WritableViewsReachTheFile) {
   EXPECT_EQ(std::string(back, 11), "HELLO world");
 }
 
+TEST_F(FileMappingImpl, ViewsOutliveTheirClosedHandle) {
+  fill("hello world");
+  HANDLE mapping = CreateFileMappingW(file(), 0, PAGE_READWRITE, 0, 0, 0);
+  ASSERT_NE(mapping, nullptr);
+  char* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(CloseHandle(mapping), TRUE);
+  EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0), nullptr) << "closed handle";
+  memcpy(view, "HELLO", 5);
+  EXPECT_EQ(UnmapViewOfFile(view), TRUE);  // written back and unmapped, not leaked
+  EXPECT_EQ(UnmapViewOfFile(view), FALSE);
+  char back[11];
+  ASSERT_EQ(pread(fd_, back, 11, 0), 11);
+  EXPECT_EQ(std::string(back, 11), "HELLO world");
+}
+
 TEST_F(FileMappingImpl, EmptyFilesAnonymousMappingsAndPlainHandles) {
   EXPECT_EQ(CreateFileMappingA(file(), 0, PAGE_READONLY, 0, 0, 0), nullptr) << "empty file";
   EXPECT_ZENT_THROW(CreateFileMappingA(INVALID_HANDLE_VALUE, 0, PAGE_READWRITE, 0, 4096, 0),

@@ -32,6 +32,7 @@ struct CInternalFileMapping {
   int fd;
   DWORD size;
   int kind;
+  bool closed;  // its handle is closed; kept until its last view is unmapped
 };
 
 pthread_mutex_t g_mappingLock = PTHREAD_MUTEX_INITIALIZER;
@@ -47,8 +48,15 @@ class CMappingLock {
 
 int indexOf(HANDLE handle) {
   for (int i = 0; i < g_mappingCount; ++i)
-    if (g_mappings[i] == handle) return i;
+    if (g_mappings[i] == handle && !g_mappings[i]->closed) return i;
   return -1;
+}
+
+void forget(int index) {
+  CInternalFileMapping* m = g_mappings[index];
+  g_mappings[index] = g_mappings[--g_mappingCount];
+  free(m->views);
+  free(m);
 }
 
 int fdOf(HANDLE file) { return static_cast<int>(reinterpret_cast<LONG_PTR>(file)); }
@@ -155,6 +163,7 @@ BOOL UnmapViewOfFile(LPCVOID view) {
       if (munmap(address, m->views[v].size) != 0) return FALSE;
       memmove(m->views + v, m->views + v + 1, (m->viewCount - v - 1) * sizeof(CView));
       --m->viewCount;
+      if (m->closed && m->viewCount == 0) forget(i);
       return TRUE;
     }
   }
@@ -166,11 +175,12 @@ BOOL CloseHandle(HANDLE handle) {
     CMappingLock lock;
     int index = indexOf(handle);
     if (index >= 0) {
-      // The views stay mapped.
-      CInternalFileMapping* m = g_mappings[index];
-      g_mappings[index] = g_mappings[--g_mappingCount];
-      free(m->views);
-      free(m);
+      // Views outlive the handle, as they do on Windows: the mapping stays
+      // known until the last one is unmapped.
+      if (g_mappings[index]->viewCount > 0)
+        g_mappings[index]->closed = true;
+      else
+        forget(index);
       return TRUE;
     }
   }
