@@ -3,10 +3,22 @@
 // device stands behind it.
 #include <stdint.h>
 
+#include "brdt/sl_clock.h"
+#include "brdt/sl_out.h"
 #include "handler.h"
 #include "protocol.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Some validations wait as the request asks (a power-down delay): no real
+  // time passes here, and the progress lines stay quiet.
+  sl::clock::setScale(0);
+  sl::out::startRecording(true);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  sl::clock::clearSleeps();
+  sl::out::clearRecorded();
   if (size == 0) return 0;
   uint16_t opcode = data[0];
   CommandHandler* handler = HandlerFactory::instance().create(opcode);
