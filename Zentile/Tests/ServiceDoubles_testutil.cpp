@@ -42,8 +42,10 @@ Zent::CPtr<Morphology::ILanguageProcessor> CMorphoSessionDouble::CreateLanguageP
 }
 
 std::vector<CMorphoSessionDouble*>& LiveMorphoSessions() {
-  static std::vector<CMorphoSessionDouble*> sessions;
-  return sessions;
+  // Never destroyed: doubles held by static objects of the engine go at exit,
+  // after this list would have.
+  static std::vector<CMorphoSessionDouble*>* sessions = new std::vector<CMorphoSessionDouble*>;
+  return *sessions;
 }
 
 }  // namespace ZentTest
