@@ -67,8 +67,10 @@ void CTavimoEngine::SetContentManager(const Zent::CPtr<ContentManager::IContentM
 }
 
 CTavimoEngine* GetTavimoEngine() {
-  static CPtrOwner<CTavimoEngine> engine;
-  if (engine.IsEmpty()) engine.Reset(new CTavimoEngine);
+  // Built inside the static's initialisation: when it throws the static
+  // stays uninitialised and the next call tries again, and every singleton
+  // the members start meanwhile outlives the engine at unload.
+  static CPtrOwner<CTavimoEngine> engine(new CTavimoEngine);
   return engine.Get();
 }
 
