@@ -26,10 +26,7 @@ ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
 fuzz_seconds="${ZENT_FUZZ_SECONDS:-15}"
 if [[ "$fuzz_seconds" != 0 ]]; then
   echo "== fuzz targets, ${fuzz_seconds} s each"
-  # Left out until mended: the sound archive's seek hands a damaged Ogg page
-  # to libogg, which copies a negative length (ogg_stream_pagein).
-  ZENT_FUZZ_NO_BUILD=1 ZENT_FUZZ_SEED=1 ZENT_FUZZ_SKIP="${ZENT_FUZZ_SKIP-^SoundArchive_fuzz$}" \
-    bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
+  ZENT_FUZZ_NO_BUILD=1 ZENT_FUZZ_SEED=1 bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
 fi
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "Archive.h"
 #include "Exception.h"
@@ -54,6 +55,30 @@ int oggCloseCallback(void* source) {
 long oggTellCallback(void* source) {
   LONGLONG position = static_cast<COggFileSource*>(source)->Tell();
   return position > LONG_MAX ? -1 : static_cast<long>(position);
+}
+
+struct OggCrcTable {
+  unsigned int entries[256];
+  OggCrcTable() {
+    for (unsigned int i = 0; i < 256; ++i) {
+      unsigned int r = i << 24;
+      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+      entries[i] = r;
+    }
+  }
+};
+
+unsigned int oggCrc(const BYTE* data, int length, unsigned int crc) {
+  static const OggCrcTable table;
+  for (int i = 0; i < length; ++i) crc = (crc << 8) ^ table.entries[((crc >> 24) ^ data[i]) & 0xFF];
+  return crc;
+}
+
+bool contains(const std::vector<unsigned int>& serials, unsigned int serial) {
+  for (unsigned int s : serials) {
+    if (s == serial) return true;
+  }
+  return false;
 }
 
 void put16(BYTE* out, unsigned int v) {
@@ -173,7 +198,10 @@ int CSoundOggArchive::initOggDecoder() {
   }
   m_dll = &dll;
   ov_callbacks callbacks = {oggReadCallback, oggSeekCallback, oggCloseCallback, oggTellCallback};
-  m_source.Reset(m_file.GetPosition());
+  const LONGLONG stream = m_file.GetPosition();
+  m_source.Reset(stream);
+  if (!linksInOrder()) return SA_InvalidArchive;
+  m_source.Reset(stream);
   // Outside data: a stream the decoder refuses makes an invalid archive.
   if (m_dll->m_openCallbacks(&m_source, &m_decoder, 0, -1, callbacks) < 0) {
     std::memset(&m_decoder, 0, sizeof m_decoder);
@@ -188,6 +216,60 @@ int CSoundOggArchive::initOggDecoder() {
   m_rate = static_cast<int>(info->rate);
   m_bitRate = m_rate * m_channels * 16;
   return SA_Opened;
+}
+
+// Walks the stream's pages as the decoder will see them (pages failing
+// their checksum are skipped). The decoder's seek trusts the links of a
+// chained stream to follow one another: a page of an earlier link after a
+// later link began makes libogg copy a negative length.
+bool CSoundOggArchive::linksInOrder() {
+  enum { HeaderSize = 27 };
+  std::vector<unsigned int> ended, current;
+  bool currentHasData = false;
+  BYTE header[HeaderSize + 255];
+  std::vector<BYTE> body;
+  LONGLONG position = 0;
+  for (;;) {
+    if (!m_source.Seek(position, 0)) return true;
+    if (m_source.Read(header, HeaderSize) != HeaderSize) return true;
+    int segments = header[26];
+    int headerLength = HeaderSize + segments;
+    if (std::memcmp(header, "OggS", 4) != 0 || header[4] != 0 ||
+        m_source.Read(header + HeaderSize, segments) != segments) {
+      ++position;
+      continue;
+    }
+    int bodyLength = 0;
+    for (int i = 0; i < segments; ++i) bodyLength += header[HeaderSize + i];
+    body.resize(static_cast<size_t>(bodyLength) + 1);
+    if (m_source.Read(body.data(), bodyLength) != bodyLength) {
+      ++position;
+      continue;
+    }
+    unsigned int stored = header[22] | (header[23] << 8) | (header[24] << 16) | (static_cast<unsigned int>(header[25]) << 24);
+    BYTE zero[4] = {0, 0, 0, 0};
+    unsigned int crc = oggCrc(header, 22, 0);
+    crc = oggCrc(zero, 4, crc);
+    crc = oggCrc(header + 26, headerLength - 26, crc);
+    crc = oggCrc(body.data(), bodyLength, crc);
+    if (crc != stored) {
+      ++position;
+      continue;
+    }
+    unsigned int serial = header[14] | (header[15] << 8) | (header[16] << 16) | (static_cast<unsigned int>(header[17]) << 24);
+    if (contains(ended, serial)) return false;
+    if (header[5] & 0x02) {
+      if (currentHasData) {
+        ended.insert(ended.end(), current.begin(), current.end());
+        current.clear();
+        currentHasData = false;
+      }
+      if (!contains(current, serial)) current.push_back(serial);
+    } else {
+      currentHasData = true;
+    }
+    position += headerLength + bodyLength;
+  }
 }
 
 void CSoundOggArchive::Close() {

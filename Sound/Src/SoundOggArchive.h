@@ -61,6 +61,7 @@ class CSoundOggArchive : public ISoundArchive {
 
   bool readIndex();
   int initOggDecoder();
+  bool linksInOrder();
   bool findEntry(const Zent::CUnicodeString& word);
   void writeWavHeader(BYTE* out) const;
   bool writeWavSamples(BYTE* out);

@@ -108,6 +108,7 @@ TEST(SoundOggArchive, OpenResults) {
       {Archive("negative_entries"), 2},
       {Archive("not_ogg"), 2},           // a sound index, then no Ogg stream
       {Archive("no_stream"), 2},
+      {Archive("relinked"), 2},          // the first link goes on after the second one began
       {Archive("no_entries"), 0},
       {Archive("words"), 0},
       {Archive("damaged_pages"), 0},     // the index and the stream's headers are sound
