@@ -193,6 +193,9 @@ TEST_F(ArticleHtmlRenderer, SoundsAndPictures) {
   EXPECT_EQ(body(L"[s]p.png[/s]"), L"<img src=\"/dicts/p.png\">");
   EXPECT_EQ(body(L"[s]p\".png[/s]"), L"<img src=\"/dicts/p&quot;.png\">");
   EXPECT_EQ(body(L"[s]p.png[/s]", L"Gone"), L"");
+  // The picture's name is joined to the dictionary's folder without its own folders.
+  for (const wchar_t* outside : {L"[s]../p.png[/s]", L"[s]a/../../p.png[/s]", L"[s]/etc/p.png[/s]"})
+    EXPECT_EQ(body(outside), L"<img src=\"/dicts/p.png\">") << outside;
   // The extension is compared as written: P.PNG is a sound.
   EXPECT_EQ(body(L"[s]P.PNG[/s]", L"Mute"), L"<a href=\"tavimo://sound//P.PNG\" class=\"sound disabled\"></a>");
 }
