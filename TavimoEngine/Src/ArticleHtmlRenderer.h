@@ -23,6 +23,9 @@ class IRendererDictionaries {
   ~IRendererDictionaries() {}
 };
 
+// The engine's dictionary collection (once the collection is in the build).
+IRendererDictionaries& GetEngineRendererDictionaries();
+
 // Turns a picture file name into the HTML to insert (the caller's HTML).
 class IArticlePictureSource {
  public:

@@ -7,7 +7,7 @@ import subprocess
 import sys
 import urllib.parse
 
-ELEMENTS = {"div", "span", "b", "i", "u", "sup", "sub", "a", "br", "img"}
+ELEMENTS = {"div", "span", "b", "i", "u", "sup", "sub", "a", "br", "img", "ul", "li"}
 ATTRIBUTES = {"class", "href", "data-url", "data-lang", "color", "src"}
 VOID = {"br", "img"}
 
@@ -45,6 +45,26 @@ class Tree(html.parser.HTMLParser):
             self.problems.append(f"</{tag}> closes {self.stack[-1] if self.stack else 'nothing'}")
         else:
             self.stack.pop()
+
+
+class Links(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.hrefs, self.texts, self.inside = [], [], False
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "a":
+            self.hrefs.append(dict(attrs).get("href"))
+            self.inside = True
+            self.texts.append("")
+
+    def handle_endtag(self, tag):
+        if tag == "a":
+            self.inside = False
+
+    def handle_data(self, data):
+        if self.inside:
+            self.texts[-1] += data
 
 
 def page(probe, article, extra=()):
@@ -86,6 +106,24 @@ def main():
             problems.append(f"article {i} not rendered: {article!r}")
             continue
         problems += check_page(text, f"article {i}")
+    # Mini-cards: headings and translations with quotes and markup stay texts, and the href
+    # that html.parser decodes is the link the engine built.
+    for word, translation in [("o'clock", "<b>час</b>"), ("a\"b", "x & y"), ("<i>", "'")]:
+        run = subprocess.run([*probe, "minicard-html", "--word", word, "--no-translation", "NT",
+                              "--card", word, translation, "En", "w.wav", "--variant", word],
+                             capture_output=True, text=True)
+        if run.returncode == 2:  # a build without the mini-card
+            break
+        out = run.stdout
+        problems += check_page(out, f"mini-card of {word!r}")
+        links = Links()
+        links.feed(out)
+        want = "tavimo://reference/En-Ru/" + urllib.parse.quote(word, safe="$-_.+!*'(),") + "?zone=heading"
+        if want not in links.hrefs:
+            problems.append(f"mini-card of {word!r}: no link {want} in {links.hrefs}")
+        # heading, sound (no text), translation, variant
+        if links.texts != [word, "", translation, word]:
+            problems.append(f"mini-card of {word!r}: texts {links.texts}")
     texts = ["a b/é😀", "~", "o'clock", "\"#%&<>?=@[]\\^`{|}:;", "дом", "$-_.+!*'(),"]
     out = subprocess.run([*probe, "url", *texts], check=True, capture_output=True, text=True).stdout.splitlines()
     for text, got in zip(texts, out):

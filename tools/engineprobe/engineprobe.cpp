@@ -11,6 +11,9 @@
 //            [--sound-folder F] --header H --article A
 //                                          the HTML page of an article
 //   url TEXT...                            each text percent-encoded as a link part
+//   minicard-html --word W [--pair H-C] [--no-translation T] [--suggestions]
+//            [--card NAME TRANSLATION ARCHIVE SOUND]... [--variant HEADING]...
+//                                          the mini-card's HTML fragment
 #include <stdio.h>
 #include <string.h>
 
@@ -20,6 +23,7 @@
 #include "CardDataBuilder.h"
 #include "CardLinks.h"
 #include "IDictionary.h"
+#include "MinicardHtml.h"
 #include "SoundEngine.h"
 #include "DslLexemParser.h"
 #include "DslTagHandlers.h"
@@ -73,7 +77,9 @@ int usage() {
           "       engineprobe dsl-colors\n"
           "       engineprobe dsl-html [--dictionary NAME] [--pair H-C] [--archive A] [--path P]\n"
           "                            [--accents] [--data-url] [--sound-folder F] --header H --article A\n"
-          "       engineprobe url TEXT...\n");
+          "       engineprobe url TEXT...\n"
+          "       engineprobe minicard-html --word W [--pair H-C] [--no-translation T] [--suggestions]\n"
+          "                            [--card NAME TRANSLATION ARCHIVE SOUND]... [--variant HEADING]...\n");
   return 2;
 }
 
@@ -291,6 +297,44 @@ int url(int argc, char** argv) {
   return 0;
 }
 
+#ifdef TAVIMO_HAS_MINICARD
+int minicard(int argc, char** argv) {
+  CMinicard card;
+  CLanguagePair pair(1033, 1049);
+  Zent::CUnicodeString noTranslation;
+  bool word = false;
+  for (int i = 0; i < argc; ++i) {
+    const int left = argc - i - 1;
+    if (!strcmp(argv[i], "--word") && left >= 1) {
+      card.Entry.Heading = wide(argv[++i]);
+      word = true;
+    } else if (!strcmp(argv[i], "--pair") && left >= 1) {
+      if (!LanguagePairFromString(wide(argv[++i]), pair)) return usage();
+    } else if (!strcmp(argv[i], "--no-translation") && left >= 1) {
+      noTranslation = wide(argv[++i]);
+    } else if (!strcmp(argv[i], "--suggestions")) {
+      card.VariantsAreSuggestions = true;
+    } else if (!strcmp(argv[i], "--card") && left >= 4) {
+      CShortCard shortCard;
+      shortCard.Name = wide(argv[++i]);
+      shortCard.Translation = wide(argv[++i]);
+      shortCard.SoundArchive = wide(argv[++i]);
+      shortCard.SoundName = wide(argv[++i]);
+      card.ShortCards.Add(shortCard);
+    } else if (!strcmp(argv[i], "--variant") && left >= 1) {
+      card.Variants.Add(CCardEntry(wide(argv[++i]), pair));
+    } else {
+      return usage();
+    }
+  }
+  if (!word) return usage();
+  card.Entry.Language = pair;
+  for (int i = 0; i < card.ShortCards.GetSize(); ++i) card.ShortCards[i].Languages = pair;
+  printf("%s\n", utf8(MinicardToHtml(card, noTranslation)).c_str());
+  return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -304,6 +348,9 @@ int main(int argc, char** argv) {
     if (command == "dsl-colors") return colors();
     if (command == "dsl-html") return html(argc - 2, argv + 2);
     if (command == "url") return url(argc - 2, argv + 2);
+#ifdef TAVIMO_HAS_MINICARD
+    if (command == "minicard-html") return minicard(argc - 2, argv + 2);
+#endif
   } catch (Zent::CException* e) {
     printf("error\t%s\n", utf8(e->GetErrorText()).c_str());
     e->Delete();

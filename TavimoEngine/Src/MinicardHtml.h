@@ -1,0 +1,32 @@
+// The mini-card: the pop-up of a word picked in running text, and its HTML
+// fragment built from fixed templates.
+#ifndef TAVIMOENGINE_MINICARDHTML_H
+#define TAVIMOENGINE_MINICARDHTML_H
+
+// The short cards and card entries are the collection's value types; until
+// they are in the build, the mini-card is not either.
+#if __has_include("EngineTypes.h")
+#define TAVIMO_HAS_MINICARD 1
+
+#include "Array.h"
+#include "EngineTypes.h"
+#include "UnicodeString.h"
+
+namespace TavimoNamespace {
+
+struct CMinicard {
+  CCardEntry Entry;
+  Zent::CArray<CShortCard> ShortCards;
+  Zent::CArray<CCardEntry> Variants;  // found but not translated
+  bool VariantsAreSuggestions;
+  CMinicard() : VariantsAreSuggestions(false) {}
+};
+
+// At most five variants are listed. Every text from dictionaries and from
+// the caller is escaped.
+Zent::CUnicodeString MinicardToHtml(const CMinicard& minicard, const Zent::CUnicodeString& noTranslationText);
+
+}  // namespace TavimoNamespace
+
+#endif  // EngineTypes.h
+#endif
