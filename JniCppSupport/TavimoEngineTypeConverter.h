@@ -1,12 +1,16 @@
 // The engine's value types across JNI. Elements written into Java arrays
-// and lists drop their local references at once, so that long lists stay
-// within the VM's local reference table.
+// and lists, and the strings and pairs inside them, drop their local
+// references at once, so that long lists stay within the VM's local
+// reference table. A null record, or a null string or pair inside one, is an
+// assertion failure.
 #ifndef JNICPPSUPPORT_TAVIMOENGINETYPECONVERTER_H
 #define JNICPPSUPPORT_TAVIMOENGINETYPECONVERTER_H
 
 #include <jni.h>
 
+#include "EngineTypes.h"
 #include "IDictionary.h"
+#include "JniCppSupport.h"
 #include "LanguagePair.h"
 #include "Object.h"
 #include "TypeConverter.h"
@@ -24,10 +28,52 @@ class CTavimoEngineTypeConverter : public CTypeConverter {
   void FillSimpleLangPairArray(const Zent::CArray<CLanguagePair>& pairs, jobjectArray out) const;
   void FillNativeLangPairArray(jobjectArray pairs, Zent::CArray<CLanguagePair>& out) const;
 
+  jobject ToHistoryEntry(const TavimoNamespace::CHistoryEntry& entry) const;
+  void FillHistoryEntryList(const Zent::CArray<TavimoNamespace::CHistoryEntry>& entries, jobject list) const;
+  TavimoNamespace::CHistoryEntry ToNativeHistoryEntry(jobject entry) const;
+  jobject ToSimpleHistoryEntry(const TavimoNamespace::CHistoryEntry& entry) const;
+  void FillSimpleHistoryEntryArray(const Zent::CArray<TavimoNamespace::CHistoryEntry>& entries, jobjectArray out) const;
+
+  TavimoNamespace::CCardEntry ToNativeCardEntry(jobject entry) const;
+  jobject ToCardEntry(const TavimoNamespace::CCardEntry& entry) const;
+  void FillJavaCardEntryArray(const Zent::CArray<TavimoNamespace::CCardEntry>& entries, jobjectArray out) const;
+  void FillNativeCardEntryArray(jobjectArray entries, Zent::CArray<TavimoNamespace::CCardEntry>& out) const;
+
+  TavimoNamespace::CLanguageWord ToNativeLanguageWord(jobject word) const;
+  jobject ToSimpleLanguageWord(const TavimoNamespace::CLanguageWord& word) const;
+
+  jobject ToJavaShortCard(const TavimoNamespace::CShortCard& card) const;
+  void FillNativeShortCard(jobject card, TavimoNamespace::CShortCard& out) const;
+  void FillJavaShortCard(const TavimoNamespace::CShortCard& card, jobject out) const;
+  void FillJavaShortCardArray(const Zent::CArray<TavimoNamespace::CShortCard>& cards, jobjectArray out) const;
+  void FillNativeShortCardArray(jobjectArray cards, Zent::CArray<TavimoNamespace::CShortCard>& out) const;
+
+  TavimoNamespace::CCardsParameters ToNativeCardsParameters(jobject parameters) const;
+  TavimoNamespace::CMinicardParameters ToNativeMinicardParameters(jobject parameters) const;
+
   // Stores every dictionary in the handle store (Java releases each handle)
   // and writes the handles; the lengths are checked before anything is stored.
   void FillJavaLongArray(const Zent::CArray<Zent::CPtr<TavimoNamespace::IDictionary> >& dictionaries,
                          jlongArray out) const;
+
+ private:
+  Zent::CUnicodeString stringField(jobject object, const CJavaField<jstring>& field) const;
+  void setStringField(jobject object, const CJavaField<jstring>& field, const Zent::CUnicodeString& text) const;
+  CLanguagePair pairField(jobject object, const CJavaField<jobject>& field) const;
+  // Stores a new local reference as element index and deletes it.
+  void setElement(jobjectArray array, int index, jobject element) const;
+  // Reads every element of a Java array with read (element) -> T.
+  template <class T, class Read>
+  void readElements(jobjectArray items, Zent::CArray<T>& out, const Read& read) const {
+    out.RemoveAll();
+    requireArray(items);
+    int length = m_env->GetArrayLength(items);
+    for (int i = 0; i < length; ++i) {
+      CLocalRef element(m_env, m_env->GetObjectArrayElement(items, i));
+      raiseIfPending();
+      out.Add(read(element.Get()));
+    }
+  }
 };
 
 }  // namespace JniCppSupport

@@ -114,6 +114,23 @@ void* freshThread(void* out) {
   return 0;
 }
 
+// Reads a Java array of records into a native array with read.
+template <class T, class Read>
+Zent::CArray<T> readAll(JNIEnv* env, jobjectArray items, const Read& read) {
+  Zent::CArray<T> out;
+  jsize n = env->GetArrayLength(items);
+  for (jsize i = 0; i < n; ++i) {
+    jobject element = env->GetObjectArrayElement(items, i);
+    out.Add(read(element));
+    env->DeleteLocalRef(element);
+  }
+  return out;
+}
+
+int cardsBits(const TavimoNamespace::CCardsParameters& p) {
+  return (p.EnableLemmasAlways ? 1 : 0) | (p.EnablePrefixVariantsForLastWord ? 2 : 0) | (p.EnableSuggestions ? 4 : 0) |
+         (p.DetectLanguageDirection ? 8 : 0);
+}
 }  // namespace
 
 extern "C" {
@@ -373,6 +390,72 @@ JNIEXPORT void JNICALL Java_jnitest_Shims_fillDictionaryHandles(JNIEnv* env, jcl
 JNIEXPORT jstring JNICALL Java_jnitest_Shims_dictionaryName(JNIEnv* env, jclass, jlong handle) {
   return NativeBody<jstring>(env, [&] {
     return CTypeConverter(env).ToJavaString(OwnedFromHandle<TavimoNamespace::IDictionary>(handle)->Name());
+  });
+}
+
+// Records.
+JNIEXPORT jobject JNICALL Java_jnitest_Shims_historyEntry(JNIEnv* env, jclass, jobject entry) {
+  return NativeBody<jobject>(env, [&] {
+    CTavimoEngineTypeConverter c(env);
+    return c.ToHistoryEntry(c.ToNativeHistoryEntry(entry));
+  });
+}
+JNIEXPORT jobject JNICALL Java_jnitest_Shims_simpleHistoryEntry(JNIEnv* env, jclass, jobject entry) {
+  return NativeBody<jobject>(env, [&] {
+    CTavimoEngineTypeConverter c(env);
+    return c.ToSimpleHistoryEntry(c.ToNativeHistoryEntry(entry));
+  });
+}
+
+JNIEXPORT void JNICALL Java_jnitest_Shims_fillHistoryList(JNIEnv* env, jclass, jobjectArray entries, jobject list) {
+  NativeBody<void>(env, [&] {
+    CTavimoEngineTypeConverter c(env);
+    c.FillHistoryEntryList(readAll<TavimoNamespace::CHistoryEntry>(env, entries, [&](jobject e) { return c.ToNativeHistoryEntry(e); }), list);
+  });
+}
+JNIEXPORT void JNICALL Java_jnitest_Shims_fillSimpleHistoryArray(JNIEnv* env, jclass, jobjectArray entries, jobjectArray out) {
+  NativeBody<void>(env, [&] {
+    CTavimoEngineTypeConverter c(env);
+    c.FillSimpleHistoryEntryArray(readAll<TavimoNamespace::CHistoryEntry>(env, entries, [&](jobject e) { return c.ToNativeHistoryEntry(e); }), out);
+  });
+}
+JNIEXPORT void JNICALL Java_jnitest_Shims_cardEntries(JNIEnv* env, jclass, jobjectArray entries, jobjectArray out) {
+  NativeBody<void>(env, [&] {
+    CTavimoEngineTypeConverter c(env);
+    Zent::CArray<TavimoNamespace::CCardEntry> native;
+    c.FillNativeCardEntryArray(entries, native);
+    c.FillJavaCardEntryArray(native, out);
+  });
+}
+JNIEXPORT jobject JNICALL Java_jnitest_Shims_languageWord(JNIEnv* env, jclass, jobject word) {
+  return NativeBody<jobject>(env, [&] {
+    CTavimoEngineTypeConverter c(env);
+    return c.ToSimpleLanguageWord(c.ToNativeLanguageWord(word));
+  });
+}
+JNIEXPORT void JNICALL Java_jnitest_Shims_shortCards(JNIEnv* env, jclass, jobjectArray cards, jobjectArray out) {
+  NativeBody<void>(env, [&] {
+    CTavimoEngineTypeConverter c(env);
+    Zent::CArray<TavimoNamespace::CShortCard> native;
+    c.FillNativeShortCardArray(cards, native);
+    c.FillJavaShortCardArray(native, out);
+  });
+}
+JNIEXPORT void JNICALL Java_jnitest_Shims_fillShortCard(JNIEnv* env, jclass, jobject card, jobject out) {
+  NativeBody<void>(env, [&] {
+    CTavimoEngineTypeConverter c(env);
+    TavimoNamespace::CShortCard native;
+    c.FillNativeShortCard(card, native);
+    c.FillJavaShortCard(native, out);
+  });
+}
+JNIEXPORT jint JNICALL Java_jnitest_Shims_cardsParameters(JNIEnv* env, jclass, jobject parameters) {
+  return NativeBody<jint>(env, [&] { return cardsBits(CTavimoEngineTypeConverter(env).ToNativeCardsParameters(parameters)); });
+}
+JNIEXPORT jint JNICALL Java_jnitest_Shims_minicardParameters(JNIEnv* env, jclass, jobject parameters) {
+  return NativeBody<jint>(env, [&] {
+    TavimoNamespace::CMinicardParameters p = CTavimoEngineTypeConverter(env).ToNativeMinicardParameters(parameters);
+    return cardsBits(p.CardsParameters) | (p.TranslateVariants ? 16 : 0) | (p.TranslateSuggestions ? 32 : 0);
   });
 }
 

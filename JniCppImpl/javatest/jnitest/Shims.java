@@ -1,8 +1,16 @@
 package jnitest;
 
+import com.zorim.mobile.android.tavimo.engine.CCardEntry;
+import com.zorim.mobile.android.tavimo.engine.CCardsParameters;
+import com.zorim.mobile.android.tavimo.engine.CHistoryEntry;
 import com.zorim.mobile.android.tavimo.engine.CLanguagePair;
+import com.zorim.mobile.android.tavimo.engine.CMinicardParameters;
 import com.zorim.mobile.android.tavimo.engine.CRect;
+import com.zorim.mobile.android.tavimo.engine.CShortCard;
+import com.zorim.mobile.android.tavimo.engine.internal.CSimpleCardEntry;
+import com.zorim.mobile.android.tavimo.engine.internal.CSimpleHistoryEntry;
 import com.zorim.mobile.android.tavimo.engine.internal.CSimpleLangPair;
+import com.zorim.mobile.android.tavimo.engine.internal.CSimpleLanguageWord;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -68,4 +76,16 @@ final class Shims {
     static native void fillSimpleLangPairs(int[] values, CSimpleLangPair[] out);
     static native void fillDictionaryHandles(String[] names, long[] out);
     static native String dictionaryName(long handle);
+
+    // Records.
+    static native CHistoryEntry historyEntry(CSimpleHistoryEntry entry);
+    static native CSimpleHistoryEntry simpleHistoryEntry(CSimpleHistoryEntry entry);
+    static native void fillHistoryList(CSimpleHistoryEntry[] entries, List<Object> list);
+    static native void fillSimpleHistoryArray(CSimpleHistoryEntry[] entries, CSimpleHistoryEntry[] out);
+    static native void cardEntries(CSimpleCardEntry[] entries, CCardEntry[] out);
+    static native CSimpleLanguageWord languageWord(CSimpleLanguageWord word);
+    static native void shortCards(CShortCard[] cards, CShortCard[] out);
+    static native void fillShortCard(CShortCard card, CShortCard out);
+    static native int cardsParameters(CCardsParameters parameters);
+    static native int minicardParameters(CMinicardParameters parameters);
 }
