@@ -49,6 +49,9 @@ CJavaField<jstring> g_shortCardSoundArchive(g_shortCard, ShortCardSoundArchiveFi
 CJavaField<jstring> g_shortCardSoundName(g_shortCard, ShortCardSoundNameField, StringTypeSignature);
 CJavaConstructor g_shortCardConstructor(g_shortCard, ShortCardConstructorSignature);
 
+CJavaClass g_minicard(CMinicardName);
+CJavaConstructor g_minicardConstructor(g_minicard, MinicardConstructorSignature);
+
 CJavaClass g_cardsParameters(CCardsParametersName);
 CJavaField<unsigned char> g_enableLemmasAlways(g_cardsParameters, CardsParametersEnableLemmasAlwaysField, BooleanTypeSignature);
 CJavaField<unsigned char> g_enablePrefixVariants(g_cardsParameters, CardsParametersEnablePrefixVariantsForLastWordField,
@@ -228,6 +231,20 @@ void CTavimoEngineTypeConverter::FillNativeShortCardArray(jobjectArray cards,
     FillNativeShortCard(element, card);
     return card;
   });
+}
+
+jobject CTavimoEngineTypeConverter::ToJavaMinicard(const TavimoNamespace::CMinicard& minicard) const {
+  CLocalRef cards(m_env, m_env->NewObjectArray(minicard.ShortCards.GetSize(), g_shortCard.GetClassId(), 0));
+  raiseIfPending();
+  ZENT_ASSERT(cards.Get() != 0);
+  FillJavaShortCardArray(minicard.ShortCards, static_cast<jobjectArray>(cards.Get()));
+  CLocalRef variants(m_env, m_env->NewObjectArray(minicard.Variants.GetSize(), g_cardEntry.GetClassId(), 0));
+  raiseIfPending();
+  ZENT_ASSERT(variants.Get() != 0);
+  FillJavaCardEntryArray(minicard.Variants, static_cast<jobjectArray>(variants.Get()));
+  CLocalRef entry(m_env, ToCardEntry(minicard.Entry));
+  jboolean suggestions = minicard.VariantsAreSuggestions && !minicard.Variants.IsEmpty() ? JNI_TRUE : JNI_FALSE;
+  return g_minicardConstructor.New(Junk, entry.Get(), cards.Get(), variants.Get(), suggestions);
 }
 
 TavimoNamespace::CCardsParameters CTavimoEngineTypeConverter::ToNativeCardsParameters(jobject parameters) const {

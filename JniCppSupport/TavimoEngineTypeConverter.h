@@ -12,6 +12,7 @@
 #include "IDictionary.h"
 #include "JniCppSupport.h"
 #include "LanguagePair.h"
+#include "MinicardHtml.h"
 #include "Object.h"
 #include "TypeConverter.h"
 
@@ -47,6 +48,9 @@ class CTavimoEngineTypeConverter : public CTypeConverter {
   void FillJavaShortCard(const TavimoNamespace::CShortCard& card, jobject out) const;
   void FillJavaShortCardArray(const Zent::CArray<TavimoNamespace::CShortCard>& cards, jobjectArray out) const;
   void FillNativeShortCardArray(jobjectArray cards, Zent::CArray<TavimoNamespace::CShortCard>& out) const;
+
+  // Java sees the suggestion flag only when there is a variant to go with it.
+  jobject ToJavaMinicard(const TavimoNamespace::CMinicard& minicard) const;
 
   TavimoNamespace::CCardsParameters ToNativeCardsParameters(jobject parameters) const;
   TavimoNamespace::CMinicardParameters ToNativeMinicardParameters(jobject parameters) const;

@@ -459,4 +459,18 @@ JNIEXPORT jint JNICALL Java_jnitest_Shims_minicardParameters(JNIEnv* env, jclass
   });
 }
 
+// A mini-card of an entry, count short cards and count variants.
+JNIEXPORT jobject JNICALL Java_jnitest_Shims_minicard(JNIEnv* env, jclass, jobject entry, jobjectArray cards,
+                                                    jobjectArray variants, jboolean suggestions) {
+  return NativeBody<jobject>(env, [&] {
+    CTavimoEngineTypeConverter c(env);
+    TavimoNamespace::CMinicard minicard;
+    minicard.Entry = c.ToNativeCardEntry(entry);
+    c.FillNativeShortCardArray(cards, minicard.ShortCards);
+    c.FillNativeCardEntryArray(variants, minicard.Variants);
+    minicard.VariantsAreSuggestions = suggestions != 0;
+    return c.ToJavaMinicard(minicard);
+  });
+}
+
 }  // extern "C"

@@ -6,6 +6,7 @@ import com.zorim.mobile.android.tavimo.engine.CCardEntry;
 import com.zorim.mobile.android.tavimo.engine.CCardsParameters;
 import com.zorim.mobile.android.tavimo.engine.CHistoryEntry;
 import com.zorim.mobile.android.tavimo.engine.CLanguagePair;
+import com.zorim.mobile.android.tavimo.engine.CMinicard;
 import com.zorim.mobile.android.tavimo.engine.CMinicardParameters;
 import com.zorim.mobile.android.tavimo.engine.CShortCard;
 import com.zorim.mobile.android.tavimo.engine.internal.CSimpleCardEntry;
@@ -73,6 +74,32 @@ public final class RecordsTest {
             Shims.fillShortCard(card(5), target);
             eq("filled", card(5).toString(), target.toString());
             isPublicPair(target.Languages);
+        });
+
+        checks.run("mini-cards: the suggestion flag only with variants", () -> {
+            CSimpleCardEntry entry = new CSimpleCardEntry(RU, new CSimpleLangPair(1049, 1033));
+            CSimpleCardEntry[] two = {new CSimpleCardEntry("v1", new CSimpleLangPair(1049, 1033)),
+                new CSimpleCardEntry("v2", new CLanguagePair(1049, 1033))};
+            Object[][] cases = {
+                // short cards, variants, flag given, flag Java sees
+                {new CShortCard[] {card(1), card(2)}, two, true, true},
+                {new CShortCard[] {card(1)}, two, false, false},
+                {new CShortCard[0], new CSimpleCardEntry[0], true, false},
+                {new CShortCard[0], new CSimpleCardEntry[0], false, false},
+            };
+            for (Object[] c : cases) {
+                CShortCard[] cards = (CShortCard[]) c[0];
+                CSimpleCardEntry[] variants = (CSimpleCardEntry[]) c[1];
+                CMinicard m = Shims.minicard(entry, cards, variants, (Boolean) c[2]);
+                String what = cards.length + " cards, " + variants.length + " variants, " + c[2];
+                eq(what + ": entry", "CCardEntry(" + RU + ", CLanguagePair(1049-1033))", m.Entry.toString());
+                eq(what + ": cards", Arrays.toString(cards), Arrays.toString(m.ShortCards));
+                eq(what + ": variants", variants.length, m.Variants.length);
+                eq(what + ": flag", c[3], m.IsSuggestion);
+            }
+            CShortCard[] many = new CShortCard[LONG_LIST];
+            for (int i = 0; i < LONG_LIST; i++) many[i] = card(i);
+            eq("many cards", LONG_LIST, Shims.minicard(entry, many, two, false).ShortCards.length);
         });
 
         checks.run("parameters: every flag on its own", () -> {

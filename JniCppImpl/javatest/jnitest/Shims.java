@@ -4,6 +4,7 @@ import com.zorim.mobile.android.tavimo.engine.CCardEntry;
 import com.zorim.mobile.android.tavimo.engine.CCardsParameters;
 import com.zorim.mobile.android.tavimo.engine.CHistoryEntry;
 import com.zorim.mobile.android.tavimo.engine.CLanguagePair;
+import com.zorim.mobile.android.tavimo.engine.CMinicard;
 import com.zorim.mobile.android.tavimo.engine.CMinicardParameters;
 import com.zorim.mobile.android.tavimo.engine.CRect;
 import com.zorim.mobile.android.tavimo.engine.CShortCard;
@@ -88,4 +89,6 @@ final class Shims {
     static native void fillShortCard(CShortCard card, CShortCard out);
     static native int cardsParameters(CCardsParameters parameters);
     static native int minicardParameters(CMinicardParameters parameters);
+    static native CMinicard minicard(CSimpleCardEntry entry, CShortCard[] cards, CSimpleCardEntry[] variants,
+            boolean suggestions);
 }
