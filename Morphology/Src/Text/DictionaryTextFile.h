@@ -1,0 +1,100 @@
+// Text files of words: a line reader and writer in a code page or UTF-16,
+// the user's word list with optional confidences, and a plain list of words.
+#ifndef MORPHOLOGY_DICTIONARYTEXTFILE_H
+#define MORPHOLOGY_DICTIONARYTEXTFILE_H
+
+#include "Archive.h"
+#include "Array.h"
+#include "EnumWordForms.h"
+#include "File.h"
+#include "MessageNames.h"
+#include "UnicodeString.h"
+#include "UnicodeTextFile.h"
+
+namespace Morphology {
+
+extern Zent::CMessageName ERR_MX_CANNOT_TRANSLATE_TO_CODE_PAGE;
+
+enum TextFileMode {
+  TFM_Write = 1,
+  TFM_CodePage = 2,
+  TFM_Unicode = 4,
+  TFM_ByContent = 8  // reading only: UTF-16 when the file says so, else the code page
+};
+
+// The characters that end a word of a plain word list; hyphen and apostrophe
+// belong to words.
+bool IsWordSeparator(wchar_t c);
+bool HasWordSeparator(const Zent::CUnicodeString& text);
+// Without leading and trailing white space.
+Zent::CUnicodeString TrimLine(const Zent::CUnicodeString& line);
+
+class CDictionaryTextFile : public IEnumWordForms {
+ public:
+  CDictionaryTextFile(const Zent::CUnicodeString& path, int mode, UINT codePage);
+  ~CDictionaryTextFile() override;
+
+  void Reset() override;
+  virtual void WriteHeader() {}
+
+  void WriteLine(const Zent::CUnicodeString& line);
+  // Closes reader or writer and deletes the temporary copy.
+  void Close();
+
+ protected:
+  bool isWriting() const { return (m_mode & TFM_Write) != 0; }
+  bool isOpened() const { return m_opened; }
+  // Opens for writing on the first write.
+  void ensureWriting();
+  // False at the end of the file.
+  bool readLine(Zent::CUnicodeString& line);
+
+ private:
+  CDictionaryTextFile(const CDictionaryTextFile&);
+  CDictionaryTextFile& operator=(const CDictionaryTextFile&);
+
+  void prepareReading();
+  void convertToCopy();
+
+  UINT m_codePage;
+  int m_mode;
+  Zent::CUnicodeString m_path;
+  Zent::CUnicodeString m_readPath;
+  bool m_prepared;
+  bool m_opened;
+  CUnicodeTextFile* m_text;
+  Zent::CFile m_file;
+  Zent::CArchive* m_archive;
+};
+
+class CUserDictionaryTextFile : public CDictionaryTextFile {
+ public:
+  CUserDictionaryTextFile(const Zent::CUnicodeString& path, int mode, UINT codePage);
+
+  void Reset() override;
+  bool GetNextWordForm(CWordFormRecord& form) override;
+  void WriteHeader() override;
+  void Write(const CWordFormRecord& form);
+
+ private:
+  bool m_confidenceMode;
+  bool m_haveLine;  // the line after the header check waits to be read
+  Zent::CUnicodeString m_line;
+  int m_position;
+};
+
+class CSimpleEnumWordForms : public IEnumWordForms {
+ public:
+  CSimpleEnumWordForms() : m_index(0) {}
+  void Add(const Zent::CUnicodeString& word) { m_words.Add(word); }
+  void Reset() override { m_index = 0; }
+  bool GetNextWordForm(CWordFormRecord& form) override;
+
+ private:
+  Zent::CArray<Zent::CUnicodeString> m_words;
+  int m_index;
+};
+
+}  // namespace Morphology
+
+#endif
