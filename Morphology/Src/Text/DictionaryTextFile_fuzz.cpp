@@ -1,9 +1,11 @@
-// A user word list from the input, read by content in a Cyrillic code page
-// and again after Reset; the first byte chooses plain reading or UTF-16.
+// A user word list or a portable dictionary from the input, read in a
+// Cyrillic code page and again after Reset; the first byte chooses the
+// reader and whether the file is taken by content or as UTF-16.
 #include <stdint.h>
 
 #include "DictionaryTextFile.h"
 #include "FuzzSupport.h"
+#include "PortableDictionary.h"
 #include "MessageHandlers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,6 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const int mode = data[0] & 1 ? Morphology::TFM_Unicode : Morphology::TFM_ByContent;
   const std::string path = ZentFuzz::WriteInputFile(data + 1, size - 1, "words.txt");
+  if (data[0] & 2) {
+    Morphology::CPortableMorphologicalDictionary file(Zent::Utf8ToUnicode(path.c_str()), mode, 1251, L"Russian");
+    Morphology::CWordFormRecord form;
+    bool more = true;
+    for (int line = 0; more && line < 10000; ++line)
+      ZentFuzz::OnlyCheckErrors("portable line", [&] { more = file.GetNextWordForm(form); });
+    ZentFuzz::OnlyCheckErrors("close", [&] { file.Close(); });
+    return 0;
+  }
   ZentFuzz::OnlyCheckErrors("word list", [&] {
     Morphology::CUserDictionaryTextFile file(Zent::Utf8ToUnicode(path.c_str()), mode, 1251);
     Morphology::CWordFormRecord form;
