@@ -27,7 +27,12 @@ struct CUnicodeStringData {
 class CUnicodeString {
  public:
   CUnicodeString();
-  CUnicodeString(const CUnicodeString& other);
+  // Copies share the buffer. Inline: the shared empty buffer is the only one
+  // with a capacity of 4 bytes (every real buffer has at least 32), and it is
+  // never counted.
+  CUnicodeString(const CUnicodeString& other) : m_data(other.m_data) {
+    if (m_data->capacity != kEmptyCapacity) __atomic_add_fetch(&m_data->count, 1, __ATOMIC_RELAXED);
+  }
   // Takes the buffer over; the source is left empty.
   CUnicodeString(CUnicodeString&& other) noexcept : m_data(other.m_data) { other.m_data = emptyBuffer(); }
   CUnicodeString(const wchar_t* text);
@@ -37,7 +42,10 @@ class CUnicodeString {
   CUnicodeString(wchar_t c, int count);
   // 8-bit text in a code page; byteLength -1 means up to the terminating 0.
   CUnicodeString(const char* bytes, int byteLength, UINT codePage);
-  ~CUnicodeString();
+  ~CUnicodeString() {
+    if (m_data->capacity != kEmptyCapacity && __atomic_sub_fetch(&m_data->count, 1, __ATOMIC_ACQ_REL) <= 0)
+      freeData(m_data);
+  }
 
   CUnicodeString& operator=(const CUnicodeString& other);
   CUnicodeString& operator=(CUnicodeString&& other) noexcept;
@@ -125,6 +133,8 @@ class CUnicodeString {
   friend CUnicodeString operator+(const CUnicodeString& a, wchar_t b);
 
  private:
+  enum { kEmptyCapacity = 4 };
+  static void freeData(CUnicodeStringData* data);
   explicit CUnicodeString(CUnicodeStringData* data) : m_data(data) {}
   static CUnicodeStringData* emptyBuffer() { return const_cast<CUnicodeStringData*>(GetEmptyData()); }
   static CUnicodeString concatenate(const wchar_t* a, int aLength, const wchar_t* b, int bLength);

@@ -69,7 +69,6 @@ const CUnicodeStringData* CUnicodeString::GetEmptyData() { return emptyData(); }
 
 CUnicodeString::CUnicodeString() : m_data(emptyData()) {}
 
-CUnicodeString::CUnicodeString(const CUnicodeString& other) : m_data(other.m_data) { addRef(m_data); }
 
 CUnicodeString::CUnicodeString(const wchar_t* text)
     : m_data(text ? newData(text, static_cast<int>(wcslen(text))) : emptyData()) {}
@@ -105,7 +104,7 @@ CUnicodeString::CUnicodeString(const char* bytes, int byteLength, UINT codePage)
   SetLength(static_cast<int>(wcslen(buffer)));
 }
 
-CUnicodeString::~CUnicodeString() { releaseData(m_data); }
+void CUnicodeString::freeData(CUnicodeStringData* data) { FreeStringBuffer(data, data->capacity); }
 
 CUnicodeString& CUnicodeString::operator=(const CUnicodeString& other) {
   addRef(other.m_data);  // before the old one goes: self-assignment is safe
