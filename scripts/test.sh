@@ -26,11 +26,7 @@ ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
 fuzz_seconds="${ZENT_FUZZ_SECONDS:-15}"
 if [[ "$fuzz_seconds" != 0 ]]; then
   echo "== fuzz targets, ${fuzz_seconds} s each"
-  # Left out until mended: a damaged archive still leads the decoder's ov_read
-  # to hand libogg a page it copies with a negative length (ogg_stream_pagein).
-  # Its regression inputs still run in every build.
-  ZENT_FUZZ_NO_BUILD=1 ZENT_FUZZ_SEED=1 ZENT_FUZZ_SKIP="${ZENT_FUZZ_SKIP-^SoundArchive_fuzz$}" \
-    bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
+  ZENT_FUZZ_NO_BUILD=1 ZENT_FUZZ_SEED=1 bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
 fi
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 

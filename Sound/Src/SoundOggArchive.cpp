@@ -220,8 +220,10 @@ int CSoundOggArchive::initOggDecoder() {
 
 // Walks the stream's pages as the decoder will see them (pages failing
 // their checksum are skipped). The decoder's seek trusts the links of a
-// chained stream to follow one another: a page of an earlier link after a
-// later link began makes libogg copy a negative length.
+// chained stream to follow one another, and every page to belong to a
+// stream its link began: a page of an earlier link after a later link
+// began, or of a stream with no beginning page, makes libogg copy a
+// negative length.
 bool CSoundOggArchive::linksInOrder() {
   enum { HeaderSize = 27 };
   std::vector<unsigned int> ended, current;
@@ -266,6 +268,8 @@ bool CSoundOggArchive::linksInOrder() {
       }
       if (!contains(current, serial)) current.push_back(serial);
     } else {
+      // A page of a stream that no beginning page of this link opened.
+      if (!contains(current, serial)) return false;
       currentHasData = true;
     }
     position += headerLength + bodyLength;
