@@ -27,16 +27,16 @@ namespace {
 // G-classes of 4 forms, 500 paradigms, 200 phrase nodes.
 std::string realisticModel() {
   ModelWriter w;
-  std::vector<CategorySpec> categories;
+  std::vector<CategoryLayout> categories;
   for (int c = 0; c < 29; ++c) {
-    CategorySpec spec;
-    spec.name = u"Category" + std::u16string(1, static_cast<char16_t>('A' + c));
-    spec.values.push_back(u"Undefined");
+    CategoryLayout layout;
+    layout.name = u"Category" + std::u16string(1, static_cast<char16_t>('A' + c));
+    layout.values.push_back(u"Undefined");
     for (int v = 1; v < 4; ++v) {
-      spec.values.push_back(spec.name + u"V" + std::u16string(1, static_cast<char16_t>('0' + v)));
-      spec.displays.push_back(spec.values.back());
+      layout.values.push_back(layout.name + u"V" + std::u16string(1, static_cast<char16_t>('0' + v)));
+      layout.displays.push_back(layout.values.back());
     }
-    categories.push_back(spec);
+    categories.push_back(layout);
   }
   std::vector<Descriptor> d;
   std::vector<uint32_t> rows(1024, 0);
@@ -71,8 +71,8 @@ std::string realisticModel() {
   }
   w.sections[kGParadigms] = Array(500, paradigms);
   w.sections[kGParadigmIds] = IdentifierMap(ids);
-  std::vector<PhraseNodeSpec> nodes;
-  PhraseConditionSpec condition;
+  std::vector<PhraseNodeLayout> nodes;
+  PhraseConditionLayout condition;
   condition.includes = {1, 0};
   for (int n = 0; n < 200; ++n) nodes.push_back({u"Node", {1, 0}, {u"the", u"a"}, {{condition, condition}}});
   w.sections[kPhraseGrammar] = PhraseGrammarSection(nodes, 0xFF);

@@ -12,13 +12,13 @@
 
 namespace MorphTest {
 
-struct TailSpec {
+struct TailLayout {
   uint32_t reference;
   unsigned shared;
   std::u16string symbols;  // the stored symbols after the shared ones
 };
 
-struct ChildSpec {
+struct ChildLayout {
   std::u16string label;  // w symbols; 0 where a word ends inside
   uint32_t reference;
 };
@@ -26,8 +26,8 @@ struct ChildSpec {
 class PartAssembler {
  public:
   // References to what was added (offsets within zone 1 or 2, with the type).
-  uint32_t IndexNode(unsigned width, uint32_t block, const std::vector<ChildSpec>& children);
-  uint32_t SmallNode(uint32_t block, const std::vector<TailSpec>& tails);
+  uint32_t IndexNode(unsigned width, uint32_t block, const std::vector<ChildLayout>& children);
+  uint32_t SmallNode(uint32_t block, const std::vector<TailLayout>& tails);
   // The words, bit 0 set on the last.
   uint32_t Homonyms(std::vector<uint32_t> words);
   // A secondary block: its entries then its records; returns its number.
@@ -43,7 +43,7 @@ class PartAssembler {
 // An inline leaf: the attribute word with bit 0 (type 1) set.
 inline uint32_t Inline(uint32_t attributeWord) { return attributeWord | 1; }
 
-struct DictionaryFileSpec {
+struct DictionaryFileLayout {
   uint32_t signature = 422, version = 1;
   uint16_t modelId = 0, language = 1033;
   uint32_t properties = 1, revision = 0;
@@ -51,7 +51,7 @@ struct DictionaryFileSpec {
   std::map<int, std::string> parts;            // kind -> part bytes, placed from 8,532 on
   std::map<int, std::pair<uint32_t, uint32_t>> directoryPatches;  // kind -> (offset, size)
 };
-std::string DictionaryFile(const DictionaryFileSpec& spec);
+std::string DictionaryFile(const DictionaryFileLayout& layout);
 
 // The example part of two stems a-b and a-b-c as a reader would type it.
 std::string ExamplePart();

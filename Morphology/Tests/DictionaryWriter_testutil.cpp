@@ -2,22 +2,22 @@
 
 namespace MorphTest {
 
-uint32_t PartAssembler::IndexNode(unsigned width, uint32_t block, const std::vector<ChildSpec>& children) {
+uint32_t PartAssembler::IndexNode(unsigned width, uint32_t block, const std::vector<ChildLayout>& children) {
   uint32_t offset = static_cast<uint32_t>(zone1.size());
   zone1.u32(width | block << 2).u16(static_cast<unsigned>(children.size()));
-  for (const ChildSpec& c : children) {
+  for (const ChildLayout& c : children) {
     for (unsigned i = 0; i < width; ++i) zone1.u16(i < c.label.size() ? c.label[i] : 0);
   }
-  for (const ChildSpec& c : children) zone1.u32(c.reference);
+  for (const ChildLayout& c : children) zone1.u32(c.reference);
   zone1.align4();
   return offset;
 }
 
-uint32_t PartAssembler::SmallNode(uint32_t block, const std::vector<TailSpec>& tails) {
+uint32_t PartAssembler::SmallNode(uint32_t block, const std::vector<TailLayout>& tails) {
   uint32_t offset = static_cast<uint32_t>(zone1.size());
   zone1.u8(static_cast<unsigned>(tails.size())).u8(block & 0xFF).u8(block >> 8 & 0xFF).u8(block >> 16 & 0xFF);
-  for (const TailSpec& t : tails) zone1.u32(t.reference);
-  for (const TailSpec& t : tails) {
+  for (const TailLayout& t : tails) zone1.u32(t.reference);
+  for (const TailLayout& t : tails) {
     zone1.u8(static_cast<unsigned>(t.symbols.size())).u8(t.shared);
     for (char16_t s : t.symbols) zone1.u16(s);
   }
@@ -56,20 +56,20 @@ std::string PartAssembler::Build() const {
   return part.raw(zone1.str()).raw(zone2.str()).raw(zone3.str()).raw(zone4.str()).str();
 }
 
-std::string DictionaryFile(const DictionaryFileSpec& spec) {
+std::string DictionaryFile(const DictionaryFileLayout& layout) {
   Bytes header;
-  header.u32(spec.signature).u32(spec.version).u16(spec.modelId).u16(spec.language).u32(spec.properties);
+  header.u32(layout.signature).u32(layout.version).u16(layout.modelId).u16(layout.language).u32(layout.properties);
   std::vector<uint32_t> set(2048, 0);
-  for (uint16_t s : spec.symbols) set[s / 32] |= 1u << (s % 32);
+  for (uint16_t s : layout.symbols) set[s / 32] |= 1u << (s % 32);
   for (uint32_t w : set) header.u32(w);
-  header.u32(spec.revision);
+  header.u32(layout.revision);
   Bytes body;
   std::vector<std::pair<uint32_t, uint32_t>> directory(8, {0, 0});
-  for (const auto& p : spec.parts) {
+  for (const auto& p : layout.parts) {
     directory[p.first] = {static_cast<uint32_t>(8532 + body.size()), static_cast<uint32_t>(p.second.size())};
     body.raw(p.second).align4();
   }
-  for (const auto& p : spec.directoryPatches) directory[p.first] = p.second;
+  for (const auto& p : layout.directoryPatches) directory[p.first] = p.second;
   for (const auto& d : directory) header.u32(d.first).u32(d.second);
   header.zeros(256);
   return header.raw(body.str()).str();
@@ -90,12 +90,12 @@ std::string ExamplePart() {
 }
 
 std::string SampleDictionary() {
-  DictionaryFileSpec spec;
+  DictionaryFileLayout layout;
   PartAssembler inflexions;
   inflexions.Root('e', inflexions.SmallNode(0, {{Inline(3u << 2), 0, u""}, {Inline(4u << 2), 0, u"d"}}));
   inflexions.Root('i', inflexions.SmallNode(2, {{Inline(2u << 2), 0, u"ng"}}));
   inflexions.SecondaryBlock({1, 1, 1});
-  spec.parts[1] = inflexions.Build();
+  layout.parts[1] = inflexions.Build();
   PartAssembler core;
   uint32_t both = core.Homonyms({5u << 2 | 3u << 21 | 1u << 27 | 1u << 28, 6u << 2 | 1u << 27});
   uint32_t tails = core.SmallNode(4, {{Inline(7u << 2 | 1u << 27), 0, u""}, {both, 0, u"ch"}});
@@ -103,9 +103,9 @@ std::string SampleDictionary() {
   uint32_t pair = core.Pair(1, 2);
   core.SecondaryBlock({1, 8, 0, 0});
   core.SecondaryBlock({8, 12, 2, 4, 6, 7, 8, pair, 10});
-  spec.parts[3] = core.Build();
-  spec.parts[7] = ExamplePart();
-  return DictionaryFile(spec);
+  layout.parts[3] = core.Build();
+  layout.parts[7] = ExamplePart();
+  return DictionaryFile(layout);
 }
 
 }  // namespace MorphTest

@@ -24,8 +24,8 @@ enum { kDictionaryHeaderSize = 8532, kExtensionKind = 7 };
 // A main dictionary with the example part as its core part; an extension
 // dictionary with the example part as part 7. Build them with
 // DictionaryFile (DictionaryWriter.h).
-DictionaryFileSpec MainDictionary(uint16_t language = 1033, uint16_t modelId = 7);
-DictionaryFileSpec ExtensionDictionary(uint16_t language = 1033, uint16_t modelId = 7);
+DictionaryFileLayout MainDictionary(uint16_t language = 1033, uint16_t modelId = 7);
+DictionaryFileLayout ExtensionDictionary(uint16_t language = 1033, uint16_t modelId = 7);
 
 // A part of a kind built by the system's own dictionary builder from stems
 // {text, G-class list id}, in any order (they are sorted first): the part's

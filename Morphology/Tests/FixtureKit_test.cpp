@@ -59,10 +59,10 @@ TEST(FixtureKit, WritingTwiceGivesTheSameBytes) {
 TEST(FixtureKit, MultiPartDictionaryFromTheBuilderOpensInAProcessor) {
   EngineStateGuard guard;
   Morphology::InitMorphoLanguages();
-  DictionaryFileSpec main = MainDictionary();
+  DictionaryFileLayout main = MainDictionary();
   main.parts[Morphology::DT_Core1] = BuiltPart({{u"dog", 5}, {u"cat", 5}, {u"catch", 5}}, Morphology::DT_Core1);
   main.parts[Morphology::DT_Periphery] = BuiltPart({{u"zebra", 5}}, Morphology::DT_Periphery);
-  DictionaryFileSpec extension = ExtensionDictionary();
+  DictionaryFileLayout extension = ExtensionDictionary();
   extension.parts[kExtensionKind] = BuiltPart({{u"gnu", 5}}, kExtensionKind);
   MorphoFolder files;
   files.Write(".zmm", ToyModel().Build());

@@ -10,8 +10,8 @@
 
 namespace MorphTest {
 
-DictionaryFileSpec MainDictionary(uint16_t language, uint16_t modelId) {
-  DictionaryFileSpec d;
+DictionaryFileLayout MainDictionary(uint16_t language, uint16_t modelId) {
+  DictionaryFileLayout d;
   d.language = language;
   d.modelId = modelId;
   d.symbols = {'a', 'b', 'c'};
@@ -19,8 +19,8 @@ DictionaryFileSpec MainDictionary(uint16_t language, uint16_t modelId) {
   return d;
 }
 
-DictionaryFileSpec ExtensionDictionary(uint16_t language, uint16_t modelId) {
-  DictionaryFileSpec d;
+DictionaryFileLayout ExtensionDictionary(uint16_t language, uint16_t modelId) {
+  DictionaryFileLayout d;
   d.language = language;
   d.modelId = modelId;
   d.symbols = {'x', 'y'};

@@ -85,25 +85,25 @@ TEST_F(ProcessorTest, HeaderChecks) {
   files.Write(".zmm", model.Build());
   struct Case {
     const char* name;
-    void (*damage)(DictionaryFileSpec&);
+    void (*damage)(DictionaryFileLayout&);
     size_t truncateTo;
     const Zent::CMessageName* error;
   } cases[] = {
-      {"short by one byte", [](DictionaryFileSpec& d) { d.parts.clear(); }, 8531, &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"signature 421", [](DictionaryFileSpec& d) { d.signature = 421; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"version 2", [](DictionaryFileSpec& d) { d.version = 2; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"other language", [](DictionaryFileSpec& d) { d.language = Russian; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"other model", [](DictionaryFileSpec& d) { d.modelId = 8; }, 0, &ERR_MX_MODEL_DICTIONARY_CONFLICT},
-      {"part past the end", [](DictionaryFileSpec& d) { d.directoryPatches[3] = {8532, 1000}; }, 0,
+      {"short by one byte", [](DictionaryFileLayout& d) { d.parts.clear(); }, 8531, &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"signature 421", [](DictionaryFileLayout& d) { d.signature = 421; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"version 2", [](DictionaryFileLayout& d) { d.version = 2; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"other language", [](DictionaryFileLayout& d) { d.language = Russian; }, 0, &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"other model", [](DictionaryFileLayout& d) { d.modelId = 8; }, 0, &ERR_MX_MODEL_DICTIONARY_CONFLICT},
+      {"part past the end", [](DictionaryFileLayout& d) { d.directoryPatches[3] = {8532, 1000}; }, 0,
        &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"part wrapping round", [](DictionaryFileSpec& d) { d.directoryPatches[3] = {8532, 0xFFFFFFF0u}; }, 0,
+      {"part wrapping round", [](DictionaryFileLayout& d) { d.directoryPatches[3] = {8532, 0xFFFFFFF0u}; }, 0,
        &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"part inside the header", [](DictionaryFileSpec& d) { d.directoryPatches[0] = {100, 16}; }, 0,
+      {"part inside the header", [](DictionaryFileLayout& d) { d.directoryPatches[0] = {100, 16}; }, 0,
        &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"empty part anywhere", [](DictionaryFileSpec& d) { d.directoryPatches[5] = {0xFFFFFFFFu, 0}; }, 0, nullptr},
+      {"empty part anywhere", [](DictionaryFileLayout& d) { d.directoryPatches[5] = {0xFFFFFFFFu, 0}; }, 0, nullptr},
   };
   for (const Case& c : cases) {
-    DictionaryFileSpec d = MainDictionary();
+    DictionaryFileLayout d = MainDictionary();
     c.damage(d);
     std::string bytes = DictionaryFile(d);
     if (c.truncateTo) bytes.resize(c.truncateTo);
@@ -133,7 +133,7 @@ TEST_F(ProcessorTest, LoadsOnceAndRefusesARetryOverItsModel) {
   EXPECT_TRUE(processor->GetAlphabet().Has(L'a'));
   EXPECT_FALSE(processor->GetAlphabet().Has(L'\0'));
 
-  DictionaryFileSpec broken = MainDictionary();
+  DictionaryFileLayout broken = MainDictionary();
   broken.version = 5;
   files.Write(".zmd", DictionaryFile(broken));
   Zent::CPtr<CLanguageDictionaries> failing = Processor(files.Wide(".zmm"), files.Wide(".zmd"), None);
@@ -217,7 +217,7 @@ TEST_F(ProcessorTest, FileKindTests) {
   EXPECT_TRUE(CLanguageDictionaries::IsExtensionDictionaryFile(files.Wide(".zme")));
   EXPECT_FALSE(CLanguageDictionaries::IsExtensionDictionaryFile(files.Wide(".zmd")));
   EXPECT_FALSE(CLanguageDictionaries::IsExtensionDictionaryFile(files.Wide(".256")));
-  DictionaryFileSpec wrongSignature = ExtensionDictionary();
+  DictionaryFileLayout wrongSignature = ExtensionDictionary();
   wrongSignature.signature = 421;
   files.Write(".bad.zme", DictionaryFile(wrongSignature));
   EXPECT_FALSE(CLanguageDictionaries::IsExtensionDictionaryFile(files.Wide(".bad.zme")));

@@ -44,13 +44,13 @@ std::string WordList(const std::vector<uint32_t>& words);
 // Archive pointer array with every slot present.
 std::string PointerArray(const std::vector<std::string>& records);
 
-struct CategorySpec {
+struct CategoryLayout {
   std::u16string name;
   std::vector<std::u16string> values;    // value 0 first ("Undefined")
   std::vector<std::u16string> displays;  // may be empty
 };
-std::string CategoryRecord(const CategorySpec& category);
-std::string CategoriesSection(const std::vector<CategorySpec>& categories);
+std::string CategoryRecord(const CategoryLayout& category);
+std::string CategoriesSection(const std::vector<CategoryLayout>& categories);
 
 struct Descriptor {
   unsigned mask, position;
@@ -90,7 +90,7 @@ class ModelWriter {
 // Values of the toy model of the tests.
 enum { kNoun = 1, kVerb = 2, kInvariable = 3 };
 enum ToyVariant { ToyWithRowZero, ToyWithoutRowZero, ToyPluralTwice };
-std::vector<CategorySpec> ToyCategories(ToyVariant variant = ToyWithRowZero);
+std::vector<CategoryLayout> ToyCategories(ToyVariant variant = ToyWithRowZero);
 std::string ToyMasks(ToyVariant variant = ToyWithRowZero);
 // The toy grammar on the minimal model.
 ModelWriter ToyModel(ToyVariant variant = ToyWithRowZero);
@@ -121,19 +121,19 @@ std::string NameMap(const std::vector<std::pair<int32_t, std::u16string>>& names
 std::string IdentifierMap(const std::vector<std::pair<std::string, int32_t>>& ids);
 
 // Phrase grammar records.
-struct PhraseConditionSpec {
+struct PhraseConditionLayout {
   std::pair<uint32_t, uint32_t> includes, excludes, merges;
   uint64_t agreement = 0;
   std::vector<std::u16string> excludedWords;
   unsigned boolByte = 0;  // the first bool's byte, to damage it
 };
-struct PhraseNodeSpec {
+struct PhraseNodeLayout {
   std::u16string name;
   std::pair<uint32_t, uint32_t> value;
   std::vector<std::u16string> words;
-  std::vector<std::vector<PhraseConditionSpec>> groups;
+  std::vector<std::vector<PhraseConditionLayout>> groups;
 };
-std::string PhraseGrammarSection(const std::vector<PhraseNodeSpec>& nodes, uint64_t topLevel);
+std::string PhraseGrammarSection(const std::vector<PhraseNodeLayout>& nodes, uint64_t topLevel);
 
 // The G-function assembler. Statements are separated by ';'; each is a
 // keyword and its operands op1.. in order: "text" a string, ["a", "b"] a

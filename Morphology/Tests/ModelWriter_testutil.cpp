@@ -83,13 +83,13 @@ std::string PointerArray(const std::vector<std::string>& records) {
   return b.i32(static_cast<int32_t>(records.size())).str();
 }
 
-std::string CategoryRecord(const CategorySpec& category) {
+std::string CategoryRecord(const CategoryLayout& category) {
   return Bytes().wide(category.name).wide(u"").wideList(category.values).wideList(category.displays).str();
 }
 
-std::string CategoriesSection(const std::vector<CategorySpec>& categories) {
+std::string CategoriesSection(const std::vector<CategoryLayout>& categories) {
   std::vector<std::string> records;
-  for (const CategorySpec& c : categories) records.push_back(CategoryRecord(c));
+  for (const CategoryLayout& c : categories) records.push_back(CategoryRecord(c));
   return PointerArray(records);
 }
 
@@ -166,8 +166,8 @@ std::string ModelWriter::Build() const {
   return file.str();
 }
 
-std::vector<CategorySpec> ToyCategories(ToyVariant variant) {
-  std::vector<CategorySpec> c = {
+std::vector<CategoryLayout> ToyCategories(ToyVariant variant) {
+  std::vector<CategoryLayout> c = {
       {u"PartOfSpeech", {u"Undefined", u"Noun", u"Verb", u"Invariable"}, {u"", u"noun", u"verb", u"invariable"}},
       {u"GrammaticalType", {u"Undefined", u"Common"}, {u"", u"common"}},
       {u"Number", {u"Undefined", u"Singular", u"Plural"}, {u"", u"singular", u"plural"}},
@@ -266,7 +266,7 @@ namespace {
 
 Bytes& value(Bytes& b, const std::pair<uint32_t, uint32_t>& v) { return b.u32(v.first).u32(v.second); }
 
-std::string conditionRecord(const PhraseConditionSpec& c) {
+std::string conditionRecord(const PhraseConditionLayout& c) {
   Bytes b;
   value(value(value(b, c.includes), c.excludes), c.merges);
   for (int i = 0; i < 8; ++i) b.u8(static_cast<unsigned>(c.agreement >> (8 * i)));
@@ -276,13 +276,13 @@ std::string conditionRecord(const PhraseConditionSpec& c) {
 
 }  // namespace
 
-std::string PhraseGrammarSection(const std::vector<PhraseNodeSpec>& nodes, uint64_t topLevel) {
+std::string PhraseGrammarSection(const std::vector<PhraseNodeLayout>& nodes, uint64_t topLevel) {
   std::vector<std::string> nodeRecords;
-  for (const PhraseNodeSpec& n : nodes) {
+  for (const PhraseNodeLayout& n : nodes) {
     std::vector<std::string> groups;
     for (const auto& conditions : n.groups) {
       std::vector<std::string> records;
-      for (const PhraseConditionSpec& c : conditions) records.push_back(conditionRecord(c));
+      for (const PhraseConditionLayout& c : conditions) records.push_back(conditionRecord(c));
       groups.push_back(Bytes().i32(0).boolean(false).raw(PointerArray(records)).str());
     }
     Bytes b;
@@ -309,13 +309,13 @@ std::string FunctionOf(const std::vector<std::string>& instructions) {
 
 namespace {
 
-struct OperatorSpec {
+struct OperatorLayout {
   const char* keyword;
   int kinds[4];
 };
 
 // Opcode = position.
-const OperatorSpec kOperatorSpecs[] = {
+const OperatorLayout kOperatorLayouts[] = {
     {"seekforwards", {0, 3, 4, 0}}, {"seekbackwards", {0, 3, 4, 0}}, {"substitute", {1, 3, 3, 2}},
     {"extract", {2, 1, 0, 0}}, {"insert", {1, 1, 2, 0}}, {"cutstringforwards", {1, 1, 0, 0}},
     {"cutstringbackwards", {1, 1, 0, 0}}, {"cutforwards", {1, 2, 0, 0}}, {"cutbackwards", {1, 2, 0, 0}},
@@ -441,11 +441,11 @@ std::string GAssembler::Function(const std::string& program) {
     size_t keywordEnd = statement.find(' ', first);
     std::string keyword = statement.substr(first, keywordEnd - first);
     int opcode = -1;
-    for (size_t k = 0; k < sizeof kOperatorSpecs / sizeof kOperatorSpecs[0]; ++k) {
-      if (keyword == kOperatorSpecs[k].keyword) opcode = static_cast<int>(k);
+    for (size_t k = 0; k < sizeof kOperatorLayouts / sizeof kOperatorLayouts[0]; ++k) {
+      if (keyword == kOperatorLayouts[k].keyword) opcode = static_cast<int>(k);
     }
     if (opcode < 0) throw std::logic_error("unknown operator " + keyword);
-    const int* kinds = kOperatorSpecs[opcode].kinds;
+    const int* kinds = kOperatorLayouts[opcode].kinds;
     std::vector<Token> operands =
         keywordEnd == std::string::npos ? std::vector<Token>() : tokens(statement.substr(keywordEnd));
     uint32_t op[4] = {0, 0, 0, 0};
@@ -569,7 +569,7 @@ ModelWriter ClassesModel(ClassesVariant variant) {
   w.sections[kGParadigmLists] = Block(CountedList({0, 1}));
   w.sections[kGClassParadigms] = Array(8, WordList({0, 0, 0, 0, 0, 0, 0, 0}));
   w.sections[kGClassListParadigms] = Array(2, WordList({0, 0xFFFFFFFF}));
-  PhraseConditionSpec condition;
+  PhraseConditionLayout condition;
   condition.includes = {noun, 0};
   condition.excludes = {verb, 0};
   condition.merges = {pl, 0};

@@ -31,9 +31,9 @@ struct OpenDictionary {
 };
 
 std::string example() {
-  DictionaryFileSpec spec;
-  spec.parts[DT_Extension] = ExamplePart();
-  return DictionaryFile(spec);
+  DictionaryFileLayout layout;
+  layout.parts[DT_Extension] = ExamplePart();
+  return DictionaryFile(layout);
 }
 
 CSymbolVariants variants(const wchar_t* word) {
@@ -179,11 +179,11 @@ TEST(MorphoDictionary, StoredFormOfAttributes) {
 }
 
 TEST(MorphoDictionary, HeaderChecks) {
-  auto with = [](void (*change)(DictionaryFileSpec&)) {
-    DictionaryFileSpec spec;
-    spec.parts[DT_Extension] = ExamplePart();
-    change(spec);
-    return DictionaryFile(spec);
+  auto with = [](void (*change)(DictionaryFileLayout&)) {
+    DictionaryFileLayout layout;
+    layout.parts[DT_Extension] = ExamplePart();
+    change(layout);
+    return DictionaryFile(layout);
   };
   struct Case {
     const char* what;
@@ -191,16 +191,16 @@ TEST(MorphoDictionary, HeaderChecks) {
     const char* error;
   } cases[] = {
       {"8,531 bytes", example().substr(0, 8531), "ERR_MX_INVALID_DICTIONARY_FILE"},
-      {"signature 421", with([](DictionaryFileSpec& s) { s.signature = 421; }), "ERR_MX_INVALID_DICTIONARY_FILE"},
-      {"version 2", with([](DictionaryFileSpec& s) { s.version = 2; }), "ERR_MX_INVALID_DICTIONARY_FILE"},
-      {"another language", with([](DictionaryFileSpec& s) { s.language = 1049; }), "ERR_MX_INVALID_DICTIONARY_FILE"},
-      {"part past the end", with([](DictionaryFileSpec& s) { s.directoryPatches[7] = {8532, 4096}; }),
+      {"signature 421", with([](DictionaryFileLayout& s) { s.signature = 421; }), "ERR_MX_INVALID_DICTIONARY_FILE"},
+      {"version 2", with([](DictionaryFileLayout& s) { s.version = 2; }), "ERR_MX_INVALID_DICTIONARY_FILE"},
+      {"another language", with([](DictionaryFileLayout& s) { s.language = 1049; }), "ERR_MX_INVALID_DICTIONARY_FILE"},
+      {"part past the end", with([](DictionaryFileLayout& s) { s.directoryPatches[7] = {8532, 4096}; }),
        "ERR_MX_INVALID_DICTIONARY_FILE"},
-      {"part inside the header", with([](DictionaryFileSpec& s) { s.directoryPatches[3] = {100, 16}; }),
+      {"part inside the header", with([](DictionaryFileLayout& s) { s.directoryPatches[3] = {100, 16}; }),
        "ERR_MX_INVALID_DICTIONARY_FILE"},
-      {"misaligned part", with([](DictionaryFileSpec& s) { s.directoryPatches[7] = {8534, 16}; }),
+      {"misaligned part", with([](DictionaryFileLayout& s) { s.directoryPatches[7] = {8534, 16}; }),
        "ERR_MX_INVALID_DICTIONARY_FILE"},
-      {"another model", with([](DictionaryFileSpec& s) { s.modelId = 8; }), "ERR_MX_MODEL_DICTIONARY_CONFLICT"},
+      {"another model", with([](DictionaryFileLayout& s) { s.modelId = 8; }), "ERR_MX_MODEL_DICTIONARY_CONFLICT"},
   };
   for (const Case& c : cases) {
     ZentTest::TempFolder folder;
@@ -250,9 +250,9 @@ TEST(MorphoDictionary, DamagedPartsAreRefused) {
       {"part shorter than its zone directory", good.substr(0, 12)},
   };
   for (const Case& c : cases) {
-    DictionaryFileSpec spec;
-    spec.parts[DT_Extension] = c.part;
-    OpenDictionary d(DictionaryFile(spec), DT_Extension);
+    DictionaryFileLayout layout;
+    layout.parts[DT_Extension] = c.part;
+    OpenDictionary d(DictionaryFile(layout), DT_Extension);
     std::string parameter;
     const Zent::CMessageName* error = CheckErrorOf([&] {
       CPrefixSearchResult result;
@@ -288,10 +288,10 @@ TEST(MorphoDictionary, IndexNodesHomonymsRecordsAndComplexLists) {
   // Block 11: abc's record at +8 (V 0x20), abcd inline (V 7).
   EXPECT_EQ(11u, p.SecondaryBlock({8, 0x0F, 0x40, 0x50}));
   EXPECT_EQ(15u, p.SecondaryBlock({0x3F}));
-  DictionaryFileSpec spec;
-  spec.parts[DT_Core1] = p.Build();
+  DictionaryFileLayout layout;
+  layout.parts[DT_Core1] = p.Build();
   std::unique_ptr<LoadedModel> model = LoadModel(ClassesModel().Build());
-  OpenDictionary d(DictionaryFile(spec), DT_Core1, &model->model());
+  OpenDictionary d(DictionaryFile(layout), DT_Core1, &model->model());
 
   EXPECT_EQ((std::vector<std::string>{"a", "ab", "abc", "abcd"}), prefixes(*d.part, L"abcde"));
   EXPECT_EQ((std::vector<std::string>{"a", "axy"}), prefixes(*d.part, L"axy"));
@@ -323,7 +323,7 @@ TEST(MorphoDictionary, IndexNodesHomonymsRecordsAndComplexLists) {
   }
   EXPECT_EQ((std::vector<DWORD>{1, 3, 4}), std::vector<DWORD>(classes, classes + 3));
   // The extension part has no model: the same word counts once.
-  OpenDictionary plainPart(DictionaryFile(spec), DT_Core1);
+  OpenDictionary plainPart(DictionaryFile(layout), DT_Core1);
   ASSERT_TRUE(plainPart.part->FindDictionaryWord(variants(L"abc"), result));
   EXPECT_EQ(1, result.GetStemCount());
   ASSERT_TRUE(d.part->FindDictionaryWord(variants(L"abcd"), result));
@@ -341,13 +341,13 @@ TEST(MorphoDictionary, InflexionsAndStems) {
   inflexions.Root('e', e);
   inflexions.Root('i', inflexions.SmallNode(1, {{Inline(2u << 2), 0, u"ng"}}));
   inflexions.SecondaryBlock({1, 1, 1});
-  DictionaryFileSpec spec;
-  spec.parts[DT_DirectInflexions] = inflexions.Build();
+  DictionaryFileLayout layout;
+  layout.parts[DT_DirectInflexions] = inflexions.Build();
   PartAssembler stems;
   stems.Root('c', stems.SmallNode(0, {{Inline(stemWord(1)), 0, u"at"}, {Inline(stemWord(2)), 0, u"atch"}}));
   stems.SecondaryBlock({1, 1});
-  spec.parts[DT_Core1] = stems.Build();
-  std::string file = DictionaryFile(spec);
+  layout.parts[DT_Core1] = stems.Build();
+  std::string file = DictionaryFile(layout);
   OpenDictionary ends(file, DT_DirectInflexions);
   CInflexionsByLength found;
   ends.part->FindInflexions(variants(L"eds"), found);

@@ -190,7 +190,7 @@ TEST_F(MorphoSessionTest, Cache) {
 TEST_F(MorphoSessionTest, FailedLoadIsNotCached) {
   MorphoFolder a;
   a.WriteStandard();
-  DictionaryFileSpec broken = MainDictionary();
+  DictionaryFileLayout broken = MainDictionary();
   broken.signature = 421;
   a.Write(".zmd", DictionaryFile(broken));
   session->Init(FolderList({&a}));
@@ -230,7 +230,7 @@ TEST_F(MorphoSessionTest, FailedUniversalLoadKeepsNoProcessor) {
   ModelWriter universal = ToyModel();
   universal.language = 0;
   b.Write(".zmm", universal.Build());
-  DictionaryFileSpec broken = MainDictionary(UniversalLanguageId, universal.modelId);
+  DictionaryFileLayout broken = MainDictionary(UniversalLanguageId, universal.modelId);
   broken.version = 2;
   b.Write(".zmd", DictionaryFile(broken));
   std::string parameter;

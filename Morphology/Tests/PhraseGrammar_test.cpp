@@ -58,9 +58,9 @@ TEST(PhraseGrammar, NodesAndConditions) {
 
 TEST(PhraseGrammar, AgreementSetAndWordLists) {
   ModelWriter w = ClassesModel();
-  PhraseConditionSpec anything;
+  PhraseConditionLayout anything;
   anything.includes = {kNoun, 0};
-  PhraseNodeSpec listed{u"Det", {0, 0}, {u"the", u"a"}, {{anything}}};
+  PhraseNodeLayout listed{u"Det", {0, 0}, {u"the", u"a"}, {{anything}}};
   w.sections[kPhraseGrammar] = PhraseGrammarSection({listed, listed}, 3);
   std::unique_ptr<LoadedModel> loaded = LoadModel(w.Build());
   const CGrammarCategoriesMasksTable* t = &loaded->table();
@@ -85,7 +85,7 @@ TEST(PhraseGrammar, NextElementOfASet) {
 }
 
 TEST(PhraseGrammar, DamagedSectionsAreRefused) {
-  PhraseConditionSpec badBool;
+  PhraseConditionLayout badBool;
   badBool.boolByte = 2;
   struct Case {
     const char* what;

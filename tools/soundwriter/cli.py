@@ -17,10 +17,10 @@ from . import corrupt, sounds, tsa
 
 def _stream(args):
     words = []
-    for spec in args.words:
-        name, _, sound = spec.partition("=")
+    for item in args.words:
+        name, _, sound = item.partition("=")
         if not sound:
-            raise SystemExit("word %r: expected NAME=SOUND" % spec)
+            raise SystemExit("word %r: expected NAME=SOUND" % item)
         words.append((name, sound))
     words = words * args.repeat
     if args.numbered:
@@ -41,8 +41,8 @@ def _tsa(args):
         pairs = []
     elif args.entry:
         pairs = []
-        for spec in args.entry:
-            name, _, count = spec.rpartition(":")
+        for item in args.entry:
+            name, _, count = item.rpartition(":")
             pairs.append((name, int(count)))
     else:
         pairs = sounds.read_words(args.words or os.path.join(args.stream, "words.txt"))

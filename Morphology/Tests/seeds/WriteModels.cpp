@@ -17,9 +17,9 @@ int main(int argc, char** argv) {
       {"classes.zmm", MorphTest::ClassesModel().Build()},
       {"sample.zmd", MorphTest::SampleDictionary()},
       {"example.zme", [] {
-         MorphTest::DictionaryFileSpec spec;
-         spec.parts[7] = MorphTest::ExamplePart();
-         return MorphTest::DictionaryFile(spec);
+         MorphTest::DictionaryFileLayout layout;
+         layout.parts[7] = MorphTest::ExamplePart();
+         return MorphTest::DictionaryFile(layout);
        }()},
   };
   for (const auto& model : models) {
