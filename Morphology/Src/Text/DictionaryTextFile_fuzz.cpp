@@ -18,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Morphology::CPortableMorphologicalDictionary file(Zent::Utf8ToUnicode(path.c_str()), mode, 1251, L"Russian");
     Morphology::CWordFormRecord form;
     bool more = true;
-    for (int line = 0; more && line < 10000; ++line)
-      ZentFuzz::OnlyCheckErrors("portable line", [&] { more = file.GetNextWordForm(form); });
+    // A file that fails to open fails again on every call (each time through a
+    // fresh temporary copy), so a few errors are enough.
+    int errors = 0;
+    for (int line = 0; more && line < 10000 && errors < 8; ++line)
+      if (!ZentFuzz::OnlyCheckErrors("portable line", [&] { more = file.GetNextWordForm(form); })) ++errors;
     ZentFuzz::OnlyCheckErrors("close", [&] { file.Close(); });
     return 0;
   }
