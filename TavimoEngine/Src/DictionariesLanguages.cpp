@@ -202,6 +202,11 @@ bool CDictionaries::OnDictionariesGroupChange(CDictionariesGroup* group) {
     ZENT_ASSERT(GetGroup(m_currentPair).Get() == group);
     GetTavimoEngine()->GetWindowWordList()->Reset();
   }
+  CCardDocument* shared = GetTavimoEngine()->FindSharedCardDocument();
+  if (shared != 0 && group->LanguagePair() == shared->GetParameters()->Direction) {
+    shared->Update();
+    result = true;
+  }
   if (m_callback != 0) {
     m_callback->OnDictionariesGroupChange(Zent::CPtr<IDictionariesGroup>(group));
     result = true;

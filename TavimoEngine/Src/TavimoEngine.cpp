@@ -33,6 +33,7 @@ CTavimoEngine::~CTavimoEngine() {
 }
 
 void CTavimoEngine::destroyMembers() {
+  m_cardDocument.Reset(0);
   m_shortLangs.Reset(0);
   m_history.Reset(0);
   m_windowWordList.Reset(0);
@@ -46,6 +47,7 @@ void CTavimoEngine::Reset() {
   m_windowWordList.Reset(new CDictionariesWordListEx(CLanguagePair(), windowItems));
   rebuild(m_history);
   rebuild(m_shortLangs);
+  rebuild(m_cardDocument);
 }
 
 void CTavimoEngine::LoadConfiguration() {

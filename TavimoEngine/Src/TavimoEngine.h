@@ -4,6 +4,7 @@
 #ifndef TAVIMOENGINE_TAVIMOENGINE_H
 #define TAVIMOENGINE_TAVIMOENGINE_H
 
+#include "CardDocument.h"
 #include "Dictionaries.h"
 #include "DictionariesWordList.h"
 #include "History.h"
@@ -34,6 +35,9 @@ class ITavimoEngine {
   virtual IDictionariesWordList* WindowWordList() = 0;
   virtual IHistory* History() = 0;
   virtual IShortLangsList* ShortLangsList() = 0;
+  virtual ICardDocument* SharedCardDocument() = 0;
+  // A new document; the caller holds the only reference.
+  virtual Zent::CPtr<ICardDocument> CreateCardDocument() = 0;
   virtual Zent::CPtr<ILanguageWordsArray> CreateLanguageWords() = 0;
   virtual Zent::CPtr<ContentManager::IContentManager> GetContentManager() const = 0;
   virtual void SetContentManager(const Zent::CPtr<ContentManager::IContentManager>& manager) = 0;
@@ -61,6 +65,8 @@ class CTavimoEngine : public ITavimoEngine {
   IDictionariesWordList* WindowWordList() override { return &*m_windowWordList; }
   IHistory* History() override { return &*m_history; }
   IShortLangsList* ShortLangsList() override { return &*m_shortLangs; }
+  ICardDocument* SharedCardDocument() override { return &*m_cardDocument; }
+  Zent::CPtr<ICardDocument> CreateCardDocument() override { return Zent::CPtr<ICardDocument>(new CCardDocument); }
   Zent::CPtr<ILanguageWordsArray> CreateLanguageWords() override {
     return Zent::CPtr<ILanguageWordsArray>(new CLanguageWordsArray);
   }
@@ -70,6 +76,9 @@ class CTavimoEngine : public ITavimoEngine {
   CDictionariesWordListEx* GetWindowWordList() override { return &*m_windowWordList; }
   CTranslator* GetTranslator() override { return &*m_translator; }
   CHistory* GetHistory() override { return &*m_history; }
+  CCardDocument* GetSharedCardDocument() { return &*m_cardDocument; }
+  // Null while the engine is still building its members.
+  CCardDocument* FindSharedCardDocument() const { return m_cardDocument.Get(); }
 
  private:
   CTavimoEngine(const CTavimoEngine&);
@@ -83,6 +92,7 @@ class CTavimoEngine : public ITavimoEngine {
   CPtrOwner<CDictionariesWordListEx> m_windowWordList;
   CPtrOwner<CHistory> m_history;
   CPtrOwner<CShortLangsList> m_shortLangs;
+  CPtrOwner<CCardDocument> m_cardDocument;
   Zent::CPtr<ContentManager::IContentManager> m_contentManager;
 };
 
