@@ -279,9 +279,10 @@ int CBaseDictionary::getBlock(const Zent::CUnicodeString& word, int count, Zent:
   // no more pages than the file holds.
   CLeafCursor cursor(*this, forward);
   cursor.Follow(m_lastMatch.Page, m_lastMatch.Index);
+  // A step that finds no neighbour does not move, so it is not counted: with
+  // a single heading every step after the first would otherwise seem a cycle.
   while (!c.IsEmpty() && cursor.Ahead(CompareHeadings(language, c, word)) > 0) {
     c = behind(c);
-    cursor.Follow(m_lastMatch.Page, m_lastMatch.Index, false);
     if (c.IsEmpty()) {
       c = forward ? m_firstHeading : m_lastHeading;
       if (c.IsEmpty()) return 0;
@@ -289,17 +290,18 @@ int CBaseDictionary::getBlock(const Zent::CUnicodeString& word, int count, Zent:
       checkFile(findName(c));
       break;
     }
+    cursor.Follow(m_lastMatch.Page, m_lastMatch.Index, false);
   }
   while (cursor.Ahead(CompareHeadings(language, c, word)) <= 0) {
     c = ahead(c);
-    cursor.Follow(m_lastMatch.Page, m_lastMatch.Index);
     if (c.IsEmpty()) return 0;
+    cursor.Follow(m_lastMatch.Page, m_lastMatch.Index);
   }
   int added = 0;
   for (; added < count && !c.IsEmpty(); ++added) {
     cursor.Collect(names, c);
     c = ahead(c);
-    cursor.Follow(m_lastMatch.Page, m_lastMatch.Index);
+    if (!c.IsEmpty()) cursor.Follow(m_lastMatch.Page, m_lastMatch.Index);
   }
   return added;
 }

@@ -8,6 +8,7 @@
 #include "DictionaryTestUtil.h"
 #include "Exception.h"
 #include "SystemDictionary.h"
+#include "UserDictionary.h"
 #include "UnicodeString.h"
 
 using namespace DictTest;
@@ -260,6 +261,39 @@ TEST(Navigation, EmptyIndex) {
   EXPECT_EQ(0, names.GetSize());
   Zent::CUnicodeString text, shown;
   EXPECT_FALSE(d.GetArticleText(L"word", text, shown, 0));
+}
+
+// One heading, "mat", compiled and as a user dictionary: the blocks on
+// either side of a word hold it or nothing, never a format error.
+TEST(Navigation, BlocksOfASingleHeading) {
+  struct Case {
+    const char* word;
+    bool forward;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"a", true, {"mat"}},   {"mat", true, {}},     {"zebra", true, {}},
+      {"a", false, {}},       {"mat", false, {}},    {"zebra", false, {"mat"}},
+  };
+  for (bool user : {false, true}) {
+    for (const Case& c : cases) {
+      std::unique_ptr<CBaseDictionary> d;
+      if (user)
+        d.reset(new CUserDictionary(Wide(Fixture("one", ".tud"))));
+      else
+        d.reset(new CSystemDictionary(Wide(Fixture("one"))));
+      ASSERT_EQ(DR_Opened, d->Construct());
+      Zent::CArray<Zent::CUnicodeString> names;
+      const Zent::CMessageName* error = CheckErrorOf([&] {
+        if (c.forward)
+          d->GetNextBlock(Wide(c.word), 5, names);
+        else
+          d->GetPrevBlock(Wide(c.word), 5, names);
+      });
+      SCOPED_TRACE(std::string(user ? "user " : "compiled ") + c.word + (c.forward ? " next" : " previous"));
+      EXPECT_EQ(nullptr, error);
+      EXPECT_EQ(c.names, Utf8(names));
+    }
+  }
 }
 
 // The leaf chain of navigation.txt closed into a ring: the last leaf's next
