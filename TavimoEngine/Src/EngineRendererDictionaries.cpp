@@ -1,9 +1,5 @@
-// The renderer's view of the engine's dictionary collection. The collection
-// joins the build on its own; until then the renderer is driven through
-// IRendererDictionaries only.
+// The renderer's view of the engine's dictionary collection.
 #include "ArticleHtmlRenderer.h"
-
-#if __has_include("Dictionaries.h") && __has_include("TavimoEngine.h")
 #include "Dictionaries.h"
 #include "TavimoEngine.h"
 
@@ -29,5 +25,3 @@ IRendererDictionaries& GetEngineRendererDictionaries() {
 }
 
 }  // namespace TavimoNamespace
-
-#endif

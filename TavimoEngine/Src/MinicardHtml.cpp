@@ -1,7 +1,5 @@
 #include "MinicardHtml.h"
 
-#ifdef TAVIMO_HAS_MINICARD
-
 #include "ArticleHtmlRenderer.h"
 #include "CardLinks.h"
 #include "SoundEngine.h"
@@ -79,4 +77,3 @@ Zent::CUnicodeString MinicardToHtml(const CMinicard& minicard, const Zent::CUnic
 
 }  // namespace TavimoNamespace
 
-#endif

@@ -3,11 +3,6 @@
 #ifndef TAVIMOENGINE_MINICARDHTML_H
 #define TAVIMOENGINE_MINICARDHTML_H
 
-// The short cards and card entries are the collection's value types; until
-// they are in the build, the mini-card is not either.
-#if __has_include("EngineTypes.h")
-#define TAVIMO_HAS_MINICARD 1
-
 #include "Array.h"
 #include "EngineTypes.h"
 #include "UnicodeString.h"
@@ -28,5 +23,4 @@ Zent::CUnicodeString MinicardToHtml(const CMinicard& minicard, const Zent::CUnic
 
 }  // namespace TavimoNamespace
 
-#endif  // EngineTypes.h
 #endif

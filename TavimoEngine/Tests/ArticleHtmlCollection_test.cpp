@@ -2,7 +2,6 @@
 // dictionary's folder and its sound archive come from the loaded dictionary.
 #include <gtest/gtest.h>
 
-#if __has_include("CollectionTestUtil.h")
 #include "ArticleHtmlRenderer.h"
 #include "CollectionTestUtil.h"
 #include "SoundEngine.h"
@@ -51,6 +50,3 @@ TEST_F(ArticleHtmlCollection, WritersReadTheLoadedDictionary) {
 }
 
 }  // namespace
-#else
-TEST(ArticleHtmlCollection, WaitsForTheCollection) { GTEST_SKIP() << "the collection is not in the build yet"; }
-#endif

@@ -9,7 +9,6 @@
 #include "SoundEngine.h"
 #include "TempFolder.h"
 
-#ifdef TAVIMO_HAS_MINICARD
 using namespace TavimoNamespace;
 using CardTest::ws;
 
@@ -129,6 +128,3 @@ TEST_F(MinicardHtml, TextsAreEscaped) {
 
 }  // namespace
 
-#else
-TEST(MinicardHtml, WaitsForTheCollectionTypes) { GTEST_SKIP() << "EngineTypes.h is not in the build yet"; }
-#endif

@@ -297,7 +297,6 @@ int url(int argc, char** argv) {
   return 0;
 }
 
-#ifdef TAVIMO_HAS_MINICARD
 int minicard(int argc, char** argv) {
   CMinicard card;
   CLanguagePair pair(1033, 1049);
@@ -333,7 +332,6 @@ int minicard(int argc, char** argv) {
   printf("%s\n", utf8(MinicardToHtml(card, noTranslation)).c_str());
   return 0;
 }
-#endif
 
 }  // namespace
 
@@ -348,9 +346,7 @@ int main(int argc, char** argv) {
     if (command == "dsl-colors") return colors();
     if (command == "dsl-html") return html(argc - 2, argv + 2);
     if (command == "url") return url(argc - 2, argv + 2);
-#ifdef TAVIMO_HAS_MINICARD
     if (command == "minicard-html") return minicard(argc - 2, argv + 2);
-#endif
   } catch (Zent::CException* e) {
     printf("error\t%s\n", utf8(e->GetErrorText()).c_str());
     e->Delete();
