@@ -1,10 +1,14 @@
-// collection [--settings FOLDER] [--words PREFIX] DICTIONARY_FOLDER...: loads the folders into
+// collection [--settings FOLDER] [--words PREFIX] [--card WORD [--from NAME]] DICTIONARY_FOLDER...:
+// loads the folders into
 // the engine's dictionary collection as the application does at start-up and
 // prints what a user would see: the dictionaries reported as installed, the
 // files that could not be used, the groups per language pair with their
 // members, and the current language pair. With --settings the collection's
 // settings are read from and saved to FOLDER/Settings.xml; with --words the
-// window word list shows the first headings that begin with PREFIX.
+// window word list shows the first headings that begin with PREFIX; with
+// --card the card the user opens for WORD in the current pair: the
+// dictionaries that hold it (NAME first when it is one of them), the one
+// shown, its brief text and its HTML page.
 #include <stdio.h>
 #include <string.h>
 
@@ -63,6 +67,22 @@ void printCollection(CDictionaries& collection) {
   printf("current pair: %s\n", pairText(collection.GetCurrentLanguagePair()).c_str());
 }
 
+// Line breaks of the article shown as " | ".
+void printCard(ICardDocument& card, const Zent::CUnicodeString& word, const Zent::CUnicodeString& dictionary,
+               const CLanguagePair& pair) {
+  card.SetIsCardContentUsed(false);
+  card.SetParameters(CCardParameters(word, pair, dictionary, false, -1));
+  Zent::CArray<Zent::CUnicodeString> names;
+  card.GetDictionaryNames(names);
+  printf("card %s: %d dictionaries:", utf8(word).c_str(), names.GetSize());
+  for (int i = 0; i < names.GetSize(); ++i) printf("%s %s", i ? "," : "", utf8(names[i]).c_str());
+  printf("\nshown from: %s\n", utf8(card.ActiveDictionaryName()).c_str());
+  Zent::CUnicodeString article = card.GetDslArticle();
+  article.ReplaceAll(L"\n", L" | ");
+  printf("brief text: %s\n", utf8(article).c_str());
+  printf("html: %s\n", utf8(card.GetArticleAsHtml(false, false, 0)).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,19 +90,26 @@ int main(int argc, char** argv) {
   Zent::CUnicodeString settings;
   Zent::CUnicodeString prefix;
   bool listWords = false;
+  Zent::CUnicodeString cardWord;
+  Zent::CUnicodeString cardDictionary;
   while (first + 1 < argc && argv[first][0] == '-') {
     if (strcmp(argv[first], "--settings") == 0) {
       settings = Zent::Utf8ToUnicode(argv[first + 1]);
     } else if (strcmp(argv[first], "--words") == 0) {
       prefix = Zent::Utf8ToUnicode(argv[first + 1]);
       listWords = true;
+    } else if (strcmp(argv[first], "--card") == 0) {
+      cardWord = Zent::Utf8ToUnicode(argv[first + 1]);
+    } else if (strcmp(argv[first], "--from") == 0) {
+      cardDictionary = Zent::Utf8ToUnicode(argv[first + 1]);
     } else {
       break;
     }
     first += 2;
   }
   if (first >= argc) {
-    fprintf(stderr, "usage: %s [--settings FOLDER] [--words PREFIX] DICTIONARY_FOLDER...\n", argv[0]);
+    fprintf(stderr, "usage: %s [--settings FOLDER] [--words PREFIX] [--card WORD [--from NAME]] DICTIONARY_FOLDER...\n",
+            argv[0]);
     return 2;
   }
   const Zent::CUnicodeString current = Zent::GetCurrentFolder();
@@ -116,6 +143,8 @@ int main(int argc, char** argv) {
       printf("words beginning with \"%s\": %d%s\n", utf8(prefix).c_str(), words.Count(),
              words.IsCountKnown() ? "" : " (so far)");
     }
+    if (!cardWord.IsEmpty()) printCard(*engine->SharedCardDocument(), cardWord, cardDictionary,
+                                       collection.GetCurrentLanguagePair());
     collection.SetCallback(0);
     if (!settings.IsEmpty()) engine->SaveConfiguration();
   } catch (Zent::CException* e) {
