@@ -65,8 +65,8 @@ void ionFree(DisplayState& s) {
   if (s.ionMemory) sl::dev::munmap(s.ionMemory, s.ionSize);
   s.ionMemory = nullptr;
   if (s.ionHandle) {
-    ioc::IonHandle h{s.ionHandle};
-    sl::dev::ioctl(s.ionClient, ioc::kIonFree, &h);
+    ion_handle_data h{s.ionHandle};
+    sl::dev::ioctl(s.ionClient, ION_IOC_FREE, &h);
     s.ionHandle = 0;
   }
   if (s.ionFd >= 0) sl::dev::close(s.ionFd);
@@ -79,18 +79,18 @@ bool ionAllocate(DisplayState& s, size_t size) {
   ionFree(s);
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t rounded = (size + page - 1) / page * page;
-  ioc::IonAllocation a;
+  ion_allocation_data a;
   std::memset(&a, 0, sizeof a);
-  a.length = static_cast<uint32_t>(rounded);
+  a.len = static_cast<uint32_t>(rounded);
   a.align = 0;
-  a.heapMask = ioc::kIonHeapMask;
-  if (s.ionClient < 0 || sl::dev::ioctl(s.ionClient, ioc::kIonAlloc, &a) < 0) {
+  a.heap_mask = ioc::kIonHeapMask;
+  if (s.ionClient < 0 || sl::dev::ioctl(s.ionClient, ION_IOC_ALLOC, &a) < 0) {
     sl::out::printf("ERROR! MEM_ALLOCATE failed.");
     return false;
   }
   s.ionHandle = a.handle;
-  ioc::IonFd m{a.handle, -1};
-  if (sl::dev::ioctl(s.ionClient, ioc::kIonMap, &m) < 0) {
+  ion_fd_data m{a.handle, -1};
+  if (sl::dev::ioctl(s.ionClient, ION_IOC_MAP, &m) < 0) {
     sl::out::printf("ERROR! ION_IOC_MAP failed.");
     ionFree(s);
     return false;
@@ -108,31 +108,31 @@ bool ionAllocate(DisplayState& s, size_t size) {
   return true;
 }
 
-ioc::MdpOverlay overlayRequest(uint32_t width, uint32_t height) {
-  ioc::MdpOverlay o;
+mdp_overlay overlayRequest(uint32_t width, uint32_t height) {
+  mdp_overlay o;
   std::memset(&o, 0, sizeof o);
-  o.src = {width, height, ioc::kMdpFormatRgba8888};
-  o.srcRect = {0, 0, width, height};
-  o.dstRect = {0, 0, width, height};
-  o.zOrder = 0;
+  o.src = {width, height, MDP_RGBA_8888};
+  o.src_rect = {0, 0, width, height};
+  o.dst_rect = {0, 0, width, height};
+  o.z_order = 0;
   o.alpha = kOpaque;
-  o.transparentMask = ioc::kMdpTranspNone;
-  o.id = ioc::kMdpNewOverlay;
+  o.transp_mask = MDP_TRANSP_NOCOLOR;
+  o.id = MSMFB_NEW_REQUEST;
   return o;
 }
 
 int playOverlay(DisplayState& s) {
-  ioc::MsmFbOverlayData d;
+  msmfb_overlay_data d;
   std::memset(&d, 0, sizeof d);
   d.id = static_cast<uint32_t>(s.overlayId);
   d.data.offset = 0;
-  d.data.memoryId = s.ionFd;
-  return fbIoctl(s, ioc::kMsmFbOverlayPlay, &d);
+  d.data.memory_id = s.ionFd;
+  return fbIoctl(s, MSMFB_OVERLAY_PLAY, &d);
 }
 
 int unsetOverlay(DisplayState& s) {
   uint32_t id = static_cast<uint32_t>(s.overlayId);
-  const int rc = fbIoctl(s, ioc::kMsmFbOverlayUnset, &id);
+  const int rc = fbIoctl(s, MSMFB_OVERLAY_UNSET, &id);
   s.overlayId = -1;
   return rc;
 }
@@ -155,15 +155,15 @@ int enableLocked(DisplayState& s, CommandResponse* response) {
     response->setStatusAndText(BRDT_STATUS_DRIVER_ERROR, "Failed to Enable Display");
     return 1;
   }
-  int rc = fbIoctl(s, ioc::kFbBlank, reinterpret_cast<void*>(static_cast<intptr_t>(ioc::kFbUnblank)));
+  int rc = fbIoctl(s, FBIOBLANK, reinterpret_cast<void*>(static_cast<intptr_t>(FB_BLANK_UNBLANK)));
   for (int press = 0; rc < 0 && press < kPowerKeyPresses; ++press) {
     sl::cmd::system("input keyevent 26");
     if (!sl::clock::sleepMs(kPowerKeyWaitMs)) break;
-    rc = fbIoctl(s, ioc::kFbBlank, reinterpret_cast<void*>(static_cast<intptr_t>(ioc::kFbUnblank)));
+    rc = fbIoctl(s, FBIOBLANK, reinterpret_cast<void*>(static_cast<intptr_t>(FB_BLANK_UNBLANK)));
   }
   if (rc >= 0) {
     s.var.activate = 0;
-    rc = fbIoctl(s, ioc::kFbPutVScreenInfo, &s.var);
+    rc = fbIoctl(s, FBIOPUT_VSCREENINFO, &s.var);
   }
   if (rc < 0) {
     sl::out::printf("\nFailed to enable display %d %s", s.id, strerror(errno));
@@ -178,12 +178,12 @@ int setUpCameraOverlay(DisplayState& s, CommandResponse* response) {
     response->setStatusAndText(BRDT_STATUS_DRIVER_ERROR, "Error in setting Overlay");
     return BRDT_STATUS_DRIVER_ERROR;
   }
-  ioc::MdpOverlay o = overlayRequest(DisplayDriver::kCameraWidth, DisplayDriver::kCameraHeight);
+  mdp_overlay o = overlayRequest(DisplayDriver::kCameraWidth, DisplayDriver::kCameraHeight);
   bool set = false;
   for (int i = 0; i < kOverlaySetTries && !set; ++i) {
     if (i) sl::clock::usleep(kOverlaySetPauseUs);
-    o.id = ioc::kMdpNewOverlay;
-    set = fbIoctl(s, ioc::kMsmFbOverlaySet, &o) >= 0;
+    o.id = MSMFB_NEW_REQUEST;
+    set = fbIoctl(s, MSMFB_OVERLAY_SET, &o) >= 0;
   }
   if (!set) {
     sl::out::printf("[FORMAT] MSMFB_OVERLAY_SET failed! line=%d FD=%d\n", __LINE__, s.fd);
@@ -194,7 +194,7 @@ int setUpCameraOverlay(DisplayState& s, CommandResponse* response) {
   sl::out::printf("Overlay set SUCCESS overlay_id: %d\n", s.overlayId);
   if (playOverlay(s) < 0)
     sl::out::printf("[FORMAT] MSMFB_OVERLAY_PLAY failed! line=%d err=%d\n", __LINE__, errno);
-  if (fbIoctl(s, ioc::kFbPanDisplay, &s.var) < 0)
+  if (fbIoctl(s, FBIOPAN_DISPLAY, &s.var) < 0)
     sl::out::printf("ERROR: FBIOPAN_DISPLAY failed! line=%d\n", __LINE__);
   return 0;
 }
@@ -212,11 +212,11 @@ int initialise(DisplayState& s, uint8_t id, bool skipOverlay, CommandResponse* r
   }
   std::memset(&s.var, 0, sizeof s.var);
   std::memset(&s.fix, 0, sizeof s.fix);
-  if (fbIoctl(s, ioc::kFbGetVScreenInfo, &s.var) < 0) {
+  if (fbIoctl(s, FBIOGET_VSCREENINFO, &s.var) < 0) {
     sl::out::printf("failed to get VSCREENINFO %s", strerror(errno));
     return -1;
   }
-  if (fbIoctl(s, ioc::kFbGetFScreenInfo, &s.fix) < 0) {
+  if (fbIoctl(s, FBIOGET_FSCREENINFO, &s.fix) < 0) {
     sl::out::printf("failed to get FSCREENINFO %s", strerror(errno));
     return -1;
   }
@@ -269,7 +269,7 @@ int DisplayDriver::currentConfiguration(DisplayConfig* config) {
   }
   fb_var_screeninfo var;
   std::memset(&var, 0, sizeof var);
-  if (fbIoctl(s, ioc::kFbGetVScreenInfo, &var) < 0) {
+  if (fbIoctl(s, FBIOGET_VSCREENINFO, &var) < 0) {
     sl::out::printf("Failed to get disp information %s", strerror(errno));
     m_response->setStatusAndText(BRDT_STATUS_DRIVER_ERROR, "Current display configuration failure");
     return BRDT_STATUS_DRIVER_ERROR;
@@ -294,7 +294,7 @@ int DisplayDriver::disable() {
     m_response->setStatus(BRDT_STATUS_DRIVER_ERROR);
     return 1;
   }
-  if (fbIoctl(s, ioc::kFbBlank, reinterpret_cast<void*>(static_cast<intptr_t>(ioc::kFbBlankNormal))) < 0) {
+  if (fbIoctl(s, FBIOBLANK, reinterpret_cast<void*>(static_cast<intptr_t>(FB_BLANK_NORMAL))) < 0) {
     const char* error = strerror(errno);
     sl::out::printf("\nFailed to disable display %d %s", s.id, error);
     m_response->setStatusAndFormattedText(BRDT_STATUS_DRIVER_ERROR, "Failed to disable display %d %s",
@@ -317,9 +317,9 @@ int DisplayDriver::drawRegion(int x1, int y1, int x2, int y2, const uint8_t* rgb
   if (!ionAllocate(s, pixels * 4)) return BRDT_STATUS_DRIVER_ERROR;
   rgbToRgba(rgb, pixels, s.ionMemory);
 
-  ioc::MdpOverlay o = overlayRequest(kRegionWidth, kRegionHeight);
-  o.isForeground = s.var.bits_per_pixel != 32 ? 1 : 0;
-  if (fbIoctl(s, ioc::kMsmFbOverlaySet, &o) < 0) {
+  mdp_overlay o = overlayRequest(kRegionWidth, kRegionHeight);
+  o.is_fg = s.var.bits_per_pixel != 32 ? 1 : 0;
+  if (fbIoctl(s, MSMFB_OVERLAY_SET, &o) < 0) {
     sl::out::printf("[FORMAT] MSMFB_OVERLAY_SET failed! line=%d FD=%d\n", __LINE__, s.fd);
     return BRDT_STATUS_DRIVER_ERROR;
   }
@@ -329,7 +329,7 @@ int DisplayDriver::drawRegion(int x1, int y1, int x2, int y2, const uint8_t* rgb
     unsetOverlay(s);
     return BRDT_STATUS_DRIVER_ERROR;
   }
-  if (fbIoctl(s, ioc::kFbPanDisplay, &s.var) < 0) {
+  if (fbIoctl(s, FBIOPAN_DISPLAY, &s.var) < 0) {
     sl::out::printf("ERROR: FBIOPAN_DISPLAY failed! line=%d\n", __LINE__);
     unsetOverlay(s);
     return BRDT_STATUS_DRIVER_ERROR;
@@ -364,7 +364,7 @@ int DisplayDriver::overlayOff() {
     return BRDT_STATUS_DRIVER_ERROR;
   }
   sl::out::printf("success on unset");
-  if (fbIoctl(s, ioc::kFbPanDisplay, &s.var) < 0) {
+  if (fbIoctl(s, FBIOPAN_DISPLAY, &s.var) < 0) {
     sl::out::printf("ERROR: FBIOPAN_DISPLAY failed! line=%d\n", __LINE__);
     return BRDT_STATUS_DRIVER_ERROR;
   }

@@ -66,7 +66,7 @@ TEST_F(DisplayTest, SelectThenDrawBandsThroughTheOverlay) {
   Reply r = send("0000");
   EXPECT_EQ("0000010001000014" "00", hex(r.raw));
   // The display test selects without switching the display on.
-  EXPECT_EQ((std::vector<unsigned long>{ioc::kFbGetVScreenInfo, ioc::kFbGetFScreenInfo}), fb[0]->ioctlOrder());
+  EXPECT_EQ((std::vector<unsigned long>{FBIOGET_VSCREENINFO, FBIOGET_FSCREENINFO}), fb[0]->ioctlOrder());
   EXPECT_EQ(1, ion->openCount());
 
   const size_t before = ioctlsSoFar(0);
@@ -74,15 +74,15 @@ TEST_F(DisplayTest, SelectThenDrawBandsThroughTheOverlay) {
   EXPECT_EQ("0000010001000014" "00", hex(r.raw));
   auto order = fb[0]->ioctlOrder();
   order.erase(order.begin(), order.begin() + before);
-  EXPECT_EQ((std::vector<unsigned long>{ioc::kFbGetVScreenInfo, ioc::kMsmFbOverlaySet, ioc::kMsmFbOverlayPlay,
-                                        ioc::kFbPanDisplay, ioc::kMsmFbOverlayUnset}),
+  EXPECT_EQ((std::vector<unsigned long>{FBIOGET_VSCREENINFO, MSMFB_OVERLAY_SET, MSMFB_OVERLAY_PLAY,
+                                        FBIOPAN_DISPLAY, MSMFB_OVERLAY_UNSET}),
             order);
 
   ASSERT_EQ(1u, ion->allocations().size());
   const auto alloc = ion->allocations()[0].request;
-  EXPECT_EQ(720u * 1280 * 4, alloc.length);
+  EXPECT_EQ(720u * 1280 * 4, alloc.len);
   EXPECT_EQ(0u, alloc.align);
-  EXPECT_EQ(0x03010100u, alloc.heapMask);
+  EXPECT_EQ(0x03010100u, alloc.heap_mask);
   EXPECT_EQ("000000ff", pixel(0, 0));
   EXPECT_EQ("000000ff", pixel(719, 79));
   EXPECT_EQ("804000ff", pixel(0, 80));
@@ -90,19 +90,19 @@ TEST_F(DisplayTest, SelectThenDrawBandsThroughTheOverlay) {
   EXPECT_EQ("80ffffff", pixel(719, 1279));
 
   ASSERT_EQ(1u, fb[0]->overlaysSet().size());
-  const ioc::MdpOverlay o = fb[0]->overlaysSet()[0];
+  const mdp_overlay o = fb[0]->overlaysSet()[0];
   EXPECT_EQ(720u, o.src.width);
   EXPECT_EQ(1279u, o.src.height);
   EXPECT_EQ(12u, o.src.format);
-  EXPECT_EQ(1279u, o.srcRect.h);
-  EXPECT_EQ(720u, o.dstRect.w);
-  EXPECT_EQ(1279u, o.dstRect.h);
+  EXPECT_EQ(1279u, o.src_rect.h);
+  EXPECT_EQ(720u, o.dst_rect.w);
+  EXPECT_EQ(1279u, o.dst_rect.h);
   EXPECT_EQ(255u, o.alpha);
-  EXPECT_EQ(0u, o.isForeground);  // a 32-bit screen
-  EXPECT_EQ(ioc::kMdpTranspNone, o.transparentMask);
+  EXPECT_EQ(0u, o.is_fg);  // a 32-bit screen
+  EXPECT_EQ(MDP_TRANSP_NOCOLOR, o.transp_mask);
   ASSERT_EQ(1u, fb[0]->overlaysPlayed().size());
   EXPECT_EQ(1u, fb[0]->overlaysPlayed()[0].id);
-  EXPECT_GE(fb[0]->overlaysPlayed()[0].data.memoryId, 0);
+  EXPECT_GE(fb[0]->overlaysPlayed()[0].data.memory_id, 0);
   EXPECT_TRUE(fb[0]->liveOverlays().empty());
 
   // Drawing again frees the old buffer first.
@@ -126,8 +126,8 @@ TEST_F(DisplayTest, PixelFormatsGiveWidthAndForeground) {
     EXPECT_EQ("ffffffff", pixel(0, 0, c.width));
     EXPECT_EQ("000000ff", pixel(1, 0, c.width));
     EXPECT_EQ("000000ff", pixel(0, 1, c.width));
-    EXPECT_EQ(static_cast<uint32_t>(c.width) * 1280 * 4, ion->allocations().back().request.length);
-    EXPECT_EQ(c.foreground, fb[1]->overlaysSet().back().isForeground);
+    EXPECT_EQ(static_cast<uint32_t>(c.width) * 1280 * 4, ion->allocations().back().request.len);
+    EXPECT_EQ(c.foreground, fb[1]->overlaysSet().back().is_fg);
   }
 }
 
@@ -214,7 +214,7 @@ TEST_F(DisplayTest, SelectingReleasesThePreviousDisplayAndFailuresSelectNone) {
 
   ion->failOpen(EACCES);
   EXPECT_EQ("Parameter not supported by driver: 0x0003", send("0003").text());
-  fb[3]->failIoctl(ioc::kFbGetFScreenInfo, EIO);
+  fb[3]->failIoctl(FBIOGET_FSCREENINFO, EIO);
   ion->failOpen(0);
   EXPECT_EQ(19, send("0003").status);
   EXPECT_EQ(0, fb[3]->openCount());
@@ -226,10 +226,10 @@ TEST_F(DisplayTest, DrawFailuresReportTheDriverCode) {
   struct Case {
     bool ion;
     unsigned long request;
-  } cases[] = {{true, ioc::kIonAlloc},          {true, ioc::kIonMap},
-               {false, ioc::kMsmFbOverlaySet},  {false, ioc::kMsmFbOverlayPlay},
-               {false, ioc::kFbPanDisplay},     {false, ioc::kFbGetVScreenInfo},
-               {false, ioc::kMsmFbOverlayUnset}};
+  } cases[] = {{true, ION_IOC_ALLOC},          {true, ION_IOC_MAP},
+               {false, MSMFB_OVERLAY_SET},  {false, MSMFB_OVERLAY_PLAY},
+               {false, FBIOPAN_DISPLAY},     {false, FBIOGET_VSCREENINFO},
+               {false, MSMFB_OVERLAY_UNSET}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.request));
     if (c.ion)
@@ -238,13 +238,13 @@ TEST_F(DisplayTest, DrawFailuresReportTheDriverCode) {
       fb[0]->failIoctl(c.request, EINVAL);
     Reply r = send("0301");
     EXPECT_EQ(18, r.status);
-    const char* text = c.request == ioc::kFbGetVScreenInfo
+    const char* text = c.request == FBIOGET_VSCREENINFO
                            ? "Current display configuration failureDriver Return: 18"
                            : "Driver API failed with error code: 18 ";
     EXPECT_EQ(text, r.text());
     // No overlay is left set, whatever failed (a failed unset is the
     // driver's word that it could not).
-    if (c.request != ioc::kMsmFbOverlayUnset) {
+    if (c.request != MSMFB_OVERLAY_UNSET) {
       EXPECT_TRUE(fb[0]->liveOverlays().empty());
     }
     EXPECT_LE(ion->liveBuffers(), 1);
@@ -263,23 +263,23 @@ TEST_F(DisplayTest, EnablePressesThePowerKeyWhenUnblankFails) {
   EXPECT_EQ(0u, fb[0]->varInfo().activate);  // written back with activate cleared
   EXPECT_TRUE(sl::cmd::recorded().empty());
 
-  fb[0]->failIoctl(ioc::kFbBlank, EBUSY, 2);
+  fb[0]->failIoctl(FBIOBLANK, EBUSY, 2);
   EXPECT_EQ("00", hex(send("01").data));
   EXPECT_EQ((std::vector<std::string>{"input keyevent 26", "input keyevent 26"}), sl::cmd::recorded());
 
   sl::cmd::reset();
-  fb[0]->failIoctl(ioc::kFbBlank, EBUSY, -1);
+  fb[0]->failIoctl(FBIOBLANK, EBUSY, -1);
   r = send("01");
   EXPECT_EQ(18, r.status);
   EXPECT_EQ(std::string("Failed to Enable Display\x01"), r.text());
   EXPECT_EQ(3u, sl::cmd::recorded().size());
 
-  fb[0]->failIoctl(ioc::kFbBlank, 0, 0);  // the display wakes again
+  fb[0]->failIoctl(FBIOBLANK, 0, 0);  // the display wakes again
   r = send("02");
   EXPECT_EQ(0, r.status);
   EXPECT_EQ("00", hex(r.data));
   EXPECT_EQ(1, fb[0]->blankLevels().back());
-  fb[0]->failIoctl(ioc::kFbBlank, EIO, 1);
+  fb[0]->failIoctl(FBIOBLANK, EIO, 1);
   r = send("02");
   EXPECT_EQ(18, r.status);
   EXPECT_EQ(std::string("Failed to disable display 0 ") + strerror(EIO) + "\x01", r.text());
@@ -288,21 +288,21 @@ TEST_F(DisplayTest, EnablePressesThePowerKeyWhenUnblankFails) {
 TEST_F(DisplayTest, CameraSelectionSetsUpThePreviewOverlay) {
   CommandResponse response(0x13);
   DisplayDriver camera(&response, false);
-  fb[0]->failIoctl(ioc::kMsmFbOverlaySet, EBUSY, 3);
+  fb[0]->failIoctl(MSMFB_OVERLAY_SET, EBUSY, 3);
   sl::out::startRecording();
   ASSERT_EQ(0, camera.selectDisplay(0));
   EXPECT_NE(std::string::npos, sl::out::recorded().find("Overlay set SUCCESS overlay_id: 1\n"));
   sl::out::stopRecording();
-  EXPECT_EQ((std::vector<unsigned long>{ioc::kFbGetVScreenInfo, ioc::kFbGetFScreenInfo, ioc::kFbBlank,
-                                        ioc::kFbPutVScreenInfo, ioc::kMsmFbOverlaySet, ioc::kMsmFbOverlaySet,
-                                        ioc::kMsmFbOverlaySet, ioc::kMsmFbOverlaySet, ioc::kMsmFbOverlayPlay,
-                                        ioc::kFbPanDisplay}),
+  EXPECT_EQ((std::vector<unsigned long>{FBIOGET_VSCREENINFO, FBIOGET_FSCREENINFO, FBIOBLANK,
+                                        FBIOPUT_VSCREENINFO, MSMFB_OVERLAY_SET, MSMFB_OVERLAY_SET,
+                                        MSMFB_OVERLAY_SET, MSMFB_OVERLAY_SET, MSMFB_OVERLAY_PLAY,
+                                        FBIOPAN_DISPLAY}),
             fb[0]->ioctlOrder());
-  EXPECT_EQ(3686400u, ion->allocations().back().request.length);
-  const ioc::MdpOverlay o = fb[0]->overlaysSet().back();
+  EXPECT_EQ(3686400u, ion->allocations().back().request.len);
+  const mdp_overlay o = fb[0]->overlaysSet().back();
   EXPECT_EQ(720u, o.src.width);
   EXPECT_EQ(1280u, o.src.height);
-  EXPECT_EQ(1280u, o.dstRect.h);
+  EXPECT_EQ(1280u, o.dst_rect.h);
 
   std::vector<uint8_t> frame(DisplayDriver::kCameraFrameBytes);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7);
@@ -313,16 +313,16 @@ TEST_F(DisplayTest, CameraSelectionSetsUpThePreviewOverlay) {
 
   EXPECT_EQ(0, camera.overlayOff());
   EXPECT_TRUE(fb[0]->liveOverlays().empty());
-  EXPECT_EQ(ioc::kFbPanDisplay, fb[0]->ioctlOrder().back());
+  EXPECT_EQ(FBIOPAN_DISPLAY, fb[0]->ioctlOrder().back());
   EXPECT_EQ(18, camera.overlayOff());  // nothing left to unset
   EXPECT_EQ(0, response.status());
 
   // An overlay that never comes up fails the selection after 500 tries.
   CommandResponse second(0x13);
   DisplayDriver again(&second, false);
-  fb[1]->failIoctl(ioc::kMsmFbOverlaySet, EBUSY, -1);
+  fb[1]->failIoctl(MSMFB_OVERLAY_SET, EBUSY, -1);
   EXPECT_EQ(19, again.selectDisplay(1));
-  EXPECT_EQ(500u, fb[1]->ioctls(ioc::kMsmFbOverlaySet).size());
+  EXPECT_EQ(500u, fb[1]->ioctls(MSMFB_OVERLAY_SET).size());
   EXPECT_EQ(19, second.status());
   const std::string text(reinterpret_cast<const char*>(second.data()), second.dataLength());
   EXPECT_EQ("Error in setting OverlayParameter not supported by driver: 0x0001", text);

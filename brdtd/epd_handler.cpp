@@ -212,12 +212,12 @@ class EpdDriver {
     }
     std::memset(&m_fix, 0, sizeof m_fix);
     std::memset(&m_var, 0, sizeof m_var);
-    if (sl::dev::ioctl(m_fd, ioc::kFbGetFScreenInfo, &m_fix) < 0) {
+    if (sl::dev::ioctl(m_fd, FBIOGET_FSCREENINFO, &m_fix) < 0) {
       sl::out::printf("\nError reading EPD fixed information.");
       closePanel();
       return false;
     }
-    if (sl::dev::ioctl(m_fd, ioc::kFbGetVScreenInfo, &m_var) < 0) {
+    if (sl::dev::ioctl(m_fd, FBIOGET_VSCREENINFO, &m_var) < 0) {
       sl::out::printf("\nError reading EDP variable information.");
       closePanel();
       return false;

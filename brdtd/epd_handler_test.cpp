@@ -48,7 +48,7 @@ class EpdTest : public testing::Test {
   // The controller calls of the last action, framed by the panel's opening
   // and closing calls.
   Order framed(Order middle) {
-    Order o = {ioc::kFbGetFScreenInfo, ioc::kFbGetVScreenInfo, ioc::kEpdRun};
+    Order o = {FBIOGET_FSCREENINFO, FBIOGET_VSCREENINFO, ioc::kEpdRun};
     o.insert(o.end(), middle.begin(), middle.end());
     o.push_back(ioc::kEpdSleep);
     return o;
@@ -222,9 +222,9 @@ TEST_F(EpdTest, PanelOpeningFailures) {
   panel->failIoctl(ioc::kEpdRun, EIO);  // the action goes on
   EXPECT_EQ("0000020001000012" "0000", hex(send("000001").raw));
 
-  panel->failIoctl(ioc::kFbGetFScreenInfo, EIO);
+  panel->failIoctl(FBIOGET_FSCREENINFO, EIO);
   EXPECT_EQ("1200000000000012", hex(send("000001").raw));
-  panel->failIoctl(ioc::kFbGetVScreenInfo, EIO);
+  panel->failIoctl(FBIOGET_VSCREENINFO, EIO);
   EXPECT_EQ("1200000000000012", hex(send("03").raw));
   EXPECT_EQ(0, panel->openCount());
 

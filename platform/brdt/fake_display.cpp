@@ -79,12 +79,12 @@ std::vector<uint32_t> FakeFramebuffer::liveOverlays() const {
   return m_live;
 }
 
-std::vector<ioc::MdpOverlay> FakeFramebuffer::overlaysSet() const {
+std::vector<mdp_overlay> FakeFramebuffer::overlaysSet() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_set;
 }
 
-std::vector<ioc::MsmFbOverlayData> FakeFramebuffer::overlaysPlayed() const {
+std::vector<msmfb_overlay_data> FakeFramebuffer::overlaysPlayed() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_played;
 }
@@ -95,13 +95,13 @@ namespace {
 // not encode it.
 size_t argumentSize(unsigned long request) {
   switch (request) {
-    case ioc::kFbGetVScreenInfo:
-    case ioc::kFbPutVScreenInfo:
-    case ioc::kFbPanDisplay:
+    case FBIOGET_VSCREENINFO:
+    case FBIOPUT_VSCREENINFO:
+    case FBIOPAN_DISPLAY:
       return sizeof(fb_var_screeninfo);
-    case ioc::kFbGetFScreenInfo:
+    case FBIOGET_FSCREENINFO:
       return sizeof(fb_fix_screeninfo);
-    case ioc::kFbBlank:
+    case FBIOBLANK:
     case ioc::kEpdRun:
     case ioc::kEpdSleep:
       return 0;
@@ -122,42 +122,42 @@ size_t argumentSize(unsigned long request) {
 int FakeFramebuffer::ioctl(unsigned long request, void* arg) {
   std::lock_guard<std::mutex> lock(m_mutex);
   record(sl::dev::Call::Ioctl, request, arg, arg ? argumentSize(request) : 0);
-  if (request == ioc::kFbBlank) m_blank.push_back(static_cast<int>(reinterpret_cast<intptr_t>(arg)));
+  if (request == FBIOBLANK) m_blank.push_back(static_cast<int>(reinterpret_cast<intptr_t>(arg)));
   if (int error = m_failures.take(request)) return -error;
   if (!arg && argumentSize(request)) return -EFAULT;
   switch (request) {
-    case ioc::kFbGetVScreenInfo:
+    case FBIOGET_VSCREENINFO:
       std::memcpy(arg, &m_var, sizeof m_var);
       return 0;
-    case ioc::kFbGetFScreenInfo:
+    case FBIOGET_FSCREENINFO:
       std::memcpy(arg, &m_fix, sizeof m_fix);
       return 0;
-    case ioc::kFbPutVScreenInfo:
+    case FBIOPUT_VSCREENINFO:
       std::memcpy(&m_var, arg, sizeof m_var);
       return 0;
-    case ioc::kFbPanDisplay:
-    case ioc::kFbBlank:
+    case FBIOPAN_DISPLAY:
+    case FBIOBLANK:
     case ioc::kEpdRun:
     case ioc::kEpdSleep:
     case ioc::kEpdRefresh:
       return 0;
-    case ioc::kMsmFbOverlaySet: {
-      auto* o = static_cast<ioc::MdpOverlay*>(arg);
-      if (o->id == ioc::kMdpNewOverlay) {
+    case MSMFB_OVERLAY_SET: {
+      auto* o = static_cast<mdp_overlay*>(arg);
+      if (o->id == MSMFB_NEW_REQUEST) {
         o->id = m_nextOverlay++;
         m_live.push_back(o->id);
       }
       m_set.push_back(*o);
       return 0;
     }
-    case ioc::kMsmFbOverlayPlay: {
-      const auto* d = static_cast<const ioc::MsmFbOverlayData*>(arg);
+    case MSMFB_OVERLAY_PLAY: {
+      const auto* d = static_cast<const msmfb_overlay_data*>(arg);
       m_played.push_back(*d);
       for (uint32_t id : m_live)
         if (id == d->id) return 0;
       return -EINVAL;
     }
-    case ioc::kMsmFbOverlayUnset: {
+    case MSMFB_OVERLAY_UNSET: {
       const uint32_t id = *static_cast<const uint32_t*>(arg);
       for (auto i = m_live.begin(); i != m_live.end(); ++i)
         if (*i == id) {
@@ -217,7 +217,7 @@ std::vector<uint8_t> FakeIon::lastBuffer() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_allocations.empty() || m_allocations.back().freed) return {};
   const Allocation& a = m_allocations.back();
-  std::vector<uint8_t> bytes(a.request.length);
+  std::vector<uint8_t> bytes(a.request.len);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pread(a.memfd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
@@ -234,11 +234,11 @@ int FakeIon::ioctl(unsigned long request, void* arg) {
   if (int error = m_failures.take(request)) return -error;
   if (!arg) return -EFAULT;
   switch (request) {
-    case ioc::kIonAlloc: {
-      auto* a = static_cast<ioc::IonAllocation*>(arg);
+    case ION_IOC_ALLOC: {
+      auto* a = static_cast<ion_allocation_data*>(arg);
       int fd = ::memfd_create("fake-ion", MFD_CLOEXEC);
       if (fd < 0) return -errno;
-      if (::ftruncate(fd, a->length) != 0) {
+      if (::ftruncate(fd, a->len) != 0) {
         int error = errno;
         ::close(fd);
         return -error;
@@ -247,16 +247,16 @@ int FakeIon::ioctl(unsigned long request, void* arg) {
       m_allocations.push_back({*a, fd, false});
       return 0;
     }
-    case ioc::kIonMap: {
-      auto* m = static_cast<ioc::IonFd*>(arg);
+    case ION_IOC_MAP: {
+      auto* m = static_cast<ion_fd_data*>(arg);
       const size_t index = static_cast<size_t>(m->handle) - 1;
       if (m->handle < 1 || index >= m_allocations.size() || m_allocations[index].freed) return -EINVAL;
       // The daemon owns (and closes) the descriptor it is given.
       m->fd = ::fcntl(m_allocations[index].memfd, F_DUPFD_CLOEXEC, 0);
       return m->fd < 0 ? -errno : 0;
     }
-    case ioc::kIonFree: {
-      const auto* h = static_cast<const ioc::IonHandle*>(arg);
+    case ION_IOC_FREE: {
+      const auto* h = static_cast<const ion_handle_data*>(arg);
       const size_t index = static_cast<size_t>(h->handle) - 1;
       if (h->handle < 1 || index >= m_allocations.size() || m_allocations[index].freed) return -EINVAL;
       m_allocations[index].freed = true;

@@ -54,8 +54,8 @@ class FakeFramebuffer : public sl::dev::FakeNode {
   uint32_t registerValue(uint32_t reg) const;
   // Overlays set and not unset.
   std::vector<uint32_t> liveOverlays() const;
-  std::vector<ioc::MdpOverlay> overlaysSet() const;
-  std::vector<ioc::MsmFbOverlayData> overlaysPlayed() const;
+  std::vector<mdp_overlay> overlaysSet() const;
+  std::vector<msmfb_overlay_data> overlaysPlayed() const;
 
   int ioctl(unsigned long request, void* arg) override;
 
@@ -68,8 +68,8 @@ class FakeFramebuffer : public sl::dev::FakeNode {
   uint16_t m_temps[3] = {0, 0, 0};
   uint32_t m_nextOverlay = 1;
   std::vector<uint32_t> m_live;
-  std::vector<ioc::MdpOverlay> m_set;
-  std::vector<ioc::MsmFbOverlayData> m_played;
+  std::vector<mdp_overlay> m_set;
+  std::vector<msmfb_overlay_data> m_played;
 };
 
 class FakeIon : public sl::dev::FakeNode {
@@ -80,7 +80,7 @@ class FakeIon : public sl::dev::FakeNode {
   void failIoctl(unsigned long request, int error, int count = 1);
 
   struct Allocation {
-    ioc::IonAllocation request;
+    ion_allocation_data request;
     int memfd;
     bool freed;
   };
