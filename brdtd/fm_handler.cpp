@@ -41,6 +41,10 @@ struct FmState {
   int32_t radioState = 1;
   char patchCommand[64] = "";
   int listeners = 0;
+  // Whether a listener follows the open node; the generation tells a
+  // listener of an earlier node from the one of the node open now.
+  bool followed = false;
+  unsigned generation = 0;
 };
 
 FmState& state() {
@@ -53,24 +57,24 @@ uint32_t toDriver(uint32_t khz) { return static_cast<uint32_t>(static_cast<uint6
 uint32_t toKhz(uint32_t units) { return static_cast<uint32_t>(static_cast<uint64_t>(units) * 1000 / 16000); }
 
 int setControl(int fd, uint32_t id, int32_t value) {
-  Control c = {id, value};
-  int ret = sl::dev::ioctl(fd, kSetControl, &c);
+  v4l2_control c = {id, value};
+  int ret = sl::dev::ioctl(fd, VIDIOC_S_CTRL, &c);
   if (ret < 0) sl::out::printf("setRadioCtrl failed for control = 0x%x\n", id);
   return ret;
 }
 
-void eventListener(int fd) {
+void eventListener(int fd, unsigned generation) {
   sl::out::printf("Starting FM event listener");
   uint8_t events[kEventBufferSize];
   for (;;) {
-    Buffer b;
+    v4l2_buffer b;
     std::memset(&b, 0, sizeof b);
     b.index = 1;
-    b.type = kBufferPrivate;
-    b.memory = kMemoryUserPtr;
-    b.m.userPtr = reinterpret_cast<uintptr_t>(events);
+    b.type = V4L2_BUF_TYPE_PRIVATE;
+    b.memory = V4L2_MEMORY_USERPTR;
+    b.m.userptr = reinterpret_cast<unsigned long>(events);
     b.length = kEventBufferSize;
-    if (sl::dev::ioctl(fd, kDequeueBuffer, &b) < 0) {
+    if (sl::dev::ioctl(fd, VIDIOC_DQBUF, &b) < 0) {
       sl::out::printf("FM listener thread exited");
       break;
     }
@@ -81,10 +85,10 @@ void eventListener(int fd) {
           sl::out::printf("FM enabled");
           break;
         case kEventTuned: {
-          Frequency f;
+          v4l2_frequency f;
           std::memset(&f, 0, sizeof f);
-          f.type = kTunerRadio;
-          if (sl::dev::ioctl(fd, kGetFrequency, &f) < 0) {
+          f.type = V4L2_TUNER_RADIO;
+          if (sl::dev::ioctl(fd, VIDIOC_G_FREQUENCY, &f) < 0) {
             sl::out::printf("Frequency not set.....");
             stop = true;
           } else {
@@ -97,9 +101,13 @@ void eventListener(int fd) {
           FmState& s = state();
           std::lock_guard<std::mutex> lock(s.mutex);
           // Marked closed before the close, so no request uses a number
-          // that may already belong to something else.
-          if (s.fd == fd) s.fd = -1;
-          sl::dev::close(fd);
+          // that may already belong to something else; a node closed and
+          // opened again since is not this listener's to close.
+          if (s.fd == fd && s.generation == generation) {
+            s.fd = -1;
+            s.followed = false;
+            sl::dev::close(fd);
+          }
           stop = true;
           break;
         }
@@ -111,6 +119,7 @@ void eventListener(int fd) {
   }
   FmState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.generation == generation) s.followed = false;
   --s.listeners;
   s.listenersDone.notify_all();
 }
@@ -133,23 +142,38 @@ class FmDriver {
  public:
   FmDriver(CommandResponse* response, FMData* data) : m_response(response), m_data(data) {}
 
+  // One node and one listener: an enable while both are there changes
+  // nothing, and one whose node is still open (switched off, waiting for
+  // the driver's event, or its listener gone) takes that node again. Any
+  // failure closes the node unless a listener follows it (the listener
+  // closes it when the driver reports the radio off).
   void enable(FmState& s) {
-    int fd = sl::dev::open(kRadioNode, O_RDONLY);
-    if (fd < 0) {
-      sl::out::printf("Enable Receiver Failed to open = %d\n", fd);
-      fail("Failed to Open Radio Node..");
+    if (s.enabled && s.fd >= 0 && s.followed) {
+      sl::out::printf("FM is already enabled");
+      fail("FM is already Enabled.");
       return;
     }
-    s.fd = fd;
-    Capability cap;
+    if (s.fd < 0) {
+      int opened = sl::dev::open(kRadioNode, O_RDONLY);
+      if (opened < 0) {
+        sl::out::printf("Enable Receiver Failed to open = %d\n", opened);
+        fail("Failed to Open Radio Node..");
+        return;
+      }
+      s.fd = opened;
+      s.followed = false;
+      ++s.generation;
+    }
+    const int fd = s.fd;
+    v4l2_capability cap;
     std::memset(&cap, 0, sizeof cap);
-    int ret = sl::dev::ioctl(fd, kQueryCap, &cap);
+    int ret = sl::dev::ioctl(fd, VIDIOC_QUERYCAP, &cap);
     sl::out::printf("VIDIOC_QUERYCAP returns :%d: version: %d \n", ret, static_cast<int>(cap.version));
     sl::out::printf("Driver Version(Same as ChipId): %x \n", cap.version);
     char version[40];
     int n = snprintf(version, sizeof version, "%d", static_cast<int>(cap.version));
     if (n < 0 || n >= static_cast<int>(sizeof version)) {
-      closeNode(s);
+      abandon(s);
       fail("Failure...");
       return;
     }
@@ -158,12 +182,17 @@ class FmDriver {
     sl::out::printf("QSOC_ONPATH = %s\n", s.patchCommand);
     sl::out::printf("\nOpened Receiver");
 
-    if (!loadFirmware(s)) return;
-    if (!configure(s, fd)) return;
+    if (!loadFirmware(s) || !configure(s, fd)) {
+      abandon(s);
+      return;
+    }
 
-    // Counted before it starts, so that a waiter never misses it.
-    ++s.listeners;
-    std::thread(eventListener, fd).detach();
+    if (!s.followed) {
+      // Counted before it starts, so that a waiter never misses it.
+      ++s.listeners;
+      s.followed = true;
+      std::thread(eventListener, fd, s.generation).detach();
+    }
     s.enabled = true;
     m_response->setStatus(BRDT_STATUS_SUCCESS);
   }
@@ -192,11 +221,11 @@ class FmDriver {
       fail("Device Node Not Open.");
       return;
     }
-    Frequency f;
+    v4l2_frequency f;
     std::memset(&f, 0, sizeof f);
-    f.type = kTunerRadio;
+    f.type = V4L2_TUNER_RADIO;
     f.frequency = toDriver(m_data->khz);
-    if (sl::dev::ioctl(s.fd, kSetFrequency, &f) < 0) {
+    if (sl::dev::ioctl(s.fd, VIDIOC_S_FREQUENCY, &f) < 0) {
       m_response->setStatus(BRDT_STATUS_DRIVER_ERROR);
       return;
     }
@@ -206,7 +235,9 @@ class FmDriver {
  private:
   void fail(const char* text) { m_response->setStatusAndText(BRDT_STATUS_DRIVER_ERROR, text); }
 
-  static void closeNode(FmState& s) {
+  // A failed enable leaves no node open that nothing follows.
+  static void abandon(FmState& s) {
+    if (s.fd < 0 || s.followed) return;
     int fd = s.fd;
     s.fd = -1;
     sl::dev::close(fd);
@@ -248,33 +279,28 @@ class FmDriver {
   }
 
   bool configure(FmState& s, int fd) {
-    int ret = setControl(fd, kCtrlState, s.radioState);
-    if (ret < 0) {
-      sl::out::printf("EnableReceiver Failed to set Radio State = %d\n", ret);
-      closeNode(s);
-      fail("Failed to Set Radio State...");
-      return false;
-    }
-    if (!step(setControl(fd, kCtrlEmphasis, m_band.emphasis), "EnableReceiver Failed to set Emphasis = %d\n",
+    if (!step(setControl(fd, kCtrlState, s.radioState), "EnableReceiver Failed to set Radio State = %d\n",
+              "Failed to Set Radio State...") ||
+        !step(setControl(fd, kCtrlEmphasis, m_band.emphasis), "EnableReceiver Failed to set Emphasis = %d\n",
               "Failed to set Emphasis...") ||
         !step(setControl(fd, kCtrlSpacing, m_band.spacing), "EnableReceiver Failed to set channel spacing = %d\n",
               "Failed to set channel Spacing...") ||
         !step(setControl(fd, kCtrlRdsStandard, m_band.rdsStandard), "EnableReceiver Failed to set RDS std = %d\n",
               "Failed to set RDS..."))
       return false;
-    Tuner t;
+    v4l2_tuner t;
     std::memset(&t, 0, sizeof t);
     t.index = 0;
-    t.rangeLow = toDriver(m_lowerKhz);
-    t.rangeHigh = toDriver(m_upperKhz);
-    if (!step(sl::dev::ioctl(fd, kSetTuner, &t), "EnableReceiver Failed to set Band Limits  = %d\n",
+    t.rangelow = toDriver(m_lowerKhz);
+    t.rangehigh = toDriver(m_upperKhz);
+    if (!step(sl::dev::ioctl(fd, VIDIOC_S_TUNER, &t), "EnableReceiver Failed to set Band Limits  = %d\n",
               "Failed to set Band Limits...") ||
         !step(setControl(fd, kCtrlRegion, m_band.region), "EnableReceiver Failed to set Band = %d\n",
               "Failed to set Band...") ||
         !step(setControl(fd, kCtrlRdsOn, 1), "EnableReceiver Failed to set RDS on = %d\n", "Failure..."))
       return false;
-    Control groups = {kCtrlRdsGroups, 0};
-    if (!step(sl::dev::ioctl(fd, kGetControl, &groups), "EnableReceiver Failed to set RDS group  = %d\n",
+    v4l2_control groups = {kCtrlRdsGroups, 0};
+    if (!step(sl::dev::ioctl(fd, VIDIOC_G_CTRL, &groups), "EnableReceiver Failed to set RDS group  = %d\n",
               "Failure..."))
       return false;
     groups.value |= kRdsGroupBits;
@@ -356,6 +382,7 @@ void resetForTests() {
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.fd >= 0) sl::dev::close(s.fd);
   s.fd = -1;
+  s.followed = false;
   s.enabled = false;
 }
 

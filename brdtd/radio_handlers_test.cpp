@@ -210,39 +210,39 @@ TEST_F(FmTest, EnableConfiguresTheReceiverAndTuneSendsSixteenthsOfKilohertz) {
   EXPECT_EQ("784", sl::prop::get("hw.fm.version"));
   EXPECT_EQ(O_RDONLY, static_cast<int>(node->calls()[0].request));
   // Band limits in units of 62.5 Hz.
-  auto tuners = node->ioctls(radio::kSetTuner);
+  auto tuners = node->ioctls(VIDIOC_S_TUNER);
   ASSERT_EQ(1u, tuners.size());
-  radio::Tuner t;
+  v4l2_tuner t;
   ASSERT_EQ(sizeof t, tuners[0].bytes.size());
   std::memcpy(&t, tuners[0].bytes.data(), sizeof t);
   EXPECT_EQ(0u, t.index);
-  EXPECT_EQ(1400000u, t.rangeLow);
-  EXPECT_EQ(1728000u, t.rangeHigh);
+  EXPECT_EQ(1400000u, t.rangelow);
+  EXPECT_EQ(1728000u, t.rangehigh);
   // Every control step in the right place among the other calls.
   Strings order;
   for (const auto& c : node->calls())
     if (c.kind == sl::dev::Call::Ioctl) order.push_back(std::to_string(c.request));
   ASSERT_GE(order.size(), 12u);
-  EXPECT_EQ(std::to_string(radio::kQueryCap), order[0]);
-  EXPECT_EQ(std::to_string(radio::kSetTuner), order[5]);
-  EXPECT_EQ(std::to_string(radio::kGetControl), order[8]);
+  EXPECT_EQ(std::to_string(VIDIOC_QUERYCAP), order[0]);
+  EXPECT_EQ(std::to_string(VIDIOC_S_TUNER), order[5]);
+  EXPECT_EQ(std::to_string(VIDIOC_G_CTRL), order[8]);
   EXPECT_TRUE(printed("QSOC_ONPATH = fm_qsoc_patches 784 0\n"));
   EXPECT_TRUE(printed("Driver Version(Same as ChipId): 310 \n"));
   EXPECT_TRUE(printed("RdsOptions    :79\n"));
 
   EXPECT_EQ("0000000000000018", hex(tune(98100).raw));
   EXPECT_EQ(1569600u, node->frequency());
-  auto sets = node->ioctls(radio::kSetFrequency);
+  auto sets = node->ioctls(VIDIOC_S_FREQUENCY);
   ASSERT_EQ(1u, sets.size());
-  radio::Frequency f;
+  v4l2_frequency f;
   std::memcpy(&f, sets[0].bytes.data(), sizeof f);
-  EXPECT_EQ(radio::kTunerRadio, f.type);
+  EXPECT_EQ(V4L2_TUNER_RADIO, f.type);
   EXPECT_EQ(1569600u, f.frequency);
   // Large values do not wrap in 32 bits.
   EXPECT_EQ(0, tune(300000).status);
   EXPECT_EQ(4800000u, node->frequency());
   // A failing driver is not answered as success.
-  node->failRequest(radio::kSetFrequency, EINVAL);
+  node->failRequest(VIDIOC_S_FREQUENCY, EINVAL);
   EXPECT_EQ("1200000000000018", hex(tune(98100).raw));
 
   EXPECT_EQ("0100000000000018", hex(send(0x18, "02000001").raw));
@@ -297,10 +297,13 @@ TEST_F(FmTest, ListenerFollowsTheDriversEvents) {
   const std::string out = sl::out::recorded();
   EXPECT_EQ(std::string::npos, out.find("FM enabled", out.find("FM disabled"))) << out;
   EXPECT_EQ(1u, dq[0].index);
-  EXPECT_EQ(radio::kBufferPrivate, dq[0].type);
+  EXPECT_EQ(V4L2_BUF_TYPE_PRIVATE, dq[0].type);
   EXPECT_EQ(128u, dq[0].length);
-  auto raw = node->ioctls(radio::kDequeueBuffer);
-  EXPECT_EQ(0x44u, raw[0].bytes.size());
+  auto raw = node->ioctls(VIDIOC_DQBUF);
+  EXPECT_EQ(sizeof(v4l2_buffer), raw[0].bytes.size());
+  if (sizeof(void*) == 4) {
+    EXPECT_EQ(0x44u, raw[0].bytes.size());
+  }
   // The closed node is not used again.
   EXPECT_EQ("Device Node Not Open.", tune(98100).text());
 
@@ -346,7 +349,7 @@ TEST_F(FmTest, EachFailingStepAnswersItsText) {
       {radio::kCtrlSpacing, 0, false, "EnableReceiver Failed to set channel spacing = -1\n",
        "Failed to set channel Spacing..."},
       {radio::kCtrlRdsStandard, 0, false, "EnableReceiver Failed to set RDS std = -1\n", "Failed to set RDS..."},
-      {0, radio::kSetTuner, false, "EnableReceiver Failed to set Band Limits  = -1\n", "Failed to set Band Limits..."},
+      {0, VIDIOC_S_TUNER, false, "EnableReceiver Failed to set Band Limits  = -1\n", "Failed to set Band Limits..."},
       {radio::kCtrlRegion, 0, false, "EnableReceiver Failed to set Band = -1\n", "Failed to set Band..."},
       {radio::kCtrlRdsOn, 0, false, "EnableReceiver Failed to set RDS on = -1\n", "Failure..."},
       {radio::kCtrlRdsGroups, 0, true, "EnableReceiver Failed to set RDS group  = -1\n", "Failure..."},
@@ -372,8 +375,9 @@ TEST_F(FmTest, EachFailingStepAnswersItsText) {
     }
     EXPECT_EQ(0, fm::runningListeners());
     EXPECT_FALSE(fm::enabled());
-    // Only a refused radio state closes the node at once.
-    EXPECT_EQ(c.control == radio::kCtrlState ? 0 : 1, node->openCount()) << c.line;
+    // A failed enable leaves no node open.
+    EXPECT_EQ(0, node->openCount()) << c.line;
+    EXPECT_FALSE(fm::nodeOpen()) << c.line;
   }
   fm::resetForTests();
 
@@ -388,6 +392,37 @@ TEST_F(FmTest, EachFailingStepAnswersItsText) {
   EXPECT_EQ("Faied to download Patches...", send(0x18, "01").text());
   EXPECT_TRUE(printed("EnableReceiver Failed to download patches = 512\n"));
   EXPECT_FALSE(fm::enabled());
+  EXPECT_EQ(0, node->openCount());
+}
+
+TEST_F(FmTest, OneNodeAndOneListenerHoweverOftenEnabled) {
+  sl::cmd::script("fm_qsoc_patches", 0);
+  ASSERT_EQ(0, send(0x18, "01").status);
+  Reply again = send(0x18, "01");
+  EXPECT_EQ(18, again.status);
+  EXPECT_EQ("FM is already Enabled.", again.text());
+  EXPECT_TRUE(printed("FM is already enabled"));
+  EXPECT_EQ(1, node->totalOpens());
+  EXPECT_EQ(1, fm::runningListeners());
+  EXPECT_EQ(0, tune(98100).status);
+
+  // The listener gone (a failed dequeue), the open node is taken again and
+  // followed by one new listener.
+  node->stop();
+  ASSERT_TRUE(fm::waitListenersStopped(5000));
+  ASSERT_TRUE(fm::nodeOpen());
+  sl::out::clearRecorded();
+  EXPECT_EQ(0, send(0x18, "01").status);
+  EXPECT_EQ(1, node->totalOpens());
+  EXPECT_EQ(1, node->openCount());
+  ASSERT_TRUE(fm::waitListenersStopped(5000));
+  EXPECT_TRUE(printed("Starting FM event listener"));
+
+  // A later step failing on that node closes it.
+  node->failControl(radio::kCtrlRdsOn, EIO);
+  EXPECT_EQ("Failure...", send(0x18, "01").text());
+  EXPECT_EQ(0, node->openCount());
+  EXPECT_FALSE(fm::nodeOpen());
 }
 
 }  // namespace

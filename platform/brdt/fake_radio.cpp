@@ -8,8 +8,9 @@ namespace brdt {
 using namespace radio;
 
 FakeRadio::FakeRadio(uint32_t version) : m_version(version) {
-  for (unsigned long r : {kQueryCap, kGetControl, kSetControl, kSetTuner, kGetFrequency, kSetFrequency,
-                          kDequeueBuffer})
+  const unsigned long requests[] = {VIDIOC_QUERYCAP,    VIDIOC_G_CTRL,      VIDIOC_S_CTRL, VIDIOC_S_TUNER,
+                                    VIDIOC_G_FREQUENCY, VIDIOC_S_FREQUENCY, VIDIOC_DQBUF};
+  for (unsigned long r : requests)
     onIoctl(r, [this, r](void* arg, size_t) { return handle(r, arg); });
 }
 
@@ -58,7 +59,7 @@ uint32_t FakeRadio::frequency() const {
   return m_frequency;
 }
 
-std::vector<Buffer> FakeRadio::dequeues() const {
+std::vector<v4l2_buffer> FakeRadio::dequeues() const {
   std::lock_guard<std::mutex> lock(m_stateMutex);
   return m_dequeues;
 }
@@ -68,22 +69,22 @@ int FakeRadio::handle(unsigned long request, void* arg) {
   auto f = m_requestFailures.find(request);
   if (f != m_requestFailures.end()) return -f->second;
   switch (request) {
-    case kQueryCap: {
-      Capability* c = static_cast<Capability*>(arg);
+    case VIDIOC_QUERYCAP: {
+      v4l2_capability* c = static_cast<v4l2_capability*>(arg);
       std::memset(c, 0, sizeof *c);
       std::memcpy(c->driver, "radio-fake", 10);
       c->version = m_version;
       return 0;
     }
-    case kGetControl: {
-      Control* c = static_cast<Control*>(arg);
+    case VIDIOC_G_CTRL: {
+      v4l2_control* c = static_cast<v4l2_control*>(arg);
       auto g = m_getFailures.find(c->id);
       if (g != m_getFailures.end()) return -g->second;
       c->value = m_controls[c->id];
       return 0;
     }
-    case kSetControl: {
-      Control* c = static_cast<Control*>(arg);
+    case VIDIOC_S_CTRL: {
+      v4l2_control* c = static_cast<v4l2_control*>(arg);
       m_set.emplace_back(c->id, c->value);
       auto s = m_setFailures.find(c->id);
       if (s != m_setFailures.end()) return -s->second;
@@ -94,25 +95,25 @@ int FakeRadio::handle(unsigned long request, void* arg) {
       }
       return 0;
     }
-    case kSetTuner:
+    case VIDIOC_S_TUNER:
       return 0;
-    case kGetFrequency:
-      static_cast<Frequency*>(arg)->frequency = m_frequency;
+    case VIDIOC_G_FREQUENCY:
+      static_cast<v4l2_frequency*>(arg)->frequency = m_frequency;
       return 0;
-    case kSetFrequency:
-      m_frequency = static_cast<Frequency*>(arg)->frequency;
+    case VIDIOC_S_FREQUENCY:
+      m_frequency = static_cast<v4l2_frequency*>(arg)->frequency;
       return 0;
-    case kDequeueBuffer: {
-      Buffer* b = static_cast<Buffer*>(arg);
+    case VIDIOC_DQBUF: {
+      v4l2_buffer* b = static_cast<v4l2_buffer*>(arg);
       m_dequeues.push_back(*b);
       m_cond.wait(lock, [this] { return m_stopped || !m_events.empty(); });
       if (m_events.empty()) return -EINVAL;
       std::vector<uint8_t> e = m_events.front();
       m_events.erase(m_events.begin());
       if (e.size() > b->length) e.resize(b->length);
-      std::memcpy(reinterpret_cast<void*>(b->m.userPtr), e.data(), e.size());
+      std::memcpy(reinterpret_cast<void*>(b->m.userptr), e.data(), e.size());
       b->length = static_cast<uint32_t>(e.size());
-      b->bytesUsed = b->length;
+      b->bytesused = b->length;
       return 0;
     }
   }

@@ -36,7 +36,7 @@ class FakeRadio : public sl::dev::FakeNode {
   int32_t control(uint32_t id) const;
   uint32_t frequency() const;
   // Buffers passed to dequeue calls so far.
-  std::vector<radio::Buffer> dequeues() const;
+  std::vector<v4l2_buffer> dequeues() const;
 
  private:
   int handle(unsigned long request, void* arg);
@@ -50,7 +50,7 @@ class FakeRadio : public sl::dev::FakeNode {
   std::map<unsigned long, int> m_requestFailures;
   std::vector<std::pair<uint32_t, int32_t>> m_set;
   std::vector<std::vector<uint8_t>> m_events;
-  std::vector<radio::Buffer> m_dequeues;
+  std::vector<v4l2_buffer> m_dequeues;
   uint32_t m_frequency = 0;
   bool m_stopped = false;
 };
