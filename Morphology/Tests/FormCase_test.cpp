@@ -207,3 +207,28 @@ TEST(FormCase, CapitalsAndOptionalAccents) {
 }
 
 }  // namespace
+
+TEST(FormCase, CodesOfAStemAndItsInflexion) {
+  struct Row {
+    const char* name;
+    int caseType;
+    DWORD mask0;
+    std::vector<int> codes;
+  } rows[] = {
+      {"lower", 0, 0, {0, 0, 0, 0, 0}},
+      {"first capital", 1, 0, {2, 0, 0, 0, 0}},
+      {"all capitals reach the inflexion", 2, 0, {2, 2, 2, 2, 2}},
+      {"mixed: the mask decides, inflexion too", 3, 0x12, {0, 2, 0, 0, 2}},
+  };
+  for (const Row& row : rows) {
+    CStemAttributes a;
+    a.recordForm = static_cast<DWORD>(row.caseType);
+    a.triple[0] = row.mask0;
+    const WORD units[] = {'n', 'a', 't', 'o'};
+    CStem stem(CGString(units, 4), a);
+    CFormCase info;
+    info.InitByStem(stem, L"s");
+    EXPECT_EQ(row.codes, Codes(info)) << row.name;
+    EXPECT_EQ(row.caseType, info.GetCaseType()) << row.name;
+  }
+}

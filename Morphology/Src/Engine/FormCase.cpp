@@ -292,6 +292,16 @@ void CFormCase::detectCaseType() {
   }
 }
 
+void CFormCase::InitByStem(const CStem& stem, const wchar_t* inflexion) {
+  const CStemAttributes& attributes = stem.GetAttributes();
+  const CGString& units = stem.GetText();
+  CWideWord text;
+  AppendUnits(text, units.GetData(), units.GetLength());
+  if (inflexion) text += inflexion;
+  InitByStemCaseMask(text.GetText(), text.GetTextLength(), static_cast<int>(attributes.recordForm),
+                     attributes.triple);
+}
+
 void CFormCase::InitByStemCaseMask(const wchar_t* text, int count, int stemCaseType, const DWORD* mask) {
   ZENT_ASSERT(stemCaseType >= 0 && stemCaseType <= 3);
   ZENT_ASSERT(text != 0 && count >= 1 && count <= FormCaseMaxLength);

@@ -52,6 +52,9 @@ class CFormCase {
   void InitByWordText(const wchar_t* word, bool dashHandling);
   void InitByWord(const wchar_t* word, const Zent::CArray<int>& dashIndexes, bool dashHandling);
   void InitByStemCaseMask(const wchar_t* text, int count, int stemCaseType, const DWORD* mask);
+  // The stem's text followed by the inflexion's, in the stem's case type and
+  // capital mask (the attributes decoded first).
+  void InitByStem(const CStem& stem, const wchar_t* inflexion);
   void ChangeCaseType(int caseType);
   bool GetCaseInfo(int zero, CCaseInfo& info) const;
   int GetCaseTypes(Zent::CArray<int>& caseTypes) const;

@@ -103,6 +103,7 @@ class CLanguageDictionaries : public ILanguageProcessor {
   // The frequency and confidence tables.
   int GetConfidenceScale() const { return m_confidenceScale; }
   int GetTablesModelId() const { return m_tablesModelId; }
+  bool HasParadigmFrequencies() const { return m_paradigmVariantCounts.GetCount() != 0; }
   // -1.0 when the tables do not know the form.
   double GetRelativeFrequency(const CDictionaryFormInfo& form) const;
   int GetExternalConfidence(DWORD stemId, DWORD gClass, DWORD column) const;

@@ -54,6 +54,15 @@ CWideWord& CWideWord::operator+=(const wchar_t* text) {
   return *this;
 }
 
+void AppendUnits(CWideWord& word, const WORD* units, int count) {
+  if (count <= 0) return;
+  int start = word.GetTextLength();
+  word.SetLength(start + count);
+  wchar_t* data = word.GetBuffer();
+  for (int i = 0; i < count; ++i) data[start + i] = units[i];
+  word.AppendTerminator();
+}
+
 CDictWord CreateDictWord(const wchar_t* text) {
   ZENT_ASSERT(text != 0);
   CDictWord word;

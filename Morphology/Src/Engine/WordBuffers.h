@@ -131,6 +131,9 @@ class CWideWord : public CWordBuffer<wchar_t> {
   bool operator==(const CWideWord& other) const { return sameText(other); }
 };
 
+// Appends count 16-bit units to word, one character each.
+void AppendUnits(CWideWord& word, const WORD* units, int count);
+
 // The UTF-16 form of text. A null text is an internal error.
 CDictWord CreateDictWord(const wchar_t* text);
 
