@@ -24,6 +24,23 @@ namespace JniCppSupport {
 // it cannot be made. Makes no JNI call but NewString.
 jstring NewJavaString(JNIEnv* env, const Zent::CUnicodeString& text);
 
+// Deletes a local reference when it goes out of scope, also when an error
+// passes.
+class CLocalRef {
+ public:
+  CLocalRef(JNIEnv* env, jobject ref) : m_env(env), m_ref(ref) {}
+  ~CLocalRef() {
+    if (m_ref) m_env->DeleteLocalRef(m_ref);
+  }
+  jobject Get() const { return m_ref; }
+
+ private:
+  CLocalRef(const CLocalRef&);
+  CLocalRef& operator=(const CLocalRef&);
+  JNIEnv* m_env;
+  jobject m_ref;
+};
+
 class CTypeConverter {
  public:
   explicit CTypeConverter(JNIEnv* env) : m_env(env) {}
@@ -99,23 +116,6 @@ class CTypeConverter {
   // A null object where a value is needed is an assertion failure.
   static void requireObject(jobject object);
   void raiseIfPending() const;
-
-  // Deletes a local reference when it goes out of scope, also when an
-  // error passes.
-  class CLocalRef {
-   public:
-    CLocalRef(JNIEnv* env, jobject ref) : m_env(env), m_ref(ref) {}
-    ~CLocalRef() {
-      if (m_ref) m_env->DeleteLocalRef(m_ref);
-    }
-    jobject Get() const { return m_ref; }
-
-   private:
-    CLocalRef(const CLocalRef&);
-    CLocalRef& operator=(const CLocalRef&);
-    JNIEnv* m_env;
-    jobject m_ref;
-  };
 
   JNIEnv* m_env;
 };

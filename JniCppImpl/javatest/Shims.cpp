@@ -12,6 +12,7 @@
 #include "IDictionary.h"
 #include "JniCPtrStorage.h"
 #include "JniCppSupport.h"
+#include "NamedDictionary.h"
 #include "PagedBitSet.h"
 #include "TavimoEngineTypeConverter.h"
 
@@ -47,30 +48,6 @@ class CCounted : public IOther, public ICounted {
 
  private:
   int m_value;
-};
-
-// A dictionary that only has a name.
-class CNamedDictionary : public TavimoNamespace::IDictionary {
- public:
-  explicit CNamedDictionary(const Zent::CUnicodeString& name) : m_name(name) {}
-  ~CNamedDictionary() override { ++g_destroyed; }
-  bool IsEmpty() override { return true; }
-  int GetWordsCount() override { return 0; }
-  bool IsEnabled() const override { return false; }
-  Zent::CUnicodeString Name() const override { return m_name; }
-  CLanguagePair LanguagePair() const override { return CLanguagePair(); }
-  Zent::CUnicodeString Path() const override { return Zent::CUnicodeString(); }
-  bool IsZorimDictionary() const override { return false; }
-  bool IsStaffDictionary() const override { return false; }
-  int GetIconIndex() const override { return 0; }
-  Zent::CUnicodeString IconPath() override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString IconCommonName() const override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString SoundArchiveName() override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString GetMorphologyDictionaryFileName() const override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString GetAnnotation(LANGID) override { return Zent::CUnicodeString(); }
-
- private:
-  Zent::CUnicodeString m_name;
 };
 
 CJavaClass g_runnable("java/lang/Runnable");
@@ -381,7 +358,7 @@ JNIEXPORT void JNICALL Java_jnitest_Shims_fillDictionaryHandles(JNIEnv* env, jcl
     for (int i = 0; i < native.GetSize(); ++i) {
       int same = 0;
       while (same < i && native[same] != native[i]) ++same;
-      dictionaries.Add(same < i ? dictionaries[same] : Zent::CPtr<TavimoNamespace::IDictionary>(new CNamedDictionary(native[i])));
+      dictionaries.Add(same < i ? dictionaries[same] : Zent::CPtr<TavimoNamespace::IDictionary>(new CNamedDictionary(native[i], &g_destroyed)));
     }
     converter.FillJavaLongArray(dictionaries, out);
   });
