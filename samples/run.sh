@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job on the shipped samples. $1: a host build folder.
+# The main job on the shipped samples. $1: a host build folder; further
+# arguments are the words the translation step looks up.
 set -euo pipefail
 # Steps change folder, so they get the build folder as an absolute path.
 build="$(cd "${1:?usage: run.sh BUILD_FOLDER}" && pwd)"
@@ -16,7 +17,7 @@ while read -r name path; do
 done < "$build/deliverables.txt"
 for extra in "$(dirname "${BASH_SOURCE[0]}")"/run.d/*.sh; do
   [[ -f "$extra" ]] || continue
-  bash "$extra" "$build" || status=1
+  bash "$extra" "$build" "${@:2}" || status=1
 done
 if [[ $status -eq 0 ]]; then echo "RESULT: every deliverable of this build is built and the sample checks passed"; else echo "RESULT: FAILED"; fi
 exit $status

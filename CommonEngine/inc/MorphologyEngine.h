@@ -17,6 +17,8 @@ class MorphologyEngineHolder {
   void Deinit();
   bool IsEmpty() const { return !m_engine; }
   Morphology::IEngine* GetEngine() const { return m_engine.Get(); }
+  // Puts another session in place of the held one: tests hand in a double.
+  void Replace(const Zent::CPtr<Morphology::IEngine>& engine) { m_engine = engine; }
 
   DWORD GetStatus() const { return m_status; }
   WORD GetShortStatus() const { return m_shortStatus; }

@@ -55,12 +55,14 @@ void CDictionariesWordList::trim(LANGID language) {
 bool CDictionariesWordList::updateBufferedItems(int index) {
   ZENT_ASSERT(index >= 0);
   CDictionaries& collection = *GetEngineDictionaries();
-  if (!collection.IsCurrentLanguageEnabled()) {
+  // A list of a pair of its own reads that pair's group; the engine's list
+  // (pair 0/0) follows the current pair.
+  const CLanguagePair pair = Language();
+  if (!IsSupportedLanguagePair(pair) || !collection.HasActiveAndEnabledDictionaries(pair)) {
     resetBuffer();
     m_count = 0;
     return false;
   }
-  const CLanguagePair pair = collection.GetCurrentLanguagePair();
   Zent::CPtr<CDictionariesGroup> group = collection.GetGroup(pair);
   CDictionariesOpeningController open(group.Get(), true);
   int block = m_bufferedItemCount;
