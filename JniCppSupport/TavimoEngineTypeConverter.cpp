@@ -39,6 +39,18 @@ CJavaField<jstring> g_wordText(g_simpleLanguageWord, SimpleLanguageWordTextField
 CJavaField<int> g_wordLangId(g_simpleLanguageWord, SimpleLanguageWordLangIdField, IntegerTypeSignature);
 CJavaConstructor g_simpleLanguageWordConstructor(g_simpleLanguageWord, SimpleLanguageWordConstructorSignature);
 
+CJavaClass g_simpleCardParameters(CSimpleCardParametersName);
+CJavaField<jstring> g_parametersName(g_simpleCardParameters, CSimpleCardParametersNameField, StringTypeSignature);
+CJavaField<int> g_parametersFrom(g_simpleCardParameters, CSimpleCardParametersFromLangField, IntegerTypeSignature);
+CJavaField<int> g_parametersTo(g_simpleCardParameters, CSimpleCardParametersToLangField, IntegerTypeSignature);
+CJavaField<jstring> g_parametersDictionary(g_simpleCardParameters, CSimpleCardParametersDicNameField,
+                                           StringTypeSignature);
+CJavaField<unsigned char> g_parametersFullView(g_simpleCardParameters, CSimpleCardParametersIsFullField,
+                                               BooleanTypeSignature);
+CJavaField<int> g_parametersMaxLength(g_simpleCardParameters, CSimpleCardParametersMaxLengthField,
+                                      IntegerTypeSignature);
+CJavaConstructor g_simpleCardParametersConstructor(g_simpleCardParameters, SimpleCardParametersConstructorSignature);
+
 CJavaClass g_shortCard(CShortCardName);
 CJavaField<jstring> g_shortCardDictionaryName(g_shortCard, ShortCardDictionaryNameField, StringTypeSignature);
 CJavaField<jobject> g_shortCardLanguages(g_shortCard, ShortCardLanguagesField, CLanguagePairTypeSignature);
@@ -180,6 +192,27 @@ TavimoNamespace::CLanguageWord CTavimoEngineTypeConverter::ToNativeLanguageWord(
 jobject CTavimoEngineTypeConverter::ToSimpleLanguageWord(const TavimoNamespace::CLanguageWord& word) const {
   CLocalRef text(m_env, ToJavaString(word.Text));
   return g_simpleLanguageWordConstructor.New(Junk, text.Get(), jint(word.LangId));
+}
+
+TavimoNamespace::CCardParameters CTavimoEngineTypeConverter::ToNativeCardParams(jobject parameters) const {
+  TavimoNamespace::CCardParameters out;
+  out.Name = stringField(parameters, g_parametersName);
+  out.Direction = CLanguagePair(static_cast<WORD>(g_parametersFrom.Get(parameters) & 0xFFFF),
+                                static_cast<WORD>(g_parametersTo.Get(parameters) & 0xFFFF));
+  out.DictionaryName = stringField(parameters, g_parametersDictionary);
+  out.IsFullView = g_parametersFullView.Get(parameters) != 0;
+  out.MaxCardTextLength = g_parametersMaxLength.Get(parameters);
+  return out;
+}
+
+jobject CTavimoEngineTypeConverter::NativeCardParamsToSimpleCardParams(
+    const TavimoNamespace::CCardParameters& parameters) const {
+  CLocalRef name(m_env, ToJavaString(parameters.Name));
+  CLocalRef dictionary(m_env, ToJavaString(parameters.DictionaryName));
+  return g_simpleCardParametersConstructor.New(Junk, name.Get(), jint(parameters.Direction.HeadingsLanguage),
+                                               jint(parameters.Direction.ContentsLanguage), dictionary.Get(),
+                                               jboolean(parameters.IsFullView ? JNI_TRUE : JNI_FALSE),
+                                               jint(parameters.MaxCardTextLength));
 }
 
 jobject CTavimoEngineTypeConverter::ToJavaShortCard(const TavimoNamespace::CShortCard& card) const {

@@ -8,6 +8,7 @@
 
 #include <jni.h>
 
+#include "CardDocument.h"
 #include "EngineTypes.h"
 #include "IDictionary.h"
 #include "JniCppSupport.h"
@@ -42,6 +43,10 @@ class CTavimoEngineTypeConverter : public CTypeConverter {
 
   TavimoNamespace::CLanguageWord ToNativeLanguageWord(jobject word) const;
   jobject ToSimpleLanguageWord(const TavimoNamespace::CLanguageWord& word) const;
+
+  // The pair: "fromLangId" is the headings language, "toLangId" the contents one.
+  TavimoNamespace::CCardParameters ToNativeCardParams(jobject parameters) const;
+  jobject NativeCardParamsToSimpleCardParams(const TavimoNamespace::CCardParameters& parameters) const;
 
   jobject ToJavaShortCard(const TavimoNamespace::CShortCard& card) const;
   void FillNativeShortCard(jobject card, TavimoNamespace::CShortCard& out) const;

@@ -7,6 +7,7 @@
 #include "TavimoEngine.h"
 #include "TavimoEngineInitializer.h"
 #include "TypeConverter.h"
+#include "ViewHandles.h"
 
 using namespace JniCppSupport;
 using TavimoNamespace::ITavimoEngine;
@@ -31,6 +32,7 @@ JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTav
     // Every object reached through the root is rebuilt: the handles Java
     // has of them are refused from now on. The root itself stays.
     CJniCPtrStorage::GetInstance().ForgetBorrowed();
+    CViewHandles::GetInstance().Clear();
     BorrowedHandle(root);
     root->Reset();
   });
@@ -69,6 +71,16 @@ JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTa
 JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_ShortLangsList(
     JNIEnv* env, jobject, jlong engine) {
   return NativeBody<jlong>(env, [&] { return BorrowedHandle(engineOf(engine)->ShortLangsList()); });
+}
+
+JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_SharedCardDocument(
+    JNIEnv* env, jobject, jlong engine) {
+  return NativeBody<jlong>(env, [&] { return BorrowedHandle(engineOf(engine)->SharedCardDocument()); });
+}
+
+JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_CreateCardDocument(
+    JNIEnv* env, jobject, jlong engine) {
+  return NativeBody<jlong>(env, [&] { return StoreHandle(engineOf(engine)->CreateCardDocument()); });
 }
 
 JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_CreateLanguageWords(
