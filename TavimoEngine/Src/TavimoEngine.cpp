@@ -34,6 +34,7 @@ CTavimoEngine::~CTavimoEngine() {
 
 void CTavimoEngine::destroyMembers() {
   m_cardDocument.Reset(0);
+  m_communicator.Reset(0);
   m_shortLangs.Reset(0);
   m_history.Reset(0);
   m_windowWordList.Reset(0);
@@ -46,6 +47,7 @@ void CTavimoEngine::Reset() {
   rebuild(m_translator);
   m_windowWordList.Reset(new CDictionariesWordListEx(CLanguagePair(), windowItems));
   rebuild(m_history);
+  rebuild(m_communicator);
   rebuild(m_shortLangs);
   rebuild(m_cardDocument);
 }

@@ -13,6 +13,7 @@
 #include "PtrOwner.h"
 #include "ShortLangsList.h"
 #include "Translator.h"
+#include "VokariCommunicator.h"
 
 namespace ContentManager {
 
@@ -43,6 +44,7 @@ class ITavimoEngine {
   virtual void SetContentManager(const Zent::CPtr<ContentManager::IContentManager>& manager) = 0;
   virtual CDictionaries* GetDictionaries() = 0;
   virtual CDictionariesWordListEx* GetWindowWordList() = 0;
+  virtual IVokariCommunicator* GetVokariCommunicator() = 0;
   virtual CTranslator* GetTranslator() = 0;
   virtual CHistory* GetHistory() = 0;
 
@@ -74,6 +76,7 @@ class CTavimoEngine : public ITavimoEngine {
   void SetContentManager(const Zent::CPtr<ContentManager::IContentManager>& manager) override;
   CDictionaries* GetDictionaries() override { return &*m_dictionaries; }
   CDictionariesWordListEx* GetWindowWordList() override { return &*m_windowWordList; }
+  IVokariCommunicator* GetVokariCommunicator() override { return &*m_communicator; }
   CTranslator* GetTranslator() override { return &*m_translator; }
   CHistory* GetHistory() override { return &*m_history; }
   CCardDocument* GetSharedCardDocument() { return &*m_cardDocument; }
@@ -92,6 +95,7 @@ class CTavimoEngine : public ITavimoEngine {
   CPtrOwner<CDictionariesWordListEx> m_windowWordList;
   CPtrOwner<CHistory> m_history;
   CPtrOwner<CShortLangsList> m_shortLangs;
+  CPtrOwner<CVokariCommunicator> m_communicator;
   CPtrOwner<CCardDocument> m_cardDocument;
   Zent::CPtr<ContentManager::IContentManager> m_contentManager;
 };

@@ -74,4 +74,23 @@ TEST_F(EngineRoot, SaveConfigurationWritesTheSettingsFile) {
   EXPECT_TRUE(GetEngineDictionaries()->HasDictionary(L"A")) << "restored from the saved group";
 }
 
+TEST_F(EngineRoot, ResetRebuildsTheCommunicatorAndTheSharedCardDocument) {
+  CTavimoEngine* engine = GetTavimoEngine();
+  HistoryCardRecord card;
+  card.Languages = enRu;
+  card.Heading = L"cat";
+  ASSERT_TRUE(engine->GetVokariCommunicator()->AddCard(card, false));
+  engine->SharedCardDocument()->SetParameters(CCardParameters(L"cat", enRu, L"D", false, 10));
+  engine->SharedCardDocument()->SetIsCardContentUsed(false);
+  engine->Reset();
+  EXPECT_EQ(0, engine->GetVokariCommunicator()->GetCardCount());
+  const CCardParameters* fresh = engine->SharedCardDocument()->GetParameters();
+  EXPECT_TRUE(fresh->Name.IsEmpty());
+  EXPECT_TRUE(fresh->Direction.IsEmpty());
+  EXPECT_TRUE(fresh->IsFullView);
+  EXPECT_EQ(-1, fresh->MaxCardTextLength);
+  EXPECT_TRUE(engine->SharedCardDocument()->IsCardContentUsed());
+  EXPECT_EQ(engine->SharedCardDocument(), engine->GetSharedCardDocument());
+}
+
 }  // namespace
