@@ -19,10 +19,6 @@ const uint32_t G0 = 0, G2 = 2, G5 = 5, G6 = 6, G7 = 7, List0 = 0x8000;
 // Inflexion ids: "" "s" "es" "ed" "ing".
 const DWORD Empty = 0, S = 1, Es = 2, Ed = 3, Ing = 4;
 
-std::string FailedIn(const std::function<void()>& body) {
-  std::string report = ZentTest::FailedAssertion(body);
-  return report.substr(0, report.find(' '));
-}
 
 CInflexionTriple Inflexion(DWORD id) {
   CInflexionTriple t = {id, 0, 0xFFFFFFFF};
@@ -42,19 +38,11 @@ class CountingForm : public CDictionaryForm {
     ++bodies;
     CDictionaryForm::InitializeBody();
   }
-  int bodies = 0;
-};
-
-int g_lexemes = 0;
-Zent::CPtr<ILexeme> CountLexeme(CDictionaryForm&) {
-  ++g_lexemes;
-  return Zent::CPtr<ILexeme>();
-}
-
-struct ServicesGuard {
-  explicit ServicesGuard(const CDictionaryFormServices* s) : before(SetDictionaryFormServices(s)) {}
-  ~ServicesGuard() { SetDictionaryFormServices(before); }
-  const CDictionaryFormServices* before;
+  Zent::CPtr<ILexeme> GetLexeme() override {
+    ++lexemes;
+    return CDictionaryForm::GetLexeme();
+  }
+  int bodies = 0, lexemes = 0;
 };
 
 }  // namespace
@@ -231,7 +219,7 @@ TEST(DictFormFactory, GrammarValues) {
 
 TEST(DictForm, Lazy) {
   FormsProcessor processor;
-  CGrammarValue value(&processor.Model().GetMasksTable(), kNoun);
+  CGrammarValue value(&processor.Model().GetMasksTable(), kNoun | 1u << 10);  // Sg
   Zent::CPtr<CountingForm> form(new CountingForm(processor.Get(), MakeStem(u"walk", G0), S, value));
   EXPECT_EQ(5, form->GetBodyLength());
   EXPECT_EQ(0, form->bodies);
@@ -245,23 +233,16 @@ TEST(DictForm, Lazy) {
   EXPECT_EQ(5, form->GetBodyLength());
   EXPECT_EQ(1, form->bodies);
 
-  // The primary inflexion's form is its own normal form; no lexeme is asked for.
-  CDictionaryFormServices services = {CountLexeme, 0};
-  ServicesGuard guard(&services);
-  g_lexemes = 0;
-  CInternalFormArray forms;
-  CDictionaryFormFactory(processor.Get(), MakeStem(u"Walk", G0, 1), Inflexion(Empty), DT_Core1, false, -1)
-      .CreateForms(forms);
-  ASSERT_EQ(1, forms.GetSize());
-  EXPECT_EQ(L"Walk", Wide(forms[0]->GetNormalFormText()));
-  EXPECT_EQ(0, g_lexemes);
-  EXPECT_TRUE(AsDictionaryForm(forms[0])->IsPrimaryForm());
-  // Another form asks its lexeme, and a form without one is an error.
-  CDictionaryFormFactory(processor.Get(), MakeStem(u"walk", G0), Inflexion(S), DT_Core1, true, -1).CreateForms(forms);
-  ASSERT_EQ(1, forms.GetSize());
-  EXPECT_FALSE(AsDictionaryForm(forms[0])->IsPrimaryForm());
-  EXPECT_EQ("GetNormalFormText", FailedIn([&] { forms[0]->GetNormalFormText(); }));
-  EXPECT_EQ(1, g_lexemes);
+  // The primary inflexion's form is its own normal form; no lexeme is built.
+  Zent::CPtr<CountingForm> primary(new CountingForm(processor.Get(), MakeStem(u"walk", G0, 1, 0, 0), Empty, value));
+  EXPECT_EQ(L"Walk", Wide(primary->GetNormalFormText()));
+  EXPECT_EQ(0, primary->lexemes);
+  EXPECT_TRUE(primary->IsPrimaryForm());
+  // Another form's normal form is its lexeme's.
+  Zent::CPtr<CountingForm> plural(new CountingForm(processor.Get(), MakeStem(u"walk", G0, 1, 0, 0), S, value));
+  EXPECT_FALSE(plural->IsPrimaryForm());
+  EXPECT_EQ(L"Walk", Wide(plural->GetNormalFormText()));
+  EXPECT_EQ(1, plural->lexemes);
 }
 
 TEST(DictForm, CloneKeepsEveryField) {

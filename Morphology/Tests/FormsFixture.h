@@ -4,6 +4,7 @@
 #ifndef MORPHOLOGY_TESTS_FORMSFIXTURE_H
 #define MORPHOLOGY_TESTS_FORMSFIXTURE_H
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,9 @@ Morphology::CStem MakeStem(const std::u16string& text, uint32_t gClass, int case
                            uint32_t paradigm = 32767);
 
 std::wstring Wide(const Zent::CUnicodeString& text);
+
+// The function name of the assertion that body failed, "" when none.
+std::string FailedIn(const std::function<void()>& body);
 
 }  // namespace MorphTest
 

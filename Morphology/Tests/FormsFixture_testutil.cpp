@@ -1,5 +1,6 @@
 #include "FormsFixture.h"
 
+#include "AssertionProbe.h"
 #include "MorphoLanguages.h"
 
 namespace MorphTest {
@@ -62,5 +63,10 @@ Morphology::CStem MakeStem(const std::u16string& text, uint32_t gClass, int case
 }
 
 std::wstring Wide(const Zent::CUnicodeString& text) { return std::wstring(text.GetText(), text.GetLength()); }
+
+std::string FailedIn(const std::function<void()>& body) {
+  std::string report = ZentTest::FailedAssertion(body);
+  return report.substr(0, report.find(' '));
+}
 
 }  // namespace MorphTest

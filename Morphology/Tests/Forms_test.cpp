@@ -14,11 +14,6 @@ namespace {
 
 const LANGID English = 1033;
 
-// The function name of the assertion body failed, "" when none.
-std::string FailedIn(const std::function<void()>& body) {
-  std::string report = ZentTest::FailedAssertion(body);
-  return report.substr(0, report.find(' '));
-}
 
 }  // namespace
 

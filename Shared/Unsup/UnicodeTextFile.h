@@ -21,6 +21,7 @@ class CUnicodeTextFile {
   // Opens in the direction of the mode; the first ReadLine or WriteLine does it.
   void Open();
   bool IsOpen() const { return m_archive != 0; }
+  int GetMode() const { return static_cast<int>(m_mode); }
   // False at the end of the file.
   bool ReadLine(Zent::CUnicodeString& line);
   void WriteLine(const Zent::CUnicodeString& line);

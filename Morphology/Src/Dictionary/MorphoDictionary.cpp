@@ -351,11 +351,15 @@ void CDictionaryPart::FindInflexions(const CSymbolVariants& word, CInflexionsByL
   int n = word.GetSize();
   Process(word, [&](const CGString& text, int child, const BYTE* leaf, DWORD block) {
     if (text.GetLength() > n) return;
-    CStem stem = CPrefixSearchResult(this, child, text, leaf, block).GetStem(0);
-    const CStemAttributes& a = stem.GetAttributes();
-    if (a.id0 == NoStemId0) return;
-    CInflexionTriple t = {a.id0, a.id1, a.id2};
-    inflexions.Add(text.GetLength(), t);
+    // Inflexions of one text under several ids share a leaf: each counts.
+    CPrefixSearchResult found(this, child, text, leaf, block);
+    for (int i = 0; i < found.GetStemCount(); ++i) {
+      CStem stem = found.GetStem(i);
+      const CStemAttributes& a = stem.GetAttributes();
+      if (a.id0 == NoStemId0) continue;
+      CInflexionTriple t = {a.id0, a.id1, a.id2};
+      inflexions.Add(text.GetLength(), t);
+    }
   });
 }
 

@@ -67,6 +67,14 @@ class CStem {
   DWORD GetPositionId() const { return m_positionId; }
   // Reads the secondary record once.
   void DecodeAttributes() const;
+  // The part the stem was read from (null for one built from text).
+  const CDictionaryPart* GetPart() const { return m_part; }
+  // A case type without a capital mask.
+  void SetCaseType(DWORD caseType) {
+    DecodeAttributes();
+    m_attributes.recordForm = caseType;
+    m_attributes.triple[0] = m_attributes.triple[1] = m_attributes.triple[2] = 0;
+  }
 
  private:
   friend class CPrefixSearchResult;

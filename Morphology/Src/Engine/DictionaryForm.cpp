@@ -1,25 +1,21 @@
 #include "DictionaryForm.h"
 
 #include "Assert.h"
+#include "ClassRecords.h"
 #include "DictionaryBuilder.h"
 #include "GParadigmApplication.h"
 #include "GParadigmModel.h"
 #include "ModelClasses.h"
 #include "MorphoLanguages.h"
+#include "PseudoLemmatization.h"
 
 namespace Morphology {
 
 namespace {
 
-const CDictionaryFormServices* g_services = 0;
+CCompoundFormsFunction g_compoundForms = 0;
 
-// G-class record: forms count, -, value {low, high}, A-class id, value
-// list, the inflexion words. A-class record: per-form flag, value {low,
-// high}, primary position, then 12-byte entries {low, high, flag byte, -}.
-enum { GClassForms = 0, GClassLow = 2, GClassHigh = 3, GClassAClass = 4, GClassInflexions = 6 };
-enum { AClassPerForm = 0, AClassLow = 1, AClassHigh = 2, AClassPrimary = 3, AClassEntries = 16, AClassEntrySize = 12 };
-
-inline DWORD word(const BYTE* record, int i) { return ReadU32(record + 4 * i); }
+using namespace ClassRecords;
 
 bool hasText(DWORD inflexion) { return IsValidInflexionId(inflexion) && !IsEmptyInflexionId(inflexion); }
 
@@ -34,34 +30,19 @@ CGrammarValue stemGrammarValue(const CMorphologicalLanguageModel& model, const C
   return value;
 }
 
-CGrammarValue aClassValue(const CMorphologicalLanguageModel& model, const BYTE* aClass) {
-  return CGrammarValue(&model.GetMasksTable(), word(aClass, AClassLow), word(aClass, AClassHigh));
-}
-
-CGrammarValue aClassEntryValue(const CMorphologicalLanguageModel& model, const BYTE* aClass, int i) {
-  const BYTE* entry = aClass + AClassEntries + i * AClassEntrySize;
-  return CGrammarValue(&model.GetMasksTable(), ReadU32(entry), ReadU32(entry + 4));
-}
-
-BYTE aClassEntryFlag(const BYTE* aClass, int i) { return aClass[AClassEntries + i * AClassEntrySize + 8]; }
-
-CGrammarValue gClassValue(const CMorphologicalLanguageModel& model, const BYTE* gClass) {
-  return CGrammarValue(&model.GetMasksTable(), word(gClass, GClassLow), word(gClass, GClassHigh));
-}
-
 bool complexHas(const CMorphologicalLanguageModel& model, DWORD complexId, DWORD id) {
   const BYTE* members = model.GetComplexInflexion(complexId);
   int count = model.GetComplexInflexionCount(complexId);
   for (int k = 0; k < count; ++k)
-    if ((word(members, 1 + k) & 0x7FFFFFFF) == (id & 0x7FFFFFFF)) return true;
+    if ((Word(members, 1 + k) & 0x7FFFFFFF) == (id & 0x7FFFFFFF)) return true;
   return false;
 }
 
 }  // namespace
 
-const CDictionaryFormServices* SetDictionaryFormServices(const CDictionaryFormServices* services) {
-  const CDictionaryFormServices* before = g_services;
-  g_services = services;
+CCompoundFormsFunction SetCompoundFormsFunction(CCompoundFormsFunction function) {
+  CCompoundFormsFunction before = g_compoundForms;
+  g_compoundForms = function;
   return before;
 }
 
@@ -115,17 +96,23 @@ DWORD CDictionaryForm::GetProperties() {
 }
 
 Zent::CPtr<ILexeme> CDictionaryForm::GetLexeme() {
-  if (!g_services || !g_services->lexemeOf) return Zent::CPtr<ILexeme>();
-  return g_services->lexemeOf(*this);
+  if (m_dictionaryKind == DT_NoPart) {
+    // A guessed form: its paradigm is guessed again from the form.
+    CInflexionTriple inflexion = {m_inflexion, 0, 0xFFFFFFFF};
+    return Zent::CPtr<ILexeme>(CPseudoLemmatization(m_processor.Get(), LF_ShortStems | LF_NoGrammarCheck)
+                                   .Process(m_stem, inflexion, m_resultIndex, m_dictionaryKind)
+                                   .Get());
+  }
+  return Zent::CPtr<ILexeme>(CLemmatization(m_processor.Get(), 0).Process(m_stem, m_dictionaryKind).Get());
 }
 
 void CDictionaryForm::GetComponents(DWORD flags, CFormComponentArray& components) {
   components.RemoveAll();
   const CGrammarValue& value = GetGrammarValue();
-  if (!g_services || !g_services->compoundForms) return;
+  if (!g_compoundForms) return;
   Zent::CUnicodeString text = GetText(CaseTypeNative);
   CInternalFormArray forms;
-  g_services->compoundForms(*m_processor, text, value, flags, forms);
+  g_compoundForms(*m_processor, text, value, flags, forms);
   CFormComponentArray parts;
   for (int i = 0; i < forms.GetSize(); ++i) {
     forms[i]->GetComponents(flags, parts);
@@ -225,22 +212,25 @@ void CDictionaryForm::InitializeBody() {
   SetBody(text.GetText(), m_language, true);
 }
 
-void CDictionaryForm::InitializeCaseInfo() {
-  const CStemAttributes& attributes = m_stem.GetAttributes();
+bool InitStemFormCase(CFormCase& info, const CMorphologicalLanguageModel* model, LANGID language, const CStem& stem,
+                      DWORD inflexion, const CWideWord& text) {
+  const CStemAttributes& attributes = stem.GetAttributes();
   int t = static_cast<int>(attributes.recordForm);
-  makeBodyReady();
-  int length = m_body.GetTextLength();
-  if (t == CaseTypeAllCapitals && hasInflexionText() && m_language != GreekLanguageId) {
+  if (t == CaseTypeAllCapitals && model && hasText(inflexion) && language != GreekLanguageId) {
     // Capital stem, small inflexion.
     DWORD mask[AnalysisMaskWords] = {0, 0, 0};
-    int stemLength = m_stem.GetText().GetLength();
+    int stemLength = stem.GetText().GetLength();
     for (int i = 0; i < stemLength && i < AnalysisWordMaxLength; ++i) mask[i / 32] |= 1u << (i % 32);
-    m_caseInfo.InitByStemCaseMask(m_body.GetText(), length, CaseTypeMixed, mask);
-    m_lowerCaseStem = 0;
-    return;
+    info.InitByStemCaseMask(text.GetText(), text.GetTextLength(), CaseTypeMixed, mask);
+    return false;
   }
-  m_caseInfo.InitByStemCaseMask(m_body.GetText(), length, t, attributes.triple);
-  m_lowerCaseStem = t == CaseTypeNative ? 1 : 0;
+  info.InitByStemCaseMask(text.GetText(), text.GetTextLength(), t, attributes.triple);
+  return t == CaseTypeNative;
+}
+
+void CDictionaryForm::InitializeCaseInfo() {
+  makeBodyReady();
+  m_lowerCaseStem = InitStemFormCase(m_caseInfo, model(), m_language, m_stem, m_inflexion, m_body) ? 1 : 0;
 }
 
 bool CDictionaryForm::IsFormTextEqualToPrimaryForm() {
@@ -249,9 +239,9 @@ bool CDictionaryForm::IsFormTextEqualToPrimaryForm() {
   CStemGClassesList list(*m, m_stem.GetAttributes().gClass);
   const BYTE* gClass = list.GetPrimaryFormGClass();
   if (!gClass) return false;
-  int position = static_cast<int>(word(m->GetAClass(word(gClass, GClassAClass)), AClassPrimary));
-  if (position < 0 || position >= static_cast<int>(word(gClass, GClassForms))) return false;
-  DWORD id = word(gClass, GClassInflexions + position);
+  int position = static_cast<int>(Word(m->GetAClass(Word(gClass, GClassAClass)), AClassPrimary));
+  if (position < 0 || position >= static_cast<int>(Word(gClass, GClassForms))) return false;
+  DWORD id = Word(gClass, GClassInflexions + position);
   if (!IsValidInflexionId(id)) return false;
   ZENT_ASSERT(!IsComplexInflexionId(id));
   return (id & 0x7FFFFFFF) == m_inflexion;
@@ -264,9 +254,9 @@ bool CDictionaryForm::IsPrimaryForm() {
   CStemGClassesList list(*m, m_stem.GetAttributes().gClass);
   const BYTE* gClass = list.GetPrimaryFormGClass();
   if (!gClass) return false;
-  const BYTE* aClass = m->GetAClass(word(gClass, GClassAClass));
-  int primary = static_cast<int>(word(aClass, AClassPrimary));
-  return GetGrammarValue().Includes(aClassEntryValue(*m, aClass, primary));
+  const BYTE* aClass = m->GetAClass(Word(gClass, GClassAClass));
+  int primary = static_cast<int>(Word(aClass, AClassPrimary));
+  return GetGrammarValue().Includes(EntryValue(*m, aClass, primary));
 }
 
 CDictionaryFormFactory::CDictionaryFormFactory(CLanguageDictionaries* processor, const CStem& stem,
@@ -296,11 +286,11 @@ void CDictionaryFormFactory::CreateForms(CInternalFormArray& forms) {
   for (int g = 0; g < list.Size(); ++g) {
     const BYTE* gClass = list[g];
     const int gClassId = static_cast<int>(list.GetGClassId(g) & 0xFFFF);
-    const BYTE* aClass = m->GetAClass(word(gClass, GClassAClass));
+    const BYTE* aClass = m->GetAClass(Word(gClass, GClassAClass));
     CGrammarValue v1 = v;
-    v1.Merge(aClassValue(*m, aClass));
-    v1.Merge(gClassValue(*m, gClass));
-    const int count = static_cast<int>(word(gClass, GClassForms));
+    v1.Merge(AClassValue(*m, aClass));
+    v1.Merge(GClassValue(*m, gClass));
+    const int count = static_cast<int>(Word(gClass, GClassForms));
     if (simple) {
       if (FindSortedInflexion(id, gClass + 4 * GClassInflexions, count) != -1 &&
           (m_allowCompositePartOnly || !v1.IsCompositePartOnly())) {
@@ -310,16 +300,16 @@ void CDictionaryFormFactory::CreateForms(CInternalFormArray& forms) {
       continue;
     }
     for (int i = 0; i < count; ++i) {
-      DWORD w = word(gClass, GClassInflexions + i);
+      DWORD w = Word(gClass, GClassInflexions + i);
       bool matches = (w & 0x7FFFFFFF) == id ||
                      (IsValidInflexionId(w) && IsComplexInflexionId(w) && complexHas(*m, w, id));
       if (!matches) continue;
       CGrammarValue v2 = v1;
       v2.Merge(m->getFormGrammarBits(gClass, i));
-      v2.Merge(aClassEntryValue(*m, aClass, i));
+      v2.Merge(EntryValue(*m, aClass, i));
       if (!m_allowCompositePartOnly && v2.IsCompositePartOnly()) continue;
       forms.Add(Zent::CPtr<CInternalForm>(new CDictionaryForm(processor, m_stem, id, gClassId, i, g, v2,
-                                                              aClassEntryFlag(aClass, i), (w & 0x80000000) != 0,
+                                                              EntryFlag(aClass, i), (w & 0x80000000) != 0,
                                                               m_dictionaryKind, m_resultIndex)));
     }
   }

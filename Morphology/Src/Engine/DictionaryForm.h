@@ -115,16 +115,18 @@ class CDictionaryFormFactory {
 // letter case.
 void BuildStemFormText(const CMorphologicalLanguageModel* model, const CStem& stem, DWORD inflexion,
                        CWideWord& text);
+// The letter case of text, the stem followed by the inflexion: the stem's
+// case type and mask, except that a capital stem takes a small ending
+// outside Greek. True when the stem is lower case.
+bool InitStemFormCase(CFormCase& info, const CMorphologicalLanguageModel* model, LANGID language, const CStem& stem,
+                      DWORD inflexion, const CWideWord& text);
 
-// The lexeme of a dictionary form and the compound analysis of its text;
-// installed by the lemmatisation and by the compound analysis. Without the
-// first a form has no lexeme, without the second no components.
-struct CDictionaryFormServices {
-  Zent::CPtr<ILexeme> (*lexemeOf)(CDictionaryForm& form);
-  void (*compoundForms)(CLanguageDictionaries& processor, const Zent::CUnicodeString& text,
-                        const CGrammarValue& filter, DWORD flags, CInternalFormArray& forms);
-};
-const CDictionaryFormServices* SetDictionaryFormServices(const CDictionaryFormServices* services);
+// The compound analysis of a dictionary form's text in its own grammar
+// value, installed by the compound analysis; without it a form has no
+// components.
+typedef void (*CCompoundFormsFunction)(CLanguageDictionaries& processor, const Zent::CUnicodeString& text,
+                                       const CGrammarValue& filter, DWORD flags, CInternalFormArray& forms);
+CCompoundFormsFunction SetCompoundFormsFunction(CCompoundFormsFunction function);
 
 }  // namespace Morphology
 

@@ -1,0 +1,190 @@
+#include "Lemmatization.h"
+
+#include "Assert.h"
+#include "DictionaryBuilder.h"
+#include "ModelClasses.h"
+#include "MorphoLanguages.h"
+
+namespace Morphology {
+
+namespace {
+
+// The part kinds searched for stems, in order; the extension comes last.
+const int kStemParts[] = {DT_Core1, DT_Core2, DT_Periphery, DT_Mixed};
+
+void emptyInflexionOnly(CInflexionsByLength& map) {
+  map.DeleteAll();
+  map.Add(0, EmptyInflexion());
+}
+
+// The lists of positions count - 1 down to 0 of forward.
+void reverseInto(const CSymbolVariants& forward, CSymbolVariants& reversed) {
+  int n = forward.GetSize();
+  reversed.SetSize(n);
+  for (int i = 0; i < n; ++i) forward[n - 1 - i].CopyTo(reversed[i]);
+}
+
+Zent::CUnicodeString wideText(const CWideWord& word) { return Zent::CUnicodeString(word.GetText()); }
+
+// The reverse-inflexion part to search for a word of n characters, or null
+// when the word can only be a bare stem (the map then says so).
+const CDictionaryPart* inflexionPart(const CLanguageDictionaries& processor, int n, CInflexionsByLength& map) {
+  map.DeleteAll();
+  const CDictionaryPart* part = processor.GetPart(DT_ReverseInflexions);
+  if (part && n > 1) return part;
+  emptyInflexionOnly(map);
+  return 0;
+}
+
+}  // namespace
+
+void findWordInflexions(const CLanguageDictionaries& processor, const CDictWord& word, CInflexionsByLength& map) {
+  int n = word.GetTextLength();
+  const CDictionaryPart* part = inflexionPart(processor, n, map);
+  if (!part) return;
+  // The word reversed without its first character: an inflexion never
+  // covers the whole word.
+  CSymbolVariants positions;
+  positions.SetSize(n - 1);
+  for (int i = 0; i < n - 1; ++i) positions[i].Add(word[n - 1 - i]);
+  part->FindInflexions(positions, map);
+}
+
+void findWordInflexionVariants(const CLanguageDictionaries& processor, const CWideWord& word,
+                               CInflexionsByLength& map) {
+  const CDictionaryPart* part = inflexionPart(processor, word.GetTextLength(), map);
+  if (!part) return;
+  CSymbolVariants forward, positions;
+  InitLowerCaseSymbolVariants(forward, Zent::CUnicodeString(word.GetText() + 1), processor.GetLanguageId(), true);
+  reverseInto(forward, positions);
+  part->FindInflexions(positions, map);
+}
+
+bool isIndependentForm(const CMorphologicalLanguageModel& model, const CStem& stem, const CInflexionTriple& inflexion) {
+  const CStemAttributes& a = stem.GetAttributes();
+  CGrammarValue v = model.GetGParadigmModel().GetGParadigmGrammarValue(static_cast<int>(a.recordValue));
+  if (a.flags[1]) v.Merge(CGrammarValue(&model.GetMasksTable(), a.pair.first, a.pair.second));
+  Zent::CArray<CGrammarValue> values;
+  CStemGClassesList(model, a.gClass).GetGrammarValues(inflexion.id0, values);
+  for (int i = 0; i < values.GetSize(); ++i) {
+    CGrammarValue value = values[i];
+    value.Merge(v);
+    if (!value.IsCompositePartOnly()) return true;
+  }
+  return false;
+}
+
+bool checkInscriptionCase(const CLanguageDictionaries& processor, const CWideWord& written, const CStem& stem,
+                          const CInflexionTriple& inflexion) {
+  const CMorphologicalLanguageModel* model = processor.GetModel();
+  CWideWord form;
+  BuildStemFormText(model, stem, inflexion.id0, form);
+  // Callers compare lengths first: the case check needs equal lengths.
+  if (form.GetTextLength() != written.GetTextLength()) return false;
+  CFormCase info;
+  const LANGID language = processor.GetLanguageId();
+  InitStemFormCase(info, model, language, stem, inflexion.id0, form);
+  // The body is the dictionary's spelling; the codes say how each letter
+  // may be written.
+  int caseType = CaseTypeUnknown;
+  return info.GetInscriptionCaseType(language, written.GetText(), form.GetText(), caseType,
+                                     processor.GetLanguageFlag() != 0, language == RussianLanguageId);
+}
+
+CLemmatization::CLemmatization(CLanguageDictionaries* processor, DWORD flags)
+    : m_processor(processor), m_flags(flags), m_inflexions(30) {}
+
+void CLemmatization::Lemmatize(const CWideWord& word, CLexemeArray& lexemes) {
+  lexemes.RemoveAll();
+  if (word.GetLength() <= 1) return;
+  const LANGID language = m_processor->GetLanguageId();
+  if (!ConvertToDictWord(word.GetText(), language, m_word)) return;
+  CSymbolVariants positions;
+  if (m_flags & LF_ExactSymbols) {
+    findWordInflexions(*m_processor, m_word, m_inflexions);
+    InitSymbolVariantsByWord(positions, m_word);
+  } else {
+    findWordInflexionVariants(*m_processor, word, m_inflexions);
+    InitLowerCaseSymbolVariants(positions, wideText(word), language, true);
+  }
+  for (int kind : kStemParts) {
+    if (m_processor->GetPart(kind)) processPart(kind, word, positions, lexemes);
+  }
+  if (!(m_flags & LF_NoExtensionDictionary) && m_processor->GetPart(DT_Extension))
+    processPart(DT_Extension, word, positions, lexemes);
+}
+
+void CLemmatization::processPart(int kind, const CWideWord& written, const CSymbolVariants& positions,
+                                 CLexemeArray& lexemes) {
+  Zent::CArray<CStemInflexion> matches;
+  m_processor->GetPart(kind)->FindAllStems(positions, m_inflexions, matches);
+  const CMorphologicalLanguageModel& model = *m_processor->GetModel();
+  for (int i = 0; i < matches.GetSize(); ++i) {
+    const CStem& stem = matches[i].stem;
+    const CInflexionTriple& inflexion = matches[i].inflexion;
+    if ((m_flags & LF_CheckCase) && !checkInscriptionCase(*m_processor, written, stem, inflexion)) continue;
+    if (!isIndependentForm(model, stem, inflexion)) continue;
+    if (hasPrimaryFormGClass(stem)) {
+      lexemes.Add(Zent::CPtr<ILexeme>(new CDictionaryLexeme(m_processor.Get(), stem, kind)));
+      continue;
+    }
+    CStem primary;
+    if (findPrimaryStem(stem, kind, primary))
+      lexemes.Add(Zent::CPtr<ILexeme>(new CDictionaryLexeme(m_processor.Get(), primary, kind)));
+  }
+}
+
+Zent::CPtr<CDictionaryLexeme> CLemmatization::Process(const CStem& stem, int kind) {
+  if (hasPrimaryFormGClass(stem)) return Zent::CPtr<CDictionaryLexeme>(new CDictionaryLexeme(m_processor.Get(), stem, kind));
+  CStem primary;
+  bool found = findPrimaryStem(stem, kind, primary);
+  ZENT_ASSERT(found);
+  return Zent::CPtr<CDictionaryLexeme>(new CDictionaryLexeme(m_processor.Get(), primary, kind));
+}
+
+bool CLemmatization::hasPrimaryFormGClass(const CStem& stem) const {
+  return CStemGClassesList(*m_processor->GetModel(), stem.GetAttributes().gClass).GetPrimaryFormGClass() != 0;
+}
+
+bool CLemmatization::findPrimaryStem(const CStem& stem, int kind, CStem& primary) const {
+  const CMorphologicalLanguageModel& model = *m_processor->GetModel();
+  const CStemAttributes& attributes = stem.GetAttributes();
+  if (attributes.recordValue == InvalidGParadigmIndex) return false;
+  const CDictionaryPart* part = m_processor->GetPart(kind);
+  if (!part) return false;
+  CGParadigm paradigm = model.GetGParadigmModel().GetGParadigm(static_cast<int>(attributes.recordValue));
+  Zent::CArray<CReverseCandidate> candidates;
+  ReverseApply(paradigm, stem.GetText(), attributes.gClass, candidates, 1);
+  for (int r = 0; r < candidates.GetSize(); ++r) {
+    CStem form;
+    bool built = BuildPrimaryForm(paradigm, candidates[r].text, 0, form);
+    ZENT_ASSERT(built);
+    CDictWord text(form.GetText().GetData(), form.GetText().GetLength());
+    CSymbolVariants positions;
+    InitSymbolVariantsByWord(positions, text);
+    CPrefixSearchResult found;
+    if (!part->FindDictionaryWord(positions, found)) continue;
+    for (int i = 0; i < found.GetStemCount(); ++i) {
+      CStem candidate = found.GetStem(i);
+      const CStemAttributes& a = candidate.GetAttributes();
+      if (a.gClass != form.GetAttributes().gClass || a.recordValue != attributes.recordValue) continue;
+      if (!checkPrimaryStemBackwardComparison(candidates[r], a, stem)) continue;
+      primary = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CLemmatization::checkPrimaryStemBackwardComparison(const CReverseCandidate& candidate,
+                                                        const CStemAttributes& attributes, const CStem& stem) const {
+  const CMorphologicalLanguageModel& model = *m_processor->GetModel();
+  CGParadigm paradigm =
+      model.GetGParadigmModel().GetGParadigm(static_cast<int>(stem.GetAttributes().recordValue));
+  CStem made;
+  bool applied = ApplyRule(paradigm, candidate.rule, candidate.text, attributes, made);
+  ZENT_ASSERT(applied);
+  return made.GetText() == stem.GetText() && CDictionaryBuilder::Compare(made, stem) == 0;
+}
+
+}  // namespace Morphology
