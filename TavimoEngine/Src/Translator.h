@@ -7,6 +7,7 @@
 #include "EngineCallbacks.h"
 #include "EngineTypes.h"
 #include "LanguagePair.h"
+#include "LanguageWordsArray.h"
 #include "LanguageProcessor.h"
 #include "MorphoForms.h"
 #include "Map.h"
@@ -49,8 +50,31 @@ class ITranslator {
   virtual void InitMorphologyEngine(const Zent::CArray<Zent::CUnicodeString>& folders) = 0;
   // Empty when the translator holds no morphology engine session.
   virtual Zent::CUnicodeString GetMorphologyDictionaryFileName(LANGID language) = 0;
+  virtual void TranslateSelectedWord() = 0;
   virtual bool TranslateEditLine() = 0;
   virtual bool CanTranslateEditLine() = 0;
+  virtual void TranslateTextFromWordList() = 0;
+  virtual void TranslateWordFromCard(const CLanguageWord& word, const CLanguagePair& pair) = 0;
+  virtual void TranslateTextFromCard(ILanguageWordsArray& words) = 0;
+  // Empty when the entry has no short card.
+  virtual Zent::CUnicodeString GetShortTranslation(const CHistoryEntry& entry) = 0;
+  virtual bool GetShortCard(const CHistoryEntry& entry, CShortCard& card) = 0;
+  virtual bool GetShortTranslations(const Zent::CArray<CCardEntry>& entries,
+                                    Zent::CArray<Zent::CUnicodeString>& translations) = 0;
+  virtual bool GetShortTranslationsOfWords(const Zent::CArray<Zent::CUnicodeString>& words, const CLanguagePair& pair,
+                                           Zent::CArray<Zent::CUnicodeString>& translations) = 0;
+  // Shows nothing: every outcome is the code.
+  virtual int GetCards(const Zent::CUnicodeString& text, const CLanguagePair& pair, Zent::CArray<CCardEntry>& entries,
+                       const CCardsParameters& parameters) = 0;
+  virtual bool TranslateAbbreviation(const Zent::CUnicodeString& abbreviation, const Zent::CUnicodeString& dictionaryName,
+                                     Zent::CUnicodeString& article) = 0;
+  // A pair with a zero half is not checked against the dictionary's.
+  virtual bool TranslateReference(const Zent::CUnicodeString& heading, const Zent::CUnicodeString& dictionaryName,
+                                  const CLanguagePair& pair) = 0;
+  virtual bool TranslateHistoryEntryFromCard() = 0;
+  virtual bool TranslateCardEntry(const CCardEntry& entry) = 0;
+  virtual bool TranslateSuggestion(const CCardEntry& entry) = 0;
+  virtual bool TranslateHistoryEntry(const CHistoryEntry& entry) = 0;
   // The flag changes nothing.
   virtual int ShowSuggest(const Zent::CUnicodeString& word, const CLanguagePair& pair, bool flag) = 0;
   virtual bool CanShowSuggest(const Zent::CUnicodeString& word, const CLanguagePair& pair) = 0;
@@ -61,6 +85,7 @@ class ITranslator {
   // Why the pair has nothing to look in; a pair with a zero half stands
   // for the current pair. Empty until the collection was loaded.
   virtual Zent::CUnicodeString GetNoDictionariesMessage(const CLanguagePair& pair) = 0;
+  virtual bool SetBestDirectionForEditLine() = 0;
   virtual ~ITranslator() {}
 };
 
@@ -72,8 +97,28 @@ class CTranslator : public ITranslator {
   void SetCallback(ITranslationCallback* callback, IBusyIndicator* busyIndicator) override;
   void InitMorphologyEngine(const Zent::CArray<Zent::CUnicodeString>& folders) override;
   Zent::CUnicodeString GetMorphologyDictionaryFileName(LANGID language) override;
+  void TranslateSelectedWord() override;
   bool TranslateEditLine() override;
   bool CanTranslateEditLine() override;
+  void TranslateTextFromWordList() override;
+  void TranslateWordFromCard(const CLanguageWord& word, const CLanguagePair& pair) override;
+  void TranslateTextFromCard(ILanguageWordsArray& words) override;
+  Zent::CUnicodeString GetShortTranslation(const CHistoryEntry& entry) override;
+  bool GetShortCard(const CHistoryEntry& entry, CShortCard& card) override;
+  bool GetShortTranslations(const Zent::CArray<CCardEntry>& entries,
+                            Zent::CArray<Zent::CUnicodeString>& translations) override;
+  bool GetShortTranslationsOfWords(const Zent::CArray<Zent::CUnicodeString>& words, const CLanguagePair& pair,
+                                   Zent::CArray<Zent::CUnicodeString>& translations) override;
+  int GetCards(const Zent::CUnicodeString& text, const CLanguagePair& pair, Zent::CArray<CCardEntry>& entries,
+               const CCardsParameters& parameters) override;
+  bool TranslateAbbreviation(const Zent::CUnicodeString& abbreviation, const Zent::CUnicodeString& dictionaryName,
+                             Zent::CUnicodeString& article) override;
+  bool TranslateReference(const Zent::CUnicodeString& heading, const Zent::CUnicodeString& dictionaryName,
+                          const CLanguagePair& pair) override;
+  bool TranslateHistoryEntryFromCard() override;
+  bool TranslateCardEntry(const CCardEntry& entry) override;
+  bool TranslateSuggestion(const CCardEntry& entry) override;
+  bool TranslateHistoryEntry(const CHistoryEntry& entry) override;
   int ShowSuggest(const Zent::CUnicodeString& word, const CLanguagePair& pair, bool flag) override;
   bool CanShowSuggest(const Zent::CUnicodeString& word, const CLanguagePair& pair) override;
   int ShowSuggestEditLine() override;
@@ -81,6 +126,7 @@ class CTranslator : public ITranslator {
   bool GetSuggestResults(const Zent::CUnicodeString& word, const CLanguagePair& pair,
                          Zent::CArray<Zent::CUnicodeString>& suggestions) override;
   Zent::CUnicodeString GetNoDictionariesMessage(const CLanguagePair& pair) override;
+  bool SetBestDirectionForEditLine() override;
 
   // The dictionary headings of text taken as one word in the pair, its
   // lemmas included; false when there are none.
@@ -126,6 +172,31 @@ class CTranslator : public ITranslator {
   int getSuggestCards(const Zent::CUnicodeString& word, const CLanguagePair& pair, Zent::CArray<CCardEntry>& entries);
 
   Zent::CUnicodeString getNoDictionariesMessage(const CLanguagePair& pair);
+
+  int openCard(const Zent::CUnicodeString& heading, const CLanguagePair& pair, bool flag);
+  bool translateCardEntry(const CCardEntry& entry, int kind);
+  int translateReference(const Zent::CUnicodeString& heading, const Zent::CUnicodeString& dictionaryName,
+                         const CLanguagePair& pair, bool flag);
+
+  int getCards(const Zent::CUnicodeString& text, const CLanguagePair& pair, Zent::CArray<CCardEntry>& entries,
+               const CCardsParameters& parameters);
+
+  int countWords(const Zent::CUnicodeString& text) const;
+  // The steps that shorten a short translation of more than 15 words; each
+  // keeps at least 5 and gives the words left.
+  void shortenTranslation(Zent::CUnicodeString& text, const CLanguagePair& pair) const;
+  int removeBracketedParts(Zent::CUnicodeString& text, int words) const;
+  int cutAtSentenceEnd(Zent::CUnicodeString& text, int words, const CLanguagePair& pair) const;
+  bool startsSentence(const Zent::CUnicodeString& text, int from, const CLanguagePair& pair) const;
+  int cutAtSemicolon(Zent::CUnicodeString& text, int words) const;
+  void cutToWords(Zent::CUnicodeString& text) const;
+
+  int translateTextInPair(const Zent::CUnicodeString& text, const CLanguagePair& pair, bool fromCard);
+  int translateTextFromCard(const Zent::CUnicodeString& text, const CLanguagePair& pair);
+  CLanguagePair getBestTranslationDirection(const Zent::CUnicodeString& text, bool alwaysCompare);
+  int getMatchLength(const Zent::CUnicodeString& text, const CLanguagePair& pair);
+  bool canSwitchToPair(const CLanguagePair& pair);
+  CLanguagePair getBestTranslationDirectionForWords(const ILanguageWordsArray& words);
 
   // Level and serving language; {0, 0} without a session.
   Morphology::CLanguageSupport supportOf(LANGID language);

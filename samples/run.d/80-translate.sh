@@ -2,8 +2,9 @@
 # Translates a word as the application does when the user types it in the
 # edit line: the sample dictionaries are loaded into the engine's collection
 # and the translator looks the text up across the current language pair's
-# group. Prints the results (or the spelling suggestions, or the message)
-# and writes the card of the first result as HTML beside them. The words come
+# group. Prints the results with their short translations (or the spelling
+# suggestions, or the message) and writes the card of the first result as
+# HTML beside them. The words come
 # from the main job's command line (bash scripts/run-sample.sh WORD...);
 # "apple" when none is given.
 set -euo pipefail
@@ -35,6 +36,7 @@ check() {  # check LABEL PATTERN TEXT
 }
 check "one result for apple from both sample dictionaries" '^results for "apple" in 1033-1049 \(English-Russian\): 1$' "$printed"
 check "the result is the heading" '^result 0: apple$' "$printed"
+check "its short translation" '^short translation 0: яблоко$' "$printed"
 if grep -q 'яблоко' "$out/card.html" 2>/dev/null; then
   echo "ok      translation: the card's HTML holds the translation"
 else

@@ -2,7 +2,8 @@
 // the engine's collection as the application does at start-up, types the
 // words ("apple" when none is given) into the edit line and asks the
 // translator to look them up, printing what the application would be told:
-// the results it shows, the spelling suggestions, or the message. With
+// the results it shows with their short translations, the spelling
+// suggestions, or the message. With
 // --html the card of the first result is written to FILE as the HTML page
 // the application's web view would show.
 #include <stdio.h>
@@ -130,6 +131,11 @@ int main(int argc, char** argv) {
            pairText(engine->GetDictionaries()->GetCurrentLanguagePair()).c_str());
     const bool shown = translator.TranslateEditLine();
     if (!shown) printf("nothing to show\n");
+    // The one-line translations the application shows beside the results.
+    Zent::CArray<Zent::CUnicodeString> translations;
+    if (translator.GetShortTranslations(printer.results, translations))
+      for (int i = 0; i < translations.GetSize(); ++i)
+        printf("short translation %d: %s\n", i, utf8(translations[i]).c_str());
     if (htmlPath && printer.results.GetSize() > 0 && !writeCard(printer.results[0], htmlPath)) {
       fprintf(stderr, "the card could not be written to %s\n", htmlPath);
       status = 1;
