@@ -9,6 +9,7 @@
 #include "HistoryCallbackJniBridge.h"
 #include "JniCPtrStorage.h"
 #include "JniCppSupport.h"
+#include "MessageHandlers.h"
 #include "NamedDictionary.h"
 #include "TavimoEngine.h"
 #include "TavimoEngineTypeConverter.h"
@@ -61,6 +62,21 @@ void* historyChangeOnNativeThread(void* out) {
     e->Delete();
   }
   return 0;
+}
+
+// The messages the engine shows while a translator call runs.
+class CMessageRecorder : public Zent::CMessageHandler {
+ public:
+  int ShowMessage(HWND, const wchar_t* text, const wchar_t*, UINT style) override {
+    shown.Add(Zent::CUnicodeString(text ? text : L""));
+    return Zent::GetDefaultAnswer(style);
+  }
+  Zent::CArray<Zent::CUnicodeString> shown;
+};
+
+Zent::CArray<Zent::CUnicodeString>& lastMessages() {
+  static Zent::CArray<Zent::CUnicodeString>* messages = new Zent::CArray<Zent::CUnicodeString>;
+  return *messages;
 }
 
 }  // namespace
@@ -185,6 +201,40 @@ JNIEXPORT jboolean JNICALL Java_jnitest_BridgeShims_appendToEngineHistory(JNIEnv
     entry.Language = CLanguagePair(1033, 1049);
     entry.DictName = L"Shim";
     return javaBool(history->Append(entry));
+  });
+}
+
+// The engine's translator with the bridge installed, as its SetCallback
+// native does (no busy indicator).
+JNIEXPORT void JNICALL Java_jnitest_BridgeShims_setTranslatorCallback(JNIEnv* env, jclass, jobject callback) {
+  NativeBody<void>(env, [&] {
+    TavimoNamespace::ITranslator* engineTranslator = TavimoNamespace::GetEngineObject()->Translator();
+    translator().SetJavaCallback(callback);
+    engineTranslator->SetCallback(&translator(), 0);
+  });
+}
+// The window word list's search string looked up, as TranslateEditLine's
+// native does; the messages shown meanwhile are kept for lastMessages.
+JNIEXPORT jboolean JNICALL Java_jnitest_BridgeShims_translateEditLine(JNIEnv* env, jclass, jstring search) {
+  return NativeBody<jboolean>(env, [&] {
+    TavimoNamespace::ITavimoEngine* engine = TavimoNamespace::GetEngineObject();
+    engine->WindowWordList()->SetSearchString(CTypeConverter(env).ToUnicodeString(search));
+    CMessageRecorder recorder;
+    Zent::CMessageHandlerSwitcher installed(&recorder);
+    bool found = engine->Translator()->TranslateEditLine();
+    lastMessages() = recorder.shown;
+    return javaBool(found);
+  });
+}
+JNIEXPORT jobjectArray JNICALL Java_jnitest_BridgeShims_lastMessages(JNIEnv* env, jclass) {
+  return NativeBody<jobjectArray>(env, [&] {
+    jclass string = env->FindClass("java/lang/String");
+    RaiseIfJavaException(env);
+    jobjectArray out = env->NewObjectArray(lastMessages().GetSize(), string, 0);
+    env->DeleteLocalRef(string);
+    RaiseIfJavaException(env);
+    CTypeConverter(env).FillJavaStringArray(lastMessages(), out);
+    return out;
   });
 }
 

@@ -38,6 +38,10 @@ final class BridgeShims {
     static native int historyChangeOnNativeThread();
     static native boolean appendToEngineHistory(String heading);
 
+    static native void setTranslatorCallback(ITranslationCallback callback);
+    static native boolean translateEditLine(String search);
+    static native String[] lastMessages();
+
     static native long newContentManager();
     static native int contentManagersAlive();
 }

@@ -14,7 +14,6 @@ import com.zorim.mobile.android.tavimo.engine.internal.CSimpleCardParameters;
 import com.zorim.mobile.android.tavimo.engine.internal.CSimpleLangPair;
 import com.zorim.mobile.android.tavimo.engine.internal.CTavimoEngine.ITavimoEngineNative;
 import com.zorim.mobile.android.tavimo.engine.internal.IObject;
-import java.nio.file.Files;
 import java.nio.file.Path;
 
 /**
@@ -32,15 +31,10 @@ public final class CardTest {
 
     public static void main(String[] args) throws Exception {
         Checks checks = new Checks();
-        Path fixtures = Path.of(System.getProperty("tavimo.collection.fixtures"));
-        Path root = Files.createTempDirectory("jni-card");
-        Path d = Files.createDirectories(root.resolve("d"));
-        Files.copy(fixtures.resolve("A_small.tsd"), d.resolve("A.tsd"));
-        Files.copy(fixtures.resolve("B.tsd"), d.resolve("B.tsd"));
-        isTrue("initialized", ITavimoEngineNative.Initialize(null, "", root.toString()));
+        Path root = EngineFolders.startWithTwoDictionaries("jni-card");
+        Path d = root.resolve("d");
         long engine = ITavimoEngineNative.GetEngineObject();
         long c = ITavimoEngineNative.Dictionaries(engine);
-        IDictionariesNative.LoadFromFolders(c, new String[] {d.toString()});
 
         checks.run("documents: the shared one borrowed, new ones owned", () -> {
             long shared = ITavimoEngineNative.SharedCardDocument(engine);
