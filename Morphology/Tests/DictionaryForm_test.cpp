@@ -328,3 +328,44 @@ TEST(DictForm, Errors) {
               form->GetComponents(0, components);
             }));
 }
+
+namespace {
+
+// A compound analysis that reads the form's text as two forms, each made
+// of one component.
+class ComponentForm : public CNumberForm {
+ public:
+  explicit ComponentForm(int value) : CNumberForm(L"1", 0, 1033), value(value) {}
+  void GetComponents(DWORD, CFormComponentArray& components) override {
+    components.RemoveAll();
+    CFormComponent c = {Zent::CPtr<IForm>(this), Zent::CPtr<IForm>(), value, 0};
+    components.Add(c);
+  }
+  int value;
+};
+std::wstring g_analysedText;
+void TwoParts(CLanguageDictionaries&, const Zent::CUnicodeString& text, const CGrammarValue&, DWORD,
+              CInternalFormArray& forms) {
+  g_analysedText = Wide(text);
+  forms.Add(Zent::CPtr<CInternalForm>(new ComponentForm(1)));
+  forms.Add(Zent::CPtr<CInternalForm>(new ComponentForm(2)));
+}
+
+}  // namespace
+
+TEST(DictForm, ComponentsComeFromTheCompoundAnalysis) {
+  FormsProcessor processor;
+  CInternalFormArray forms;
+  CDictionaryFormFactory(processor.Get(), MakeStem(u"cat", G6, 1), Inflexion(S), DT_Core1, false, -1).CreateForms(forms);
+  ASSERT_EQ(2, forms.GetSize());
+  CFormComponentArray components;
+  forms[0]->GetComponents(0, components);
+  EXPECT_EQ(0, components.GetSize()) << "without the compound analysis a form has none";
+  CCompoundFormsFunction before = SetCompoundFormsFunction(TwoParts);
+  forms[0]->GetComponents(0, components);
+  SetCompoundFormsFunction(before);
+  EXPECT_EQ(L"Cats", g_analysedText) << "the analysis reads the native-case text";
+  ASSERT_EQ(2, components.GetSize());
+  EXPECT_EQ(1, components[0].value0);
+  EXPECT_EQ(2, components[1].value0);
+}
