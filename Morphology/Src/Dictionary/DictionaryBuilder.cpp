@@ -408,32 +408,8 @@ CNodeBuffer& CDictionaryBuilder::buffer(int level) {
 }
 
 int CDictionaryBuilder::Compare(const CStem& a, const CStem& b) {
-  const CGString& x = a.GetText();
-  const CGString& y = b.GetText();
-  for (int i = 0; i < x.GetLength() && i < y.GetLength(); ++i) {
-    if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
-  }
-  if (x.GetLength() != y.GetLength()) return x.GetLength() < y.GetLength() ? -1 : 1;
-  const CStemAttributes& p = a.GetAttributes();
-  const CStemAttributes& q = b.GetAttributes();
-  DWORD first[][2] = {{p.gClass, q.gClass},
-                      {p.id0, q.id0},
-                      {static_cast<DWORD>(p.confidenceClass), static_cast<DWORD>(q.confidenceClass)},
-                      {p.recordForm, q.recordForm},
-                      {p.recordValue, q.recordValue},
-                      {p.pair.second, q.pair.second},
-                      {p.pair.first, q.pair.first}};
-  for (int i = 0; i < 4; ++i) {
-    if (first[i][0] != first[i][1]) return first[i][0] < first[i][1] ? -1 : 1;
-  }
-  for (int i = 0; i < 6; ++i) {
-    if (p.flags[i] != q.flags[i]) return p.flags[i] ? 1 : -1;
-  }
-  for (int i = 4; i < 7; ++i) {
-    if (first[i][0] != first[i][1]) return first[i][0] < first[i][1] ? -1 : 1;
-  }
-  int triple = std::memcmp(p.triple, q.triple, sizeof p.triple);
-  return triple < 0 ? -1 : triple > 0 ? 1 : 0;
+  // The builder takes stems in the order of the stem streams that feed it.
+  return CStem::Compare(a, b);
 }
 
 int CDictionaryBuilder::AddStem(const CStem& stem) {

@@ -76,6 +76,14 @@ class CStem {
     m_attributes.triple[0] = m_attributes.triple[1] = m_attributes.triple[2] = 0;
   }
 
+  // The order of stem streams: text by unsigned 16-bit symbols (a prefix
+  // first), then the decoded attributes. Part, position and ids do not count.
+  static int Compare(const CStem& a, const CStem& b);
+  // Archive form: packed symbol count, the symbols, the stored attributes.
+  // A loaded stem has no part and is decoded.
+  void Store(Zent::CArchive& archive) const;
+  void Load(Zent::CArchive& archive);
+
  private:
   friend class CPrefixSearchResult;
   const CDictionaryPart* m_part;

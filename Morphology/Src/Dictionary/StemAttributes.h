@@ -40,6 +40,9 @@ class CStemAttributes {
   int GetData(bool hasTriple, bool hasPair, DWORD extra, const Zent::CArray<CStemPair>& pairs, BYTE* buffer) const;
   // The 32-byte block, the triple, then pair and V in the archive's order.
   void Serialize(Zent::CArchive& archive);
+  // The two halves of the stem order, each negative, 0 or positive.
+  int compareFirstPart(const CStemAttributes& other) const;
+  int compareSecondPart(const CStemAttributes& other) const;
 
   DWORD id0, id1, id2;
   DWORD gClass;

@@ -1,0 +1,77 @@
+#include "SourceBuffer.h"
+
+#include <cstring>
+#include <new>
+
+#include "QuickSort.h"
+
+namespace Morphology {
+
+namespace {
+
+struct CHeldStemOrder {
+  static int Compare(CHeldStem* const& a, CHeldStem* const& b) { return CompareHeldStems(*a, *b); }
+};
+
+}  // namespace
+
+CSourceBuffer::CSourceBuffer(int limit, int pageSize) : m_limit(limit), m_arena(pageSize) {}
+
+CSourceBuffer::~CSourceBuffer() { releaseHeld(); }
+
+void CSourceBuffer::releaseHeld() {
+  // The records are plain data in the arena: giving its pages back frees them.
+  m_stems.SetSize(0);
+  m_arena.FreeAll();
+}
+
+void CSourceBuffer::Add(const CStem& stem) {
+  if (m_arena.GetTotalRequested() + (HeldStemRecordSize - 1) >= m_limit) Flush();
+  const CGString& text = stem.GetText();
+  const CStemAttributes& attributes = stem.GetAttributes();
+  CHeldStem* held = new (m_arena.Alloc(HeldStemRecordSize)) CHeldStem;
+  held->attributes = attributes;
+  held->length = text.GetLength();
+  WORD* units = held->inlineText;
+  // A long text takes its buffer, terminator included, from the arena too.
+  if (held->length + 1 > HeldStemInlineUnits) units = static_cast<WORD*>(m_arena.Alloc(2 * (held->length + 1)));
+  if (held->length) std::memcpy(units, text.GetData(), 2 * held->length);
+  units[held->length] = 0;
+  held->text = units;
+  m_stems.Add(held);
+}
+
+void CSourceBuffer::Flush() {
+  if (m_stems.IsEmpty()) return;
+  CSortedStream* stream = new CSortedStream;
+  m_streams.Add(stream);
+  Zent::QuickSortBy<CHeldStem*, CHeldStemOrder>(m_stems.GetData(), m_stems.GetSize());
+  stream->Create(m_stems.GetData(), m_stems.GetSize());
+  releaseHeld();
+}
+
+std::unique_ptr<CSortedStream> CSourceBuffer::MakeSortedStream() {
+  Flush();
+  if (m_streams.GetSize() == 0) {
+    std::unique_ptr<CSortedStream> empty(new CSortedStream);
+    empty->Create(Zent::CArray<const CStem*>());
+    return empty;
+  }
+  while (m_streams.GetSize() > 1) {
+    // Pairs from the end, (n-2, n-1), (n-4, n-3), ...; an odd first waits.
+    for (int i = m_streams.GetSize() - 1; i >= 1; i -= 2) {
+      std::unique_ptr<CSortedStream> merged(new CSortedStream);
+      merged->MergeStreams(*m_streams[i - 1], *m_streams[i]);
+      m_streams.DeleteAt(i, 1);
+      CSortedStream** slots = m_streams.GetData();
+      delete slots[i - 1];
+      slots[i - 1] = merged.release();
+    }
+  }
+  std::unique_ptr<CSortedStream> result(m_streams[0]);
+  m_streams.GetData()[0] = 0;
+  m_streams.DeleteAt(0, 1);
+  return result;
+}
+
+}  // namespace Morphology
