@@ -10,6 +10,7 @@
 #include "MemoryManager.h"
 #include "MorphoLanguages.h"
 #include "MorphologyMessages.h"
+#include "TempFile.h"
 #include "Unicode.h"
 
 namespace Morphology {
@@ -110,7 +111,14 @@ CLanguageDictionaries::CLanguageDictionaries(const Zent::CUnicodeString& modelPa
 CLanguageDictionaries::~CLanguageDictionaries() {
   deleteParts();
   m_dictionaryMapping.Close();
-  if (m_extensionCopyPath.GetLength() > 0) Zent::TryRemoveFile(m_extensionCopyPath);
+  m_extensionMapping.Close();
+  if (m_extensionCopyPath.GetLength() > 0) {
+    try {
+      Zent::CTempFile::Delete(m_extensionCopyPath);
+    } catch (Zent::CException* error) {
+      error->Delete();  // never out of a destructor; shutdown deletes what is left
+    }
+  }
 }
 
 void CLanguageDictionaries::deleteParts() {
@@ -277,19 +285,15 @@ void CLanguageDictionaries::loadDictionaries() {
 }
 
 void CLanguageDictionaries::loadExtensionDictionary() {
-  // The working copy, its mapping and part 7 come with the extension
-  // files' reload (reloadExtDictionary); here the header is checked and its
-  // symbols join. A standard processor shows a bad extension and goes on.
+  // A standard processor shows a file at the extension path that is not an
+  // extension dictionary and goes on without it.
   if (!IsExtensionDictionaryFile(m_extensionPathInUse)) {
     if (m_noDictionary) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, m_extensionPathInUse);
     Zent::CCheckException error(ERR_MX_INVALID_DICTIONARY_FILE, m_extensionPathInUse);
     Zent::ReportException(&error);
     return;
   }
-  Zent::CFileMapping mapping;
-  if (readDictionaryHeader(mapping, m_extensionPathInUse, m_extensionHeader, m_noDictionary != 0))
-    m_extensionHeaderRead = 1;
-  mapping.Close();
+  reloadExtDictionary(m_noDictionary != 0);
 }
 
 // The static part: which languages have a standard dictionary, and where.

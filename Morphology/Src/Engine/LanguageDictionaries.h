@@ -17,6 +17,7 @@
 namespace Morphology {
 
 struct CMorphoLanguage;
+class CSortedStream;
 
 // What the processor reads of a dictionary file's header.
 enum {
@@ -168,6 +169,27 @@ class CLanguageDictionaries : public ILanguageProcessor {
   // Class-only slots.
   virtual bool FindGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value);
 
+  // The extension dictionary files: the processor maps a private working
+  // copy of base.zme, and every rewrite builds a new file that replaces
+  // base.zme in one step.
+  // (Re)maps a fresh working copy; with raise clear a bad header is shown
+  // and the processor goes on without an extension part.
+  void reloadExtDictionary(bool raise);
+  // Rewrites base.zme with the stems merged in.
+  void replaceExtDictionaryFromStream(CSortedStream& stems);
+  // Rewrites base.zme without the stems; false (base.zme untouched) when
+  // none of them was there.
+  bool removeStemsFromExtDictionary(CSortedStream& stems);
+  void createEmptyExtDictionary(const Zent::CUnicodeString& path);
+  // Writes file with one part of a kind: the processor's stems of that kind
+  // merged with the new ones.
+  void rebuildDictionaryPart(CSortedStream& stems, int kind, DWORD headerWord12, const Zent::CUnicodeString& file);
+  // Puts a copy of the new file in place of base.zme.
+  void installExtDictionaryFile(const Zent::CUnicodeString& newFile);
+  bool HasExtensionMapping() const { return m_extensionMapping.IsMapped(); }
+  const BYTE* GetExtensionHeader() const { return m_extensionHeader; }
+  const Zent::CUnicodeString& GetExtensionCopyPath() const { return m_extensionCopyPath; }
+
  private:
   CLanguageDictionaries(const CLanguageDictionaries&);
   CLanguageDictionaries& operator=(const CLanguageDictionaries&);
@@ -183,6 +205,10 @@ class CLanguageDictionaries : public ILanguageProcessor {
   bool readDictionaryHeader(Zent::CFileMapping& mapping, const Zent::CUnicodeString& path, BYTE* header, bool raise);
   void deleteParts();
   void addHeaderSymbols(const BYTE* header);
+  // Builds a one-part file from the stems (none for an empty part).
+  void writeDictionaryFile(CSortedStream* stems, int kind, DWORD headerWord12, DWORD generation,
+                           const Zent::CUnicodeString& file);
+  DWORD nextGeneration() const;
   const CGrammarCategoriesMasksTable& masksTable() const;
 
   // Frequency and confidence tables (read by the constructor).
@@ -201,6 +227,7 @@ class CLanguageDictionaries : public ILanguageProcessor {
   Zent::CUnicodeString m_extensionPathInUse;
   Zent::CUnicodeString m_extensionCopyPath;
   BYTE m_extensionHeader[DictionaryHeaderSize];
+  Zent::CFileMapping m_extensionMapping;
   BYTE m_languageFlag;
   DWORD m_codePage;
   Zent::CUnicodeString m_dictionaryPath;

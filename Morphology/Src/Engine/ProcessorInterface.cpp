@@ -243,6 +243,5 @@ void CLanguageDictionaries::ExportDictionary(const Zent::CUnicodeString&) { notY
 void CLanguageDictionaries::SaveAllDictionaryForms(const Zent::CUnicodeString&, const Zent::CArray<int>&) {
   notYetBuilt("SaveAllDictionaryForms");
 }
-void CLanguageDictionaries::ClearExtDictionary() { notYetBuilt("ClearExtDictionary"); }
 
 }  // namespace Morphology

@@ -1,0 +1,67 @@
+// Replacing a processor's extension dictionary (base.zme): the holder of
+// one replacement, the lock file that serialises replacements between
+// processors and processes, and the one-step replacement of a file.
+#ifndef MORPHOLOGY_EXTENSIONDICTIONARY_H
+#define MORPHOLOGY_EXTENSIONDICTIONARY_H
+
+#include "UnicodeString.h"
+
+namespace Morphology {
+
+class CLanguageDictionaries;
+
+// An exclusive flock(2) lock on a lock file: held per open file, so a
+// second holder in the same process is refused as one in another process.
+class CExtensionLock {
+ public:
+  CExtensionLock() : m_fd(-1) {}
+  ~CExtensionLock() { Release(); }
+
+  // False when another holder has the lock or the file cannot be opened.
+  bool Acquire(const Zent::CUnicodeString& path);
+  bool IsHeld() const { return m_fd >= 0; }
+  // Removes the lock file while still holding it, then closes it, so that
+  // no later holder locks a file that is about to disappear.
+  void Release();
+
+ private:
+  CExtensionLock(const CExtensionLock&);
+  CExtensionLock& operator=(const CExtensionLock&);
+  int m_fd;
+  Zent::CUnicodeString m_path;
+};
+
+// One replacement: constructed (lock taken, base.zme present and mapped,
+// a new file named), the caller writes the new file, ReplaceExtDictionary
+// installs it, and the destructor cleans up on every exit.
+class CExtDictionaryUpdate {
+ public:
+  // Raises ERR_MX_CANT_ACCESS_EXTENSION_DICTIONARY when the lock is taken.
+  explicit CExtDictionaryUpdate(CLanguageDictionaries& processor);
+  ~CExtDictionaryUpdate();
+
+  const Zent::CUnicodeString& GetNewFileName() const { return m_newFileName; }
+  void ReplaceExtDictionary();
+
+ private:
+  CExtDictionaryUpdate(const CExtDictionaryUpdate&);
+  CExtDictionaryUpdate& operator=(const CExtDictionaryUpdate&);
+  CLanguageDictionaries& m_processor;
+  Zent::CUnicodeString m_newFileName;
+  CExtensionLock m_lock;
+};
+
+// Puts a copy of source in place of target in one rename: target is the
+// old file or the complete new one, never a half-written one. A failure
+// leaves target as it was and removes the copy.
+void ReplaceFileWithCopy(const Zent::CUnicodeString& target, const Zent::CUnicodeString& source);
+
+// The last step of a replacement, rename(2) unless a test puts a failing
+// one in its place (the suite runs as root, which no permission stops).
+typedef void (*CRenameStep)(const Zent::CUnicodeString& from, const Zent::CUnicodeString& to);
+// Returns the step in use; null restores rename(2).
+CRenameStep SetExtensionRenameStep(CRenameStep step);
+
+}  // namespace Morphology
+
+#endif
