@@ -1,6 +1,8 @@
 // The extension dictionary files: the working copy a processor maps, the
 // empty, clear, merge and remove rewrites with their generation and header
 // word 12, the lock between replacements, and what failures leave behind.
+// 64-bit inodes and sizes also on 32-bit builds.
+#define _FILE_OFFSET_BITS 64
 #include <gtest/gtest.h>
 
 #include <signal.h>

@@ -1,3 +1,5 @@
+// 64-bit inodes and sizes also on 32-bit builds.
+#define _FILE_OFFSET_BITS 64
 #include "StreamsTestUtil.h"
 
 #include <dirent.h>

@@ -1,6 +1,8 @@
 // The extension dictionary files of a processor: mapping base.zme through
 // a private working copy, and the empty, clear, merge and remove rewrites,
 // each built beside base.zme and put in its place in one rename.
+// 64-bit inodes and sizes also on 32-bit builds.
+#define _FILE_OFFSET_BITS 64
 #include "ExtensionDictionary.h"
 
 #include <errno.h>
