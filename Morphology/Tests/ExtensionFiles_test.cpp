@@ -101,6 +101,20 @@ TEST_F(ExtFile, TheProcessorMapsAWorkingCopy) {
   EXPECT_EQ((std::vector<std::u16string>{u"ab", u"abc"}), ExtensionTexts(*processor));
 }
 
+TEST_F(ExtFile, AnExtensionAloneWithoutAModel) {
+  // Slot 7 with the extension only: the no-dictionary processor maps it,
+  // and rewrites carry no model identifier.
+  files.Write(".zme", DictionaryFile(ExtensionDictionary(English, ToyModel().modelId)));
+  Zent::CPtr<ILanguageProcessor> processor =
+      session->CreateLanguageProcessorForFiles(English, Zent::CUnicodeString(), Zent::CUnicodeString(), files.Wide(".zme"));
+  CLanguageDictionaries& p = static_cast<CLanguageDictionaries&>(*processor);
+  EXPECT_EQ(2, CountStems(p, DT_Extension));
+  Add(p, Stems({u"cat"}));
+  EXPECT_EQ(0u, U32At(Extension(), 8) & 0xFFFF);
+  EXPECT_EQ(1u, U32At(Extension(), 8208));
+  EXPECT_EQ(3, CountStems(p, DT_Extension));
+}
+
 TEST_F(ExtFile, Generation) {
   Zent::CPtr<CLanguageDictionaries> processor = Processor();
   ASSERT_FALSE(files.folder().Exists("English.zme"));
