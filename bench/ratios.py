@@ -58,6 +58,10 @@ ROWS = [
      "std::lower_bound", "cpu"),
     ("article text, 100k headings", "BM_ArticleText/100000", "BM_LowerBoundArticle/100000",
      "std::lower_bound + mmap", "cpu"),
+    ("TranslateEditLine, 1 result, 4 x 100k headings", "BM_TranslateEditLine/1", "BM_Sdcv/real_time",
+     "sdcv -n, same entries", "real"),
+    ("TranslateEditLine, 200 results, 4 x 100k headings", "BM_TranslateEditLine/200", "BM_Sdcv/real_time",
+     "sdcv -n, same entries", "real"),
 ]
 
 
