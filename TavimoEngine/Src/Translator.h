@@ -13,6 +13,7 @@
 #include "Map.h"
 #include "MessageHandlers.h"
 #include "MessageNames.h"
+#include "Minicard.h"
 #include "MorphologyEngine.h"
 #include "TavimoDictionary.h"
 #include "TranslationOptions.h"
@@ -86,10 +87,14 @@ class ITranslator {
   // for the current pair. Empty until the collection was loaded.
   virtual Zent::CUnicodeString GetNoDictionariesMessage(const CLanguagePair& pair) = 0;
   virtual bool SetBestDirectionForEditLine() = 0;
+  // The word's short cards and other entries as the parameters ask.
+  virtual void GetMinicard(const CHistoryEntry& entry, const CMinicardParameters& parameters, CMinicard& minicard) = 0;
+  virtual Zent::CUnicodeString GetMinicardAsHtml(const CHistoryEntry& entry, const CMinicardParameters& parameters,
+                                                 const Zent::CUnicodeString& noTranslationText) = 0;
   virtual ~ITranslator() {}
 };
 
-class CTranslator : public ITranslator {
+class CTranslator : public ITranslator, public IMinicardLookups {
  public:
   CTranslator();
   ~CTranslator() override;
@@ -127,6 +132,9 @@ class CTranslator : public ITranslator {
                          Zent::CArray<Zent::CUnicodeString>& suggestions) override;
   Zent::CUnicodeString GetNoDictionariesMessage(const CLanguagePair& pair) override;
   bool SetBestDirectionForEditLine() override;
+  void GetMinicard(const CHistoryEntry& entry, const CMinicardParameters& parameters, CMinicard& minicard) override;
+  Zent::CUnicodeString GetMinicardAsHtml(const CHistoryEntry& entry, const CMinicardParameters& parameters,
+                                         const Zent::CUnicodeString& noTranslationText) override;
 
   // The dictionary headings of text taken as one word in the pair, its
   // lemmas included; false when there are none.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CardTestUtil.h"
+#include "CollectionTestUtil.h"
 #include "Minicard.h"
 
 using namespace TavimoNamespace;
@@ -14,7 +15,7 @@ using CardTest::ws;
 
 namespace {
 
-const CLanguagePair enRu(1033, 1049);
+using EngineTest::enRu;
 
 // Answers GetCards with a scripted code and entries; makes a short card for
 // every heading except "untranslatable", and records what it was asked.
@@ -129,6 +130,33 @@ TEST_F(Minicards, SuggestionsOnlyPageHoldsTheWordAndTheNoTranslationText) {
   EXPECT_NE(std::wstring::npos, html.find(L">cat</a>")) << html;
   EXPECT_NE(std::wstring::npos, html.find(L">no translation</a>")) << html;
   EXPECT_NE(std::wstring::npos, html.find(L">cut</a>")) << html;
+}
+
+// The translator's own requests over writer dictionaries.
+class TranslatorMinicards : public EngineTest::CollectionTest {
+ protected:
+  static void SetUpTestSuite() { InitLanguageNames(); }
+  static void TearDownTestSuite() { DeinitLanguageNames(); }
+};
+
+TEST_F(TranslatorMinicards, FromTheCollection) {
+  Put("card_D1.tsd", "d/D1.tsd");
+  Load({"d"});
+  ITranslator& translator = *GetEngineObject()->Translator();
+  CMinicard minicard;
+  translator.GetMinicard(CHistoryEntry(L"cat", enRu, L""), CMinicardParameters(), minicard);
+  ASSERT_EQ(1, minicard.ShortCards.GetSize());
+  EXPECT_EQ(L"D1", ws(minicard.ShortCards[0].DictionaryName));
+  EXPECT_EQ(L"\x043a\x043e\x0442", ws(minicard.ShortCards[0].Translation));
+  EXPECT_EQ(0, minicard.Variants.GetSize());
+
+  const std::wstring html = ws(translator.GetMinicardAsHtml(CHistoryEntry(L"cat", enRu, L""), CMinicardParameters(), L"-"));
+  EXPECT_EQ(0u, html.find(L"<div class='minicard has-translation exact-match'>")) << html;
+  EXPECT_NE(std::wstring::npos, html.find(L">\x043a\x043e\x0442</a>")) << html;
+  const std::wstring none =
+      ws(translator.GetMinicardAsHtml(CHistoryEntry(L"zzyzx", enRu, L""), CMinicardParameters(), L"nothing"));
+  EXPECT_EQ(0u, none.find(L"<div class='minicard'>")) << none;
+  EXPECT_NE(std::wstring::npos, none.find(L">nothing</a>")) << none;
 }
 
 }  // namespace
