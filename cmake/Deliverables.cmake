@@ -14,9 +14,11 @@ if(_engine_parts)
   target_link_libraries(TavimoEngineDyn PRIVATE -Wl,--whole-archive ${_engine_parts} -Wl,--no-whole-archive)
 endif()
 target_link_libraries(TavimoEngineDyn PRIVATE Platform::log)
-# Calls inside the library bind at link time: no symbol lookups for them at
-# load (the exported names stay, and data is still shared with its users).
-target_link_options(TavimoEngineDyn PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions)
+# References inside the library bind at link time: no symbol lookups for them
+# at load. The exported names stay for the VM and the test shims; what a shim
+# has a copy of besides the library is only type information and vtables,
+# which compare by name.
+target_link_options(TavimoEngineDyn PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
 
 if(NOT TARGET vexadevices_veridian_jni)
   add_library(vexadevices_veridian_jni SHARED ${_stub})
