@@ -14,10 +14,7 @@ namespace {
 struct CClassSets {
   Zent::CUnicodeSet* Sets;
   CClassSets() : Sets(new Zent::CUnicodeSet[kClassNotationCount]) {
-    for (unsigned i = 0; i < kClassNotationCount; ++i) {
-      Zent::CUnicodeString members = CreateStringFromNames(kClassNotations[i], true);
-      Sets[i].Include(members.GetText());
-    }
+    for (unsigned i = 0; i < kClassNotationCount; ++i) LoadSerializedSet(kSerializedClassSets[i], Sets[i]);
   }
   ~CClassSets() { delete[] Sets; }
   CClassSets(const CClassSets&) = delete;

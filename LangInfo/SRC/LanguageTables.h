@@ -5,6 +5,7 @@
 
 #include "LangInfoTypes.h"
 #include "MessageNames.h"
+#include "UnicodeTables.h"
 #include "localdef.h"
 
 namespace LangInfo {
@@ -40,8 +41,10 @@ extern const CStaticMap<LANGID, CLanguageInfo> kLanguageMap;
 extern const CLanguageName kLanguageNameIndex[kLanguageNameCount];
 // Letter-notation texts (ranges allowed) of the distinct class sets.
 extern const char* const kClassNotations[kClassNotationCount];
+// The same sets serialized (see CSerializedSet).
+extern const CSerializedSet kSerializedClassSets[kClassNotationCount];
 
-// Builds the class sets from their notation texts (once).
+// Builds the class sets (once).
 void BuildLanguageClassSets();
 
 }  // namespace LangInfo

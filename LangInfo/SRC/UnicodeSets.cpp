@@ -9,36 +9,29 @@
 
 using namespace LangInfo;
 
-namespace {
-
-// Builds a set from the serialized form: the 64-bit page mask, then the
-// 128-byte bitmaps of the pages present.
-void loadSerializedSet(const CSerializedSet& serialized, Zent::CUnicodeSet& set) {
+// The 64-bit page mask, then the 128-byte bitmaps of the pages present.
+void LangInfo::LoadSerializedSet(const CSerializedSet& serialized, Zent::CUnicodeSet& set) {
   const unsigned char* bitmap = serialized.Data + 8;
   for (unsigned page = 0; page < 64; ++page) {
     if (!(serialized.Data[page >> 3] & (1u << (page & 7)))) continue;
-    for (unsigned bit = 0; bit < 1024; ++bit)
-      if (bitmap[bit >> 3] & (1u << (bit & 7))) set.Include(static_cast<wchar_t>(page * 1024 + bit));
+    set.IncludePage(static_cast<int>(page), bitmap);
     bitmap += 128;
   }
 }
 
+namespace {
+
 struct CCaseSets {
   Zent::CUnicodeSet Sets[4];  // lower, upper, title, letters
   CCaseSets() {
-    for (int i = 0; i < 4; ++i) loadSerializedSet(kSerializedCaseSets[i], Sets[i]);
+    for (int i = 0; i < 4; ++i) LoadSerializedSet(kSerializedCaseSets[i], Sets[i]);
   }
 };
 
 struct CCategorySets {
   Zent::CUnicodeSet Sets[kCategoryCount];
   CCategorySets() {
-    for (unsigned i = 0; i < kCategoryCount; ++i) {
-      const CCategoryRanges& category = kCategoryRanges[i];
-      for (unsigned r = 0; r < category.Count; ++r)
-        for (unsigned c = category.Ranges[r].First; c <= category.Ranges[r].Last; ++c)
-          Sets[i].Include(static_cast<wchar_t>(c));
-    }
+    for (unsigned i = 0; i < kCategoryCount; ++i) LoadSerializedSet(kSerializedCategorySets[i], Sets[i]);
   }
 };
 

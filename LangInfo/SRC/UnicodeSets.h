@@ -7,6 +7,12 @@
 #include "UnicodeString.h"
 #include "Unicode.h"
 
+namespace LangInfo {
+struct CSerializedSet;
+// Adds the members of a serialized set (constant data of the tables) to set.
+void LoadSerializedSet(const CSerializedSet& serialized, Zent::CUnicodeSet& set);
+}  // namespace LangInfo
+
 // Kind 1 the lower-case letters, 2 the upper-case, 3 the title-case letters,
 // any other value the letters.
 const Zent::CUnicodeSet& GetCharacterSetByKind(int kind);

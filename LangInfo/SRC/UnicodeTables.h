@@ -36,6 +36,8 @@ struct CSerializedSet {
   unsigned Size;
 };
 extern const CSerializedSet kSerializedCaseSets[4];
+// The category sets of kCategoryRanges in the same order, serialized.
+extern const CSerializedSet kSerializedCategorySets[kCategoryCount];
 
 // Symbol names sorted by byte-wise comparison.
 struct CSymbolName {

@@ -95,6 +95,17 @@ TEST(LanguageClasses, SharingAndEmptyIgnorables) {
   }
 }
 
+// The constant sets are the notations' sets, page for page.
+TEST(LanguageClasses, ConstantSetsAreTheNotationsSets) {
+  for (unsigned i = 0; i < kClassNotationCount; ++i) {
+    Zent::CUnicodeSet constant;
+    LoadSerializedSet(kSerializedClassSets[i], constant);
+    const Zent::CUnicodeSet parsed(CreateStringFromNames(kClassNotations[i], true).GetText());
+    EXPECT_EQ(describe(parsed), describe(constant)) << kClassNotations[i];
+    EXPECT_EQ(parsed.GetPageCount(), constant.GetPageCount()) << kClassNotations[i];
+  }
+}
+
 TEST(LanguageClasses, UnknownLanguageIsAnAssertion) {
   struct Getter {
     const Zent::CUnicodeSet& (*get)(LANGID);

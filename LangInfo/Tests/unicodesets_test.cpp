@@ -6,6 +6,7 @@
 
 #include "AssertionProbe.h"
 #include "UnicodeSets.h"
+#include "UnicodeTables.h"
 
 namespace {
 
@@ -47,6 +48,17 @@ TEST(UnicodeSets, CategorySets) {
   EXPECT_FALSE(DashPunctuationSet().Has(0x2212));
   EXPECT_TRUE(GetCategorySet("ArabicVowels")->Has(0x0652));
   EXPECT_FALSE(GetCategorySet("ArabicVowels")->Has(0x0653));
+  // The sets come from constant pages: each holds exactly its ranges.
+  for (unsigned i = 0; i < LangInfo::kCategoryCount; ++i) {
+    const LangInfo::CCategoryRanges& category = LangInfo::kCategoryRanges[i];
+    const Zent::CUnicodeSet& set = *GetCategorySet(category.Name);
+    unsigned r = 0;
+    for (unsigned c = 0; c < 0x10000; ++c) {
+      while (r < category.Count && category.Ranges[r].Last < c) ++r;
+      const bool inRanges = r < category.Count && category.Ranges[r].First <= c;
+      ASSERT_EQ(inRanges, set.Has(static_cast<wchar_t>(c))) << category.Name << " " << c;
+    }
+  }
 }
 
 TEST(UnicodeSets, NotationIntoStrings) {

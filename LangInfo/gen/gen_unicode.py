@@ -192,6 +192,20 @@ def main():
     o.append('  {"ArabicVowels", kCategoryArabicVowels, 1},')
     o.append('};')
     o.append('')
+    # The same sets serialized, so that building them at load is a copy of pages.
+    members = [(cat, [c for c in range(0x10000) if category(c) == cat]) for cat in names]
+    members.append(('ArabicVowels', list(range(0x064B, 0x0653))))
+    for cat, codes in members:
+        data = serialize(codes)
+        o.append('static const unsigned char kSerializedCategory%s[%d] = {' % (cat, len(data)))
+        o.append(c_bytes(data))
+        o.append('};')
+    o.append('')
+    o.append('const CSerializedSet kSerializedCategorySets[kCategoryCount] = {')
+    for cat, _ in members:
+        o.append('  {kSerializedCategory%s, sizeof(kSerializedCategory%s)},' % (cat, cat))
+    o.append('};')
+    o.append('')
     for nm, codes in (('Lower', lower), ('Upper', upper), ('Title', title), ('Letters', letters)):
         data = serialize(codes)
         o.append('static const unsigned char kSerialized%s[%d] = {' % (nm, len(data)))

@@ -31,6 +31,10 @@ class CUnicodeSet {
   void Include(wchar_t c);
   void Include(const wchar_t* text);
   void Exclude(wchar_t c);
+  // Adds the members of one page given as PageBytes bytes, the lowest bit of
+  // byte j standing for page * PageBits + 8 * j (constant tables are built
+  // this way, a page at a time).
+  void IncludePage(int page, const unsigned char* bits);
 
   CUnicodeSet& operator|=(const CUnicodeSet& other);
   CUnicodeSet& operator&=(const CUnicodeSet& other);

@@ -73,6 +73,20 @@ CUnicodeSet& CUnicodeSet::operator=(const CUnicodeSet& other) {
 
 CUnicodeSet::~CUnicodeSet() { freeAll(); }
 
+void CUnicodeSet::IncludePage(int page, const unsigned char* bits) {
+  if (page < 0 || page >= PageCount) return;
+  unsigned int words[PageWords];
+  bool any = false;
+  for (int w = 0; w < PageWords; ++w) {
+    const unsigned char* b = bits + 4 * w;
+    words[w] = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<unsigned int>(b[3]) << 24);
+    any = any || words[w] != 0;
+  }
+  if (!any) return;  // no page for no members, as character by character
+  if (!m_pages[page]) m_pages[page] = allocPage();
+  for (int w = 0; w < PageWords; ++w) m_pages[page][w] |= words[w];
+}
+
 void CUnicodeSet::freeAll() {
   for (int k = 0; k < PageCount; ++k)
     if (m_pages[k]) {

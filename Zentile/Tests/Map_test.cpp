@@ -212,6 +212,33 @@ TEST(UnicodeSet, PagesAppearOnlyWhereMembersAre) {
   EXPECT_TRUE(unite.Has(L'a')) << "difference builds a new set";
 }
 
+TEST(UnicodeSet, APageOfBytesAddsWhatItsCharactersWould) {
+  // Bit i of byte j is character page * 1024 + 8j + i; bytes in every
+  // position of a word, so a wrong byte order shows.
+  unsigned char bits[Zent::CUnicodeSet::PageBytes] = {};
+  const unsigned offsets[] = {0, 1, 7, 8, 15, 16, 24, 31, 32, 100, 513, 1023};
+  Zent::CUnicodeSet byCharacter(L"q");
+  for (unsigned o : offsets) {
+    bits[o >> 3] |= static_cast<unsigned char>(1u << (o & 7));
+    byCharacter.Include(static_cast<wchar_t>(0x0400 + o));
+  }
+  Zent::CUnicodeSet byPage(L"q");
+  byPage.IncludePage(1, bits);
+  for (unsigned c = 0; c < 0x10000; ++c)
+    ASSERT_EQ(byCharacter.Has(static_cast<wchar_t>(c)), byPage.Has(static_cast<wchar_t>(c))) << c;
+  EXPECT_EQ(2, byPage.GetPageCount());
+  // Members already there stay; an empty page takes no page; pages outside
+  // the set's range are not there to take.
+  byPage.IncludePage(1, bits);
+  EXPECT_TRUE(byPage.Has(0x0400 + 513));
+  const unsigned char none[Zent::CUnicodeSet::PageBytes] = {};
+  byPage.IncludePage(5, none);
+  byPage.IncludePage(-1, bits);
+  byPage.IncludePage(64, bits);
+  EXPECT_EQ(2, byPage.GetPageCount());
+  EXPECT_FALSE(byPage.IsPagePresent(5));
+}
+
 TEST(UnicodeSet, SetsAreBuiltAndDestroyedOnSeveralThreadsAtOnce) {
   std::vector<std::thread> threads;
   std::vector<int> failures(4, 0);
