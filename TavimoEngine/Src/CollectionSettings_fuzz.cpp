@@ -4,8 +4,12 @@
 // "DisabledLanguages", "CurrentLanguage", "History" and
 // "MostRecentlyUsedLanguages", taken as Latin-1 text. Loading, saving and
 // loading again must end without any error: damaged settings are skipped.
+#include <dirent.h>
 #include <stdint.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "Exception.h"
@@ -34,14 +38,27 @@ const Value values[] = {
     {L"History", L""},                      {L"Dictionaries", L"MostRecentlyUsedLanguages"},
 };
 
+// The settings folder of this process, removed with what it holds at exit.
+char folder[] = "/tmp/collection_fuzz_XXXXXX";
+
+void removeFolder() {
+  if (DIR* dir = opendir(folder)) {
+    while (dirent* entry = readdir(dir))
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        unlink((std::string(folder) + "/" + entry->d_name).c_str());
+    closedir(dir);
+  }
+  rmdir(folder);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static bool done = false;
   if (done) return 0;
   done = true;
-  char folder[] = "/tmp/collection_fuzz_XXXXXX";
   if (!mkdtemp(folder)) abort();
+  atexit(removeFolder);
   Zent::SetDocumentDir(Zent::Utf8ToUnicode(folder));
   Zent::SetResourceDir(Zent::Utf8ToUnicode(folder));
   Zent::Initialize();
