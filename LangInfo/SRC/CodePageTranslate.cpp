@@ -32,9 +32,10 @@ unsigned encodeChar(const CCodePageRecord& record, wchar_t c) {
 
 }  // namespace
 
-int TranslateCharToUnicode(const unsigned char* source, wchar_t* output, int count, unsigned int codePage) {
-  ZENT_ASSERT_AT(source != 0 && output != 0 && count >= 0, "TranslateCharToUnicode", TRANSLATE_SOURCE, 347);
-  KNOWN_RECORD(record, codePage, "TranslateCharToUnicode", 350);
+namespace {
+
+// Output null: only counts what would be written.
+int decodeBytes(const CCodePageRecord& record, const unsigned char* source, wchar_t* output, int count) {
   const CCodePageNode* top = &record.Decode;
   const CCodePageNode* node = top;
   int produced = 0;
@@ -47,10 +48,29 @@ int TranslateCharToUnicode(const unsigned char* source, wchar_t* output, int cou
       node = &top->Nodes[top->NodeIndexes[b]];
       continue;
     }
-    output[produced++] = static_cast<wchar_t>(code);
+    if (output) output[produced] = static_cast<wchar_t>(code);
+    ++produced;
     node = top;
   }
   return produced;
+}
+
+}  // namespace
+
+int TranslateCharToUnicode(const unsigned char* source, wchar_t* output, int count, unsigned int codePage) {
+  ZENT_ASSERT_AT(source != 0 && output != 0 && count >= 0, "TranslateCharToUnicode", TRANSLATE_SOURCE, 347);
+  KNOWN_RECORD(record, codePage, "TranslateCharToUnicode", 350);
+  return decodeBytes(record, source, output, count);
+}
+
+int TranslateCharToUnicodeInto(const unsigned char* source, int count, wchar_t* output, unsigned int codePage) {
+  ZENT_ASSERT_AT(source != 0, "TranslateCharToUnicode", TRANSLATE_SOURCE, 332);
+  ZENT_ASSERT_AT(count >= 0, "TranslateCharToUnicode", TRANSLATE_SOURCE, 333);
+  ZENT_ASSERT_AT(IsCodePageSupported(codePage), "TranslateCharToUnicode", TRANSLATE_SOURCE, 334);
+  if (count == 0) return 0;
+  if (output) return TranslateCharToUnicode(source, output, count, codePage);
+  KNOWN_RECORD(record, codePage, "TranslateCharToUnicode", 350);
+  return decodeBytes(record, source, 0, count);
 }
 
 bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int count, unsigned int codePage) {

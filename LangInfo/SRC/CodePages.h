@@ -36,6 +36,9 @@ unsigned int GetCodePageCharset(unsigned int codePage);
 // included) and at a lead byte without its trail byte; returns the number of
 // code points written, at most count.
 int TranslateCharToUnicode(const unsigned char* source, wchar_t* output, int count, unsigned int codePage);
+// The same with the checks of the string form, and with output null only the
+// count; output must hold count code points.
+int TranslateCharToUnicodeInto(const unsigned char* source, int count, wchar_t* output, unsigned int codePage);
 
 // Code points to exactly count bytes, one per character; a character that is
 // not encodable in one byte becomes '?' and makes the result false.

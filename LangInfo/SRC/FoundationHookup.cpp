@@ -38,7 +38,7 @@ struct CHookup {
   CHookup() {
     Zent::CharacterTables characters = {upperOfDefaultLanguage, upperRussian, lowerRussian, kindOf};
     Zent::InstallCharacterTables(characters);
-    Zent::CodePageTranslators codePages = {toUnicode, TranslateUnicodeToCharBytes};
+    Zent::CodePageTranslators codePages = {toUnicode, TranslateUnicodeToCharBytes, TranslateCharToUnicodeInto};
     Zent::InstallCodePageTranslators(codePages);
   }
 } hookup;

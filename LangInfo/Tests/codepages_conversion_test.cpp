@@ -2,6 +2,7 @@
 // UTF-32, and the string classes' code-page conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -110,6 +111,79 @@ TEST(CodePageConversion, OutputProtocolOfTheRegistryPath) {
   errno = 0;
   EXPECT_EQ(0, MultiByteToWideChar(1251, 0, bytes, -1, wide, 3));
   EXPECT_EQ(7, errno);
+}
+
+// The calls write straight into the caller's buffer; they answer what the
+// string forms of the registry give, with the output protocol on top (the
+// decoded buffer untouched past the terminator and on failure, the encoded
+// one zero-filled up to its size), for texts longer than the pieces the
+// encoder works in and every kind of buffer size.
+TEST(CodePageConversion, BufferCallsAnswerAsTheStringForms) {
+  const UINT pages[] = {0, 866, 1250, 1251, 1252, 1253, 1255, 932, 936, 949, 950, 1361, 5002};
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (UINT page : pages) {
+    SCOPED_TRACE(page);
+    for (int round = 0; round < 6; ++round) {
+      const int length = round < 3 ? 1 + static_cast<int>(next() % 40) : 600 + static_cast<int>(next() % 900);
+      // Bytes: mostly decodable ones (a decode stops at the first that is not).
+      std::vector<char> bytes(length + 1, 0);
+      for (int i = 0; i < length; ++i) bytes[i] = static_cast<char>(0x20 + next() % 0xDF);
+      Zent::CUnicodeString expected;
+      const UINT registry = page == 0 ? 1251 : page;
+      Zent::RegistryMultiByteToUnicode(registry, reinterpret_cast<const unsigned char*>(bytes.data()), length,
+                                       expected);
+      const int n = expected.GetLength();
+      EXPECT_EQ(n + 1, MultiByteToWideChar(page, 0, bytes.data(), length, 0, 0));
+      for (int size : {n + 1, n, length + 1, 2 * length + 3}) {
+        if (size == 0) continue;  // that is the size query
+        std::vector<wchar_t> out(size + 2, L'#');
+        errno = 0;
+        const int got = MultiByteToWideChar(page, 0, bytes.data(), length, out.data(), size);
+        std::vector<wchar_t> want(size + 2, L'#');
+        if (size > n) {
+          std::copy(expected.GetText(), expected.GetText() + n, want.begin());
+          want[n] = 0;
+        }
+        EXPECT_EQ(size > n ? n : 0, got) << size;
+        EXPECT_EQ(size > n ? 0 : 7, errno) << size;
+        EXPECT_TRUE(want == out) << "buffer of " << size;
+      }
+
+      // Characters: letters of the page's scripts, some that it cannot encode.
+      std::vector<wchar_t> text(length + 1, 0);
+      const unsigned ranges[][2] = {{0x20, 0x7E}, {0x0410, 0x044F}, {0x3041, 0x3093}, {0x4E00, 0x4FFF},
+                                    {0x00C0, 0x00FF}, {0x2713, 0x2716}};
+      for (int i = 0; i < length; ++i) {
+        const unsigned* r = ranges[next() % 6];
+        text[i] = static_cast<wchar_t>(r[0] + next() % (r[1] - r[0] + 1));
+      }
+      Zent::CString encoded;
+      bool usedDefault = false;
+      Zent::RegistryUnicodeToMultiByte(registry, text.data(), length, encoded, usedDefault);
+      const int m = encoded.GetLength();
+      BOOL used = 5;
+      EXPECT_EQ(m + 1, WideCharToMultiByte(page, 0, text.data(), length, 0, 0, 0, &used));
+      EXPECT_EQ(usedDefault ? TRUE : 5, used);
+      for (int size : {m + 1, m, m / 2, 2 * length, 2 * length + 1}) {
+        if (size == 0) continue;
+        std::vector<char> out(size + 2, '#');
+        used = 5;
+        errno = 0;
+        const int got = WideCharToMultiByte(page, 0, text.data(), length, out.data(), size, 0, &used);
+        std::vector<char> want(size + 2, '#');
+        std::fill(want.begin(), want.begin() + size, 0);
+        if (size > m) std::copy(encoded.GetText(), encoded.GetText() + m, want.begin());
+        EXPECT_EQ(size > m ? m : 0, got) << size;
+        EXPECT_EQ(size > m ? 0 : 7, errno) << size;
+        EXPECT_EQ(usedDefault ? TRUE : 5, used) << size;
+        EXPECT_TRUE(want == out) << "buffer of " << size;
+      }
+    }
+  }
 }
 
 TEST(CodePageConversion, UnregisteredCodePagesAreAssertions) {

@@ -3,6 +3,10 @@
 // text files need for their UTF-32 encodings. The registry itself is the
 // language information's, installed when the program loads.
 #include "MultiByte.h"
+
+#include <cerrno>
+#include <cstring>
+
 #include "TextEncoding.h"
 #include "UnicodeString.h"
 #include "ZentString.h"
@@ -12,6 +16,7 @@ namespace Zent {
 namespace {
 
 const UINT Utf32Little = 12000;
+const int kInsufficientBuffer = 7;
 const UINT Utf32Big = 12001;
 
 // In these two calls the ANSI code page is 1251.
@@ -75,6 +80,65 @@ bool RegistryUnicodeToMultiByte(UINT codePage, const wchar_t* text, int count, C
   output.SetLength(translators.ToBytes(text, count, reinterpret_cast<unsigned char*>(buffer), page, &all));
   if (!all) usedDefault = true;
   return output.GetLength() > 0;
+}
+
+int RegistryMultiByteToWide(UINT codePage, const unsigned char* bytes, int count, wchar_t* output, int outputSize) {
+  if (codePage == Utf32Little || codePage == Utf32Big || !translators.ToUnicodeInto) return -1;
+  const UINT page = registryPage(codePage);
+  if (outputSize == 0 || output == 0) return translators.ToUnicodeInto(bytes, count, 0, page) + 1;
+  // No more characters than bytes: with room for all of them, one pass.
+  int length = outputSize > count ? -1 : translators.ToUnicodeInto(bytes, count, 0, page);
+  if (length >= outputSize) {
+    errno = kInsufficientBuffer;
+    return 0;
+  }
+  length = translators.ToUnicodeInto(bytes, count, output, page);
+  output[length] = 0;
+  return length;
+}
+
+int RegistryWideToMultiByte(UINT codePage, const wchar_t* text, int count, char* output, int outputSize,
+                            bool& usedDefault) {
+  if (codePage == Utf32Little || codePage == Utf32Big) return -1;
+  const UINT page = registryPage(codePage);
+  unsigned char* out = reinterpret_cast<unsigned char*>(output);
+  const bool writing = output != 0 && outputSize > 0;
+  bool all = true;
+  int total = 0;
+  if (writing && outputSize > 2 * count) {
+    // Two bytes per character at most: straight into the buffer.
+    total = translators.ToBytes(text, count, out, page, &all);
+  } else {
+    // Through a small buffer, a piece at a time; what does not fit is still
+    // translated for the default-character answer.
+    const int kPiece = 512;
+    unsigned char piece[2 * kPiece];
+    bool fits = writing;
+    int done = 0;
+    do {
+      const int n = count - done < kPiece ? count - done : kPiece;
+      bool pieceAll = true;
+      const int bytes = translators.ToBytes(text + done, n, piece, page, &pieceAll);
+      all = all && pieceAll;
+      if (fits && total + bytes < outputSize)
+        std::memcpy(out + total, piece, bytes);
+      else
+        fits = false;
+      total += bytes;
+      done += n;
+    } while (done < count);
+    if (!all) usedDefault = true;
+    if (!writing) return total + 1;
+    if (!fits) {
+      std::memset(output, 0, outputSize);
+      errno = kInsufficientBuffer;
+      return 0;
+    }
+  }
+  if (!all) usedDefault = true;
+  // The rest of the buffer is zero, the terminator included.
+  std::memset(out + total, 0, outputSize - total);
+  return total;
 }
 
 }  // namespace Zent

@@ -155,10 +155,13 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceCou
     return Zent::ConvertUtf16ToUtf32(reinterpret_cast<const BYTE*>(source), sourceCount, output,
                                      outputSize, codePage);
   if (codePage == CP_UTF8) return Zent::ConvertUtf8ToUtf32(source, sourceCount, output, outputSize);
-  Zent::CMemoryManagerSwitcher processHeap(0);
   // UTF-32 units hold zero bytes: only a NUL of the whole extent ends them.
   bool utf32 = codePage == 12000 || codePage == 12001;
   int extent = utf32 && sourceCount >= 0 ? sourceCount : Zent::byteExtent(source, sourceCount);
+  int direct = Zent::RegistryMultiByteToWide(codePage, reinterpret_cast<const unsigned char*>(source), extent,
+                                             output, outputSize);
+  if (direct >= 0) return direct;
+  Zent::CMemoryManagerSwitcher processHeap(0);
   Zent::CUnicodeString result;
   Zent::RegistryMultiByteToUnicode(codePage, reinterpret_cast<const unsigned char*>(source), extent,
                                    result);
@@ -175,10 +178,15 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceCo
                                      output ? outputSize : 0);
   ZENT_ASSERT_AT(codePage != 1201, "WideCharToMultiByte", MBYTE_SOURCE, 212);
   if (codePage == CP_UTF8) return Zent::ConvertUtf32ToUtf8(source, sourceCount, output, outputSize);
-  Zent::CMemoryManagerSwitcher processHeap(0);
   int extent = Zent::wideExtent(source, sourceCount);
-  Zent::CString result;
   bool usedDefault = false;
+  int direct = Zent::RegistryWideToMultiByte(codePage, source, extent, output, outputSize, usedDefault);
+  if (direct >= 0) {
+    if (usedDefault && usedDefaultChar) *usedDefaultChar = TRUE;
+    return direct;
+  }
+  Zent::CMemoryManagerSwitcher processHeap(0);
+  Zent::CString result;
   Zent::RegistryUnicodeToMultiByte(codePage, source, extent, result, usedDefault);
   if (usedDefault && usedDefaultChar) *usedDefaultChar = TRUE;
   if (output && outputSize > 0) std::memset(output, 0, outputSize);
