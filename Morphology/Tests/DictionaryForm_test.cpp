@@ -19,7 +19,6 @@ const uint32_t G0 = 0, G2 = 2, G5 = 5, G6 = 6, G7 = 7, List0 = 0x8000;
 // Inflexion ids: "" "s" "es" "ed" "ing".
 const DWORD Empty = 0, S = 1, Es = 2, Ed = 3, Ing = 4;
 
-
 CInflexionTriple Inflexion(DWORD id) {
   CInflexionTriple t = {id, 0, 0xFFFFFFFF};
   return t;
@@ -299,6 +298,10 @@ TEST(DictForm, RelativeFrequency) {
     EXPECT_DOUBLE_EQ(row.frequency, forms[0]->GetRelativeFrequency()) << row.name;
   }
   CInternalFormArray forms;
+  // A form of another position takes its normal form from its lexeme.
+  CDictionaryFormFactory(tables.Get(), made, Inflexion(S), DT_Core1, true, -1).CreateForms(forms);
+  ASSERT_EQ(1, forms.GetSize());
+  EXPECT_DOUBLE_EQ(0.25 * 0.8, forms[0]->GetRelativeFrequency());
   CDictionaryFormFactory(tables.Get(), made, Inflexion(Empty), DT_Core1, true, -1).CreateForms(forms);
   CDictionaryFormFullInfo info;
   ASSERT_TRUE(AsDictionaryForm(forms[0])->GetFormInfo(info));

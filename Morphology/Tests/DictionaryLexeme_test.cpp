@@ -16,7 +16,6 @@ using namespace MorphTest;
 
 namespace {
 
-
 // The first stem stored under text in the part of kind.
 CStem StoredStem(CLanguageDictionaries* processor, int kind, const std::u16string& text, int variant = 0) {
   CDictWord word(reinterpret_cast<const WORD*>(text.data()), static_cast<int>(text.size()));

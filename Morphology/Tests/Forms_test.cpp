@@ -14,7 +14,6 @@ namespace {
 
 const LANGID English = 1033;
 
-
 }  // namespace
 
 TEST(Forms, Properties) {

@@ -15,7 +15,6 @@ using namespace MorphTest;
 
 namespace {
 
-
 CWideWord Word(const wchar_t* text) { return CWideWord(text); }
 
 struct Found {
