@@ -25,7 +25,7 @@ struct Visit {
   DWORD attributeWord;
 };
 
-struct Recorder {
+struct Recorder : CUnfilteredAction {
   std::vector<Visit> visits;
   void operator()(const CDictionaryLeaf& leaf) {
     visits.push_back({std::u16string(reinterpret_cast<const char16_t*>(leaf.word.GetData()), leaf.word.GetLength()),

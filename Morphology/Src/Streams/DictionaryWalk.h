@@ -1,7 +1,9 @@
 // The walk over every word stored in one dictionary part, in the part's
 // own order (root entries, then each index node's arcs and each run of
 // leaves as stored), with an action at every leaf; and the actions that
-// fill a stem collector and count stems.
+// fill a stem collector and count stems. A filtering action may keep the
+// walk out of a branch: before the characters of an arc are taken, it
+// narrows a 64-bit mask, and a mask of 0 skips the arc and all below it.
 #ifndef MORPHOLOGY_DICTIONARYWALK_H
 #define MORPHOLOGY_DICTIONARYWALK_H
 
@@ -22,6 +24,20 @@ struct CDictionaryLeaf {
   DWORD block;   // secondary block of the node
   const CMorphologicalLanguageModel* model;
   DWORD attributeWord;
+  ULONGLONG mask;  // the filter's mask on the way to the leaf
+};
+
+// The filter of actions that see every leaf.
+class CUnfilteredAction {
+ public:
+  // Narrows the mask by the word's characters from position from on;
+  // false (and no descent) when nothing is left.
+  bool Enter(ULONGLONG& mask, const CGString& word, int from) {
+    (void)mask;
+    (void)word;
+    (void)from;
+    return true;
+  }
 };
 
 enum {
@@ -41,7 +57,7 @@ class CRecursiveDictionaryIterator {
 
  private:
   CRecursiveDictionaryIterator(const CDictionaryPart& part, const CMorphologicalLanguageModel* model, Action& action)
-      : m_part(part), m_model(model), m_action(action), m_nodesLeft(0) {}
+      : m_part(part), m_model(model), m_action(action), m_nodesLeft(0), m_mask(~0ull) {}
 
   static DWORD u32(const BYTE* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24;
@@ -63,7 +79,8 @@ class CRecursiveDictionaryIterator {
       if (symbol) m_word.AppendSymbol(symbol);
       // Below the root stand nodes only.
       if ((reference & 3) != RefIndexNode && (reference & 3) != RefSmallNode) m_part.Refuse();
-      follow(reference);
+      m_mask = ~0ull;
+      if (m_action.Enter(m_mask, m_word, 0)) follow(reference);
     }
   }
 
@@ -74,7 +91,7 @@ class CRecursiveDictionaryIterator {
   }
 
   void leaf(const BYTE* data, int position, DWORD block) {
-    CDictionaryLeaf leaf = {m_word, data, m_part, position, block, m_model, u32(data)};
+    CDictionaryLeaf leaf = {m_word, data, m_part, position, block, m_model, u32(data), m_mask};
     m_action(leaf);
   }
 
@@ -97,6 +114,12 @@ class CRecursiveDictionaryIterator {
         m_word.AppendSymbol(a);
         if (b) m_word.AppendSymbol(b);
       }
+      // Siblings start again from the parent's mask.
+      ULONGLONG parent = m_mask;
+      if (!m_action.Enter(m_mask, m_word, p)) {
+        m_mask = parent;
+        continue;
+      }
       DWORD reference = u32(references + 4 * j);
       switch (reference & 3) {
         case RefIndexNode:
@@ -108,6 +131,7 @@ class CRecursiveDictionaryIterator {
         case RefInlineLeaf: leaf(references + 4 * j, j, block); break;
         default: leaf(m_part.Zone(2, reference & ~3u, 4), j, block); break;
       }
+      m_mask = parent;
     }
     m_word.Truncate(p);
   }
@@ -135,9 +159,13 @@ class CRecursiveDictionaryIterator {
       m_word.Truncate(p);
       m_word.Append(rest, previous);
       DWORD reference = u32(references + 4 * e);
-      if ((reference & 3) == RefInlineLeaf) leaf(references + 4 * e, e, block);
-      else if ((reference & 3) == RefHomonyms) leaf(m_part.Zone(2, reference & ~3u, 4), e, block);
-      else m_part.Refuse();
+      if ((reference & 3) != RefInlineLeaf && (reference & 3) != RefHomonyms) m_part.Refuse();
+      ULONGLONG parent = m_mask;
+      if (m_action.Enter(m_mask, m_word, p)) {
+        if ((reference & 3) == RefInlineLeaf) leaf(references + 4 * e, e, block);
+        else leaf(m_part.Zone(2, reference & ~3u, 4), e, block);
+      }
+      m_mask = parent;
     }
     m_word.Truncate(p);
   }
@@ -147,10 +175,11 @@ class CRecursiveDictionaryIterator {
   Action& m_action;
   CGString m_word;
   long long m_nodesLeft;
+  ULONGLONG m_mask;
 };
 
 // Adds every stem variant of each leaf to a collector.
-class CCollectorFiller {
+class CCollectorFiller : public CUnfilteredAction {
  public:
   explicit CCollectorFiller(CSourceBuffer& buffer) : m_buffer(buffer) {}
   void operator()(const CDictionaryLeaf& leaf) {
@@ -163,7 +192,7 @@ class CCollectorFiller {
 };
 
 // Counts the stem variants of the leaves.
-class CStemCounter {
+class CStemCounter : public CUnfilteredAction {
  public:
   CStemCounter() : count(0) {}
   void operator()(const CDictionaryLeaf& leaf) {

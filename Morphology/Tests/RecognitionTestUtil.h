@@ -1,0 +1,62 @@
+// Recognition requests for the tests of the patterns and matchers: the
+// languages, the spelling variants as texts of alternatives per position,
+// and the request record over them.
+#ifndef MORPHOLOGY_TESTS_RECOGNITIONTESTUTIL_H
+#define MORPHOLOGY_TESTS_RECOGNITIONTESTUTIL_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LanguageDictionaries.h"
+#include "LanguageProcessor.h"
+#include "RecognitionServices.h"
+
+namespace MorphTest {
+
+// The alternatives of each position of one variant.
+typedef std::vector<std::wstring> Positions;
+
+class FakeLanguage : public Morphology::IRecognitionLanguage {
+ public:
+  FakeLanguage(Morphology::ILanguageProcessor* processor, const wchar_t* leftOut)
+      : m_processor(processor), m_leftOut(leftOut) {}
+  Morphology::ILanguageProcessor* GetLanguageProcessor() override { return m_processor; }
+  const Zent::CUnicodeSet* GetLeftOutSymbols() override { return &m_leftOut; }
+
+ private:
+  Morphology::ILanguageProcessor* m_processor;
+  Zent::CUnicodeSet m_leftOut;
+};
+
+// Owns what the request points to; never copy it.
+class Request {
+ public:
+  Request(const std::vector<Morphology::IRecognitionLanguage*>& languages, const std::vector<Positions>& variants,
+          DWORD flags = 0, Morphology::ICacheDictionary* cache = 0);
+  Morphology::CRecognitionRequest request;
+
+ private:
+  Request(const Request&);
+  std::vector<Morphology::IRecognitionLanguage*> m_languages;
+  std::vector<Positions> m_texts;
+  std::vector<std::vector<const wchar_t*> > m_lists;
+  std::vector<Morphology::CSpellingVariant> m_variants;
+};
+
+// A stem or, in an inflexion part, an inflexion with its id.
+struct StemSpec {
+  std::u16string text;
+  DWORD inflexionId;  // NoStemId0 for a stem
+  DWORD caseType;
+};
+// One part of a kind written by the system's own builder.
+std::string PartOf(const std::vector<StemSpec>& stems, int kind);
+// A processor without a model over a main dictionary of these parts, in a
+// file of its own in the folder.
+Zent::CPtr<Morphology::CLanguageDictionaries> ProcessorOver(const std::string& folder,
+                                                             const std::map<int, std::string>& parts);
+
+}  // namespace MorphTest
+
+#endif
