@@ -40,7 +40,28 @@ Zent::CUnicodeString wordSeparators() {
   return separators;
 }
 
+class CNoCallback : public ITranslationCallback {
+ public:
+  bool CreateCard(const Zent::CUnicodeString&, const CLanguagePair&, const Zent::CUnicodeString&, bool) override {
+    return false;
+  }
+  void CloseCard(bool) override {}
+  bool IsCardOpen() override { return false; }
+  void SelectEditText(bool) override {}
+  void ShowTranslationResults(const Zent::CArray<CCardEntry>&, const CLanguagePair&, const Zent::CUnicodeString&,
+                              bool) override {}
+  void ShowSuggestResults(const Zent::CArray<Zent::CUnicodeString>&, const CLanguagePair&,
+                          const Zent::CUnicodeString&) override {}
+  void CloseResultDialogs() override {}
+  bool HasResultDialogs() override { return false; }
+};
+
 }  // namespace
+
+ITranslationCallback& CTranslator::callback() {
+  static CNoCallback none;
+  return m_callback ? *m_callback : none;
+}
 
 CTranslator::CTranslator()
     : m_abbreviations(Zent::MakePath(Zent::GetResourceDir(), L"Abbrev.tsd")),

@@ -217,6 +217,10 @@ class CTranslator : public ITranslator, public IMinicardLookups {
   static void showMessage(const Zent::CMessageName& message, UINT flags);
   static void showText(const Zent::CUnicodeString& text, UINT flags);
 
+  // The application's callback; before one is set, a callback that shows
+  // nothing and opens no card, so that an early request cannot crash.
+  ITranslationCallback& callback();
+
   static CDictionaries& collection();
   static CDictionariesWordListEx& windowWordList();
 

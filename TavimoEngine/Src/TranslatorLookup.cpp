@@ -48,7 +48,7 @@ bool CTranslator::TranslateEditLine() {
 
 int CTranslator::translateEditLine(bool addSelectedWord) {
   CBusyIndicatorScope busy(m_busyIndicator);
-  m_callback->SelectEditText(true);
+  callback().SelectEditText(true);
   Zent::CUnicodeString text = windowWordList().SearchString();
   NormalizeText(text);
   if (text.IsEmpty()) {
@@ -233,7 +233,7 @@ bool CTranslator::translateWord(const Zent::CUnicodeString& word, const CLanguag
 void CTranslator::showTranslationResults(const Zent::CArray<CCardEntry>& results, const CLanguagePair& pair,
                                          const Zent::CUnicodeString& text, bool picked) {
   ZENT_ASSERT_AT(results.GetSize() > 0, "showTranslationResults", TRANSLATION_SOURCE, 1702);
-  m_callback->ShowTranslationResults(results, pair, text, picked);
+  callback().ShowTranslationResults(results, pair, text, picked);
 }
 
 bool CTranslator::CanTranslateEditLine() {

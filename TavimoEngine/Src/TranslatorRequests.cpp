@@ -43,7 +43,7 @@ int CTranslator::openCard(const Zent::CUnicodeString& heading, const CLanguagePa
   if (!group->HasActiveAndEnabledDictionaries()) return TR_NoActiveDictionaries;
   if (!group->GetWordList().HasHeading(heading)) return TR_Nothing;
   CMutedMessages muted;
-  return m_callback->CreateCard(heading, pair, Zent::CUnicodeString(), flag) ? TR_OneResult : TR_Nothing;
+  return callback().CreateCard(heading, pair, Zent::CUnicodeString(), flag) ? TR_OneResult : TR_Nothing;
 }
 
 bool CTranslator::translateCardEntry(const CCardEntry& entry, int kind) {
@@ -96,7 +96,7 @@ int CTranslator::translateReference(const Zent::CUnicodeString& heading, const Z
   CDictionary* file = dictionaries.GetDictionary(dictionaryName)->Dictionary();
   if (heading.IsEmpty() || !file->HasMatch(heading)) return TR_Nothing;
   CMutedMessages muted;
-  return m_callback->CreateCard(heading, groupPair, dictionaryName, flag) ? TR_OneResult : TR_Nothing;
+  return callback().CreateCard(heading, groupPair, dictionaryName, flag) ? TR_OneResult : TR_Nothing;
 }
 
 bool CTranslator::TranslateReference(const Zent::CUnicodeString& heading, const Zent::CUnicodeString& dictionaryName,

@@ -50,7 +50,7 @@ int CTranslator::ShowSuggest(const Zent::CUnicodeString& text, const CLanguagePa
   getSuggest(word, pair, suggestions);
   busy.End();
   if (suggestions.GetSize() > 0) {
-    m_callback->ShowSuggestResults(suggestions, pair, word);
+    callback().ShowSuggestResults(suggestions, pair, word);
     return TR_Suggestions;
   }
   showMessageWithWord(MSG_TV_NO_SUGGEST_RESULT, word, pair.HeadingsLanguage);

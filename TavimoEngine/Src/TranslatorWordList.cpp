@@ -53,8 +53,8 @@ int compareEditLineAndSelectedWord(const Zent::CUnicodeString& text, const Zent:
 void CTranslator::TranslateSelectedWord() {
   const Zent::CUnicodeString word = getSelectedWord();
   if (word.IsEmpty()) return;
-  m_callback->SelectEditText(true);
-  m_callback->CreateCard(word, collection().GetCurrentLanguagePair(), Zent::CUnicodeString(), true);
+  callback().SelectEditText(true);
+  callback().CreateCard(word, collection().GetCurrentLanguagePair(), Zent::CUnicodeString(), true);
 }
 
 void CTranslator::TranslateTextFromWordList() {
@@ -142,7 +142,7 @@ int CTranslator::translateTextInPair(const Zent::CUnicodeString& source, const C
   Zent::CArray<CCardEntry> results;
   lookupText(text, pair, results, !fromCard);
   if (results.GetSize() == 1 && fromCard)
-    return m_callback->CreateCard(results[0].Heading, results[0].Language, Zent::CUnicodeString(), true)
+    return callback().CreateCard(results[0].Heading, results[0].Language, Zent::CUnicodeString(), true)
                ? TR_OneResult
                : TR_Nothing;
   if (results.GetSize() > 0) {
@@ -161,13 +161,13 @@ int CTranslator::translateTextFromCard(const Zent::CUnicodeString& text, const C
   CDictionariesOpeningController open(group.Get(), true);
   const int opened = openCard(text, pair, true);
   if (opened == TR_OneResult) {
-    m_callback->CloseResultDialogs();
+    callback().CloseResultDialogs();
     return TR_OneResult;
   }
   if (opened == TR_NoActiveDictionaries) return opened;
   if (opened != TR_Nothing) ZENT_ASSERT_FAIL_AT("translateTextFromCard", TRANSLATION_SOURCE, 548);
   const int code = translateTextInPair(text, pair, true);
-  if (code == TR_OneResult) m_callback->CloseResultDialogs();
+  if (code == TR_OneResult) callback().CloseResultDialogs();
   return code;
 }
 

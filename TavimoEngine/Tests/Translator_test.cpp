@@ -134,6 +134,15 @@ TEST_F(EditLine, ACurrentPairWithoutDictionariesSaysSo) {
   EXPECT_EQ(busy.begins, busy.ends);
 }
 
+TEST_F(EditLine, RequestsBeforeACallbackIsSetShowNothing) {
+  Install({"translate"});
+  Translator().SetCallback(0, 0);
+  Type(L"cat");
+  EXPECT_TRUE(Translator().TranslateEditLine());
+  EXPECT_FALSE(Translator().TranslateCardEntry(CCardEntry(L"cat", enRu))) << "no card opened";
+  EXPECT_TRUE(ui.calls.empty());
+}
+
 TEST_F(EditLine, CanTranslateEditLine) {
   EXPECT_FALSE(Translator().CanTranslateEditLine()) << "nothing loaded";
   Install({"translate"});
