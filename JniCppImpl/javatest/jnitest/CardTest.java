@@ -181,6 +181,33 @@ public final class CardTest {
             NativeErrors.raised("a block of a released document", () -> ICardBlockNative.Attributes(b2));
         });
 
+        // Made-up handles near real ones and anywhere: refused every time.
+        checks.run("forged view handles are refused, never followed", () -> {
+            long doc = ITavimoEngineNative.CreateCardDocument(engine);
+            ICardDocumentNative.SetParameters(doc, request("plum", true));
+            long card = ICardDocumentNative.GetCardContent(doc);
+            long block = ICardDataNative.Block(card, 0);
+            long word = ICardDataNative.Word(card, 0);
+            java.util.Random random = new java.util.Random(59);
+            java.util.List<Long> forged = new java.util.ArrayList<>();
+            for (long delta : new long[] {1, -1, 2, 3, -8, 1L << 32}) {
+                forged.add(block + delta);
+                forged.add(word + delta);
+                forged.add(card + delta);
+            }
+            for (int i = 0; i < 1000; i++) forged.add(random.nextLong());
+            for (int i = 0; i < 200; i++) forged.add((long) random.nextInt());
+            for (long f : forged) {
+                if (f == block || f == word || f == card || f == doc) continue;
+                NativeErrors.raised("block " + f, () -> ICardBlockNative.Attributes(f));
+                NativeErrors.raised("word " + f, () -> ICardWordNative.Text(f));
+                NativeErrors.raised("card " + f, () -> ICardDataNative.WordCount(f));
+                NativeErrors.raised("document " + f, () -> ICardDocumentNative.IsEmpty(f));
+            }
+            ICardBlockNative.Attributes(block);
+            IObject.JavaObjectReleased(doc);
+        });
+
         checks.run("multimedia types by file name", () -> {
             long doc = ITavimoEngineNative.SharedCardDocument(engine);
             ICardDocumentNative.SetParameters(doc, request("apple", true));

@@ -221,6 +221,16 @@ public final class CollectionTest {
             NativeErrors.raised("collection as group", () -> IDictionariesGroupNative.Count(c));
             NativeErrors.raised("group as dictionary", () -> IDictionaryNative.Name(g));
             NativeErrors.raised("0", () -> IDictionariesGroupNative.Count(0));
+            java.util.Random random = new java.util.Random(59);
+            for (int i = 0; i < 500; i++) {
+                long f = i % 2 == 0 ? random.nextLong() : random.nextInt();
+                NativeErrors.raised("state " + f, () -> IDictionaryStateNative.IsActive(f));
+                NativeErrors.raised("statistics " + f, () -> IGroupStatisticsNative.TotalCount(f));
+                NativeErrors.raised("word list " + f, () -> IDictionariesWordListNative.Count(f));
+                NativeErrors.raised("group " + f, () -> IDictionariesGroupNative.Count(f));
+                NativeErrors.raised("dictionary " + f, () -> IDictionaryNative.Name(f));
+                NativeErrors.raised("collection " + f, () -> IDictionariesNative.HasDictionary(f, "A"));
+            }
             IObject.JavaObjectReleased(g);
         });
 
