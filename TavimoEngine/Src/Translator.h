@@ -41,7 +41,33 @@ enum TranslationResult {
   TR_SeveralResults = 7
 };
 
-class ITranslator {
+// One page of a word's paradigm: a lexeme's forms as HTML.
+struct ParadigmPage {
+  Zent::CUnicodeString PrimaryFormText;
+  // The part of speech, numbered when several pages share it.
+  Zent::CUnicodeString Title;
+  Zent::CUnicodeString Html;
+  // On the first page of a title: how many pages carry it.
+  int Count;
+  ParadigmPage() : Count(0) {}
+};
+
+class IParadigmDataProvider {
+ public:
+  virtual bool HasParadigms(const Zent::CUnicodeString& word, LANGID language) = 0;
+  // Sorted by title; false without a page.
+  virtual bool GetParadigmsAsHtmlPages(const Zent::CUnicodeString& word, LANGID language,
+                                       Zent::CArray<ParadigmPage>& pages) = 0;
+  // The pages' HTML and titles; without a page false, the arrays untouched.
+  virtual bool GetParadigmsAsHtml(const Zent::CUnicodeString& word, LANGID language,
+                                  Zent::CArray<Zent::CUnicodeString>& htmlPages,
+                                  Zent::CArray<Zent::CUnicodeString>& titles) = 0;
+
+ protected:
+  ~IParadigmDataProvider() {}
+};
+
+class ITranslator : public IParadigmDataProvider {
  public:
   // Either may be empty; the callback must be set before a request that
   // reports results.
@@ -99,6 +125,12 @@ class CTranslator : public ITranslator, public IMinicardLookups {
   CTranslator();
   ~CTranslator() override;
 
+  bool HasParadigms(const Zent::CUnicodeString& word, LANGID language) override;
+  bool GetParadigmsAsHtmlPages(const Zent::CUnicodeString& word, LANGID language,
+                               Zent::CArray<ParadigmPage>& pages) override;
+  bool GetParadigmsAsHtml(const Zent::CUnicodeString& word, LANGID language,
+                          Zent::CArray<Zent::CUnicodeString>& htmlPages,
+                          Zent::CArray<Zent::CUnicodeString>& titles) override;
   void SetCallback(ITranslationCallback* callback, IBusyIndicator* busyIndicator) override;
   void InitMorphologyEngine(const Zent::CArray<Zent::CUnicodeString>& folders) override;
   Zent::CUnicodeString GetMorphologyDictionaryFileName(LANGID language) override;
