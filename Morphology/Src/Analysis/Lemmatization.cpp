@@ -81,6 +81,8 @@ bool checkInscriptionCase(const CLanguageDictionaries& processor, const CWideWor
   BuildStemFormText(model, stem, inflexion.id0, form);
   // Callers compare lengths first: the case check needs equal lengths.
   if (form.GetTextLength() != written.GetTextLength()) return false;
+  // A lower-case stem written as stored: its native case, the common case.
+  if (stem.GetAttributes().recordForm == CaseTypeNative && form == written) return true;
   CFormCase info;
   const LANGID language = processor.GetLanguageId();
   InitStemFormCase(info, model, language, stem, inflexion.id0, form);
