@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../Zentile/Tests/AssertionProbe.h"
+#include "Exception.h"
 #include "LanguageWordsArray.h"
 #include "MessageTexts.h"
 #include "TranslatorTestUtil.h"
@@ -12,6 +13,7 @@ using namespace TavimoNamespace;
 namespace {
 
 const LANGID English = 1033;
+Zent::CMessageName MSG_TEST_CARD_FAILED(L"MSG_TEST_CARD_FAILED", 0);
 
 std::wstring EnglishName() { return GetLocalizedLanguageName(English).GetText(); }
 
@@ -59,6 +61,32 @@ TEST_F(Requests, CardEntriesOpenTheirCardWithMessagesMuted) {
     EXPECT_EQ(48u, messages.Shown()[0].flags & 0xF0);
   }
   EXPECT_EQ(busy.begins, busy.ends);
+}
+
+// A card that fails to open with an engine exception.
+class FailingCards : public RecordingTranslationCallback {
+ public:
+  bool CreateCard(const Zent::CUnicodeString&, const CLanguagePair&, const Zent::CUnicodeString&, bool) override {
+    throw new Zent::CCheckException(MSG_TEST_CARD_FAILED);
+  }
+};
+
+TEST_F(Requests, AnExceptionFromTheCardEndsTheBusySpanAndTheMuting) {
+  Install({"translate"});
+  FailingCards failing;
+  Translator().SetCallback(&failing, &busy);
+  Zent::CException* caught = 0;
+  try {
+    Translator().TranslateCardEntry(CCardEntry(L"cat", enRu));
+  } catch (Zent::CException* e) {
+    caught = e;
+  }
+  ASSERT_NE(nullptr, caught);
+  caught->Delete();
+  EXPECT_EQ(1, busy.begins);
+  EXPECT_EQ(1, busy.ends);
+  Zent::ShowMessage(L"after the card", 64);
+  EXPECT_EQ((std::vector<std::wstring>{L"after the card"}), MessageTexts()) << "messages are no longer muted";
 }
 
 TEST_F(Requests, HistoryEntries) {
