@@ -28,9 +28,9 @@ wchar_t mapChar(const CPagedTable<int>& table, wchar_t c) {
   return entry ? static_cast<wchar_t>(*entry) : c;
 }
 
-const wchar_t* mapString(const CPagedTable<const wchar_t*>& table, wchar_t c) {
-  const wchar_t* const* entry = table.Find(static_cast<unsigned>(c));
-  if (entry) return *entry;
+const wchar_t* mapString(const CPagedTable<unsigned>& table, wchar_t c) {
+  const unsigned* entry = table.Find(static_cast<unsigned>(c));
+  if (entry) return kCaseMapTexts + *entry;
   if (static_cast<unsigned>(c) < 0x10000) return CharacterString(static_cast<unsigned>(c));
   // Characters above the tables stay themselves; their string lives until the
   // thread's next such call.

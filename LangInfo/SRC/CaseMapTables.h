@@ -12,14 +12,16 @@ struct CCharCaseRow {
   LANGID Id;
   const CPagedTable<int>* Tables[8];
 };
+// String tables give offsets into kCaseMapTexts of NUL-terminated texts.
 struct CStringCaseRow {
   LANGID Id;
-  const CPagedTable<const wchar_t*>* Tables[8];
+  const CPagedTable<unsigned>* Tables[8];
 };
 struct CAccentRow {
   LANGID Id;
-  const CPagedTable<const wchar_t*>* Table;
+  const CPagedTable<unsigned>* Table;
 };
+extern const wchar_t* const kCaseMapTexts;
 
 extern const CStaticMap<LANGID, CCharCaseRow> kCharCaseMap;
 extern const CStaticMap<LANGID, CStringCaseRow> kStringCaseMap;

@@ -1,6 +1,7 @@
 // Case maps by language and position, and the optional-accent maps.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "AssertionProbe.h"
@@ -107,6 +108,29 @@ TEST(StringCaseMap, PositionOfEachCharacter) {
   ConvertToLowerCase(single, single, 1, English, 2);
   EXPECT_EQ(0x03C2u, static_cast<unsigned>(single[0]));
   ConvertToLowerCase(single, single, 0, English, 3);  // nothing converted
+}
+
+// Every text of the string tables, for languages that between them use each
+// table, over the whole BMP, as one digest; it was taken while the tables held
+// pointers to their texts, and pins the offsets that replaced them.
+TEST(StringCaseMap, EveryTextOfTheTables) {
+  uint32_t digest = 2166136261u;
+  auto add = [&digest](const wchar_t* text) {
+    for (; *text; ++text) digest = (digest ^ static_cast<uint32_t>(*text)) * 16777619u;
+    digest = (digest ^ 0x10FFFFu) * 16777619u;
+  };
+  for (LANGID l : {English, Turkish, AzeriLatin, User, Russian, FrenchStandard, FrenchCanadian, OldFrench,
+                   GermanNewSpelling, SpanishChile, Ukrainian, Greek, OldSpanish})
+    for (unsigned c = 0; c < 0x10000; ++c) {
+      const wchar_t w = static_cast<wchar_t>(c);
+      for (UINT mode = 0; mode <= 3; ++mode) {
+        add(MakeUpper(w, l, mode));
+        add(MakeLower(w, l, mode));
+      }
+      add(DropOptionalAccent(w, l));
+      add(GetLettersWithOptionalAccents(w, l));
+    }
+  EXPECT_EQ(0x4C542163u, digest);
 }
 
 TEST(OptionalAccents, DroppedAccents) {

@@ -92,21 +92,22 @@ class Writer:
     def __init__(self):
         self.lines = []
         self.strings = {}
+        self.extra = 0  # units of the longer texts after the one-character ones
 
     def w(self, s=''):
         self.lines.append(s)
 
     def wide(self, codes):
-        """Expression for a constant NUL-terminated wide string."""
+        """Offset in kCaseTexts of a constant NUL-terminated wide string."""
         if len(codes) == 0:
             return 'kEmpty'
         if len(codes) == 1:
             return 'S(0x%04X)' % codes[0]
         key = tuple(codes)
         if key not in self.strings:
-            name = 'kText%d' % len(self.strings)
-            self.strings[key] = name
-        return self.strings[key]
+            self.strings[key] = self.extra
+            self.extra += len(codes) + 1
+        return '0x%05X' % (0x20000 + self.strings[key])
 
     def char_table(self, name, mapping):
         pages = sorted({c >> 8 for c, v in mapping.items() if v != c})
@@ -123,7 +124,7 @@ class Writer:
         pages = sorted({c >> 8 for c, v in mapping.items() if v != [c]})
         body = []
         for p in pages:
-            body.append('constexpr const wchar_t* k%s_%02X[256] = {' % (name, p))
+            body.append('constexpr unsigned k%s_%02X[256] = {' % (name, p))
             vals = [self.wide(mapping.get(c, [c])) for c in range(p * 256, p * 256 + 256)]
             for i in range(0, 256, 6):
                 body.append('  ' + ', '.join(vals[i:i + 6]) + ',')
@@ -131,7 +132,7 @@ class Writer:
         self.deferred.extend(body)
         saved = self.lines
         self.lines = self.deferred
-        self.page_array(name, 'const wchar_t*', pages)
+        self.page_array(name, 'unsigned', pages)
         self.lines = saved
 
     def page_array(self, name, typ, pages):
@@ -193,16 +194,10 @@ def main():
     wr.w('namespace LangInfo {')
     wr.w('namespace {')
     wr.w('')
-    wr.w('// Every BMP character followed by NUL: the one-character strings.')
-    wr.w('struct CCharacterStrings {')
-    wr.w('  wchar_t Text[0x20000];')
-    wr.w('  constexpr CCharacterStrings() : Text() {')
-    wr.w('    for (unsigned c = 0; c < 0x10000; ++c) Text[2 * c] = static_cast<wchar_t>(c);')
-    wr.w('  }')
-    wr.w('};')
-    wr.w('constexpr CCharacterStrings kCharacterStrings;')
-    wr.w('#define S(c) (kCharacterStrings.Text + 2 * (c))')
-    wr.w('constexpr const wchar_t* kEmpty = S(0) + 1;')
+    wr.w('// The string tables hold offsets into kCaseTexts (no pointers: nothing to')
+    wr.w('// relocate at load). Every BMP character followed by NUL comes first.')
+    wr.w('#define S(c) (2u * (c))')
+    wr.w('constexpr unsigned kEmpty = 1;  // the NUL after U+0000')
     wr.w('')
     tables = [('Upper', upper, True), ('Lower', lower, False), ('LowerFinal', lower_final, False),
               ('UpperTurkish', upper_tr, True), ('LowerTurkish', lower_tr, False),
@@ -216,10 +211,24 @@ def main():
     for name, m in (('Drop', drop), ('DropOldFrench', drop_old_french), ('DropRussian', drop_russian),
                     ('DropUkrainian', drop_ukrainian), ('Letters', letters), ('LettersNoCyrillic', letters_no_cyr)):
         wr.string_table(name, m)
-    wr.deferred.append('constexpr const wchar_t* const* const kPagesStringIdentity[256] = {};')
-    wr.deferred.append('constexpr CPagedTable<const wchar_t*> kStringIdentity(kPagesStringIdentity);')
-    for key, nm in sorted(wr.strings.items(), key=lambda kv: int(kv[1][5:])):
-        wr.w('constexpr wchar_t %s[] = {%s, 0};' % (nm, ', '.join('0x%04X' % c for c in key)))
+    wr.deferred.append('constexpr unsigned const* const kPagesStringIdentity[256] = {};')
+    wr.deferred.append('constexpr CPagedTable<unsigned> kStringIdentity(kPagesStringIdentity);')
+    extra = []
+    for key, at in sorted(wr.strings.items(), key=lambda kv: kv[1]):
+        extra += ['0x%04X' % c for c in key] + ['0']
+    wr.w('// The longer texts, each followed by NUL, at 0x20000 on.')
+    wr.w('constexpr wchar_t kLongerTexts[%d] = {' % len(extra))
+    for i in range(0, len(extra), 10):
+        wr.w('  ' + ', '.join(extra[i:i + 10]) + ',')
+    wr.w('};')
+    wr.w('struct CCaseTexts {')
+    wr.w('  wchar_t Text[0x20000 + %d];' % len(extra))
+    wr.w('  constexpr CCaseTexts() : Text() {')
+    wr.w('    for (unsigned c = 0; c < 0x10000; ++c) Text[2 * c] = static_cast<wchar_t>(c);')
+    wr.w('    for (unsigned i = 0; i < %d; ++i) Text[0x20000 + i] = kLongerTexts[i];' % len(extra))
+    wr.w('  }')
+    wr.w('};')
+    wr.w('constexpr CCaseTexts kCaseTexts;')
     wr.lines.extend(wr.deferred)
     wr.w('')
 
@@ -284,7 +293,8 @@ def main():
     wr.w('constexpr CStaticMap<LANGID, CStringCaseRow> kStringCaseMap(kStringCaseBuckets, 193);')
     wr.w('constexpr CStaticMap<LANGID, CAccentRow> kDropAccentMap(kDropBuckets, 193);')
     wr.w('constexpr CStaticMap<LANGID, CAccentRow> kLettersWithAccentsMap(kLetterBuckets, 193);')
-    wr.w('const wchar_t* CharacterString(unsigned c) { return S(c); }')
+    wr.w('const wchar_t* const kCaseMapTexts = kCaseTexts.Text;')
+    wr.w('const wchar_t* CharacterString(unsigned c) { return kCaseTexts.Text + S(c); }')
     wr.w('')
     wr.w('}  // namespace LangInfo')
     with open(os.path.join(langdata.out_dir(), 'CaseMapTables.cpp'), 'w') as f:
