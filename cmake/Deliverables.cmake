@@ -19,6 +19,16 @@ target_link_libraries(TavimoEngineDyn PRIVATE Platform::log)
 # has a copy of besides the library is only type information and vtables,
 # which compare by name.
 target_link_options(TavimoEngineDyn PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
+# The relative relocations packed (DT_RELR) where the linker and the C library
+# take them: a few kilobytes to read at load instead of close to a megabyte.
+# Not in the cross build, whose C library on the phone is not this one.
+if(NOT CMAKE_CROSSCOMPILING)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" ZENT_LINKER_PACKS_RELATIVE_RELOCS)
+  if(ZENT_LINKER_PACKS_RELATIVE_RELOCS)
+    target_link_options(TavimoEngineDyn PRIVATE "LINKER:-z,pack-relative-relocs")
+  endif()
+endif()
 
 if(NOT TARGET vexadevices_veridian_jni)
   add_library(vexadevices_veridian_jni SHARED ${_stub})
