@@ -37,6 +37,28 @@ namespace {
 // Output null: only counts what would be written.
 int decodeBytes(const CCodePageRecord& record, const unsigned char* source, wchar_t* output, int count) {
   const CCodePageNode* top = &record.Decode;
+  if (!top->Nodes && top->First == 0x00 && top->Last == 0xFF) {
+    // A single-byte page: every byte is a character or the end, four at a time.
+    const unsigned short* codes = top->Codes;
+    int i = 0;
+    if (output) {
+      for (; i + 4 <= count; i += 4) {
+        const unsigned short a = codes[source[i]], b = codes[source[i + 1]];
+        const unsigned short c = codes[source[i + 2]], d = codes[source[i + 3]];
+        if (!a || !b || !c || !d) break;
+        output[i] = a;
+        output[i + 1] = b;
+        output[i + 2] = c;
+        output[i + 3] = d;
+      }
+      for (; i < count && codes[source[i]]; ++i) output[i] = codes[source[i]];
+    } else {
+      for (; i + 4 <= count; i += 4)
+        if (!codes[source[i]] || !codes[source[i + 1]] || !codes[source[i + 2]] || !codes[source[i + 3]]) break;
+      while (i < count && codes[source[i]]) ++i;
+    }
+    return i;
+  }
   const CCodePageNode* node = top;
   int produced = 0;
   for (int i = 0; i < count; ++i) {
@@ -96,6 +118,19 @@ int TranslateUnicodeToCharBytes(const wchar_t* source, int count, unsigned char*
   KNOWN_RECORD(record, codePage, "TranslateUnicodeToChar", 250);
   bool all = true;
   int written = 0;
+  if (record.SingleBytePages) {
+    // One byte per character: no two-byte case to test.
+    const unsigned char* const* pages = record.SingleBytePages;
+    for (int i = 0; i < count; ++i) {
+      const unsigned code = static_cast<unsigned>(source[i]);
+      const unsigned char* page = code < 0x10000 ? pages[code >> 8] : 0;
+      const unsigned char byte = code != 0 && page ? page[code & 0xFF] : 0;
+      if (byte == 0) all = false;
+      output[i] = byte ? byte : static_cast<unsigned char>(record.DefaultChar);
+    }
+    if (allEncodable) *allEncodable = all;
+    return count;
+  }
   for (int i = 0; i < count; ++i) {
     unsigned bytes = encodeChar(record, source[i]);
     if (bytes == 0) {
