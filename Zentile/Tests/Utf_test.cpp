@@ -255,6 +255,9 @@ TEST(MultiByte, Utf8FollowsTheSizeQueryProtocol) {
   errno = 0;
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, -1, out, 2), 0);
   EXPECT_EQ(errno, 7);
+  out[0] = 9;
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, -1, out, 2), 0);
+  EXPECT_EQ(out[0], 9) << "a buffer too small is left as it was";
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a\xC3(", -1, out, 4), 1);
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab\0cd", 5, out, 4), 2) << "ends at a NUL";
 

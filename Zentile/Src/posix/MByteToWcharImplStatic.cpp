@@ -99,15 +99,14 @@ int ConvertUtf8ToUtf32(const char* source, int byteCount, wchar_t* output, int o
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(source);
   // No more characters than bytes: the answer is made where it is wanted.
   if (outputSize == 0 || output == 0) return DecodeUtf8(bytes, extent, 0, 0) + 1;
-  if (outputSize > extent) {
-    int length = DecodeUtf8(bytes, extent, output, 0);
-    output[length] = 0;
-    return length;
+  // A smaller buffer: counted first, then written where it is wanted.
+  if (outputSize <= extent && DecodeUtf8(bytes, extent, 0, 0) >= outputSize) {
+    errno = InsufficientBuffer;
+    return 0;
   }
-  CMemoryManagerSwitcher processHeap(0);
-  CUnicodeString result;
-  ConvertUtf8ToUnicode(reinterpret_cast<const unsigned char*>(source), extent, result);
-  return deliver(result.GetText(), result.GetLength(), output, outputSize);
+  int length = DecodeUtf8(bytes, extent, output, 0);
+  output[length] = 0;
+  return length;
 }
 
 int ConvertUtf32ToUtf8(const wchar_t* source, int count, char* output, int outputSize) {
