@@ -4,11 +4,14 @@
 // search with its word properties, and two-word matches.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
 #include <set>
 
 #include "AssertionProbe.h"
 #include "CacheDictionary.h"
 #include "FixtureKit.h"
+#include "LexiconFixture.h"
 #include "MorphoLanguages.h"
 #include "RecognitionTestUtil.h"
 #include "TemplateMatcher.h"
@@ -244,4 +247,122 @@ TEST_F(Matcher, TwoWordMatches) {
   ASSERT_EQ(1, crossed.GetSize());
   EXPECT_EQ(1, crossed[0]->firstForms.GetSize());
   EXPECT_EQ(1, crossed[0]->secondForms.GetSize());
+}
+
+TEST_F(Matcher, ThroughAModelAndTheUniversalDictionary) {
+  // The toy lexicon: stems take only the endings of their paradigms.
+  Lexicon lexicon;
+  CLanguageDictionaries* english = lexicon.Load();
+  MorphoFolder universal("Univers");
+  ModelWriter model = LexiconModel(0);
+  universal.Write(".zmm", model.Build());
+  DictionaryFileLayout layout;
+  layout.language = UniversalLanguageId;
+  layout.modelId = model.modelId;
+  CStemAttributes a;
+  a.gClass = LG0;
+  a.recordValue = LPN;
+  layout.parts[DT_Core1] = BuildLexiconPart({CStem(CGString(reinterpret_cast<const WORD*>(u"kilo"), 4), a)}, DT_Core1,
+                                            UniversalLanguageId);
+  universal.Write(".zmd", DictionaryFile(layout));
+  Zent::CArray<Zent::CUnicodeString> folders;
+  folders.Add(universal.WideFolder());
+  CLanguageDictionaries::Init(folders);
+  ASSERT_TRUE(CLanguageDictionaries::GetUniversalProcessor() != 0);
+
+  FakeLanguage language(english, L"");
+  Request request({&language}, {Word(L"cats"), Word(L"walked"), Word(L"cated"), Word(L"zebra"), Word(L"kilo")});
+  CMorphoNormalContextPattern pattern(&request.request);
+  CNormalTemplateMatcher matcher(&pattern, &positions, &forms, english);
+  matcher.Process();
+  EXPECT_EQ((std::set<std::pair<int, std::wstring>>{{0, L"cats"}, {1, L"walked"}, {3, L"zebra"}, {4, L"kilo"}}),
+            Found(forms))
+      << "cat takes no -ed; zebra from the periphery, kilo from the Universal dictionary";
+  for (int i = 0; i < forms.GetSize(); ++i) {
+    if (forms[i]->GetVariantIndex() == 4) EXPECT_EQ(UniversalLanguageId, forms[i]->GetLanguage());
+  }
+  EXPECT_EQ(0, pattern.GetWordProperty(2));
+  CLanguageDictionaries::Deinit();
+}
+
+namespace {
+
+// Lower-case ASCII words of the system word list, the first count of them.
+std::vector<std::string> ListWords(size_t count) {
+  std::vector<std::string> words;
+  std::ifstream in("/usr/share/dict/american-english");
+  std::string line;
+  while (words.size() < count && std::getline(in, line)) {
+    bool plain = !line.empty() && line.size() <= 20;
+    for (char c : line) plain = plain && c >= 'a' && c <= 'z';
+    if (plain) words.push_back(line);
+  }
+  return words;
+}
+
+// The words of the file that grep -x -E finds for the expression.
+std::set<std::string> Grep(const std::string& file, const std::string& expression) {
+  std::set<std::string> found;
+  std::string command = "grep -x -E '" + expression + "' " + file;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return found;
+  char line[256];
+  while (fgets(line, sizeof line, pipe)) {
+    std::string word(line);
+    while (!word.empty() && (word.back() == '\n' || word.back() == '\r')) word.pop_back();
+    found.insert(word);
+  }
+  pclose(pipe);
+  return found;
+}
+
+}  // namespace
+
+TEST_F(Matcher, SameWordsAsGrep) {
+  // 2,000 words of the word list as bare stems of the mixed part, and 64
+  // variants made from some of them: each position the word's letter and up
+  // to two others, now and then any character.
+  std::vector<std::string> words = ListWords(2000);
+  ASSERT_EQ(2000u, words.size()) << "the word list (wamerican) is missing";
+  std::vector<StemSpec> stems;
+  std::string list;
+  for (const std::string& w : words) {
+    stems.push_back({std::u16string(w.begin(), w.end()), Stem, 0});
+    list += w + "\n";
+  }
+  folder.Write("words.txt", list);
+  Zent::CPtr<CLanguageDictionaries> processor = Processor(stems, {}, DT_Mixed);
+  FakeLanguage language(processor.Get(), L"");
+  const wchar_t unknown = static_cast<wchar_t>(::GetSymbol("UNKNOWN"));
+  std::mt19937 random(7171);
+  std::vector<Positions> variants;
+  std::vector<std::string> expressions;
+  for (int v = 0; v < 64; ++v) {
+    const std::string& w = words[random() % words.size()];
+    Positions positions;
+    std::string expression;
+    for (char c : w) {
+      if (random() % 12 == 0) {
+        positions.push_back(std::wstring(1, unknown));
+        expression += ".";
+        continue;
+      }
+      std::string alternatives(1, c);
+      for (int extra = random() % 3; extra > 0; --extra) alternatives += static_cast<char>('a' + random() % 26);
+      positions.push_back(std::wstring(alternatives.begin(), alternatives.end()));
+      expression += "[" + alternatives + "]";
+    }
+    variants.push_back(positions);
+    expressions.push_back(expression);
+  }
+  Request request({&language}, variants);
+  CMorphoNormalContextPattern pattern(&request.request);
+  CTemplateMatcher matcher(&pattern, &positions, &forms, processor.Get());
+  matcher.Process();
+  std::vector<std::set<std::string>> found(64);
+  for (int i = 0; i < forms.GetSize(); ++i) {
+    std::wstring body = forms[i]->GetBody().GetText();
+    found[forms[i]->GetVariantIndex()].insert(std::string(body.begin(), body.end()));
+  }
+  for (int v = 0; v < 64; ++v) EXPECT_EQ(Grep(folder.File("words.txt"), expressions[v]), found[v]) << expressions[v];
 }
