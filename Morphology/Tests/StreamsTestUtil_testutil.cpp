@@ -3,6 +3,7 @@
 #include "StreamsTestUtil.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -77,15 +78,31 @@ PrivateTemporaryFolder::PrivateTemporaryFolder() : m_previous(Zent::GetTemporary
 
 PrivateTemporaryFolder::~PrivateTemporaryFolder() { Zent::SetTemporaryFolder(m_previous); }
 
-std::vector<std::string> PrivateTemporaryFolder::Files() const {
-  std::vector<std::string> names;
-  DIR* dir = opendir(m_folder.Path().c_str());
-  if (!dir) return names;
+namespace {
+
+// The plain files below a folder; the library keeps its own in a private
+// folder inside the temporary folder.
+void listFiles(const std::string& path, const std::string& prefix, std::vector<std::string>& names) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (lstat((path + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      listFiles(path + "/" + name, prefix + name + "/", names);
+    } else {
+      names.push_back(prefix + name);
+    }
   }
   closedir(dir);
+}
+
+}  // namespace
+
+std::vector<std::string> PrivateTemporaryFolder::Files() const {
+  std::vector<std::string> names;
+  listFiles(m_folder.Path(), "", names);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -50,6 +50,8 @@ bool InitLowerCaseSymbolVariants(CSymbolVariants& variants, const Zent::CUnicode
 void BuildSymbolSet(Zent::CPagedBitSet<>& set, const Zent::CMap<DWORD, int>& symbols);
 
 class CDictionaryPart;
+class CLanguageDictionaries;
+class CWideWord;
 
 class CStem {
  public:
@@ -57,6 +59,8 @@ class CStem {
   CStem(const CGString& text, const CStemAttributes& attributes)
       : m_part(0), m_text(text), m_childIndex(0), m_wordIndex(0), m_block(0), m_recordOffset(0), m_decoded(true),
         m_attributes(attributes), m_positionId(0) {}
+  // From a zero-terminated text.
+  CStem(const WORD* text, const CStemAttributes& attributes);
 
   const CGString& GetText() const { return m_text; }
   const CStemAttributes& GetAttributes() const;
@@ -75,6 +79,14 @@ class CStem {
     m_attributes.recordForm = caseType;
     m_attributes.triple[0] = m_attributes.triple[1] = m_attributes.triple[2] = 0;
   }
+  bool HasPart() const { return m_part != 0; }
+
+  // The stem's text followed by the inflexion's (none for the invalid id),
+  // in the letter case stored with the stem.
+  void BuildFormText(const CLanguageDictionaries& processor, DWORD inflexionId, CWideWord& out) const;
+  // The same text in a case type; false when it cannot be written in it.
+  bool GetPrimaryFormText(const CLanguageDictionaries& processor, DWORD inflexionId, int caseType,
+                          CWideWord& out) const;
 
   // The order of stem streams: text by unsigned 16-bit symbols (a prefix
   // first), then the decoded attributes. Part, position and ids do not count.

@@ -1,7 +1,11 @@
 #include "PortableDictionary.h"
 
 #include "Assert.h"
+#include "CodePages.h"
 #include "Exception.h"
+#include "LanguageDictionaries.h"
+#include "MorphoLanguages.h"
+#include "WideRuntime.h"
 
 namespace Morphology {
 
@@ -17,9 +21,28 @@ bool isWhite(wchar_t c) { return (c >= 1 && c <= 0x20) || c == 0xA0; }
 
 [[noreturn]] void invalid() { Zent::RaiseCheckError(ERR_MX_PMD_NOT_VALID); }
 
-}  // namespace
+// Forms after the first are separated by ","; ":" too, as older files wrote
+// ": " before every form.
+bool isFormSeparator(wchar_t c) { return c == L',' || c == L':'; }
 
-CPortableLexemeLine ParsePortableLexemeLine(const Zent::CUnicodeString& line) {
+int findFormSeparator(const Zent::CUnicodeString& line, int from) {
+  for (int i = from; i < line.GetLength(); ++i)
+    if (isFormSeparator(line[i])) return i;
+  return -1;
+}
+
+CGrammarValue parseValue(const CPortableLexemeLine& lexeme, const CGrammarCategoriesMasksTable& table) {
+  if (!lexeme.hasGrammarValue) return CGrammarValue(&table);
+  try {
+    CTextFieldReader reader(lexeme.grammarValue);
+    return ParseGrammarValueField(reader, table, CGrammarValue());
+  } catch (Zent::CCheckException* e) {
+    e->Delete();  // the value only describes the lexeme; the default serves
+    return CGrammarValue(&table);
+  }
+}
+
+CPortableLexemeLine parseStrings(const Zent::CUnicodeString& line) {
   CPortableLexemeLine result;
   result.hasGrammarValue = false;
   const int n = line.GetLength();
@@ -45,27 +68,62 @@ CPortableLexemeLine ParsePortableLexemeLine(const Zent::CUnicodeString& line) {
   for (;;) {
     while (i < n && isWhite(line[i])) ++i;
     if (i == n) return result;
-    if (line[i] == L'[' || line[i] == L',') invalid();
+    if (line[i] == L'[' || isFormSeparator(line[i])) invalid();
     const int start = i;
-    while (i < n && !isWhite(line[i]) && line[i] != L'[' && line[i] != L',') ++i;
+    while (i < n && !isWhite(line[i]) && line[i] != L'[' && !isFormSeparator(line[i])) ++i;
     result.strings.Add(line.Mid(start, i - start));
     if (i == n) return result;
     if (line[i] == L'[') {
       const int close = line.FindChar(L']', i + 1);
       if (close < 0) invalid();
-      const int comma = line.FindChar(L',', close + 1);
+      const int comma = findFormSeparator(line, close + 1);
       if (comma < 0) return result;  // the rest is ignored
       i = comma + 1;
     } else {
-      ++i;  // white space or ","
+      ++i;  // white space or a separator
     }
   }
+}
+
+}  // namespace
+
+CPortableLexemeLine ParsePortableLexemeLine(const Zent::CUnicodeString& line,
+                                            const CGrammarCategoriesMasksTable* table) {
+  CPortableLexemeLine result = parseStrings(line);
+  if (table) result.value = parseValue(result, *table);
+  return result;
+}
+
+Zent::CUnicodeString FormatPortableLexemeLine(const CPortableForm& primary, const Zent::CArray<CPortableForm>& forms) {
+  Zent::CUnicodeString line = primary.text + L"[" + primary.grammarValue + L"]";
+  for (int i = 0; i < forms.GetSize(); ++i) {
+    line += i == 0 ? L": " : L", ";
+    line += forms[i].text + L"[" + forms[i].grammarValue + L"]";
+  }
+  return line;
+}
+
+bool IsUserDefinedLanguage(const CLanguageDictionaries& processor) { return processor.GetModel() == 0; }
+
+Zent::CUnicodeString GetPortableLanguageLine(const CLanguageDictionaries& processor) {
+  const CMorphoLanguage* row = FindMorphoLanguage(processor.GetLanguageId());
+  if (IsUserDefinedLanguage(processor) || !row) return UserDefinedLanguageLine;
+  return Zent::Utf8ToUnicode(row->languageName);
+}
+
+CPortableMorphologicalDictionary::CPortableMorphologicalDictionary(const Zent::CUnicodeString& path, int mode,
+                                                                   const CLanguageDictionaries& processor)
+    : CDictionaryTextFile(path, mode, processor.GetCodePage()),
+      m_languageLine(GetPortableLanguageLine(processor)),
+      m_masks(processor.GetModel() ? &processor.GetModel()->GetMasksTable() : 0),
+      m_skipped(0) {
+  ZENT_ASSERT(IsCodePageSupported(processor.GetCodePage()));
 }
 
 CPortableMorphologicalDictionary::CPortableMorphologicalDictionary(const Zent::CUnicodeString& path, int mode,
                                                                    UINT codePage,
                                                                    const Zent::CUnicodeString& languageLine)
-    : CDictionaryTextFile(path, mode, codePage), m_languageLine(languageLine) {}
+    : CDictionaryTextFile(path, mode, codePage), m_languageLine(languageLine), m_masks(0), m_skipped(0) {}
 
 void CPortableMorphologicalDictionary::WriteHeader() {
   ZENT_ASSERT(isWriting() && isOpened());
@@ -81,7 +139,11 @@ void CPortableMorphologicalDictionary::findHeaderLine(const Zent::CUnicodeString
     line = TrimLine(line);
     if (line.IsEmpty()) continue;
     ++nonEmpty;
-    if (prefix && line.GetLength() > wanted.GetLength()) line = line.Mid(0, wanted.GetLength());
+    // A longer language name is another language: after the name only the
+    // end of the line or a character that is not a letter may follow.
+    if (prefix && line.GetLength() > wanted.GetLength() && !Zent::iswalpha(line[wanted.GetLength()])) {
+      line = line.Mid(0, wanted.GetLength());
+    }
     if (line == wanted) return;
   }
   invalid();
@@ -103,7 +165,30 @@ bool CPortableMorphologicalDictionary::GetNextLexemeLine(CPortableLexemeLine& le
     line = TrimLine(line);
     if (!line.IsEmpty()) break;
   }
-  lexeme = ParsePortableLexemeLine(line);
+  lexeme = ParsePortableLexemeLine(line, m_masks);
+  return true;
+}
+
+bool CPortableMorphologicalDictionary::WriteLexeme(const CPortableForm& primary,
+                                                   const Zent::CArray<CPortableForm>& forms) {
+  ZENT_ASSERT(isWriting());
+  ensureWriting();
+  if (HasWordSeparator(primary.text)) {
+    ++m_skipped;
+    return false;
+  }
+  WriteLine(FormatPortableLexemeLine(primary, forms));
+  return true;
+}
+
+bool CPortableMorphologicalDictionary::WriteWord(const Zent::CUnicodeString& word) {
+  ZENT_ASSERT(isWriting());
+  ensureWriting();
+  if (HasWordSeparator(word)) {
+    ++m_skipped;
+    return false;
+  }
+  WriteLine(word);
   return true;
 }
 
