@@ -12,6 +12,9 @@
 #include "DictionaryBuilder.h"
 #include "DictionaryWriter.h"
 #include "ModelTestUtil.h"
+#include "TempFile.h"
+#include "TempFolder.h"
+#include "Throws.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -238,4 +241,40 @@ TEST(DictionaryBuilder, HomonymsMergedThroughTheModel) {
   EXPECT_EQ(12u, model.Block(SectionComplexLists).GetSize());
   ASSERT_TRUE(part.FindDictionaryWord(exact(u"dog"), result));
   EXPECT_EQ(1, result.GetStemCount());
+}
+
+// The zones are streamed to four temporary files of the private temporary
+// folder while the builder lives, and the part to a fifth while the file is
+// written; none stays, whether the build succeeds or fails.
+TEST(DictionaryBuilder, ZonesLiveInPrivateTemporaryFiles) {
+  ZentTest::TempFolder temp;
+  ZentTest::TempFolder target;
+  const Zent::CUnicodeString before = Zent::GetTemporaryFolder();
+  Zent::SetTemporaryFolder(temp.Wide(""));
+  auto files = [&] {
+    std::string list;
+    FILE* p = popen(("find " + temp.Path() + " -type f -perm 600 | wc -l").c_str(), "r");
+    char line[32] = {0};
+    if (p && fgets(line, sizeof line, p)) list = line;
+    if (p) pclose(p);
+    return std::atoi(list.c_str());
+  };
+  for (bool fails : {false, true}) {
+    {
+      CDictionaryBuilder builder;
+      EXPECT_EQ(files(), 4) << fails;
+      builder.AddStem(stemOf(u"ab", plain(5)));
+      builder.AddStem(stemOf(u"abc", plain(5)));
+      Zent::CPagedBitSet<> symbols;
+      const Zent::CUnicodeString path = fails ? target.Wide("missing/out.zme") : target.Wide("out.zme");
+      if (fails) {
+        EXPECT_ZENT_THROW(builder.WriteToFile(path, DT_Extension, 7, 3, 1033, symbols, 1), Zent::CException*);
+      } else {
+        builder.WriteToFile(path, DT_Extension, 7, 3, 1033, symbols, 1);
+      }
+    }
+    EXPECT_EQ(files(), 0) << fails;
+  }
+  Zent::SetTemporaryFolder(before);
+  EXPECT_EQ(Hex(ExamplePart()), Hex(target.Read("out.zme").substr(8532)));
 }

@@ -8,10 +8,18 @@
 
 namespace Zent {
 
+class CFile;
+
 // The library's temporary folder: "/tmp" made absolute until the "Temp"
 // setting names another.
 CUnicodeString GetTemporaryFolder();
 void SetTemporaryFolder(const CUnicodeString& folder);
+
+// The folder of the library's own temporary files: made inside the
+// temporary folder on first use with mode 0700, and made again when it is
+// gone, replaced or no longer private, or the temporary folder changed.
+// Raises ERR_CREATE_TEMP_FILE.
+CUnicodeString GetPrivateTemporaryFolder();
 
 // Creates a new empty file with a unique name in the folder ("tmp" for an
 // empty prefix) and returns its absolute path; raises ERR_CREATE_TEMP_FILE.
@@ -24,7 +32,11 @@ class CTempFile {
   ~CTempFile();
 
   static CUnicodeString CreateTempName(const CUnicodeString& folder, const CUnicodeString& prefix);
+  // In the private temporary folder.
   static CUnicodeString CreateTempName(const CUnicodeString& prefix);
+  // Creates a new file exclusively in the private temporary folder, opens it
+  // for reading and writing into file and registers it; returns its name.
+  static CUnicodeString CreateOpen(CFile& file, const CUnicodeString& prefix);
 
   const CUnicodeString& Name() const;
   bool HasName() const { return !m_name.IsEmpty(); }

@@ -1,14 +1,22 @@
 // The registry of temporary files and the library's temporary folder.
 #include "TempFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
 #include "Array.h"
 #include "Exception.h"
 #include "FileApi.h"
+#include "File.h"
 #include "FileSystem.h"
 #include "Library.h"
 #include "MemoryManager.h"
 #include "MessageNames.h"
 #include "Singletons.h"
+#include "ZentString.h"
 
 namespace Zent {
 
@@ -17,13 +25,25 @@ namespace {
 struct CTempRegistry {
   CUnicodeString folder;
   CArray<CUnicodeString>* names;  // null once terminated, made again on demand
-  CTempRegistry() : folder(MakeAbsolutePath(L"/tmp")), names(0) {}
+  // The private folder in use and the temporary folder it was made in; every
+  // private folder made, to remove at shutdown.
+  CUnicodeString privateFolder;
+  CUnicodeString privateParent;
+  CArray<CUnicodeString>* privateFolders;
+  CTempRegistry() : folder(MakeAbsolutePath(L"/tmp")), names(0), privateFolders(0) {}
   CArray<CUnicodeString>& list() {
     if (!names) {
       CMemoryManagerSwitcher toProcessHeap(0);
       names = new CArray<CUnicodeString>();
     }
     return *names;
+  }
+  CArray<CUnicodeString>& madeFolders() {
+    if (!privateFolders) {
+      CMemoryManagerSwitcher toProcessHeap(0);
+      privateFolders = new CArray<CUnicodeString>();
+    }
+    return *privateFolders;
   }
 };
 
@@ -60,7 +80,37 @@ void deleteRegistered(int index) {
   names.DeleteAt(index);
 }
 
+// A directory itself (not a link to one), ours, that no one else may enter.
+bool isPrivateFolder(const CUnicodeString& path) {
+  struct stat st;
+  return lstat(UnicodeToUtf8(path).GetText(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+// Under the lock. A shared temporary folder lets another user plant a file
+// or a link at a name we chose; inside this folder no one else can.
+CUnicodeString privateFolder() {
+  CTempRegistry& registry = tempRegistry();
+  if (!registry.privateFolder.IsEmpty() && IsSamePath(registry.privateParent, registry.folder) &&
+      isPrivateFolder(registry.privateFolder)) {
+    return registry.privateFolder;
+  }
+  CString pattern = UnicodeToUtf8(MakePath(registry.folder, L"zent-XXXXXX"));
+  std::vector<char> buffer(pattern.GetText(), pattern.GetText() + pattern.GetLength() + 1);
+  if (!mkdtemp(buffer.data())) RaiseCheckError(ERR_CREATE_TEMP_FILE, registry.folder);  // mode 0700
+  CMemoryManagerSwitcher toProcessHeap(0);
+  registry.privateFolder = MakeAbsolutePath(Utf8ToUnicode(buffer.data()));
+  registry.privateParent = registry.folder;
+  registry.madeFolders().Add(registry.privateFolder);
+  return registry.privateFolder;
+}
+
 }  // namespace
+
+CUnicodeString GetPrivateTemporaryFolder() {
+  CCriticalSectionLock lock(GetTemporaryFilesLock());
+  return privateFolder();
+}
 
 CUnicodeString GetTemporaryFolder() {
   CCriticalSectionLock lock(GetTemporaryFilesLock());
@@ -101,7 +151,22 @@ CUnicodeString CTempFile::CreateTempName(const CUnicodeString& folder, const CUn
 }
 
 CUnicodeString CTempFile::CreateTempName(const CUnicodeString& prefix) {
-  return CreateTempName(GetTemporaryFolder(), prefix);
+  return CreateTempName(GetPrivateTemporaryFolder(), prefix);
+}
+
+CUnicodeString CTempFile::CreateOpen(CFile& file, const CUnicodeString& prefix) {
+  ZENT_ASSERT(!file.IsOpen());
+  CCriticalSectionLock lock(GetTemporaryFilesLock());
+  // Made with O_CREAT | O_EXCL and mode 0600: never an existing file or link.
+  CUnicodeString name = CreateTempFileName(privateFolder(), prefix);
+  registerName(name);
+  try {
+    file.Open(name, CFile::OF_ReadWrite);  // inside the private folder the name is still ours
+  } catch (CException*) {
+    deleteRegistered(findRegistered(name));
+    throw;
+  }
+  return name;
 }
 
 const CUnicodeString& CTempFile::Name() const {
@@ -190,6 +255,14 @@ void TerminateTempFiles() {
   CMemoryManagerSwitcher toProcessHeap(0);
   delete registry.names;
   registry.names = 0;
+  if (registry.privateFolders) {
+    // Only empty folders go: a file kept for debugging keeps its folder.
+    for (int i = 0; i < registry.privateFolders->GetSize(); ++i)
+      rmdir(UnicodeToUtf8((*registry.privateFolders)[i]).GetText());
+    delete registry.privateFolders;
+    registry.privateFolders = 0;
+  }
+  registry.privateFolder.Empty();
 }
 
 }  // namespace Zent

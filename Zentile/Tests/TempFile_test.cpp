@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AssertionProbe.h"
+#include "File.h"
 #include "FileSystem.h"
 #include "ZentString.h"
 #include "TempFolder.h"
@@ -132,4 +133,66 @@ TEST(TempFile, TerminateDeletesEveryRegisteredFile) {
   Zent::DeleteAllTempFiles();
   EXPECT_FALSE(Zent::FileExists(again));
   Zent::SetTemporaryFolder(L"/tmp");
+}
+
+// The library's own temporary files live in a folder only this user can
+// enter, made again when it is gone or was swapped for a link; they are
+// created exclusively and handed back open.
+TEST(TempFile, PrivateFolderAndOpenFiles) {
+  TempFolder dir;
+  TempFolder elsewhere;
+  CUnicodeString folder = Zent::Utf8ToUnicode(dir.Path().c_str());
+  const CUnicodeString before = Zent::GetTemporaryFolder();
+  Zent::SetTemporaryFolder(folder);
+  auto parentOf = [](const CUnicodeString& path) {
+    std::wstring p(path);
+    return p.substr(0, p.rfind(L'/'));
+  };
+  auto modeOf = [](const CUnicodeString& path) {
+    struct stat st;
+    EXPECT_EQ(lstat(Zent::UnicodeToUtf8(path).GetText(), &st), 0);
+    return st.st_mode;
+  };
+  CUnicodeString privateFolder = Zent::GetPrivateTemporaryFolder();
+  EXPECT_EQ(parentOf(privateFolder), std::wstring(folder));
+  EXPECT_TRUE(S_ISDIR(modeOf(privateFolder)));
+  EXPECT_EQ(modeOf(privateFolder) & 0777, 0700u);
+  EXPECT_EQ(std::wstring(Zent::GetPrivateTemporaryFolder()), std::wstring(privateFolder));
+
+  Zent::CFile file;
+  CUnicodeString name = CTempFile::CreateOpen(file, L"zone");
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_TRUE(CTempFile::IsRegistered(name));
+  EXPECT_EQ(parentOf(name), std::wstring(privateFolder));
+  EXPECT_EQ(modeOf(name) & 0777, 0600u);
+  file.Write("abc", 3);
+  file.Seek(0, 0);
+  char back[3];
+  EXPECT_EQ(file.Read(back, 3), 3);
+  EXPECT_EQ(std::string(back, 3), "abc");
+  file.Close();
+  EXPECT_EQ(parentOf(CTempFile::CreateTempName(L"n")), std::wstring(privateFolder));
+  Zent::DeleteAllTempFiles();
+
+  // The folder swapped for a link to another user's place: a new one is made
+  // and nothing is written through the link.
+  std::string privatePath = Zent::UnicodeToUtf8(privateFolder).GetText();
+  ASSERT_EQ(rmdir(privatePath.c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.Path().c_str(), privatePath.c_str()), 0);
+  Zent::CFile second;
+  CUnicodeString secondName = CTempFile::CreateOpen(second, L"zone");
+  EXPECT_NE(parentOf(secondName), std::wstring(privateFolder));
+  EXPECT_EQ(system(("test -z \"$(ls -A " + elsewhere.Path() + ")\"").c_str()), 0);
+  second.Close();
+  unlink(privatePath.c_str());
+
+  // A folder open to others is not private either.
+  CUnicodeString third = Zent::GetPrivateTemporaryFolder();
+  ASSERT_EQ(chmod(Zent::UnicodeToUtf8(third).GetText(), 0777), 0);
+  EXPECT_NE(std::wstring(Zent::GetPrivateTemporaryFolder()), std::wstring(third));
+
+  // Shutdown removes the empty private folders.
+  Zent::TerminateTempFiles();
+  EXPECT_FALSE(Zent::DirectoryExists(third));
+  Zent::SetTemporaryFolder(before);
 }

@@ -5,9 +5,11 @@
 #include "Assert.h"
 #include "Exception.h"
 #include "File.h"
+#include "FileMapping.h"
 #include "Languages.h"
 #include "LanguageModel.h"
 #include "ModelStorage.h"
+#include "TempFile.h"
 
 namespace Morphology {
 
@@ -22,17 +24,122 @@ void put32(CZone& z, DWORD v) {
   put16(z, v & 0xFFFF);
   put16(z, v >> 16);
 }
-void putBytes(CZone& z, const BYTE* bytes, int n) {
-  for (int i = 0; i < n; ++i) z.Add(bytes[i]);
-}
+void putBytes(CZone& z, const BYTE* bytes, int n) { z.Write(bytes, static_cast<DWORD>(n)); }
 void pad(CZone& z, int multiple) {
   while (z.GetSize() % multiple) z.Add(0);
 }
-DWORD sizeOf(const CZone& z) { return static_cast<DWORD>(z.GetSize()); }
+DWORD sizeOf(const CZone& z) { return z.GetSize(); }
+
+// Mapped views are copied in pieces that an int count holds.
+void copyMapped(const Zent::CUnicodeString& path, DWORD size, Zent::CArchive& out) {
+  if (size == 0) return;  // an empty file cannot be mapped
+  Zent::CFileMapping mapping;
+  mapping.Open(path, 0);
+  const BYTE* data = mapping.OpenFullView();
+  for (DWORD done = 0; done < size;) {
+    DWORD n = size - done < 0x10000000u ? size - done : 0x10000000u;
+    out.Write(data + done, static_cast<int>(n));
+    done += n;
+  }
+  mapping.Close();
+}
 
 bool sameTail(const CNodeItem& a, const CNodeItem& b) { return std::memcmp(a.tail, b.tail, sizeof a.tail) == 0; }
 
+// Little-endian, whatever the host.
+void writeU16(BYTE* p, unsigned v) {
+  p[0] = static_cast<BYTE>(v);
+  p[1] = static_cast<BYTE>(v >> 8);
+}
+void writeU32(BYTE* p, DWORD v) {
+  writeU16(p, v & 0xFFFF);
+  writeU16(p + 2, v >> 16);
+}
+
+// The file's header with the directory entry of one kind (none for -1).
+void writeHeader(Zent::CArray<BYTE>& header, int kind, DWORD partSize, WORD modelId, DWORD revision,
+                 LANGID language, const Zent::CPagedBitSet<>& symbols, DWORD properties) {
+  header.SetSize(MorphoDictionaryHeaderSize);
+  BYTE* h = header.GetData();
+  std::memset(h, 0, MorphoDictionaryHeaderSize);
+  writeU32(h, MorphoDictionarySignature);
+  writeU32(h + 4, MorphoDictionaryVersion);
+  writeU16(h + 8, modelId);
+  writeU16(h + 10, language);
+  writeU32(h + 12, properties);
+  const Zent::CUnicodeSet& alphabet = LangInfo::GetAlphabet(language);
+  for (DWORD w = 0; w < 65536 / 32; ++w) {
+    DWORD bits = 0;
+    for (DWORD b = 0; b < 32; ++b) {
+      DWORD s = w * 32 + b;
+      if (symbols.Has(static_cast<int>(s)) || alphabet.Has(static_cast<wchar_t>(s))) bits |= 1u << b;
+    }
+    writeU32(h + MorphoDictionarySymbolSet + 4 * w, bits);
+  }
+  writeU32(h + MorphoDictionaryRevision, revision);
+  if (kind >= 0) {
+    writeU32(h + MorphoDictionaryDirectory + 8 * kind, MorphoDictionaryHeaderSize);
+    writeU32(h + MorphoDictionaryDirectory + 8 * kind + 4, partSize);
+  }
+}
+
 }  // namespace
+
+CZone::CZone() : m_archive(0), m_size(0) {
+  m_name = Zent::CTempFile::CreateOpen(m_file, L"zone");
+  m_archive = new Zent::CArchive(&m_file, Zent::CArchive::store, 4096);
+}
+
+CZone::~CZone() {
+  try {
+    close();
+  } catch (Zent::CException* e) {
+    e->Delete();  // never out of a destructor; the file goes all the same
+  }
+  try {
+    Zent::CTempFile::Delete(m_name);
+  } catch (Zent::CException* e) {
+    e->Delete();
+  }
+}
+
+void CZone::close() {
+  if (m_archive) {
+    Zent::CArchive* archive = m_archive;
+    m_archive = 0;
+    try {
+      archive->Close();
+    } catch (...) {
+      delete archive;
+      throw;
+    }
+    delete archive;
+  }
+  if (m_file.IsOpen()) m_file.Close();
+}
+
+void CZone::Write(const void* bytes, DWORD n) {
+  m_archive->Write(bytes, static_cast<int>(n));
+  m_size += n;
+}
+
+void CZone::AppendTo(Zent::CArchive& out) {
+  close();
+  copyMapped(m_name, m_size, out);
+}
+
+void CZone::AppendTo(CZone& out) {
+  AppendTo(*out.m_archive);
+  out.m_size += m_size;
+}
+
+void CZone::Finish(const void* start, int n) {
+  m_archive->Flush();
+  m_file.Seek(0, 0);
+  m_file.Write(start, n);
+  m_file.Seek(0, 2);
+  close();
+}
 
 int CNodeItem::TailLength() const {
   int n = 0;
@@ -571,48 +678,41 @@ void CDictionaryBuilder::WriteToFile(const Zent::CUnicodeString& path, int kind,
   flush();
   placeCurrentWord(0);
   if (buffer(0).GetItemCount() > 0) stats(0).Node(buffer(0).GetItemCount(), buffer(0).GetChildCount());
+  // The part, in a temporary file of its own: the zone directory's place,
+  // the root table, then the zones appended.
   CZone part;
   for (int i = 0; i < 16; ++i) part.Add(0);
   for (CZone& z : m_zones.zone) pad(z, 4);
-  for (int i = 0; i < m_pairs.GetSize(); ++i) {
-    put32(m_zones.zone[3], m_pairs[i].first);
-    put32(m_zones.zone[3], m_pairs[i].second);
-  }
   CNodeBuffer& root = buffer(0);
   if (root.GetItemCount() > 0) root.WriteRootNode(part);
   pad(part, 4);
   DWORD starts[4];
-  for (int z = 0; z < 4; ++z) {
+  for (int z = 0; z < 3; ++z) {
     starts[z] = sizeOf(part);
-    for (int i = 0; i < m_zones.zone[z].GetSize(); ++i) part.Add(m_zones.zone[z][i]);
+    m_zones.zone[z].AppendTo(part);
   }
-  for (int z = 0; z < 4; ++z) std::memcpy(part.GetData() + 4 * z, &starts[z], 4);
+  for (int i = 0; i < m_pairs.GetSize(); ++i) {
+    put32(m_zones.zone[3], m_pairs[i].first);
+    put32(m_zones.zone[3], m_pairs[i].second);
+  }
+  starts[3] = sizeOf(part);
+  m_zones.zone[3].AppendTo(part);
+  BYTE directory[16];
+  for (int z = 0; z < 4; ++z) writeU32(directory + 4 * z, starts[z]);
+  const DWORD partSize = sizeOf(part);
+  part.Finish(directory, 16);
 
-  CZone file;
-  put32(file, MorphoDictionarySignature);
-  put32(file, MorphoDictionaryVersion);
-  put16(file, modelId);
-  put16(file, language);
-  put32(file, properties);
-  const Zent::CUnicodeSet& alphabet = LangInfo::GetAlphabet(language);
-  for (DWORD w = 0; w < 65536 / 32; ++w) {
-    DWORD bits = 0;
-    for (DWORD b = 0; b < 32; ++b) {
-      DWORD s = w * 32 + b;
-      if (symbols.Has(static_cast<int>(s)) || alphabet.Has(static_cast<wchar_t>(s))) bits |= 1u << b;
-    }
-    put32(file, bits);
-  }
-  put32(file, revision);
-  for (int k = 0; k < DictionaryKindCount; ++k) {
-    put32(file, k == kind ? MorphoDictionaryHeaderSize : 0);
-    put32(file, k == kind ? sizeOf(part) : 0);
-  }
-  for (int i = 0; i < 256; ++i) file.Add(0);
-  for (int i = 0; i < part.GetSize(); ++i) file.Add(part[i]);
-  pad(file, 4);
   Zent::CFile out(path, Zent::CFile::OF_Create | Zent::CFile::OF_Write | Zent::CFile::OF_ShareExclusive);
-  out.Write(file.GetData(), file.GetSize());
+  Zent::CArchive archive(&out, Zent::CArchive::store, 4096);
+  Zent::CArray<BYTE> header;
+  writeHeader(header, -1, 0, modelId, revision, language, symbols, properties);
+  archive.Write(header.GetData(), header.GetSize());
+  part.AppendTo(archive);
+  for (DWORD size = MorphoDictionaryHeaderSize + partSize; size % 4; ++size) archive << static_cast<BYTE>(0);
+  archive.Close();
+  writeHeader(header, kind, partSize, modelId, revision, language, symbols, properties);
+  out.Seek(0, 0);
+  out.Write(header.GetData(), header.GetSize());
   out.Close();
   writeLog(kind);
 }

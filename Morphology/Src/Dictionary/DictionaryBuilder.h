@@ -4,6 +4,7 @@
 #ifndef MORPHOLOGY_DICTIONARYBUILDER_H
 #define MORPHOLOGY_DICTIONARYBUILDER_H
 
+#include "Archive.h"
 #include "Array.h"
 #include "File.h"
 #include "Map.h"
@@ -23,8 +24,35 @@ struct CNodeItem {
   int TailLength() const;
 };
 
-// Growable byte zones of the part being built.
-typedef Zent::CArray<BYTE> CZone;
+// A byte stream of the part being built: a temporary file of the private
+// temporary folder written through a 4,096-byte storing archive, so that a
+// large dictionary is never held in memory whole.
+class CZone {
+ public:
+  CZone();
+  // Closes and deletes the file.
+  ~CZone();
+  void Add(BYTE b) {
+    m_archive->Write(&b, 1);
+    ++m_size;
+  }
+  void Write(const void* bytes, DWORD n);
+  DWORD GetSize() const { return m_size; }
+  // Closes the stream and copies every byte to out (nothing when empty).
+  void AppendTo(CZone& out);
+  void AppendTo(Zent::CArchive& out);
+  // Flushes the stream, writes bytes over the start and closes the stream.
+  void Finish(const void* start, int n);
+
+ private:
+  CZone(const CZone&);
+  CZone& operator=(const CZone&);
+  void close();
+  Zent::CFile m_file;
+  Zent::CUnicodeString m_name;
+  Zent::CArchive* m_archive;
+  DWORD m_size;
+};
 
 struct CBuilderZones {
   CZone zone[4];  // zones 1 to 4

@@ -106,14 +106,16 @@ void CDictionaryTextFile::Close() {
   if (m_file.IsOpen()) m_file.Close();
   m_opened = false;
   if (m_readPath != m_path) {
-    Zent::TryRemoveFile(m_readPath);
+    Zent::CTempFile::Delete(m_readPath);
     m_readPath = m_path;
     m_prepared = false;
   }
 }
 
 void CDictionaryTextFile::convertToCopy() {
-  const Zent::CUnicodeString copy = Zent::CreateTempFileName(Zent::GetTemporaryFolder());
+  // In the private temporary folder: the user's words never pass through a
+  // name another user could have planted.
+  const Zent::CUnicodeString copy = Zent::CTempFile::CreateTempName(L"words");
   try {
     Zent::CFile source(m_path, Zent::CFile::OF_Read);
     Zent::CArchive in(&source, Zent::CArchive::load);
@@ -123,7 +125,7 @@ void CDictionaryTextFile::convertToCopy() {
     while (in.ReadLine(bytes)) out.WriteLine(bytes.ToUnicode(m_codePage));
     out.Close();
   } catch (...) {
-    Zent::TryRemoveFile(copy);
+    Zent::CTempFile::Delete(copy);
     throw;
   }
   m_readPath = copy;

@@ -139,10 +139,12 @@ TEST(UserWordList, TemporaryCopyGoesWithClose) {
   {
     CUserDictionaryTextFile file(folder.Wide("cp.txt"), Morphology::TFM_CodePage, Cyrillic);
     EXPECT_EQ(readAll(file).size(), 2u);
+    EXPECT_EQ(system(("test -n \"$(find " + temp.Path() + "/zent-* -type f)\"").c_str()), 0)
+        << "the copy is made in the private folder";
     file.Close();
   }
   Zent::SetTemporaryFolder(before);
-  EXPECT_EQ(system(("test -z \"$(ls -A " + temp.Path() + ")\"").c_str()), 0) << "copy left behind";
+  EXPECT_EQ(system(("test -z \"$(find " + temp.Path() + " -type f)\"").c_str()), 0) << "copy left behind";
 }
 
 TEST(UserWordList, WrongDirectionOrModeIsAnAssertion) {
