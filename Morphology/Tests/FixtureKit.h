@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <platform/log_capture.h>
+
 #include "MessageHandlers.h"
 #include "DictionaryWriter.h"
 #include "ModelWriter.h"
@@ -62,6 +64,18 @@ class RecordingMessageHandler : public Zent::CMessageHandler {
 
  private:
   Zent::CMessageHandlerSwitcher m_switcher;
+};
+
+// Records the log while it lives (nothing reaches standard error), to see
+// the line each failed assertion writes.
+class AssertionLog {
+ public:
+  // The lines that begin "Assertion false in function "<function>"".
+  int Count(const std::string& function) const;
+  std::vector<std::string> Lines() const;
+
+ private:
+  platform::LogCapture m_log;
 };
 
 // Empties the session's process-wide state when it goes: the folders found

@@ -3,7 +3,9 @@
 // themselves.
 #include <gtest/gtest.h>
 
+#include "Exception.h"
 #include "FixtureKit.h"
+#include "StemAttributes.h"
 #include "LanguageDictionaries.h"
 #include "ModelTestUtil.h"
 #include "MorphoLanguages.h"
@@ -93,4 +95,25 @@ TEST(FixtureKit, MultiPartDictionaryFromTheBuilderOpensInAProcessor) {
     EXPECT_EQ(c.found, part->FindDictionaryWord(variants, result)) << Narrow(Zent::CUnicodeString(
         std::wstring(word.begin(), word.end()).c_str()));
   }
+}
+
+// Each failed assertion leaves exactly one line in the recording log.
+TEST(FixtureKit, AssertionLogHoldsOneLineAnAssertion) {
+  AssertionLog log;
+  auto fail = [](int confidenceClass) {
+    try {
+      Morphology::GetConfidenceByClass(confidenceClass, false);
+    } catch (Zent::CException* e) {
+      const bool internal = dynamic_cast<Zent::CInternalError*>(e) != 0;
+      e->Delete();
+      return internal;
+    }
+    return false;
+  };
+  EXPECT_TRUE(fail(4));
+  EXPECT_EQ(log.Count("GetConfidenceByClass"), 1);
+  EXPECT_EQ(log.Count("Stem"), 0);
+  EXPECT_TRUE(fail(-1));
+  EXPECT_EQ(log.Count("GetConfidenceByClass"), 2);
+  EXPECT_EQ(log.Lines().size(), 2u);
 }

@@ -67,6 +67,19 @@ void MorphoFolder::WriteStandard(uint16_t language) const {
   Write(".zmd", DictionaryFile(MainDictionary(language, model.modelId)));
 }
 
+int AssertionLog::Count(const std::string& function) const {
+  const std::string start = "Assertion false in function \"" + function + "\"";
+  int n = 0;
+  for (const platform::LogRecord& r : m_log.records()) n += r.text.compare(0, start.size(), start) == 0;
+  return n;
+}
+
+std::vector<std::string> AssertionLog::Lines() const {
+  std::vector<std::string> lines;
+  for (const platform::LogRecord& r : m_log.records()) lines.push_back(r.text);
+  return lines;
+}
+
 int RecordingMessageHandler::ShowMessage(HWND, const wchar_t* text, const wchar_t*, UINT) {
   messages.push_back(text ? text : L"");
   return 1;  // OK

@@ -1,0 +1,67 @@
+// minimorph, the fixture kit's generator (for tests only, not a product):
+// a model (.zmm), a main dictionary (.zmd) and an extension dictionary (.zme)
+// with the frequency and confidence tables beside them, all from one small
+// text description. The model goes through the test model writer and the
+// dictionary parts through the system's own dictionary builder, spliced
+// into files by the part assembler; all three are checked against
+// hand-typed bytes, and MiniMorph_test checks the generated files the same
+// way.
+//
+// The description, one statement a line, "#" to the end of a line a comment:
+//   model ID LANGUAGE            model id and LANGID (7 1033 when not given),
+//                                before any header statement
+//   symbols TEXT                 the model's symbols
+//   category NAME VALUE...       value 0 "Undefined" comes first by itself;
+//                                the first two are the part of speech and
+//                                the grammatical type
+//   row POS CATEGORY...          the categories a part of speech's values
+//                                carry, placed from bit 10 on, each as wide
+//                                as its values need
+//   inflexion TEXT...            ids from 0 in order; "-" is the empty one
+//   aclass NAME VALUE...         the forms' grammar values (POS+Grammeme..);
+//                                the first is the primary form
+//   gclass NAME VALUE ACLASS INFLEXION...   the inflexions by text
+//   function NAME FORWARD | REVERSE         G-function programs in the test
+//                                assembler's notation (ModelWriter.h)
+//   rule NAME FUNCTION GCLASS
+//   paradigm NAME VALUE RULE...  the first rule builds the primary form
+//   question TEXT                a new-word question
+//   stem KIND TEXT GCLASS [confidence=C] [case=T] [mask=M]
+//                                KIND: frequent core1 core2 periphery mixed
+//                                extension; case 0 lower, 1 first capital,
+//                                2 all capitals, 3 mixed with the mask
+//   header FIELD=VALUE...        the .zmd header as written: signature
+//   extheader FIELD=VALUE...     version modelid language properties
+//                                revision; the .zme header likewise
+//   directory KIND OFFSET SIZE   a .zmd directory entry as written
+//   size N                       the .zmd cut or padded with zeros to N
+//   table SUFFIX LINE            a line of a table file beside the .zmd
+//                                (SUFFIX e.g. .stem.confidence.txt)
+// A main dictionary with stems also gets the inflexion parts 0 (reversed
+// texts) and 1 (texts), one stem per non-empty inflexion carrying its id.
+#ifndef MORPHOLOGY_TESTS_MINIMORPH_H
+#define MORPHOLOGY_TESTS_MINIMORPH_H
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace MorphTest {
+
+struct MiniMorphFiles {
+  std::string model;
+  std::string dictionary;
+  std::string extension;  // empty when the description has no extension stems
+  std::map<std::string, std::string> tables;  // suffix -> text
+};
+
+// Raises std::runtime_error naming the line of a bad statement.
+MiniMorphFiles MiniMorph(const std::string& description);
+// The description in a file.
+MiniMorphFiles MiniMorphFile(const std::string& path);
+// <folder>/<base>.zmm, .zmd, .zme (when there is one) and the tables.
+void WriteMiniMorph(const MiniMorphFiles& files, const std::string& folder, const std::string& base);
+
+}  // namespace MorphTest
+
+#endif

@@ -1,0 +1,192 @@
+// The kit's generator against what its description says, typed by hand
+// here: the model's inflexions and G-classes as the loader reads them, the
+// dictionary files' headers, every stem found again by the search, headers
+// with one defect each refused with their one error, and the tables read.
+#include "MiniMorph.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FixtureKit.h"
+#include "GParadigmModel.h"
+#include "LanguageDictionaries.h"
+#include "ModelTestUtil.h"
+#include "MorphoDictionary.h"
+#include "MorphoLanguages.h"
+#include "MorphoSession.h"
+#include "MorphologyMessages.h"
+
+using namespace Morphology;
+using namespace MorphTest;
+
+namespace {
+
+const std::string kToy = std::string(ZENT_TEST_SOURCE_DIR) + "/Tests/minimorph/toy-en.txt";
+
+uint32_t U32At(const std::string& bytes, size_t offset) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[offset + i]);
+  return v;
+}
+
+std::string Text(const WORD* text, int length) { return std::string(text, text + length); }
+
+class MiniMorphFiles_ : public ::testing::Test {
+ protected:
+  MiniMorphFiles_() : session(new CMorphoSession) { InitMorphoLanguages(); }
+  Zent::CPtr<ILanguageProcessor> Open(const MiniMorphFiles& files) {
+    WriteMiniMorph(files, folder.Path(), "toy");
+    return session->CreateLanguageProcessorForFiles(1033, folder.Wide("toy.zmm"), folder.Wide("toy.zmd"),
+                                                    files.extension.empty() ? Zent::CUnicodeString()
+                                                                            : folder.Wide("toy.zme"));
+  }
+  EngineStateGuard guard;
+  Zent::CPtr<IEngine> session;
+  ZentTest::TempFolder folder;
+};
+
+}  // namespace
+
+TEST(MiniMorph, ToyModelLoadsWithItsDeclaredClasses) {
+  const MiniMorphFiles files = MiniMorphFile(kToy);
+  std::unique_ptr<LoadedModel> loaded = LoadModel(files.model);
+  const CMorphologicalLanguageModel& model = loaded->model();
+  const char* inflexions[] = {"", "s", "es", "ed", "ing"};
+  for (DWORD id = 0; id < 5; ++id)
+    EXPECT_EQ(Text(model.GetInflexionText(id), model.GetInflexionLength(id)), inflexions[id]) << id;
+  // Noun 1, Verb 2, Invariable 3; a noun's number at bit 10, a verb's tense
+  // at bit 10 and number at bit 12.
+  struct GClass {
+    std::vector<uint32_t> inflexions;
+    uint32_t low, aClass;
+  } gClasses[] = {
+      {{0, 1}, 1, 0}, {{0, 2}, 1, 0}, {{0}, 1, 1}, {{2}, 1, 2}, {{0, 3, 4}, 0x402, 3}, {{0}, 3, 4},
+  };
+  for (DWORD g = 0; g < 6; ++g) {
+    const BYTE* record = model.GetGClass(g);
+    ASSERT_EQ(U32At(std::string(reinterpret_cast<const char*>(record), 4), 0), gClasses[g].inflexions.size()) << g;
+    const std::string head(reinterpret_cast<const char*>(record), 24 + 4 * gClasses[g].inflexions.size());
+    EXPECT_EQ(U32At(head, 8), gClasses[g].low) << g;
+    EXPECT_EQ(U32At(head, 16), gClasses[g].aClass) << g;
+    for (size_t i = 0; i < gClasses[g].inflexions.size(); ++i)
+      EXPECT_EQ(U32At(head, 24 + 4 * i), gClasses[g].inflexions[i]) << g << " " << i;
+  }
+  // The noun forms: singular 0x401, plural 0x801.
+  const std::string aClass(reinterpret_cast<const char*>(model.GetAClass(0)), 40);
+  EXPECT_EQ(U32At(aClass, 16), 0x401u);
+  EXPECT_EQ(U32At(aClass, 28), 0x801u);
+  EXPECT_EQ(model.GetGParadigmModel().FindGParadigm("Ny"), 2);
+}
+
+TEST(MiniMorph, DictionaryFilesHoldTheDeclaredParts) {
+  const MiniMorphFiles files = MiniMorphFile(kToy);
+  EXPECT_EQ(U32At(files.dictionary, 0), 422u);
+  EXPECT_EQ(U32At(files.dictionary, 4), 1u);
+  EXPECT_EQ(U32At(files.dictionary, 8), 7u | 1033u << 16);
+  EXPECT_GE(files.dictionary.size(), 8532u);
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(U32At(files.dictionary, 8212 + 8 * k) != 0, k != 7) << k;
+    EXPECT_EQ(U32At(files.extension, 8212 + 8 * k) != 0, k == 7) << k;
+  }
+  EXPECT_NE(U32At(files.extension, 8272), 0u);
+  EXPECT_EQ(U32At(files.dictionary, 8272), 0u);
+  // Writing twice gives the same bytes.
+  const MiniMorphFiles again = MiniMorphFile(kToy);
+  EXPECT_EQ(files.model, again.model);
+  EXPECT_EQ(files.dictionary, again.dictionary);
+  EXPECT_EQ(files.extension, again.extension);
+}
+
+TEST_F(MiniMorphFiles_, ProcessorFindsEveryDeclaredStem) {
+  Zent::CPtr<ILanguageProcessor> p = Open(MiniMorphFile(kToy));
+  const CLanguageDictionaries& processor = *static_cast<const CLanguageDictionaries*>(p.Get());
+  EXPECT_TRUE(processor.HasExtensionHeader());
+  for (int k = 0; k < 7; ++k) EXPECT_TRUE(processor.GetPart(k) != 0) << k;
+  struct Case {
+    int kind;
+    const wchar_t* word;
+    std::vector<DWORD> gClasses;
+  } cases[] = {
+      {DT_Core1, L"cat", {0}}, {DT_Core1, L"city", {2}}, {DT_Core1, L"citi", {3}}, {DT_Core1, L"can", {0, 4}},
+      {DT_Core1, L"walk", {4}}, {DT_Core2, L"the", {5}}, {DT_Periphery, L"zebra", {0}},
+      {DT_FrequentForms, L"was", {5}}, {DT_Mixed, L"ok", {5}}, {DT_Core1, L"dog", {}}, {DT_Core2, L"cat", {}},
+  };
+  for (const Case& c : cases) {
+    CSymbolVariants word;
+    ASSERT_TRUE(InitLowerCaseSymbolVariants(word, c.word, 1033, false));
+    CPrefixSearchResult found;
+    const bool any = processor.GetPart(c.kind)->FindDictionaryWord(word, found);
+    EXPECT_EQ(any, !c.gClasses.empty()) << Narrow(c.word);
+    if (!any) continue;
+    std::vector<DWORD> gClasses;
+    for (int i = 0; i < found.GetStemCount(); ++i) gClasses.push_back(found.GetStem(i).GetAttributes().gClass);
+    EXPECT_EQ(gClasses, c.gClasses) << Narrow(c.word);
+  }
+  CSymbolVariants zebra;
+  InitLowerCaseSymbolVariants(zebra, L"zebra", 1033, false);
+  CPrefixSearchResult found;
+  ASSERT_TRUE(processor.GetPart(DT_Periphery)->FindDictionaryWord(zebra, found));
+  EXPECT_EQ(found.GetStem(0).GetAttributes().confidenceClass, 2);
+  // The inflexion parts hold every non-empty inflexion by its id.
+  CSymbolVariants ing, gni;
+  InitLowerCaseSymbolVariants(ing, L"ing", 1033, false);
+  InitLowerCaseSymbolVariants(gni, L"gni", 1033, false);
+  ASSERT_TRUE(processor.GetPart(DT_DirectInflexions)->FindDictionaryWord(ing, found));
+  EXPECT_EQ(found.GetStem(0).GetAttributes().id0, 4u);
+  ASSERT_TRUE(processor.GetPart(DT_ReverseInflexions)->FindDictionaryWord(gni, found));
+  EXPECT_EQ(found.GetStem(0).GetAttributes().id0, 4u);
+  // The tables beside the dictionary.
+  EXPECT_EQ(processor.GetConfidenceScale(), 99);
+  int value = 0;
+  EXPECT_TRUE(processor.LookupStemConfidence(16, value));
+  EXPECT_EQ(value, 50);
+  EXPECT_TRUE(processor.LookupGClassConfidence(0, 1, value));
+  EXPECT_EQ(value, 40);
+}
+
+// One defect a header: exactly its one error, naming the dictionary.
+TEST_F(MiniMorphFiles_, HeaderDefectsGiveTheirOneError) {
+  const std::string base = "model 7 1033\ncategory PartOfSpeech Noun\ncategory GrammaticalType\n"
+                           "aclass A Noun\ninflexion -\ngclass N Noun A -\nstem core1 cat N\n";
+  struct Case {
+    const char* defect;
+    const Zent::CMessageName* error;
+  } cases[] = {
+      {"", 0},
+      {"size 8531", &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"header signature=421", &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"header version=2", &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"header language=1049", &ERR_MX_INVALID_DICTIONARY_FILE},
+      {"header modelid=8", &ERR_MX_MODEL_DICTIONARY_CONFLICT},
+      {"directory 3 8532 4096", &ERR_MX_INVALID_DICTIONARY_FILE},
+  };
+  for (const Case& c : cases) {
+    std::string parameter;
+    EXPECT_EQ(CheckErrorOf([&] { Open(MiniMorph(base + c.defect + "\n")); }, &parameter), c.error) << c.defect;
+    if (c.error) {
+      EXPECT_EQ(parameter, folder.File("toy.zmd")) << c.defect;
+    }
+  }
+}
+
+TEST(MiniMorph, BadStatementsNameTheirLine) {
+  const char* cases[] = {
+      "model x 1033",
+      "category PartOfSpeech Noun\ncategory T\ngclass N Verb - -",
+      "category PartOfSpeech Noun\ncategory T\naclass A Noun+Plural",
+      "stem core9 cat N",
+      "inflexion s\ngclass N Noun A es",
+      "function f cutstringbackwards \"y\"",
+      "frobnicate",
+  };
+  for (const char* description : cases) {
+    try {
+      MiniMorph(description);
+      ADD_FAILURE() << description;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("line ", 0), 0u) << e.what();
+    }
+  }
+}

@@ -1,0 +1,503 @@
+#include "MiniMorph.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "DictionaryBuilder.h"
+#include "DictionaryWriter.h"
+#include "ModelWriter.h"
+#include "TempFolder.h"
+
+namespace MorphTest {
+
+namespace {
+
+struct Failure : std::runtime_error {
+  explicit Failure(const std::string& what) : std::runtime_error(what) {}
+};
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::u16string wide(const std::string& text) {
+  // Descriptions are ASCII or UTF-8 of the BMP.
+  std::u16string out;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += c;
+      i += 1;
+    } else if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
+      out += static_cast<char16_t>((c & 0x1F) << 6 | (text[i + 1] & 0x3F));
+      i += 2;
+    } else if ((c & 0xF0) == 0xE0 && i + 2 < text.size()) {
+      out += static_cast<char16_t>((c & 0x0F) << 12 | (text[i + 1] & 0x3F) << 6 | (text[i + 2] & 0x3F));
+      i += 3;
+    } else {
+      throw Failure("not UTF-8 of the BMP: " + text);
+    }
+  }
+  return out;
+}
+
+uint32_t number(const std::string& text) {
+  size_t used = 0;
+  unsigned long v = 0;
+  try {
+    v = std::stoul(text, &used, 0);
+  } catch (...) {
+    used = 0;
+  }
+  if (used != text.size() || text.empty()) throw Failure("not a number: " + text);
+  return static_cast<uint32_t>(v);
+}
+
+struct Category {
+  std::string name;
+  std::vector<std::string> values;  // "Undefined" first
+  unsigned Bits() const {
+    unsigned bits = 0;
+    while ((1u << bits) < values.size()) ++bits;
+    return bits;
+  }
+  int Find(const std::string& value) const {
+    for (size_t i = 1; i < values.size(); ++i)
+      if (values[i] == value) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+struct Field {
+  unsigned mask, position;
+};
+
+struct Stem {
+  int kind;
+  std::u16string text;
+  uint32_t gClass;
+  int confidence, caseType;
+  uint32_t mask;
+};
+
+const char* const kKindNames[] = {"", "", "frequent", "core1", "core2", "periphery", "mixed", "extension"};
+
+class Generator {
+ public:
+  Generator() {
+    for (DictionaryFileLayout* layout : {&m_main, &m_extension}) {
+      layout->modelId = m_modelId;
+      layout->language = m_language;
+    }
+  }
+  MiniMorphFiles Run(const std::string& description) {
+    std::istringstream in(description);
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++lineNumber;
+      const size_t hash = line.find('#');
+      if (hash != std::string::npos) line.erase(hash);
+      try {
+        statement(line);
+      } catch (const Failure& f) {
+        throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + f.what());
+      }
+    }
+    MiniMorphFiles files;
+    files.model = model().Build();
+    files.dictionary = mainDictionary();
+    files.extension = extensionDictionary();
+    files.tables = m_tables;
+    return files;
+  }
+
+ private:
+  void statement(const std::string& line) {
+    std::vector<std::string> w = words(line);
+    if (w.empty()) return;
+    const std::string& what = w[0];
+    if (what == "model") {
+      need(w, 3);
+      m_modelId = static_cast<uint16_t>(number(w[1]));
+      m_language = static_cast<uint16_t>(number(w[2]));
+      for (DictionaryFileLayout* layout : {&m_main, &m_extension}) {
+        layout->modelId = m_modelId;
+        layout->language = m_language;
+      }
+    } else if (what == "symbols") {
+      need(w, 2);
+      for (char16_t c : wide(w[1])) m_symbols.push_back(c);
+    } else if (what == "category") {
+      need(w, 2);
+      Category c{w[1], {"Undefined"}};
+      c.values.insert(c.values.end(), w.begin() + 2, w.end());
+      m_categories.push_back(c);
+    } else if (what == "row") {
+      need(w, 2);
+      int pos = partOfSpeech(w[1]);
+      m_rows[pos] = std::vector<std::string>(w.begin() + 2, w.end());
+    } else if (what == "inflexion") {
+      for (size_t i = 1; i < w.size(); ++i) m_inflexions.push_back(w[i] == "-" ? u"" : wide(w[i]));
+    } else if (what == "aclass") {
+      need(w, 3);
+      std::vector<std::pair<uint32_t, uint32_t>> forms;
+      for (size_t i = 2; i < w.size(); ++i) forms.push_back({value(w[i]), 0});
+      m_aClasses.push_back(AClassRecord(1, 0, forms));
+      m_aClassNames.push_back(w[1]);
+    } else if (what == "gclass") {
+      need(w, 4);
+      std::vector<uint32_t> inflexions;
+      for (size_t i = 4; i < w.size(); ++i) inflexions.push_back(inflexion(w[i]));
+      m_gClasses.push_back(GClassRecord(inflexions, value(w[2]), index(m_aClassNames, w[3], "A-class")));
+      m_gClassNames.push_back(w[1]);
+    } else if (what == "function") {
+      need(w, 2);
+      std::string rest = line.substr(line.find(w[1]) + w[1].size());
+      size_t bar = rest.find('|');
+      if (bar == std::string::npos) throw Failure("function without \"|\" before its reverse program");
+      try {
+        m_forward.push_back(m_assembler.Function(rest.substr(0, bar)));
+        m_reverse.push_back(m_assembler.Function(rest.substr(bar + 1)));
+      } catch (const std::logic_error& e) {
+        throw Failure(std::string("G-function: ") + e.what());
+      }
+      m_functionNames.push_back(w[1]);
+    } else if (what == "rule") {
+      need(w, 4);
+      uint32_t function = index(m_functionNames, w[2], "function");
+      uint32_t gClass = index(m_gClassNames, w[3], "G-class");
+      m_rules += GRuleRecord(function, 0xFFFFFFFF, gClass);
+      m_ruleClasses.push_back(gClass);
+      m_ruleNames.push_back(w[1]);
+    } else if (what == "paradigm") {
+      need(w, 4);
+      std::vector<uint32_t> rules;
+      for (size_t i = 3; i < w.size(); ++i) rules.push_back(index(m_ruleNames, w[i], "rule"));
+      const uint32_t list = static_cast<uint32_t>(m_ruleLists.size());
+      m_ruleLists += CountedList(rules);
+      m_paradigms += GParadigmRecord(value(w[2]), 0x80000000u | list, 0xFFFFFFFF);
+      m_paradigmRules.push_back(rules);
+      m_paradigmNames.push_back(w[1]);
+    } else if (what == "question") {
+      need(w, 2);
+      std::string text = line.substr(line.find(w[1]));
+      text.erase(text.find_last_not_of(" \t\r") + 1);
+      m_questions.push_back(TextElement(wide(text)));
+    } else if (what == "stem") {
+      need(w, 4);
+      Stem s{kind(w[1]), wide(w[2]), index(m_gClassNames, w[3], "G-class"), 0, 0, 0};
+      for (size_t i = 4; i < w.size(); ++i) option(w[i], s);
+      m_stems.push_back(s);
+    } else if (what == "header" || what == "extheader") {
+      DictionaryFileLayout& layout = what == "header" ? m_main : m_extension;
+      for (size_t i = 1; i < w.size(); ++i) headerField(w[i], layout);
+    } else if (what == "directory") {
+      need(w, 4);
+      m_main.directoryPatches[static_cast<int>(number(w[1]))] = {number(w[2]), number(w[3])};
+    } else if (what == "size") {
+      need(w, 2);
+      m_size = static_cast<long>(number(w[1]));
+    } else if (what == "table") {
+      need(w, 3);
+      std::string text = line.substr(line.find(w[2], line.find(w[1]) + w[1].size()));
+      text.erase(text.find_last_not_of(" \t\r") + 1);
+      m_tables[w[1]] += text + "\n";
+    } else {
+      throw Failure("unknown statement " + what);
+    }
+  }
+
+  static void need(const std::vector<std::string>& w, size_t n) {
+    if (w.size() < n) throw Failure(w[0] + " needs " + std::to_string(n - 1) + " operands");
+  }
+
+  static uint32_t index(const std::vector<std::string>& names, const std::string& name, const char* what) {
+    auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end()) throw Failure(std::string("no ") + what + " " + name);
+    return static_cast<uint32_t>(at - names.begin());
+  }
+
+  int partOfSpeech(const std::string& name) const {
+    if (m_categories.empty()) throw Failure("no part-of-speech category yet");
+    int pos = m_categories[0].Find(name);
+    if (pos < 1 || pos > 31) throw Failure("no part of speech " + name);
+    return pos;
+  }
+
+  uint32_t inflexion(const std::string& text) const {
+    const std::u16string t = text == "-" ? u"" : wide(text);
+    auto at = std::find(m_inflexions.begin(), m_inflexions.end(), t);
+    if (at == m_inflexions.end()) throw Failure("no inflexion " + text);
+    return static_cast<uint32_t>(at - m_inflexions.begin());
+  }
+
+  // Where a part of speech's values keep a category: the row's categories
+  // one after the other from bit 10.
+  bool field(int pos, size_t category, Field& out) const {
+    auto row = m_rows.find(pos);
+    if (row == m_rows.end()) return false;
+    unsigned position = 10;
+    for (const std::string& name : row->second) {
+      size_t c = 2;
+      while (c < m_categories.size() && m_categories[c].name != name) ++c;
+      if (c == m_categories.size()) throw Failure("no category " + name);
+      if (c == category) {
+        out = {(1u << m_categories[c].Bits()) - 1, position};
+        return true;
+      }
+      position += m_categories[c].Bits();
+    }
+    return false;
+  }
+
+  // POS[+TYPE][+GRAMMEME...] as the low word; "-" is 0.
+  uint32_t value(const std::string& text) const {
+    if (text == "-") return 0;
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string p; std::getline(in, p, '+');) parts.push_back(p);
+    const int pos = partOfSpeech(parts[0]);
+    uint32_t low = static_cast<uint32_t>(pos);
+    for (size_t i = 1; i < parts.size(); ++i) {
+      if (m_categories.size() > 1 && m_categories[1].Find(parts[i]) > 0) {
+        low |= static_cast<uint32_t>(m_categories[1].Find(parts[i])) << 5;
+        continue;
+      }
+      bool found = false;
+      for (size_t c = 2; c < m_categories.size() && !found; ++c) {
+        int v = m_categories[c].Find(parts[i]);
+        Field f;
+        if (v > 0 && field(pos, c, f)) {
+          if (f.position + m_categories[c].Bits() > 32) throw Failure("a field beyond the low word");
+          low |= static_cast<uint32_t>(v) << f.position;
+          found = true;
+        }
+      }
+      if (!found) throw Failure("no grammeme " + parts[i] + " for " + parts[0]);
+    }
+    return low;
+  }
+
+  static int kind(const std::string& name) {
+    for (int k = 2; k < 8; ++k)
+      if (name == kKindNames[k]) return k;
+    throw Failure("no dictionary kind " + name);
+  }
+
+  static void option(const std::string& text, Stem& s) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) throw Failure("not an option: " + text);
+    const std::string name = text.substr(0, eq);
+    const uint32_t v = number(text.substr(eq + 1));
+    if (name == "confidence" && v < 4) s.confidence = static_cast<int>(v);
+    else if (name == "case" && v < 4) s.caseType = static_cast<int>(v);
+    else if (name == "mask") s.mask = v;
+    else throw Failure("bad option " + text);
+  }
+
+  static void headerField(const std::string& text, DictionaryFileLayout& layout) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) throw Failure("not a field: " + text);
+    const std::string name = text.substr(0, eq);
+    const uint32_t v = number(text.substr(eq + 1));
+    if (name == "signature") layout.signature = v;
+    else if (name == "version") layout.version = v;
+    else if (name == "modelid") layout.modelId = static_cast<uint16_t>(v);
+    else if (name == "language") layout.language = static_cast<uint16_t>(v);
+    else if (name == "properties") layout.properties = v;
+    else if (name == "revision") layout.revision = v;
+    else throw Failure("no header field " + name);
+  }
+
+  std::string masks() const {
+    const size_t n = m_categories.size();
+    const Descriptor none{0, 0}, pos{0x1F, 0}, type{0x1F, 5};
+    std::vector<Descriptor> d(n, none);  // row 0: nothing
+    auto addRow = [&](int p) {
+      const uint32_t at = static_cast<uint32_t>(d.size());
+      for (size_t c = 0; c < n; ++c) {
+        Field f;
+        if (c == 0) d.push_back(pos);
+        else if (c == 1) d.push_back(type);
+        else if (p > 0 && field(p, c, f)) d.push_back({f.mask, f.position});
+        else d.push_back(none);
+      }
+      return at;
+    };
+    std::vector<uint32_t> rows(1024, 0);
+    const uint32_t keyZero = addRow(0);
+    const size_t types = n > 1 ? m_categories[1].values.size() : 1;
+    for (size_t t = 0; t < types && t < 32; ++t) rows[t << 5] = keyZero;
+    for (size_t p = 1; p < m_categories[0].values.size() && p < 32; ++p) {
+      const uint32_t at = addRow(static_cast<int>(p));
+      for (size_t t = 0; t < types && t < 32; ++t) rows[p | t << 5] = at;
+    }
+    return MasksSection(rows, d);
+  }
+
+  ModelWriter model() const {
+    ModelWriter w;
+    w.modelId = m_modelId;
+    w.language = m_language;
+    w.symbols = m_symbols;
+    if (m_categories.size() < 2) throw Failure("the part of speech and the grammatical type are missing");
+    std::vector<CategoryLayout> categories;
+    for (const Category& c : m_categories) {
+      CategoryLayout layout{wide(c.name), {}, {}};
+      for (const std::string& v : c.values) layout.values.push_back(wide(v));
+      categories.push_back(layout);
+    }
+    w.sections[kCategories] = CategoriesSection(categories);
+    w.sections[kMasks] = masks();
+    std::vector<std::string> inflexions;
+    for (const std::u16string& t : m_inflexions) inflexions.push_back(TextElement(t));
+    w.sections[kInflexions] = Storage(inflexions);
+    w.sections[kAClasses] = Storage(m_aClasses);
+    w.sections[kGClasses] = Storage(m_gClasses);
+    w.sections[kGFunctions] = Storage(m_forward);
+    w.sections[kReverseGFunctions] = Storage(m_reverse);
+    w.sections[kStringGOperands] = m_assembler.StringsSection();
+    w.sections[kGOperandLists] = m_assembler.ListsSection();
+    w.sections[kNumberGOperands] = m_assembler.NumbersSection();
+    w.sections[kGRules] = Array(static_cast<uint32_t>(m_ruleNames.size()), m_rules);
+    w.sections[kGRuleLists] = Block(m_ruleLists);
+    w.sections[kGParadigms] = Array(static_cast<uint32_t>(m_paradigmNames.size()), m_paradigms);
+    std::vector<std::pair<std::string, int32_t>> ids;
+    for (size_t i = 0; i < m_paradigmNames.size(); ++i) ids.push_back({m_paradigmNames[i], static_cast<int32_t>(i)});
+    w.sections[kGParadigmIds] = IdentifierMap(ids);
+    // Each G-class's paradigms: those with a rule that builds it.
+    std::string lists;
+    std::vector<uint32_t> perClass;
+    for (uint32_t g = 0; g < m_gClassNames.size(); ++g) {
+      std::vector<uint32_t> paradigms;
+      for (uint32_t p = 0; p < m_paradigmRules.size(); ++p) {
+        for (uint32_t r : m_paradigmRules[p])
+          if (m_ruleClasses[r] == g && (paradigms.empty() || paradigms.back() != p)) paradigms.push_back(p);
+      }
+      perClass.push_back(paradigms.empty() ? 0xFFFFFFFFu : static_cast<uint32_t>(lists.size()));
+      if (!paradigms.empty()) lists += CountedList(paradigms);
+    }
+    w.sections[kGParadigmLists] = Block(lists);
+    w.sections[kGClassParadigms] = Array(static_cast<uint32_t>(perClass.size()), WordList(perClass));
+    w.sections[kNewWordQuestions] = Storage(m_questions);
+    return w;
+  }
+
+  static Morphology::CStem stemOf(const std::u16string& text, const Morphology::CStemAttributes& a) {
+    return Morphology::CStem(Morphology::CGString(reinterpret_cast<const WORD*>(text.data()),
+                                                  static_cast<int>(text.size())),
+                             a);
+  }
+
+  // A part written by the system's own builder, cut out of its file.
+  static std::string part(std::vector<Morphology::CStem> stems, int kind) {
+    std::stable_sort(stems.begin(), stems.end(), [](const Morphology::CStem& a, const Morphology::CStem& b) {
+      return Morphology::CDictionaryBuilder::Compare(a, b) < 0;
+    });
+    ZentTest::TempFolder folder;
+    Morphology::CDictionaryBuilder builder;
+    for (const Morphology::CStem& s : stems) builder.AddStem(s);
+    Zent::CPagedBitSet<> symbols;
+    builder.WriteToFile(folder.Wide("part.zmd"), kind, 0, 0, 1033, symbols, 0);
+    const std::string file = folder.Read("part.zmd");
+    auto u32 = [&file](size_t at) {
+      uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(file[at + i]);
+      return v;
+    };
+    return file.substr(u32(8212 + 8 * kind), u32(8212 + 8 * kind + 4));
+  }
+
+  std::map<int, std::vector<Morphology::CStem>> stemsByKind() const {
+    std::map<int, std::vector<Morphology::CStem>> byKind;
+    for (const Stem& s : m_stems) {
+      Morphology::CStemAttributes a;
+      a.gClass = s.gClass;
+      a.confidenceClass = static_cast<short>(s.confidence);
+      a.recordForm = static_cast<DWORD>(s.caseType);
+      a.triple[0] = s.mask;
+      byKind[s.kind].push_back(stemOf(s.text, a));
+    }
+    return byKind;
+  }
+
+  std::string mainDictionary() const {
+    DictionaryFileLayout layout = m_main;
+    layout.symbols = m_symbols;
+    std::map<int, std::vector<Morphology::CStem>> byKind = stemsByKind();
+    byKind.erase(Morphology::DT_Extension);
+    if (!byKind.empty()) {
+      for (uint32_t id = 0; id < m_inflexions.size(); ++id) {
+        if (m_inflexions[id].empty()) continue;
+        Morphology::CStemAttributes a;
+        a.id0 = id;
+        std::u16string reversed(m_inflexions[id].rbegin(), m_inflexions[id].rend());
+        byKind[Morphology::DT_DirectInflexions].push_back(stemOf(m_inflexions[id], a));
+        byKind[Morphology::DT_ReverseInflexions].push_back(stemOf(reversed, a));
+      }
+    }
+    for (auto& k : byKind) layout.parts[k.first] = part(k.second, k.first);
+    std::string file = DictionaryFile(layout);
+    if (m_size >= 0) file.resize(static_cast<size_t>(m_size), '\0');
+    return file;
+  }
+
+  std::string extensionDictionary() const {
+    std::map<int, std::vector<Morphology::CStem>> byKind = stemsByKind();
+    auto ext = byKind.find(Morphology::DT_Extension);
+    if (ext == byKind.end()) return std::string();
+    DictionaryFileLayout layout = m_extension;
+    layout.parts[Morphology::DT_Extension] = part(ext->second, Morphology::DT_Extension);
+    layout.symbols = m_symbols;
+    return DictionaryFile(layout);
+  }
+
+  uint16_t m_modelId = 7, m_language = 1033;
+  std::vector<uint16_t> m_symbols;
+  std::vector<Category> m_categories;
+  std::map<int, std::vector<std::string>> m_rows;
+  std::vector<std::u16string> m_inflexions;
+  std::vector<std::string> m_aClasses, m_aClassNames, m_gClasses, m_gClassNames;
+  GAssembler m_assembler;
+  std::vector<std::string> m_forward, m_reverse, m_functionNames;
+  std::string m_rules, m_ruleLists, m_paradigms;
+  std::vector<uint32_t> m_ruleClasses;
+  std::vector<std::string> m_ruleNames, m_paradigmNames;
+  std::vector<std::vector<uint32_t>> m_paradigmRules;
+  std::vector<std::string> m_questions;
+  std::vector<Stem> m_stems;
+  DictionaryFileLayout m_main, m_extension;
+  long m_size = -1;
+  std::map<std::string, std::string> m_tables;
+};
+
+}  // namespace
+
+MiniMorphFiles MiniMorph(const std::string& description) { return Generator().Run(description); }
+
+MiniMorphFiles MiniMorphFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return MiniMorph(text.str());
+}
+
+void WriteMiniMorph(const MiniMorphFiles& files, const std::string& folder, const std::string& base) {
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + folder + "/" + name);
+  };
+  write(base + ".zmm", files.model);
+  write(base + ".zmd", files.dictionary);
+  if (!files.extension.empty()) write(base + ".zme", files.extension);
+  for (const auto& t : files.tables) write(base + ".zmd" + t.first, t.second);
+}
+
+}  // namespace MorphTest
