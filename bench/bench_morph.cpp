@@ -1,19 +1,31 @@
 // The morphology model: loading a model of realistic size beside reading its
 // bytes, grammar-value operations beside plain 64-bit OR and AND, and
-// G-operators beside the same edits on a plain buffer.
+// G-operators beside the same edits on a plain buffer. The morphological
+// dictionary: exact and prefix searches and the build over a real word list
+// beside marisa-trie on the same words.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <marisa.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "DictionaryBuilder.h"
 #include "Exception.h"
+#include "FileMapping.h"
 #include "GOperators.h"
 #include "GParadigmApplication.h"
 #include "GParadigmModel.h"
 #include "LanguageModel.h"
 #include "ModelWriter.h"
+#include "MorphoDictionary.h"
 #include "TempFolder.h"
 #include "ZentString.h"
 
@@ -257,5 +269,153 @@ void BM_PlainEdit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainEdit);
+
+// The words of Debian's wamerican that a dictionary stem can hold (ASCII,
+// lower case, at most 40 symbols), sorted, each once; and every 97th of them
+// as the queries.
+struct WordList {
+  std::vector<std::string> words, queries;
+  WordList() {
+    std::ifstream list("/usr/share/dict/american-english");
+    for (std::string line; std::getline(list, line);) {
+      bool ok = !line.empty() && line.size() <= 40;
+      for (char& c : line) {
+        if (static_cast<unsigned char>(c) >= 0x80) ok = false;
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      }
+      if (ok) words.push_back(line);
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    for (size_t i = 0; i < words.size(); i += 97) queries.push_back(words[i]);
+    if (words.empty()) {
+      std::fprintf(stderr, "wamerican is not installed\n");
+      std::abort();
+    }
+  }
+};
+
+WordList& wordList() {
+  static WordList list;
+  return list;
+}
+
+CStem stemOf(const std::string& word) {
+  Zent::CArray<WORD> symbols;
+  for (char c : word) symbols.Add(static_cast<unsigned char>(c));
+  CStemAttributes a;
+  a.gClass = 1;
+  return CStem(CGString(symbols.GetData(), symbols.GetSize()), a);
+}
+
+void buildPart(const Zent::CUnicodeString& path) {
+  CDictionaryBuilder builder;
+  for (const std::string& w : wordList().words) builder.AddStem(stemOf(w));
+  Zent::CPagedBitSet<> symbols;
+  builder.WriteToFile(path, DT_Core1, 7, 0, 1033, symbols, 0);
+}
+
+// The part built once and opened; the queries as symbol variants.
+struct BuiltDictionary {
+  ZentTest::TempFolder folder;
+  Zent::CFileMapping mapping;
+  std::unique_ptr<CDictionaryPart> part;
+  std::vector<CSymbolVariants> queries;
+  marisa::Trie trie;
+  BuiltDictionary() {
+    buildPart(folder.Wide("words.zmd"));
+    mapping.Open(folder.Wide("words.zmd"), Zent::CFileMapping::ReadOnly);
+    LANGID language = 1033;
+    CMorphoDictionaryHeader header = CheckDictionaryHeader(mapping, language, 7);
+    part.reset(new CDictionaryPart(0, &mapping, header.partOffset[DT_Core1], header.partSize[DT_Core1], DT_Core1));
+    for (const std::string& q : wordList().queries) {
+      CSymbolVariants v;
+      v.SetSize(static_cast<int>(q.size()));
+      for (size_t i = 0; i < q.size(); ++i) v[static_cast<int>(i)].Add(static_cast<unsigned char>(q[i]));
+      queries.push_back(v);
+    }
+    marisa::Keyset keys;
+    for (const std::string& w : wordList().words) keys.push_back(w.c_str(), w.size());
+    trie.build(keys);
+  }
+};
+
+BuiltDictionary& built() {
+  static BuiltDictionary dictionary;
+  return dictionary;
+}
+
+void BM_DictionaryFindWord(benchmark::State& state) {
+  BuiltDictionary& d = built();
+  size_t i = 0;
+  for (auto _ : state) {
+    CPrefixSearchResult result;
+    benchmark::DoNotOptimize(d.part->FindDictionaryWord(d.queries[i], result));
+    if (++i == d.queries.size()) i = 0;
+  }
+}
+BENCHMARK(BM_DictionaryFindWord);
+
+// Anchor: marisa-trie's exact lookup of the same words.
+void BM_MarisaLookup(benchmark::State& state) {
+  BuiltDictionary& d = built();
+  const std::vector<std::string>& queries = wordList().queries;
+  marisa::Agent agent;
+  size_t i = 0;
+  for (auto _ : state) {
+    agent.set_query(queries[i].c_str(), queries[i].size());
+    benchmark::DoNotOptimize(d.trie.lookup(agent));
+    if (++i == queries.size()) i = 0;
+  }
+}
+BENCHMARK(BM_MarisaLookup);
+
+void BM_DictionaryFindPrefixes(benchmark::State& state) {
+  BuiltDictionary& d = built();
+  Zent::CArray<CPrefixSearchResult> results;
+  size_t i = 0;
+  for (auto _ : state) {
+    results.RemoveAll();
+    d.part->FindDictionaryPrefixes(d.queries[i], results);
+    benchmark::DoNotOptimize(results.GetSize());
+    if (++i == d.queries.size()) i = 0;
+  }
+}
+BENCHMARK(BM_DictionaryFindPrefixes);
+
+// Anchor: marisa-trie's common-prefix search of the same words.
+void BM_MarisaCommonPrefix(benchmark::State& state) {
+  BuiltDictionary& d = built();
+  const std::vector<std::string>& queries = wordList().queries;
+  marisa::Agent agent;
+  size_t i = 0;
+  for (auto _ : state) {
+    agent.set_query(queries[i].c_str(), queries[i].size());
+    int n = 0;
+    while (d.trie.common_prefix_search(agent)) ++n;
+    benchmark::DoNotOptimize(n);
+    if (++i == queries.size()) i = 0;
+  }
+}
+BENCHMARK(BM_MarisaCommonPrefix);
+
+void BM_DictionaryBuild(benchmark::State& state) {
+  ZentTest::TempFolder folder;
+  for (auto _ : state) buildPart(folder.Wide("build.zmd"));
+  state.counters["words"] = static_cast<double>(wordList().words.size());
+}
+BENCHMARK(BM_DictionaryBuild)->Unit(benchmark::kMillisecond);
+
+// Anchor: marisa-trie built from the same sorted words.
+void BM_MarisaBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    marisa::Keyset keys;
+    for (const std::string& w : wordList().words) keys.push_back(w.c_str(), w.size());
+    marisa::Trie trie;
+    trie.build(keys);
+    benchmark::DoNotOptimize(trie.size());
+  }
+}
+BENCHMARK(BM_MarisaBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <random>
 
 #include "AssertionProbe.h"
@@ -277,4 +281,59 @@ TEST(DictionaryBuilder, ZonesLiveInPrivateTemporaryFiles) {
   }
   Zent::SetTemporaryFolder(before);
   EXPECT_EQ(Hex(ExamplePart()), Hex(target.Read("out.zme").substr(8532)));
+}
+
+// A real word list (Debian's wamerican) with 2,000 random words over a, b
+// and c: every word is found, non-words are not, and the prefixes found are
+// exactly the listed words that begin the word, shortest first.
+TEST(DictionaryBuilder, WordListRoundTrip) {
+  std::ifstream list("/usr/share/dict/american-english");
+  if (!list) GTEST_SKIP() << "wamerican is not installed";
+  std::set<std::u16string> words;
+  for (std::string line; std::getline(list, line) && words.size() < 20000;) {
+    std::u16string w;
+    bool ascii = !line.empty() && line.size() <= 40;
+    for (unsigned char c : line) {
+      if (c >= 0x80) ascii = false;
+      w += static_cast<char16_t>(std::tolower(c));
+    }
+    if (ascii) words.insert(w);
+  }
+  std::mt19937 random(2000);
+  for (int i = 0; i < 2000; ++i) {
+    std::u16string w;
+    for (int n = 1 + random() % 40; n > 0; --n) w += static_cast<char16_t>(u'a' + random() % 3);
+    words.insert(w);
+  }
+  std::vector<CStem> sorted;
+  for (const std::u16string& w : words) sorted.push_back(stemOf(w, plain(1)));
+  std::sort(sorted.begin(), sorted.end(), [](const CStem& a, const CStem& b) { return CDictionaryBuilder::Compare(a, b) < 0; });
+  Reader r(build(sorted, DT_Core1), DT_Core1);
+  int checked = 0;
+  for (const std::u16string& w : words) {
+    CPrefixSearchResult found;
+    ASSERT_TRUE(r.part->FindDictionaryWord(exact(w), found)) << narrow(w);
+    if (++checked % 7) continue;  // the prefixes of every seventh word
+    std::vector<std::u16string> expected;
+    for (size_t n = 1; n <= w.size(); ++n)
+      if (words.count(w.substr(0, n))) expected.push_back(w.substr(0, n));
+    Zent::CArray<CPrefixSearchResult> prefixes;
+    r.part->FindDictionaryPrefixes(exact(w), prefixes);
+    std::vector<std::u16string> got;
+    for (int i = 0; i < prefixes.GetSize(); ++i) {
+      const CGString& t = prefixes[i].GetText();
+      got.push_back(std::u16string(reinterpret_cast<const char16_t*>(t.GetData()), t.GetLength()));
+    }
+    EXPECT_EQ(got, expected) << narrow(w);
+  }
+  int nonWords = 0;
+  for (int i = 0; nonWords < 5000 && i < 100000; ++i) {
+    std::u16string w = *std::next(words.begin(), random() % 1000);
+    w.insert(random() % (w.size() + 1), 1, static_cast<char16_t>(u'a' + random() % 26));
+    if (words.count(w)) continue;
+    ++nonWords;
+    CPrefixSearchResult found;
+    EXPECT_FALSE(r.part->FindDictionaryWord(exact(w), found)) << narrow(w);
+  }
+  EXPECT_EQ(nonWords, 5000);
 }
