@@ -354,7 +354,9 @@ void BM_DictionaryFindWord(benchmark::State& state) {
     if (++i == d.queries.size()) i = 0;
   }
 }
-BENCHMARK(BM_DictionaryFindWord);
+// With 8 threads the searches also meet at the lock that guards a part's
+// first mapping.
+BENCHMARK(BM_DictionaryFindWord)->Threads(1)->Threads(8);
 
 // Anchor: marisa-trie's exact lookup of the same words.
 void BM_MarisaLookup(benchmark::State& state) {
@@ -368,7 +370,7 @@ void BM_MarisaLookup(benchmark::State& state) {
     if (++i == queries.size()) i = 0;
   }
 }
-BENCHMARK(BM_MarisaLookup);
+BENCHMARK(BM_MarisaLookup)->Threads(1)->Threads(8);
 
 void BM_DictionaryFindPrefixes(benchmark::State& state) {
   BuiltDictionary& d = built();
