@@ -41,6 +41,12 @@ bool parseNumber(const Zent::CUnicodeString& text, int& value) {
   return true;
 }
 
+// The copy is registered while the file lives; after the library's shutdown
+// the registry has already deleted it.
+void removeCopy(const Zent::CUnicodeString& copy) {
+  if (Zent::CTempFile::IsRegistered(copy)) Zent::CTempFile::Delete(copy);
+}
+
 }  // namespace
 
 bool IsWordSeparator(wchar_t c) {
@@ -106,7 +112,7 @@ void CDictionaryTextFile::Close() {
   if (m_file.IsOpen()) m_file.Close();
   m_opened = false;
   if (m_readPath != m_path) {
-    Zent::CTempFile::Delete(m_readPath);
+    removeCopy(m_readPath);
     m_readPath = m_path;
     m_prepared = false;
   }
@@ -125,7 +131,7 @@ void CDictionaryTextFile::convertToCopy() {
     while (in.ReadLine(bytes)) out.WriteLine(bytes.ToUnicode(m_codePage));
     out.Close();
   } catch (...) {
-    Zent::CTempFile::Delete(copy);
+    removeCopy(copy);
     throw;
   }
   m_readPath = copy;
