@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Array.h"
@@ -80,6 +81,21 @@ void deleteRegistered(int index) {
   names.DeleteAt(index);
 }
 
+// Removes the private folders that are still empty when the process ends
+// or the library is unloaded, also where the library is never shut down.
+// Keeps its own copies of the paths: the registry may be gone by then.
+struct CPrivateFolderSweeper {
+  std::vector<std::string> folders;
+  ~CPrivateFolderSweeper() {
+    for (const std::string& folder : folders) rmdir(folder.c_str());
+  }
+};
+
+CPrivateFolderSweeper& folderSweeper() {
+  static CPrivateFolderSweeper sweeper;
+  return sweeper;
+}
+
 // A directory itself (not a link to one), ours, that no one else may enter.
 bool isPrivateFolder(const CUnicodeString& path) {
   struct stat st;
@@ -98,6 +114,7 @@ CUnicodeString privateFolder() {
   CString pattern = UnicodeToUtf8(MakePath(registry.folder, L"zent-XXXXXX"));
   std::vector<char> buffer(pattern.GetText(), pattern.GetText() + pattern.GetLength() + 1);
   if (!mkdtemp(buffer.data())) RaiseCheckError(ERR_CREATE_TEMP_FILE, registry.folder);  // mode 0700
+  folderSweeper().folders.push_back(buffer.data());
   CMemoryManagerSwitcher toProcessHeap(0);
   registry.privateFolder = MakeAbsolutePath(Utf8ToUnicode(buffer.data()));
   registry.privateParent = registry.folder;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "AssertionProbe.h"
@@ -195,4 +197,30 @@ TEST(TempFile, PrivateFolderAndOpenFiles) {
   Zent::TerminateTempFiles();
   EXPECT_FALSE(Zent::DirectoryExists(third));
   Zent::SetTemporaryFolder(before);
+}
+
+// A process that ends without shutting the library down leaves no empty
+// private folder behind.
+TEST(TempFile, PrivateFolderGoesWithTheProcess) {
+  TempFolder dir;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Zent::SetTemporaryFolder(Zent::Utf8ToUnicode(dir.Path().c_str()));
+    std::string made = Zent::UnicodeToUtf8(Zent::GetPrivateTemporaryFolder()).GetText();
+    ssize_t written = write(fds[1], made.c_str(), made.size());
+    std::exit(written == static_cast<ssize_t>(made.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  char buffer[512];
+  ssize_t n = read(fds[0], buffer, sizeof buffer);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  struct stat st;
+  EXPECT_NE(lstat(std::string(buffer, static_cast<size_t>(n)).c_str(), &st), 0) << "left behind";
 }
