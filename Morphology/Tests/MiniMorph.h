@@ -11,6 +11,8 @@
 //   model ID LANGUAGE            model id and LANGID (7 1033 when not given),
 //                                before any header statement
 //   symbols TEXT                 the model's symbols
+//   separators TEXT              compound separators
+//   prefixes TEXT                prefix symbols
 //   category NAME VALUE...       value 0 "Undefined" comes first by itself;
 //                                the first two are the part of speech and
 //                                the grammatical type

@@ -78,6 +78,10 @@ TEST(MiniMorph, ToyModelLoadsWithItsDeclaredClasses) {
   EXPECT_EQ(U32At(aClass, 16), 0x401u);
   EXPECT_EQ(U32At(aClass, 28), 0x801u);
   EXPECT_EQ(model.GetGParadigmModel().FindGParadigm("Ny"), 2);
+  EXPECT_EQ(model.GetCompoundSeparatorsCount(), 1);
+  EXPECT_TRUE(model.IsCompoundSeparator('-'));
+  const WORD quoted[] = {'\'', '"', 'a'};
+  EXPECT_EQ(model.GetPrefixSymbolsLength(quoted, 3), 2);
 }
 
 TEST(MiniMorph, DictionaryFilesHoldTheDeclaredParts) {

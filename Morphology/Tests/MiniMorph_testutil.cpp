@@ -132,6 +132,10 @@ class Generator {
     } else if (what == "symbols") {
       need(w, 2);
       for (char16_t c : wide(w[1])) m_symbols.push_back(c);
+    } else if (what == "separators" || what == "prefixes") {
+      need(w, 2);
+      std::vector<uint16_t>& symbols = what == "separators" ? m_separators : m_prefixes;
+      for (char16_t c : wide(w[1])) symbols.push_back(c);
     } else if (what == "category") {
       need(w, 2);
       Category c{w[1], {"Undefined"}};
@@ -385,6 +389,13 @@ class Generator {
     w.sections[kGParadigmLists] = Block(lists);
     w.sections[kGClassParadigms] = Array(static_cast<uint32_t>(perClass.size()), WordList(perClass));
     w.sections[kNewWordQuestions] = Storage(m_questions);
+    auto symbolArray = [](const std::vector<uint16_t>& symbols) {
+      Bytes b;
+      for (uint16_t c : symbols) b.u16(c);
+      return Array(static_cast<uint32_t>(symbols.size()), b.str());
+    };
+    if (!m_separators.empty()) w.sections[kSeparators] = symbolArray(m_separators);
+    if (!m_prefixes.empty()) w.sections[kPrefixes] = symbolArray(m_prefixes);
     return w;
   }
 
@@ -458,7 +469,7 @@ class Generator {
   }
 
   uint16_t m_modelId = 7, m_language = 1033;
-  std::vector<uint16_t> m_symbols;
+  std::vector<uint16_t> m_symbols, m_separators, m_prefixes;
   std::vector<Category> m_categories;
   std::map<int, std::vector<std::string>> m_rows;
   std::vector<std::u16string> m_inflexions;
