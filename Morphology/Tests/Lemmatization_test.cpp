@@ -43,6 +43,8 @@ TEST(Lemmatize, DictionaryWords) {
   lexicon.Part(DT_Core1).push_back({u"x", LG0, LPN});
   lexicon.Part(DT_Core1).push_back({u"berri", LG3, LPNY});
   lexicon.Part(DT_Periphery).push_back({u"berry", LG2, LPNY});
+  lexicon.Part(DT_Extension).push_back({u"gnu", LG0, LPN});
+  lexicon.Part(DT_Extension).push_back({u"cat", LG0, LPN});
   CLanguageDictionaries* p = lexicon.Load();
   struct Row {
     const wchar_t* word;
@@ -54,7 +56,11 @@ TEST(Lemmatize, DictionaryWords) {
       {L"WALKING", LF_CheckCase, {{L"walk", 0}}},
       {L"wALKED", LF_CheckCase, {}},
       {L"wALKED", 0, {{L"walk", 0}}},
-      {L"cats", 0, {{L"cat", 0}}},
+      // The extension comes last; a word in both dictionaries is found in both.
+      {L"cats", 0, {{L"cat", 0}, {L"cat", 1}}},
+      {L"cats", LF_NoExtensionDictionary, {{L"cat", 0}}},
+      {L"gnus", 0, {{L"gnu", 1}}},
+      {L"gnus", LF_NoExtensionDictionary, {}},
       // A capital stem takes a small ending; small letters do not fit it.
       {L"NATOs", LF_CheckCase, {{L"nato", 0}}},
       {L"natos", LF_CheckCase, {}},

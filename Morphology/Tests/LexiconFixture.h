@@ -42,7 +42,8 @@ ModelWriter LexiconModel(uint16_t language = 1033);
 
 // The default stems by part kind: core 3 {cat, walk, carry, carri, dog, fox,
 // nato (all capitals), box (L0)}, periphery 5 {zebra}, and the
-// reverse inflexions of part 0.
+// reverse inflexions of part 0. Stems of part 7 go into an extension
+// dictionary beside the main one.
 class Lexicon {
  public:
   explicit Lexicon(uint16_t language = 1033);

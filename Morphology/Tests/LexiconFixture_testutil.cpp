@@ -133,6 +133,8 @@ Morphology::CLanguageDictionaries* Lexicon::Load() {
   }
   layout.parts[Morphology::DT_ReverseInflexions] =
       BuildLexiconPart(inflexions, Morphology::DT_ReverseInflexions, m_language);
+  DictionaryFileLayout extension = layout;
+  extension.parts.clear();
   for (const auto& part : m_parts) {
     if (part.second.empty()) continue;
     std::vector<Morphology::CStem> stems;
@@ -145,12 +147,18 @@ Morphology::CLanguageDictionaries* Lexicon::Load() {
       stems.push_back(Morphology::CStem(
           Morphology::CGString(reinterpret_cast<const WORD*>(s.text.data()), static_cast<int>(s.text.size())), a));
     }
-    layout.parts[part.first] = BuildLexiconPart(stems, part.first, m_language);
+    // The extension's stems go into a file of their own beside the main one.
+    DictionaryFileLayout& file = part.first == Morphology::DT_Extension ? extension : layout;
+    file.parts[part.first] = BuildLexiconPart(stems, part.first, m_language);
   }
   m_files.Write(".zmd", DictionaryFile(layout));
-  m_processor = new Morphology::CLanguageDictionaries(m_files.Wide(".zmm"), m_files.Wide(".zmd"),
-                                                      Zent::CUnicodeString(), Morphology::AutomaticDictionaryType,
-                                                      false, m_language);
+  Zent::CUnicodeString extensionPath;
+  if (!extension.parts.empty()) {
+    m_files.Write(".zme", DictionaryFile(extension));
+    extensionPath = m_files.Wide(".zme");
+  }
+  m_processor = new Morphology::CLanguageDictionaries(m_files.Wide(".zmm"), m_files.Wide(".zmd"), extensionPath,
+                                                      Morphology::AutomaticDictionaryType, false, m_language);
   m_processor->load();
   return m_processor.Get();
 }
