@@ -160,28 +160,41 @@ void changeStringByteOrder(void* buffer, int byteLength, int unitSize) {
     }
 }
 
-int DecodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consumed) {
+namespace {
+
+// One loop for counting and one for writing, each without a test of out per
+// character; runs of ASCII and of two-byte forms (most Latin, Greek and
+// Cyrillic text) go round their own short loops.
+template <bool Write>
+int decodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consumed) {
   int length = 0;
   int at = 0;
   while (at < count) {
-    const unsigned int b = bytes[at];
+    unsigned int b = bytes[at];
     if (b < 0x80) {
-      if (out) out[length] = static_cast<wchar_t>(b);
-      ++length;
-      ++at;
+      do {
+        if (Write) out[length] = static_cast<wchar_t>(b);
+        ++length;
+        if (++at == count) break;
+        b = bytes[at];
+      } while (b < 0x80);
       continue;
     }
     // The two- and three-byte forms whose continuations may be any of
     // 80..BF, checked here; everything else through the table.
     if (b >= 0xC2 && b <= 0xDF && at + 1 < count && (bytes[at + 1] & 0xC0) == 0x80) {
-      if (out) out[length] = static_cast<wchar_t>((b & 0x1F) << 6 | (bytes[at + 1] & 0x3F));
-      ++length;
-      at += 2;
+      do {
+        if (Write) out[length] = static_cast<wchar_t>((b & 0x1F) << 6 | (bytes[at + 1] & 0x3F));
+        ++length;
+        at += 2;
+        if (at + 1 >= count) break;
+        b = bytes[at];
+      } while (b >= 0xC2 && b <= 0xDF && (bytes[at + 1] & 0xC0) == 0x80);
       continue;
     }
     if (b >= 0xE1 && b <= 0xEF && at + 2 < count && (bytes[at + 1] & 0xC0) == 0x80 &&
         (bytes[at + 2] & 0xC0) == 0x80) {
-      if (out)
+      if (Write)
         out[length] = static_cast<wchar_t>((b & 0x0F) << 12 | (bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F));
       ++length;
       at += 3;
@@ -190,12 +203,18 @@ int DecodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consume
     int n = count - at;
     unsigned int scalar;
     if (!convertUtf8ToScalarValue(bytes + at, n, scalar)) break;
-    if (out) out[length] = static_cast<wchar_t>(scalar);
+    if (Write) out[length] = static_cast<wchar_t>(scalar);
     ++length;
     at += n;
   }
   if (consumed) *consumed = at;
   return length;
+}
+
+}  // namespace
+
+int DecodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consumed) {
+  return out ? decodeUtf8<true>(bytes, count, out, consumed) : decodeUtf8<false>(bytes, count, 0, consumed);
 }
 
 int ConvertUtf8ToUnicode(const unsigned char* bytes, int count, CUnicodeString& output) {
