@@ -2,6 +2,7 @@
 // code-page registry.
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 
 #include "Assert.h"
 #include "MemoryManager.h"
@@ -32,18 +33,17 @@ int deliver(const Char* result, int length, Char* output, int outputSize) {
   return 0;
 }
 
+// Up to the first NUL within count (the library's scans, not a loop here).
 int byteExtent(const char* source, int count) {
-  int n = 0;
   if (count < 0) return static_cast<int>(std::strlen(source));
-  while (n < count && source[n] != 0) ++n;
-  return n;
+  const void* end = std::memchr(source, 0, static_cast<size_t>(count));
+  return end ? static_cast<int>(static_cast<const char*>(end) - source) : count;
 }
 
 int wideExtent(const wchar_t* source, int count) {
-  int n = 0;
   if (count < 0) return static_cast<int>(wcslen(source));
-  while (n < count && source[n] != 0) ++n;
-  return n;
+  const wchar_t* end = std::wmemchr(source, 0, static_cast<size_t>(count));
+  return end ? static_cast<int>(end - source) : count;
 }
 
 }  // namespace
