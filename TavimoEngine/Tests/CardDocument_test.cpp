@@ -4,6 +4,7 @@
 // an empty document, and the shared document that follows its group.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -248,6 +249,38 @@ TEST_F(CardDocuments, SharedDocumentFollowsItsGroup) {
   EXPECT_EQ(1, made->DictionaryCount()) << "a document of its own keeps its list";
   EXPECT_TRUE(made->Update());
   EXPECT_EQ(2, made->DictionaryCount());
+}
+
+// A callback that reads the shared document while the group change it
+// reports comes from that document's own fetch.
+class ReadingCallback : public RecordingDictionariesCallback {
+ public:
+  void OnDictionariesGroupChange(Zent::CPtr<IDictionariesGroup> group) override {
+    RecordingDictionariesCallback::OnDictionariesGroupChange(group);
+    ICardDocument* shared = GetEngineObject()->SharedCardDocument();
+    counts.push_back(shared->DictionaryCount());
+    articles.push_back(ws(shared->GetDslArticle()));
+  }
+  std::vector<int> counts;
+  std::vector<std::wstring> articles;
+};
+
+TEST_F(CardDocuments, AFetchReachedAgainFromItsOwnGroupChange) {
+  LoadCards({"D1", "D2"});
+  // The group's first opening finds D2's file gone: the group changes while
+  // the shared document is fetching its list.
+  std::filesystem::remove(InResources("c1/D2.tsd"));
+  ReadingCallback reading;
+  Collection().SetCallback(&reading);
+  ICardDocument* shared = GetEngineObject()->SharedCardDocument();
+  shared->SetParameters(request(L"cat"));
+  EXPECT_EQ(1, shared->DictionaryCount());
+  Collection().SetCallback(&callback);
+  ASSERT_FALSE(reading.counts.empty()) << "the group reported no change";
+  EXPECT_EQ(0, reading.counts[0]) << "the fetch under way answers what it has";
+  EXPECT_EQ(L"", reading.articles[0]);
+  EXPECT_EQ((std::vector<std::wstring>{L"D1"}), Names(*shared));
+  EXPECT_NE(L"", ws(shared->GetDslArticle()));
 }
 
 // The short translation of a word: the first word where the attribute
