@@ -3,6 +3,7 @@
 // word-form, suggestion and phrase services.
 #include <cwchar>
 
+#include "DictionaryIterator.h"
 #include "EngineMessages.h"
 #include "Exception.h"
 #include "GrammarValue.h"
@@ -232,9 +233,8 @@ Zent::CPtr<IEnumWordForms> CLanguageDictionaries::PreviewWordForms(const wchar_t
 void CLanguageDictionaries::AddLexemes(const CLexemeArray&) { notYetBuilt("AddLexemes"); }
 Zent::CPtr<IEnumWordForms> CLanguageDictionaries::EnumWordForms() { notYetBuilt("EnumWordForms"); }
 Zent::CPtr<IEnumWordForms> CLanguageDictionaries::EnumExtensionWordForms() {
-  // The dictionary iterator over the extension part (option 0x80).
   Zent::CMemoryManagerSwitcher heap(0);
-  notYetBuilt("EnumExtensionWordForms");
+  return Zent::CPtr<IEnumWordForms>(new CDictionaryIterator(this, ExtensionPartMask));
 }
 void CLanguageDictionaries::DeleteLexemes(IEnumWordForms*) { notYetBuilt("DeleteLexemes"); }
 void CLanguageDictionaries::DeleteLexemes(const CLexemeArray&) { notYetBuilt("DeleteLexemes"); }
