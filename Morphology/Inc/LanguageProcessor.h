@@ -6,8 +6,13 @@
 
 #include "Array.h"
 #include "Object.h"
+#include "UnicodeSet.h"
 #include "UnicodeString.h"
 #include "WinTypes.h"
+
+namespace Zent {
+class CTextStream;
+}
 
 namespace Morphology {
 
@@ -15,7 +20,6 @@ class IForm;
 class ILexeme;
 class IGrammarValue;
 class IEnumWordForms;
-class ITrigramReceiver;
 
 // Objects of the paradigm and state-machine services; their operations come
 // with those services.
@@ -23,9 +27,49 @@ class IParadigmBuilder : public virtual Zent::IObject {
  public:
   ~IParadigmBuilder() override {}
 };
+class IMachineState;
+
+// The receiver of a machine state's successors. A state is held for the
+// length of the call only; a receiver that keeps it takes a reference.
+class IMachineStateReceiver {
+ public:
+  virtual void AddState(IMachineState* state) = 0;
+  virtual ~IMachineStateReceiver() {}
+};
+
+// The alphabet of a machine: the first set is filled, the pages of the
+// other two are cleared.
+struct CMachineAlphabet {
+  Zent::CUnicodeSet sets[3];
+};
+
+class IMachineState : public virtual Zent::IObject {
+ public:
+  // symbols: the zero-terminated alternatives of one step.
+  virtual void Step(const wchar_t* symbols, DWORD machineId, IMachineStateReceiver* receiver) = 0;
+  virtual bool IsFinal(DWORD argument) = 0;
+  // The state's dictionary section, or a fixed token for an initial state.
+  virtual const void* GetSection() = 0;
+  virtual bool Merge(IMachineState* other) = 0;
+  virtual int Compare(IMachineState* other) = 0;
+  virtual void Dump(Zent::CTextStream& stream) = 0;
+  ~IMachineState() override {}
+};
+
 class IMachine : public virtual Zent::IObject {
  public:
+  virtual Zent::CPtr<IMachineState> CreateInitialState(IMachineState* chained) = 0;
+  virtual DWORD GetFlags() = 0;
+  virtual void GetAlphabet(CMachineAlphabet& alphabet) = 0;
   ~IMachine() override {}
+};
+
+// The receiver of generated letter trigrams: kind 0 initial, 1 inner,
+// 2 final; the trigram is three characters and a terminating 0.
+class ITrigramReceiver {
+ public:
+  virtual void AddTrigramm(int kind, const wchar_t* trigram) = 0;
+  virtual ~ITrigramReceiver() {}
 };
 struct CAnalysisResult;
 struct CDictionaryInfo;

@@ -43,6 +43,8 @@ class CUnicodeSet {
   // Pages allocated (present), for tests and diagnostics.
   int GetPageCount() const;
   bool IsPagePresent(int page) const { return m_pages[page] != 0; }
+  // The 32 words of a present page, null for an absent one.
+  const unsigned int* GetPage(int page) const { return m_pages[page]; }
 
  private:
   static unsigned int* allocPage();

@@ -1,0 +1,124 @@
+#include "SymbolSet.h"
+
+#include <cstring>
+
+#include "Alloc.h"
+#include "Singletons.h"
+#include "Sync.h"
+
+namespace Morphology {
+
+namespace {
+
+// Pages come from the character sets' page pool, like those of CUnicodeSet.
+unsigned int* allocPage() {
+  Zent::CCriticalSectionLock lock(Zent::GetCharacterSetLock());
+  unsigned int* p = static_cast<unsigned int*>(Zent::GetUnicodeSetBlockManager().Alloc(128));
+  std::memset(p, 0, 128);
+  return p;
+}
+
+void freePage(unsigned int* p) {
+  Zent::CCriticalSectionLock lock(Zent::GetCharacterSetLock());
+  Zent::GetUnicodeSetBlockManager().Free(p);
+}
+
+}  // namespace
+
+CSymbolSet::CSymbolSet(bool listForm) : m_count(0), m_listForm(listForm) {
+  std::memset(m_pages, 0, sizeof m_pages);
+}
+
+CSymbolSet::CSymbolSet(const CSymbolSet& other) : m_count(0), m_listForm(true) {
+  std::memset(m_pages, 0, sizeof m_pages);
+  *this = other;
+}
+
+CSymbolSet& CSymbolSet::operator=(const CSymbolSet& other) {
+  if (this == &other) return *this;
+  freePages();
+  for (int p = 0; p < PageCount; ++p) {
+    if (!other.m_pages[p]) continue;
+    m_pages[p] = allocPage();
+    std::memcpy(m_pages[p], other.m_pages[p], 128);
+  }
+  std::memcpy(m_list, other.m_list, sizeof m_list);
+  m_count = other.m_count;
+  m_listForm = other.m_listForm;
+  return *this;
+}
+
+CSymbolSet::~CSymbolSet() { freePages(); }
+
+void CSymbolSet::freePages() {
+  for (int p = 0; p < PageCount; ++p) {
+    if (m_pages[p]) freePage(m_pages[p]);
+    m_pages[p] = 0;
+  }
+}
+
+unsigned int* CSymbolSet::page(int index) {
+  if (!m_pages[index]) m_pages[index] = allocPage();
+  return m_pages[index];
+}
+
+void CSymbolSet::moveListToPages() {
+  for (int i = 0; i < m_count; ++i) {
+    WORD s = m_list[i];
+    page(s >> 10)[(s & 1023) >> 5] |= 1u << (s & 31);
+  }
+  m_count = 0;
+  m_listForm = false;
+}
+
+void CSymbolSet::Add(WORD symbol) {
+  if (Has(symbol)) return;
+  if (m_listForm) {
+    m_list[m_count++] = symbol;
+    if (m_count == ListCapacity) moveListToPages();
+    return;
+  }
+  page(symbol >> 10)[(symbol & 1023) >> 5] |= 1u << (symbol & 31);
+}
+
+bool CSymbolSet::Has(WORD symbol) const {
+  for (int i = 0; i < m_count; ++i) {
+    if (m_list[i] == symbol) return true;
+  }
+  const unsigned int* p = m_pages[symbol >> 10];
+  return p && (p[(symbol & 1023) >> 5] >> (symbol & 31) & 1) != 0;
+}
+
+void CSymbolSet::Join(const Zent::CUnicodeSet& set) {
+  for (int p = 0; p < PageCount; ++p) {
+    const unsigned int* other = set.GetPage(p);
+    if (!other) continue;
+    unsigned int* mine = page(p);
+    for (int w = 0; w < PageWords; ++w) mine[w] |= other[w];
+  }
+  moveListToPages();
+}
+
+bool CSymbolSet::Intersects(const CSymbolSet& a, const CSymbolSet& b) {
+  if (b.m_listForm) {
+    for (int i = 0; i < b.m_count; ++i) {
+      if (a.Has(b.m_list[i])) return true;
+    }
+    return false;
+  }
+  if (!a.m_listForm) {
+    for (int p = 0; p < PageCount; ++p) {
+      if (!a.m_pages[p] || !b.m_pages[p]) continue;
+      for (int w = 0; w < PageWords; ++w) {
+        if (a.m_pages[p][w] & b.m_pages[p][w]) return true;
+      }
+    }
+    return false;
+  }
+  for (int i = 0; i < a.m_count; ++i) {
+    if (b.Has(a.m_list[i])) return true;
+  }
+  return false;
+}
+
+}  // namespace Morphology

@@ -1,0 +1,46 @@
+// The alternatives of one input step of the dictionary machine: 16-bit
+// symbols kept in a short list while there are few of them, in pages of
+// 1,024 bits once there are many.
+#ifndef MORPHOLOGY_SYMBOLSET_H
+#define MORPHOLOGY_SYMBOLSET_H
+
+#include "UnicodeSet.h"
+#include "WinTypes.h"
+
+namespace Morphology {
+
+class CSymbolSet {
+ public:
+  enum { PageCount = 64, PageWords = 32, ListCapacity = 16 };
+
+  // listForm: the set starts with the short list.
+  explicit CSymbolSet(bool listForm = true);
+  CSymbolSet(const CSymbolSet& other);
+  CSymbolSet& operator=(const CSymbolSet& other);
+  ~CSymbolSet();
+
+  void Add(WORD symbol);
+  bool Has(WORD symbol) const;
+  // Every member of the character set joins; the list moves into the pages.
+  void Join(const Zent::CUnicodeSet& set);
+  static bool Intersects(const CSymbolSet& a, const CSymbolSet& b);
+
+  bool IsListForm() const { return m_listForm; }
+  int GetListCount() const { return m_count; }
+  WORD GetListSymbol(int index) const { return m_list[index]; }
+  bool IsPagePresent(int page) const { return m_pages[page] != 0; }
+
+ private:
+  void moveListToPages();
+  unsigned int* page(int index);
+  void freePages();
+
+  unsigned int* m_pages[PageCount];
+  WORD m_list[ListCapacity];
+  int m_count;
+  bool m_listForm;
+};
+
+}  // namespace Morphology
+
+#endif
