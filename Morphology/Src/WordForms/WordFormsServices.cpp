@@ -1,6 +1,7 @@
 #include "WordFormsServices.h"
 
 #include "MachineInterfaceImpl.h"
+#include "TrigrammGenerator.h"
 
 namespace Morphology {
 
@@ -8,6 +9,11 @@ namespace {
 
 Zent::CPtr<IMachine> createMachine(CLanguageDictionaries& processor, DWORD machineId, bool unknownSymbolMode) {
   return Zent::CPtr<IMachine>(new CMachineImpl(processor, machineId, unknownSymbolMode));
+}
+
+void generateTrigrams(CLanguageDictionaries& processor, ITrigramReceiver* receiver) {
+  CTrigrammGenerator generator(processor, receiver);
+  generator.Generate();
 }
 
 // Installed while the library loads, unless a caller installed its own.
@@ -20,7 +26,7 @@ struct CInstaller {
 }  // namespace
 
 const CWordServices& WordFormsServices() {
-  static const CWordServices services = {0, 0, 0, 0, createMachine, 0};
+  static const CWordServices services = {0, 0, 0, 0, createMachine, generateTrigrams};
   return services;
 }
 
