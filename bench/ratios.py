@@ -62,6 +62,10 @@ ROWS = [
      "sdcv -n, same entries", "real"),
     ("TranslateEditLine, 200 results, 4 x 100k headings", "BM_TranslateEditLine/200", "BM_Sdcv/real_time",
      "sdcv -n, same entries", "real"),
+    ("state machine, words of wamerican letter by letter", "BM_MachineWords", "BM_SetPrefixWalk",
+     "std::set prefix checks", "cpu"),
+    ("trigrams of wamerican's words", "BM_Trigrams", "BM_WordTrigramSet", "hash set of the words' trigrams",
+     "cpu"),
 ]
 
 
