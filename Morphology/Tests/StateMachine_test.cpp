@@ -343,3 +343,43 @@ TEST_F(StateMachineTest, AStateReleasedOnAnotherThreadGoesBackToItsOwn) {
   EXPECT_EQ(0, liveAfterRelease);
   EXPECT_EQ(0, totalAfterRelease);
 }
+
+namespace {
+
+// Releases one state of another thread for each successor it receives.
+struct ReleasingCollector : IMachineStateReceiver {
+  explicit ReleasingCollector(State* other) : other(other) {}
+  void AddState(IMachineState*) override { other->Release(); }
+  State* other;
+};
+
+}  // namespace
+
+TEST_F(StateMachineTest, ReceiversMayReleaseStatesOfOtherThreads) {
+  Zent::CPtr<IMachine> m = Machine();
+  const int n = 500;
+  std::vector<State> made[2];
+  std::promise<void> ready[2];
+  std::shared_future<void> go[2] = {ready[0].get_future().share(), ready[1].get_future().share()};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&, t] {
+      State initial = m->CreateInitialState(0);
+      for (int i = 0; i < n; ++i) made[t].push_back(StepOne(initial, L"c")[0]);
+      ready[t].set_value();
+      go[1 - t].wait();
+      // Both threads step at once, each releasing the other's states from
+      // inside its receiver.
+      for (int i = 0; i < n; ++i) {
+        ReleasingCollector release(&made[1 - t][i]);
+        initial->Step(L"d", Id, &release);
+      }
+      initial.Release();
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  // No thread waited for the other's set while it held its own.
+  for (int t = 0; t < 2; ++t) {
+    for (const State& s : made[t]) EXPECT_FALSE(s);
+  }
+}

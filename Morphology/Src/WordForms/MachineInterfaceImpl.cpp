@@ -14,17 +14,43 @@ namespace Morphology {
 
 namespace {
 
+// The arena of one thread's positions. Only its thread allocates from it;
+// another thread empties it when it releases that thread's last state, so
+// both go through the set's lock.
+class CLockedArena : public Zent::IMemoryManager {
+ public:
+  explicit CLockedArena(Zent::CCriticalSection& lock) : m_lock(lock), m_arena(65536) {}
+  void* Alloc(int size) override {
+    Zent::CCriticalSectionLock hold(m_lock);
+    return m_arena.Alloc(size);
+  }
+  void Free(void*) override {}
+  void FreeAll() {
+    Zent::CCriticalSectionLock hold(m_lock);
+    m_arena.FreeAll();
+  }
+  int GetTotalRequested() const {
+    Zent::CCriticalSectionLock hold(m_lock);
+    return m_arena.GetTotalRequested();
+  }
+
+ private:
+  Zent::CCriticalSection& m_lock;
+  Zent::CStackManager m_arena;
+};
+
 // The pool of states, the arena of their positions and the count of live
 // states. Natives run on whatever thread calls them, so every thread gets
 // its own three: its searches fill and empty its own arena as a single
 // thread's would. A state may still be released on another thread, so each
-// set has its lock, and a state's block records the set it came from.
+// set has its lock, held only for the pool, the count and the arena, never
+// while a receiver runs; a state's block records the set it came from.
 struct CMachineResources {
-  CMachineResources() : pool(StateBlockSize, 65536), arena(65536), live(0) {}
+  CMachineResources() : pool(StateBlockSize, 65536), arena(lock), live(0) {}
   enum { HeaderSize = 8, StateBlockSize = HeaderSize + sizeof(CMachineStateImpl) };
   Zent::CCriticalSection lock;
   Zent::CBlockManager pool;
-  Zent::CStackManager arena;
+  CLockedArena arena;
   long live;
 };
 
@@ -110,10 +136,7 @@ void* arenaAllocate(int size) {
 
 }  // namespace
 
-int GetMachineArenaTotal() {
-  Zent::CCriticalSectionLock lock(resources().lock);
-  return resources().arena.GetTotalRequested();
-}
+int GetMachineArenaTotal() { return resources().arena.GetTotalRequested(); }
 
 long GetLiveMachineStates() {
   Zent::CCriticalSectionLock lock(resources().lock);
@@ -140,7 +163,6 @@ CMachineImpl::CMachineImpl(CLanguageDictionaries& processor, DWORD machineId, bo
 CMachineImpl::~CMachineImpl() {}
 
 Zent::CPtr<IMachineState> CMachineImpl::CreateInitialState(IMachineState* chained) {
-  Zent::CCriticalSectionLock lock(resources().lock);
   Zent::CMemoryManagerSwitcher arena(&resources().arena);
   Zent::CPtr<CMachineStateImpl> state(new CMachineStateImpl(this, chained, 0));
   state->ComputeFlags();
@@ -217,7 +239,7 @@ void CMachineStateImpl::operator delete(void* pointer) {
   CMachineResources& r = *owner;
   Zent::CCriticalSectionLock lock(r.lock);
   r.pool.Free(block);
-  // The last state of all machines empties the arena and the pool.
+  // The set's last state empties its arena and pool.
   if (--r.live == 0) {
     r.arena.FreeAll();
     r.pool.Reset();
@@ -227,7 +249,6 @@ void CMachineStateImpl::operator delete(void* pointer) {
 CMachineStateImpl::CMachineStateImpl(CMachineImpl* machine, IMachineState* chained, const CDictionaryPart* section)
     : m_machine(machine), m_final(false), m_carry(false), m_chained(chained), m_section(section), m_positions(0),
       m_flags(0) {
-  Zent::CCriticalSectionLock lock(resources().lock);
   m_positions = new (arenaAllocate(static_cast<int>(sizeof(CDictionaryMachine))))
       CDictionaryMachine(&resources().arena);
 }
@@ -282,7 +303,6 @@ void CMachineStateImpl::addInitialStates(const CSymbolSet& input, IMachineStateR
 
 void CMachineStateImpl::Step(const wchar_t* input, DWORD machineId, IMachineStateReceiver* receiver) {
   CMachineResources& r = resources();
-  Zent::CCriticalSectionLock lock(r.lock);
   if (r.arena.GetTotalRequested() > MachineArenaCap) return;
   Zent::CMemoryManagerSwitcher arena(&r.arena);
   if (!input) input = L"";
