@@ -46,6 +46,22 @@ void forEachWord(const char* text, F f) {
 
 bool isLanguage(LANGID language, const char* name) { return LangInfo::GetId(name) == language; }
 
+// Every entry of a section, as the record of its leaf.
+template <class F>
+struct CEntryAction : CUnfilteredAction {
+  explicit CEntryAction(F f) : visit(f) {}
+  void operator()(const CDictionaryLeaf& leaf) {
+    visit(CPrefixSearchResult(&leaf.part, leaf.position, leaf.word, leaf.data, leaf.block));
+  }
+  F visit;
+};
+
+template <class F>
+void forEachEntry(const CDictionaryPart& part, const CMorphologicalLanguageModel* model, F visit) {
+  CEntryAction<F> action(visit);
+  CRecursiveDictionaryIterator<CEntryAction<F> >::Process(part, model, action);
+}
+
 }  // namespace
 
 // The symbol map.
@@ -334,13 +350,14 @@ void CTrigrammGenerator::report(const CTrigrammTable& table, int kind) {
 
 void CTrigrammGenerator::Generate() {
   buildInflexionsPrefixes();
+  const CMorphologicalLanguageModel* model = m_processor.GetModel();
   if (const CDictionaryPart* inflexions = m_processor.GetPart(DT_DirectInflexions)) {
-    WalkDictionaryPart(inflexions, [&](const CPrefixSearchResult& entry) { addInflexion(entry, inflexions); });
+    forEachEntry(*inflexions, model, [&](const CPrefixSearchResult& entry) { addInflexion(entry, inflexions); });
   }
   const DictionaryKind stemSections[] = {DT_Core1, DT_Core2, DT_Periphery};
   for (DictionaryKind kind : stemSections) {
     const CDictionaryPart* part = m_processor.GetPart(kind);
-    if (part) WalkDictionaryPart(part, [&](const CPrefixSearchResult& entry) { addStemEntry(entry, part); });
+    if (part) forEachEntry(*part, model, [&](const CPrefixSearchResult& entry) { addStemEntry(entry, part); });
   }
   int count = m_map.GetCount();
   if (m_hasHyphen) {
