@@ -71,7 +71,14 @@ class ITrigramReceiver {
   virtual void AddTrigramm(int kind, const wchar_t* trigram) = 0;
   virtual ~ITrigramReceiver() {}
 };
-struct CAnalysisResult;
+
+// What the analysis of one word says: 0 a form fits the word as written,
+// 2 forms were found but none fits its letter case, 3 none (or too long).
+struct CAnalysisResult {
+  DWORD Status;
+  DWORD Properties;
+  int Bonus;
+};
 struct CDictionaryInfo;
 struct CCompoundPartPair;
 

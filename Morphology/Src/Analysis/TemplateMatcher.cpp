@@ -104,6 +104,8 @@ struct CInflexionOrder {
   }
 };
 
+}  // namespace
+
 bool shareLetters(const Zent::CUnicodeSet& a, const Zent::CUnicodeSet& b) {
   for (int page = 0; page < 64; ++page) {
     if (!a.IsPagePresent(page) || !b.IsPagePresent(page)) continue;
@@ -112,8 +114,6 @@ bool shareLetters(const Zent::CUnicodeSet& a, const Zent::CUnicodeSet& b) {
   }
   return false;
 }
-
-}  // namespace
 
 // The template.
 

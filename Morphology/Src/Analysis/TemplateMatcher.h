@@ -16,6 +16,9 @@
 
 namespace Morphology {
 
+// Whether the two sets have a character in common.
+bool shareLetters(const Zent::CUnicodeSet& a, const Zent::CUnicodeSet& b);
+
 struct CSymbolMask {
   DWORD symbol;  // the lower-cased 16-bit dictionary character
   DWORD alignment;

@@ -9,6 +9,7 @@
 #include "GrammarValue.h"
 #include "LanguageDictionaries.h"
 #include "MemoryManager.h"
+#include "WordAnalysis.h"
 #include "WordServices.h"
 
 namespace Morphology {
@@ -209,11 +210,16 @@ void CLanguageDictionaries::GenerateTrigrams(ITrigramReceiver* receiver) {
   if (services && services->generateTrigrams) services->generateTrigrams(*this, receiver);
 }
 
+void CLanguageDictionaries::AnalyseWord(const wchar_t* word, CAnalysisResult& result) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  ZENT_ASSERT(word != 0);
+  AnalyseWordOf(*this, word, result, false, false);
+}
+
 // Operations of the analysis, editing and file services: each is the
 // named seam its own part of the engine fills.
 
 void CLanguageDictionaries::GetDictionaryInfo(CDictionaryInfo&) { notYetBuilt("GetDictionaryInfo"); }
-void CLanguageDictionaries::AnalyseWord(const wchar_t*, CAnalysisResult&) { notYetBuilt("AnalyseWord"); }
 void CLanguageDictionaries::GetWordForms(const wchar_t*, DWORD, CFormArray&) { notYetBuilt("GetWordForms"); }
 void CLanguageDictionaries::GuessWordForms(const wchar_t*, DWORD, CFormArray&) { notYetBuilt("GuessWordForms"); }
 void CLanguageDictionaries::Lemmatize(const wchar_t*, DWORD, CLexemeArray&) { notYetBuilt("Lemmatize"); }
