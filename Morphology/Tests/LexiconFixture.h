@@ -17,6 +17,7 @@
 #ifndef MORPHOLOGY_TESTS_LEXICONFIXTURE_H
 #define MORPHOLOGY_TESTS_LEXICONFIXTURE_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ class Lexicon {
   // Writes model and dictionary and loads a processor over them.
   Morphology::CLanguageDictionaries* Load();
   Morphology::CLanguageDictionaries* Get() const { return m_processor.Get(); }
+  // Changes the model before Load writes it.
+  std::function<void(ModelWriter&)> editModel;
 
  private:
   EngineStateGuard m_guard;

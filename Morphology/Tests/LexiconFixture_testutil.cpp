@@ -115,6 +115,7 @@ Lexicon::Lexicon(uint16_t language) : m_language(language) {
 Morphology::CLanguageDictionaries* Lexicon::Load() {
   Morphology::InitMorphoLanguages();
   ModelWriter model = LexiconModel(m_language);
+  if (editModel) editModel(model);
   m_files.Write(".zmm", model.Build());
   DictionaryFileLayout layout;
   layout.language = m_language;

@@ -1,0 +1,238 @@
+// Word analysis over the toy lexicon: the status of a written word, the
+// ranking of forms, the order of the parts and analysers, the prefix search.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AssertionProbe.h"
+#include "FormsFixture.h"
+#include "LexiconFixture.h"
+#include "WordAnalysis.h"
+
+using namespace Morphology;
+using namespace MorphTest;
+
+namespace {
+
+std::vector<std::wstring> Bodies(CInternalFormArray& forms) {
+  std::vector<std::wstring> bodies;
+  for (int i = 0; i < forms.GetSize(); ++i) bodies.push_back(forms[i]->GetBody().GetText());
+  return bodies;
+}
+
+std::vector<std::wstring> Analysed(CLanguageDictionaries* p, const wchar_t* word, DWORD flags) {
+  CAnalysisWord w(p, word);
+  CInternalFormArray forms;
+  CDictionaryFormMorphoAnalyser(w, forms, flags).Analyse();
+  return Bodies(forms);
+}
+
+// A form that only has properties and a bonus.
+class FakeForm : public CInternalForm {
+ public:
+  FakeForm(DWORD properties, int bonus)
+      : CInternalForm(FormKindNumber, 0, 1033, 0), m_properties(properties), m_bonus(bonus) {}
+  Zent::CPtr<ILexeme> GetLexeme() override { return Zent::CPtr<ILexeme>(); }
+  DWORD GetProperties() override { return m_properties; }
+  Zent::CPtr<CInternalForm> Clone() override { return Zent::CPtr<CInternalForm>(new FakeForm(m_properties, m_bonus)); }
+  int GetBonus() override { return m_bonus; }
+  void InitializeCaseInfo() override {}
+
+ private:
+  DWORD m_properties;
+  int m_bonus;
+};
+
+int g_compoundCalls = 0;
+DWORD g_compoundFlags = 0;
+void CompoundSpy(const CAnalysisWord&, DWORD flags, CInternalFormArray&) {
+  ++g_compoundCalls;
+  g_compoundFlags = flags;
+}
+
+struct CompoundSpyGuard {
+  CompoundSpyGuard() : before(SetCompoundAnalysisFunction(&CompoundSpy)) { g_compoundCalls = 0; }
+  ~CompoundSpyGuard() { SetCompoundAnalysisFunction(before); }
+  CCompoundAnalysisFunction before;
+};
+
+}  // namespace
+
+TEST(Analyse, Status) {
+  Lexicon lexicon;
+  CLanguageDictionaries* p = lexicon.Load();
+  std::wstring long80(80, L'q'), long81(81, L'q');
+  struct Row {
+    std::wstring word;
+    DWORD status;
+    int bonus;  // -2: any
+  } rows[] = {
+      {L"cats", 0, -2},
+      {L"Cats", 0, -2},
+      {L"CATS", 0, -2},
+      // Found, but small letters do not fit a word written this way.
+      {L"cAts", 2, -2},
+      {L"qqqs", 3, -1},
+      {long80, 3, -1},
+      {long81, 3, 12345},
+      // Nothing knows them: numbers and Roman numerals.
+      {L"XIV", 0, 50},
+      {L"xiv", 0, 50},
+      {L"Xiv", 3, -1},
+      {L"IIII", 3, -1},
+      {L"2024", 0, 50},
+  };
+  for (const Row& row : rows) {
+    CAnalysisResult result = {99, 99, 12345};
+    p->AnalyseWord(row.word.c_str(), result);
+    EXPECT_EQ(row.status, result.Status) << std::string(row.word.begin(), row.word.end());
+    if (row.status == 3) EXPECT_EQ(0u, result.Properties);
+    if (row.bonus != -2) EXPECT_EQ(row.bonus, result.Bonus) << std::string(row.word.begin(), row.word.end());
+  }
+  // Status 2 reports the best of all forms found: the same as the word fits.
+  CAnalysisResult fits = {}, misfits = {};
+  p->AnalyseWord(L"cats", fits);
+  p->AnalyseWord(L"cAts", misfits);
+  EXPECT_EQ(fits.Properties, misfits.Properties);
+  EXPECT_EQ(fits.Bonus, misfits.Bonus);
+  // A number form says what it is.
+  CAnalysisResult number = {};
+  p->AnalyseWord(L"2024", number);
+  EXPECT_TRUE(number.Properties & FormPropertyNumber);
+}
+
+TEST(Analyse, Ranking) {
+  struct Row {
+    std::vector<std::pair<DWORD, int>> forms;
+    DWORD properties;
+    int bonus;
+  } rows[] = {
+      {{{0x1, 10}, {0x0, 5}}, 0x0, 5},
+      {{{0x0, 5}, {0x0, 9}}, 0x0, 9},
+      {{{0x0, 9}, {0x0, 5}}, 0x0, 9},
+      // 0x200 is not ranked: the larger bonus wins.
+      {{{0x200, 1}, {0x0, 0}}, 0x200, 1},
+      // The smaller ranked value wins whatever the bonus.
+      {{{0x40, 100}, {0x2, -7}, {0x100, 50}}, 0x2, -7},
+      {{{0x3, 1}}, 0x3, 1},
+  };
+  for (const Row& row : rows) {
+    CInternalFormArray forms;
+    for (auto& f : row.forms) forms.Add(Zent::CPtr<CInternalForm>(new FakeForm(f.first, f.second)));
+    int bonus = 777;
+    EXPECT_EQ(row.properties, getBestFormProperties(forms, bonus));
+    EXPECT_EQ(row.bonus, bonus);
+  }
+  CInternalFormArray none;
+  int bonus = 777;
+  EXPECT_EQ(0u, getBestFormProperties(none, bonus));
+  EXPECT_EQ(777, bonus);
+}
+
+TEST(Analyse, Order) {
+  Lexicon lexicon;
+  lexicon.Part(DT_Core2).push_back({u"cat", LG0, LPN});
+  lexicon.Part(DT_Periphery).push_back({u"box", LG0, LPN, 1});
+  CLanguageDictionaries* p = lexicon.Load();
+  // Part by part: the core part's stem, then the second core part's.
+  EXPECT_EQ(2u, Analysed(p, L"cats", 0).size());
+  // A lower-case stem in the first part stops the search there.
+  EXPECT_EQ(1u, Analysed(p, L"cats", AF_StopAtFirst).size());
+  // A one-character word is a bare stem only.
+  EXPECT_TRUE(Analysed(p, L"s", 0).empty());
+  // Exact symbols find the same stems.
+  EXPECT_EQ(Analysed(p, L"cats", 0), Analysed(p, L"cats", AF_ExactSymbols));
+}
+
+TEST(Analyse, OrderAfterACapitalStem) {
+  Lexicon lexicon;
+  // The first part's stem is written with a capital: the search goes on.
+  lexicon.Part(DT_Core1) = {{u"cat", LG0, LPN, 1}};
+  lexicon.Part(DT_Core2).push_back({u"cat", LG0, LPN});
+  CLanguageDictionaries* p = lexicon.Load();
+  EXPECT_EQ(2u, Analysed(p, L"cats", AF_StopAtFirst).size());
+}
+
+TEST(Analyse, Pipeline) {
+  Lexicon lexicon;
+  CLanguageDictionaries* p = lexicon.Load();
+  CompoundSpyGuard spy;
+  struct Row {
+    const wchar_t* word;
+    DWORD flags;
+    int compoundCalls;
+    bool dictionaryForms;
+  } rows[] = {
+      {L"qq-qq-qq-qq-qq-qq-qq", 0, 1, false},
+      {L"qq-qq-qq-qq-qq-qq-qq-qq", 0, 0, false},
+      {L"qq-qq", AF_NoCompounds, 0, false},
+      {L"cats", 0, 1, true},
+      {L"cats", AF_StopAtFirst, 0, true},
+      // Only the compound analysis.
+      {L"cats", AF_CompoundsOnly, 1, false},
+      {L"cats", AF_CompoundsOnly | AF_NoCompounds, 1, false},
+  };
+  for (const Row& row : rows) {
+    g_compoundCalls = 0;
+    CAnalysisWord w(p, row.word);
+    CInternalFormArray forms;
+    CLanguageMorphoAnalyser(row.flags, w, forms).Analyse();
+    EXPECT_EQ(row.compoundCalls, g_compoundCalls) << std::string(row.word, row.word + wcslen(row.word));
+    EXPECT_EQ(row.dictionaryForms, forms.GetSize() > 0);
+  }
+  // The analysis of a word hands its flags on, without compounds when asked.
+  g_compoundCalls = 0;
+  CAnalysisResult result = {};
+  p->AnalyseWord(L"qqqq", result);
+  EXPECT_EQ(1, g_compoundCalls);
+  EXPECT_EQ(static_cast<DWORD>(AF_Universal | AF_FromWordAnalysis), g_compoundFlags);
+  g_compoundCalls = 0;
+  AnalyseWordOf(*p, L"qqqq", result, true, false);
+  EXPECT_EQ(0, g_compoundCalls);
+}
+
+TEST(Analyse, DropOption) {
+  Lexicon lexicon;
+  CLanguageDictionaries* p = lexicon.Load();
+  CAnalysisResult kept = {}, dropped = {};
+  AnalyseWordOf(*p, L"cats", kept, true, false);
+  AnalyseWordOf(*p, L"cats", dropped, true, true);
+  EXPECT_EQ(0u, kept.Status);
+  // Stems of the toy lexicon carry flag A: nothing of theirs is dropped.
+  EXPECT_EQ(kept.Status, dropped.Status);
+  EXPECT_EQ(0u, kept.Properties & FormPropertiesDropped);
+}
+
+TEST(Prefixes, Search) {
+  Lexicon lexicon;
+  CLanguageDictionaries* p = lexicon.Load();
+  struct Row {
+    const wchar_t* word;
+    std::set<std::wstring> bodies;
+  } rows[] = {
+      {L"cat", {L"cat"}},
+      {L"catdog", {L"cat"}},
+      {L"dogcat", {L"dog"}},
+      {L"qqq", {}},
+  };
+  for (const Row& row : rows) {
+    CAnalysisWord w(p, row.word);
+    CInternalFormArray forms;
+    CLanguageMorphoAnalyser(AF_NoCompounds | AF_NoTemplates, w, forms).GetPrefixes();
+    std::vector<std::wstring> bodies = Bodies(forms);
+    EXPECT_EQ(row.bodies, std::set<std::wstring>(bodies.begin(), bodies.end()))
+        << std::string(row.word, row.word + wcslen(row.word));
+  }
+}
+
+TEST(Prefixes, FlagsThatDoNotFit) {
+  Lexicon lexicon;
+  CLanguageDictionaries* p = lexicon.Load();
+  CAnalysisWord w(p, L"catdog");
+  for (DWORD flags : {0u, 0x800u | 0x200u, 0x40u | 0x200u}) {
+    CInternalFormArray forms;
+    EXPECT_ASSERTION(CLanguageMorphoAnalyser(flags, w, forms).GetPrefixes()) << flags;
+  }
+}
