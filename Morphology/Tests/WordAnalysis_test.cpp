@@ -9,6 +9,7 @@
 #include "AssertionProbe.h"
 #include "FormsFixture.h"
 #include "LexiconFixture.h"
+#include "MorphoLanguages.h"
 #include "WordAnalysis.h"
 
 using namespace Morphology;
@@ -235,4 +236,45 @@ TEST(Prefixes, FlagsThatDoNotFit) {
     CInternalFormArray forms;
     EXPECT_ASSERTION(CLanguageMorphoAnalyser(flags, w, forms).GetPrefixes()) << flags;
   }
+}
+
+TEST(Analyse, Universal) {
+  Lexicon lexicon;
+  CLanguageDictionaries* p = lexicon.Load();
+  // A Universal dictionary that holds only "kilo".
+  MorphoFolder universal("Univers");
+  ModelWriter model = LexiconModel(0);
+  universal.Write(".zmm", model.Build());
+  DictionaryFileLayout layout;
+  layout.language = UniversalLanguageId;
+  layout.modelId = model.modelId;
+  CStemAttributes kilo;
+  kilo.gClass = LG0;
+  kilo.recordValue = LPN;
+  layout.parts[DT_Core1] =
+      BuildLexiconPart({CStem(CGString(reinterpret_cast<const WORD*>(u"kilo"), 4), kilo)}, DT_Core1, UniversalLanguageId);
+  universal.Write(".zmd", DictionaryFile(layout));
+  Zent::CArray<Zent::CUnicodeString> folders;
+  folders.Add(universal.WideFolder());
+  CLanguageDictionaries::Init(folders);
+  ASSERT_TRUE(CLanguageDictionaries::GetUniversalProcessor() != 0);
+
+  CAnalysisWord w(p, L"kilo");
+  CInternalFormArray forms;
+  CDictionaryFormMorphoAnalyser(w, forms, 0).Analyse();
+  EXPECT_EQ(0, forms.GetSize()) << "the Universal dictionary only when asked";
+  CDictionaryFormMorphoAnalyser(w, forms, AF_Universal).Analyse();
+  ASSERT_GT(forms.GetSize(), 0);
+  for (int i = 0; i < forms.GetSize(); ++i) EXPECT_TRUE(forms[i]->GetProperties() & FormPropertyUniversal);
+  CAnalysisResult result = {};
+  p->AnalyseWord(L"Kilo", result);
+  EXPECT_EQ(0u, result.Status);
+  EXPECT_TRUE(result.Properties & FormPropertyUniversal);
+  // The prefix search reads it too.
+  CAnalysisWord longer(p, L"kilocat");
+  CInternalFormArray beginnings;
+  CDictionaryFormMorphoAnalyser(longer, beginnings, AF_Universal | AF_NoCompounds).FindPrefixes();
+  std::vector<std::wstring> bodies = Bodies(beginnings);
+  EXPECT_EQ(std::set<std::wstring>{L"kilo"}, std::set<std::wstring>(bodies.begin(), bodies.end()));
+  CLanguageDictionaries::Deinit();
 }
