@@ -215,9 +215,9 @@ void CLanguageDictionaries::writeDictionaryFile(CSortedStream* stems, int kind, 
 }
 
 void CLanguageDictionaries::createEmptyExtDictionary(const Zent::CUnicodeString& path) {
-  // Built in the temporary folder and copied in whole: a failure leaves no
+  // Built in the private temporary folder and copied in whole: a failure leaves no
   // half-written base.zme.
-  Zent::CTempFile built(Zent::GetTemporaryFolder(), Zent::CUnicodeString());
+  Zent::CTempFile built(Zent::GetPrivateTemporaryFolder(), Zent::CUnicodeString());
   writeDictionaryFile(0, ExtensionPartKind, EmptyExtensionHeaderWord12, 0, built.Name());
   ReplaceFileWithCopy(path, built.Name());
 }
