@@ -39,7 +39,11 @@ const std::vector<std::string>& words() {
 // The list as a stem section; every stem in the class with only the empty
 // inflexion.
 SectionProcessor& processor() {
-  static ModelWriter model = ClassesModel();
+  static ModelWriter model = [] {
+    ModelWriter m = ClassesModel();
+    m.language = 1031;  // a Latin alphabet without compound or elision junctions
+    return m;
+  }();
   static SectionProcessor* p = [] {
     std::vector<std::pair<std::u16string, uint32_t>> stems;
     for (const std::string& w : words()) stems.push_back({std::u16string(w.begin(), w.end()), 3});
