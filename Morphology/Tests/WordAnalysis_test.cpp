@@ -10,6 +10,7 @@
 #include "FormsFixture.h"
 #include "LexiconFixture.h"
 #include "MorphoLanguages.h"
+#include "MorphoSession.h"
 #include "WordAnalysis.h"
 
 using namespace Morphology;
@@ -277,4 +278,30 @@ TEST(Analyse, Universal) {
   std::vector<std::wstring> bodies = Bodies(beginnings);
   EXPECT_EQ(std::set<std::wstring>{L"kilo"}, std::set<std::wstring>(bodies.begin(), bodies.end()));
   CLanguageDictionaries::Deinit();
+}
+
+TEST(Analyse, ProcessorWithoutAMainDictionary) {
+  EngineStateGuard guard;
+  InitMorphoLanguages();
+  MorphoFolder files;
+  files.Write(".zme", DictionaryFile(ExtensionDictionary()));
+  Zent::CPtr<IEngine> session(new CMorphoSession);
+  Zent::CPtr<ILanguageProcessor> processor =
+      session->CreateLanguageProcessorForFiles(1033, Zent::CUnicodeString(), Zent::CUnicodeString(), files.Wide(".zme"));
+  CLanguageDictionaries* p = static_cast<CLanguageDictionaries*>(processor.Get());
+  ASSERT_TRUE(p->HasNoDictionary());
+  CompoundSpyGuard spy;
+  CAnalysisWord w(p, L"qq-qq");
+  CInternalFormArray forms;
+  CLanguageMorphoAnalyser(0, w, forms).Analyse();
+  EXPECT_EQ(0, g_compoundCalls) << "only the dictionary forms";
+  EXPECT_EQ(0, forms.GetSize());
+  // Nothing found: the numerals still are.
+  CAnalysisResult result = {};
+  p->AnalyseWord(L"MCMXCIV", result);
+  EXPECT_EQ(0u, result.Status);
+  EXPECT_TRUE(result.Properties & FormPropertyNumber);
+  p->AnalyseWord(L"qqqq", result);
+  EXPECT_EQ(3u, result.Status);
+  EXPECT_EQ(0, g_compoundCalls);
 }
