@@ -45,13 +45,13 @@ class Request {
 };
 
 // A stem or, in an inflexion part, an inflexion with its id.
-struct StemSpec {
+struct StemRow {
   std::u16string text;
   DWORD inflexionId;  // NoStemId0 for a stem
   DWORD caseType;
 };
 // One part of a kind written by the system's own builder.
-std::string PartOf(const std::vector<StemSpec>& stems, int kind);
+std::string PartOf(const std::vector<StemRow>& stems, int kind);
 // A processor without a model over a main dictionary of these parts, in a
 // file of its own in the folder.
 Zent::CPtr<Morphology::CLanguageDictionaries> ProcessorOver(const std::string& folder,

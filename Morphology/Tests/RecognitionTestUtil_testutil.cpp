@@ -27,9 +27,9 @@ Request::Request(const std::vector<Morphology::IRecognitionLanguage*>& languages
   request.variants = m_variants.data();
 }
 
-std::string PartOf(const std::vector<StemSpec>& stems, int kind) {
+std::string PartOf(const std::vector<StemRow>& stems, int kind) {
   std::vector<Morphology::CStem> made;
-  for (const StemSpec& s : stems) {
+  for (const StemRow& s : stems) {
     Morphology::CStemAttributes a;
     a.id0 = s.inflexionId;
     a.gClass = 5;

@@ -43,8 +43,8 @@ std::set<std::pair<int, std::wstring>> Found(const CInternalFormArray& forms) {
 class Matcher : public ::testing::Test {
  protected:
   Matcher() { InitMorphoLanguages(); }
-  Zent::CPtr<CLanguageDictionaries> Processor(const std::vector<StemSpec>& stems,
-                                              const std::vector<StemSpec>& inflexions = {}, int stemKind = DT_Core1) {
+  Zent::CPtr<CLanguageDictionaries> Processor(const std::vector<StemRow>& stems,
+                                              const std::vector<StemRow>& inflexions = {}, int stemKind = DT_Core1) {
     std::map<int, std::string> parts;
     parts[stemKind] = PartOf(stems, stemKind);
     if (!inflexions.empty()) parts[DT_ReverseInflexions] = PartOf(inflexions, DT_ReverseInflexions);
@@ -57,7 +57,7 @@ class Matcher : public ::testing::Test {
 };
 
 // The inflexions "ed", "s", "es" and "ing", stored reversed.
-const std::vector<StemSpec> Endings = {{u"de", Ed, 0}, {u"s", S, 0}, {u"se", Es, 0}, {u"gni", Ing, 0}};
+const std::vector<StemRow> Endings = {{u"de", Ed, 0}, {u"s", S, 0}, {u"se", Es, 0}, {u"gni", Ing, 0}};
 
 }  // namespace
 
@@ -170,7 +170,7 @@ TEST_F(Matcher, CacheNumbersAndLimit) {
   EXPECT_EQ(0, none.GetSize());
 
   // Two variants that take every two-letter stem stop at 600 forms.
-  std::vector<StemSpec> pairs;
+  std::vector<StemRow> pairs;
   for (char16_t a = u'a'; a <= u'z'; ++a)
     for (char16_t b = u'a'; b <= u'z'; ++b) pairs.push_back({std::u16string{a, b}, Stem, 0});
   Zent::CPtr<CLanguageDictionaries> many = Processor(pairs, {}, DT_Mixed);
@@ -324,7 +324,7 @@ TEST_F(Matcher, SameWordsAsGrep) {
   // to two others, now and then any character.
   std::vector<std::string> words = ListWords(2000);
   ASSERT_EQ(2000u, words.size()) << "the word list (wamerican) is missing";
-  std::vector<StemSpec> stems;
+  std::vector<StemRow> stems;
   std::string list;
   for (const std::string& w : words) {
     stems.push_back({std::u16string(w.begin(), w.end()), Stem, 0});
