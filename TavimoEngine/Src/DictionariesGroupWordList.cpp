@@ -53,33 +53,16 @@ void CDictionariesGroupWordList::openedDictionaries(Zent::CArray<CDictionary*>& 
 
 int CDictionariesGroupWordList::GetNextBlock(const Zent::CUnicodeString& word, int count,
                                              Zent::CArray<Zent::CUnicodeString>& out) const {
-  ZENT_ASSERT(!word.IsEmpty());
-  out.RemoveAll();
-  Zent::CArray<CDictionary*> dictionaries;
-  openedDictionaries(dictionaries);
-  if (count <= 0 || dictionaries.GetSize() == 0) return 0;
-  Zent::CArray<CDictionaryIterrator> cursors;
-  for (int i = 0; i < dictionaries.GetSize(); ++i) {
-    CDictionaryIterrator cursor = {dictionaries[i], firstOf(*dictionaries[i], word, true), true};
-    cursors.Add(cursor);
-  }
-  while (out.GetSize() < count) {
-    int best = -1;
-    for (int i = 0; i < cursors.GetSize(); ++i) {
-      if (cursors[i].Heading.IsEmpty()) continue;
-      // On equal headings the earlier dictionary wins.
-      if (best < 0 || compare(cursors[i].Heading, cursors[best].Heading) < 0) best = i;
-    }
-    if (best < 0) break;
-    CDictionaryIterrator& cursor = cursors[best];
-    if (out.GetSize() == 0 || compare(cursor.Heading, out.GetLast()) != 0) out.Add(cursor.Heading);
-    cursor.Heading = cursor.Dictionary->GetNextName(cursor.Heading);
-  }
-  return out.GetSize();
+  return mergeBlock(word, count, out, true);
 }
 
 int CDictionariesGroupWordList::GetPrevBlock(const Zent::CUnicodeString& word, int count,
                                              Zent::CArray<Zent::CUnicodeString>& out) const {
+  return mergeBlock(word, count, out, false);
+}
+
+int CDictionariesGroupWordList::mergeBlock(const Zent::CUnicodeString& word, int count,
+                                           Zent::CArray<Zent::CUnicodeString>& out, bool forward) const {
   ZENT_ASSERT(!word.IsEmpty());
   out.RemoveAll();
   Zent::CArray<CDictionary*> dictionaries;
@@ -87,20 +70,31 @@ int CDictionariesGroupWordList::GetPrevBlock(const Zent::CUnicodeString& word, i
   if (count <= 0 || dictionaries.GetSize() == 0) return 0;
   Zent::CArray<CDictionaryIterrator> cursors;
   for (int i = 0; i < dictionaries.GetSize(); ++i) {
-    CDictionaryIterrator cursor = {dictionaries[i], firstOf(*dictionaries[i], word, false), false};
+    CDictionaryIterrator cursor = {dictionaries[i], firstOf(*dictionaries[i], word, forward), forward};
     cursors.Add(cursor);
   }
   while (out.GetSize() < count) {
     int best = -1;
     for (int i = 0; i < cursors.GetSize(); ++i) {
       if (cursors[i].Heading.IsEmpty()) continue;
-      // On equal headings the later dictionary wins.
-      if (best < 0 || compare(cursors[i].Heading, cursors[best].Heading) >= 0) best = i;
+      // On equal headings the earlier dictionary wins forward, the later one
+      // backward.
+      if (best < 0) {
+        best = i;
+        continue;
+      }
+      int order = compare(cursors[i].Heading, cursors[best].Heading);
+      if (forward ? order < 0 : order >= 0) best = i;
     }
     if (best < 0) break;
     CDictionaryIterrator& cursor = cursors[best];
-    if (out.GetSize() == 0 || compare(cursor.Heading, out[0]) != 0) out.InsertAt(0, cursor.Heading);
-    cursor.Heading = cursor.Dictionary->GetPrevName(cursor.Heading);
+    if (forward) {
+      if (out.GetSize() == 0 || compare(cursor.Heading, out.GetLast()) != 0) out.Add(cursor.Heading);
+      cursor.Heading = cursor.Dictionary->GetNextName(cursor.Heading);
+    } else {
+      if (out.GetSize() == 0 || compare(cursor.Heading, out[0]) != 0) out.InsertAt(0, cursor.Heading);
+      cursor.Heading = cursor.Dictionary->GetPrevName(cursor.Heading);
+    }
   }
   return out.GetSize();
 }

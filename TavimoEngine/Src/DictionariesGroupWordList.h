@@ -53,6 +53,10 @@ class CDictionariesGroupWordList {
   int compare(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) const;
   int commonPrefix(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) const;
   void openedDictionaries(Zent::CArray<CDictionary*>& dictionaries) const;
+  // Both blocks: the opened dictionaries' headings merged in index order,
+  // equal headings once.
+  int mergeBlock(const Zent::CUnicodeString& word, int count, Zent::CArray<Zent::CUnicodeString>& out,
+                 bool forward) const;
 
   CDictionariesGroup* m_group;
   CLanguagePair m_pair;

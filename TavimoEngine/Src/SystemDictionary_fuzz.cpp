@@ -2,7 +2,7 @@
 // with every walk a user can start from the heading found.
 #include <stdint.h>
 
-#include "Array.h"
+#include "DictionaryWalks_fuzz.h"
 #include "FuzzSupport.h"
 #include "MessageHandlers.h"
 #include "StringsCompare.h"
@@ -10,25 +10,6 @@
 #include "ZentString.h"
 
 using namespace TavimoNamespace;
-
-namespace {
-
-void explore(CDictionary& dictionary, const Zent::CUnicodeString& word) {
-  Zent::CUnicodeString heading = dictionary.GetBestMatch(word);
-  if (heading.IsEmpty()) return;
-  Zent::CArray<Zent::CUnicodeString> before, after, homonyms, words;
-  dictionary.GetPrevBlock(heading, 3, before);
-  dictionary.GetNextBlock(heading, 3, after);
-  dictionary.GetPrevName(heading);
-  dictionary.GetNextName(heading);
-  words.Add(heading);
-  dictionary.GetHomonyms(words, homonyms, false);
-  Zent::CUnicodeString text, displayed;
-  dictionary.GetArticleText(heading, text, displayed, 0);
-  if (!word.IsEmpty()) dictionary.HasMatch(word);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitStringsCompare();
@@ -43,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZentFuzz::OnlyCheckErrors("open", [&] { CreateDictionary(Zent::Utf8ToUnicode(path.c_str()), dictionary); });
   if (!dictionary) return 0;
   for (const char* word : {"", "a", "apple", "m", "run", "zzz", "\xd0\xb4\xd0\xbe\xd0\xbc"}) {
-    ZentFuzz::OnlyCheckErrors("lookup", [&] { explore(*dictionary, Zent::Utf8ToUnicode(word)); });
+    ZentFuzz::OnlyCheckErrors("lookup", [&] { ZentFuzz::ExploreDictionary(*dictionary, Zent::Utf8ToUnicode(word), true); });
   }
   ZentFuzz::OnlyCheckErrors("annotation", [&] {
     Zent::CUnicodeString annotation;

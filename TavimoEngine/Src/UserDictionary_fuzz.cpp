@@ -4,7 +4,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "Array.h"
+#include "DictionaryWalks_fuzz.h"
 #include "FuzzSupport.h"
 #include "MessageHandlers.h"
 #include "StringsCompare.h"
@@ -12,24 +12,6 @@
 #include "ZentString.h"
 
 using namespace TavimoNamespace;
-
-namespace {
-
-void explore(CDictionary& dictionary, const Zent::CUnicodeString& word) {
-  Zent::CUnicodeString heading = dictionary.GetBestMatch(word);
-  if (heading.IsEmpty()) return;
-  Zent::CArray<Zent::CUnicodeString> before, after, homonyms, words;
-  dictionary.GetPrevBlock(heading, 3, before);
-  dictionary.GetNextBlock(heading, 3, after);
-  dictionary.GetPrevName(heading);
-  dictionary.GetNextName(heading);
-  words.Add(heading);
-  dictionary.GetHomonyms(words, homonyms, false);
-  Zent::CUnicodeString text, displayed;
-  dictionary.GetArticleText(heading, text, displayed, 0);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitStringsCompare();
@@ -53,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZentFuzz::OnlyCheckErrors("open", [&] { CreateDictionary(Zent::Utf8ToUnicode(path.c_str()), dictionary); });
   if (!dictionary) return 0;
   for (const char* word : {"", "a", "apple", "m", "mate", "run", "zzz"}) {
-    ZentFuzz::OnlyCheckErrors("lookup", [&] { explore(*dictionary, Zent::Utf8ToUnicode(word)); });
+    ZentFuzz::OnlyCheckErrors("lookup", [&] { ZentFuzz::ExploreDictionary(*dictionary, Zent::Utf8ToUnicode(word), false); });
   }
   delete dictionary;
   return 0;

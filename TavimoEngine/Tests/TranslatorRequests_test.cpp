@@ -15,8 +15,6 @@ namespace {
 const LANGID English = 1033;
 Zent::CMessageName MSG_TEST_CARD_FAILED(L"MSG_TEST_CARD_FAILED", 0);
 
-std::wstring EnglishName() { return GetLocalizedLanguageName(English).GetText(); }
-
 // A card that shows a message of its own while it opens.
 class TalkativeCards : public RecordingTranslationCallback {
  public:

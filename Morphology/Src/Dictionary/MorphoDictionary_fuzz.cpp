@@ -2,10 +2,8 @@
 // every part searched with a few words and every stem's record decoded.
 #include <stdint.h>
 
-#include "FuzzSupport.h"
-#include "MessageHandlers.h"
+#include "DictionaryParts_fuzz.h"
 #include "MorphoDictionary.h"
-#include "ZentString.h"
 
 namespace {
 
@@ -35,22 +33,6 @@ void searchPart(Morphology::CDictionaryPart& part) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
-  if (size == 0) return 0;  // an empty file cannot be mapped
-  const std::string path = ZentFuzz::WriteInputFile(data, size, "input.zme");
-  Zent::CFileMapping mapping;
-  ZentFuzz::OnlyCheckErrors("open", [&] { mapping.Open(Zent::Utf8ToUnicode(path.c_str()), Zent::CFileMapping::ReadOnly); });
-  if (!mapping.IsMapped()) return 0;
-  Morphology::CMorphoDictionaryHeader header;
-  LANGID language = 0;
-  if (!ZentFuzz::OnlyCheckErrors("header", [&] { header = Morphology::CheckDictionaryHeader(mapping, language, -1); })) {
-    return 0;
-  }
-  for (int kind = 0; kind < Morphology::DictionaryKindCount; ++kind) {
-    if (header.partSize[kind] == 0) continue;
-    Morphology::CDictionaryPart part(0, &mapping, header.partOffset[kind], header.partSize[kind], kind);
-    ZentFuzz::OnlyCheckErrors("search", [&] { searchPart(part); });
-  }
+  ZentFuzz::ForEachDictionaryPart(data, size, "search", [](Morphology::CDictionaryPart& part) { searchPart(part); });
   return 0;
 }
