@@ -25,6 +25,8 @@ struct FormsModelOptions {
   // Frequency and confidence tables {suffix, text} beside a main dictionary
   // (written only when there are tables).
   std::vector<std::pair<std::string, std::string>> tables;
+  // Last changes to the model before it is written.
+  std::function<void(ModelWriter&)> edit;
 };
 ModelWriter FormsModel(const FormsModelOptions& options = FormsModelOptions());
 

@@ -29,6 +29,7 @@ ModelWriter FormsModel(const FormsModelOptions& options) {
     for (int i = 1; i < 8; ++i) item.u32(0);
     w.sections[kMasks] = masks + item.str();
   }
+  if (options.edit) options.edit(w);
   return w;
 }
 

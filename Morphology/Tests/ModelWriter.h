@@ -115,6 +115,8 @@ std::string GRuleRecord(uint32_t function, uint32_t operands, uint32_t gClass, i
 std::string GParadigmRecord(uint32_t low, uint32_t rules, uint32_t templates, uint32_t values = 0xFFFFFFFF);
 // Composite rule: 15 words; the flags in word 12, the name key in word 14.
 std::string CompositeRuleRecord(uint32_t firstValues, uint32_t secondValues, uint32_t flags, uint32_t nameKey);
+// Composite rule from its 15 words.
+std::string CompositeRuleRecord(const std::vector<uint32_t>& words);
 // i32 count, {i32 key, wide name}.
 std::string NameMap(const std::vector<std::pair<int32_t, std::u16string>>& names);
 // i32 count, {narrow id, i32 index}.

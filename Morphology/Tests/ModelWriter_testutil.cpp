@@ -248,6 +248,12 @@ std::string CompositeRuleRecord(uint32_t firstValues, uint32_t secondValues, uin
   return b.u32(flags).u32(0).u32(nameKey).str();
 }
 
+std::string CompositeRuleRecord(const std::vector<uint32_t>& words) {
+  Bytes b;
+  for (size_t w = 0; w < 15; ++w) b.u32(w < words.size() ? words[w] : 0);
+  return b.str();
+}
+
 std::string NameMap(const std::vector<std::pair<int32_t, std::u16string>>& names) {
   Bytes b;
   b.i32(static_cast<int32_t>(names.size()));

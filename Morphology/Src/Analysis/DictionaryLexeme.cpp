@@ -222,10 +222,12 @@ Zent::CUnicodeString CDictionaryLexeme::GetParadigmId() {
 
 int CDictionaryLexeme::GetParadigmNumber() { return static_cast<int>(m_gParadigm.GetWord(2)); }
 
-Zent::CUnicodeString CDictionaryLexeme::GetParadigmAsHtml(int option) {
+Zent::CUnicodeString GetParadigmPage(CLexeme& lexeme, int option) {
   if (!g_paradigmHtml) return Zent::CUnicodeString();
-  return g_paradigmHtml(*this, option);
+  return g_paradigmHtml(lexeme, option);
 }
+
+Zent::CUnicodeString CDictionaryLexeme::GetParadigmAsHtml(int option) { return GetParadigmPage(*this, option); }
 
 bool CDictionaryLexeme::IsSameLexeme(const Zent::CPtr<CLexeme>& other) {
   CDictionaryLexeme* that = dynamic_cast<CDictionaryLexeme*>(other.Get());

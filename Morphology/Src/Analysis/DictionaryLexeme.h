@@ -65,6 +65,8 @@ class CDictionaryLexeme : public CLexeme {
 // Without it the page is empty.
 typedef Zent::CUnicodeString (*CParadigmHtmlFunction)(CLexeme& lexeme, int option);
 CParadigmHtmlFunction SetParadigmHtmlFunction(CParadigmHtmlFunction function);
+// The page through the installed function; empty without one.
+Zent::CUnicodeString GetParadigmPage(CLexeme& lexeme, int option);
 
 }  // namespace Morphology
 

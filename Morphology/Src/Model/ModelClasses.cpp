@@ -410,6 +410,14 @@ CGrammarValue CCompositeRule::MajorPrimaryFormGrammarValue() const {
   return CGrammarValue(table, GetWord(6), GetWord(7));
 }
 
+CGrammarValue CCompositeRule::MinorPrimaryFormGrammarValue() const {
+  int major = GetMajorPart();
+  const CGrammarCategoriesMasksTable* table = &m_model.GetMasksTable();
+  if (major == 1) return CGrammarValue(table, GetWord(6), GetWord(7));
+  ZENT_ASSERT(major == 2);
+  return CGrammarValue(table, GetWord(4), GetWord(5));
+}
+
 CGrammarValue CCompositeRule::GetRequiredGrammarValue() const {
   return CGrammarValue(&m_model.GetMasksTable(), GetWord(2), GetWord(3));
 }

@@ -125,6 +125,7 @@ class CCompositeRule {
   DWORD MajorGrammarValues() const;
   DWORD MinorGrammarValues() const;
   CGrammarValue MajorPrimaryFormGrammarValue() const;
+  CGrammarValue MinorPrimaryFormGrammarValue() const;
   CGrammarValue GetRequiredGrammarValue() const;
   DWORD GetFirstPartTemplates() const { return GetWord(8); }
   DWORD GetSecondPartTemplates() const { return GetWord(9); }
@@ -134,6 +135,15 @@ class CCompositeRule {
   bool AllowsSeparatedParts() const { return (flags() >> 13 & 1) != 0; }
   int ConfidenceRule() const;
   DWORD GetNameKey() const { return GetWord(14); }
+  // The character between the parts, 0 when they are written together
+  // (the word the name key shares).
+  DWORD GetSeparator() const { return GetWord(14); }
+  // Percentage of the parts' bonus that the compound keeps.
+  int GetBonusPercentage() const { return static_cast<int>(GetWord(13)); }
+  // Bit c set: the parts must have the same grammeme in category c.
+  ULONGLONG GetAgreementCategories() const {
+    return static_cast<ULONGLONG>(GetWord(11)) << 32 | GetWord(10);
+  }
   // Whether value includes one of the values of the part's list.
   bool GetGrammarValuesList(CompositePart part, const CGrammarValue& value) const;
 
