@@ -5,7 +5,9 @@
 
 #include "CompoundFixture.h"
 #include "CompoundLexeme.h"
+#include "DictionaryLexeme.h"
 #include "DoubleForm.h"
+#include "LexiconFixture.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -283,4 +285,39 @@ TEST_F(CompoundLexemeTest, CompoundsOfCompoundsStayBounded) {
       Compound(Stub(many, 2 * CompoundLexemeFormsLimit - 1), Stub({{L"x", kNoun}}, 0), kFirstMajor);
   EXPECT_EQ(static_cast<size_t>(CompoundLexemeFormsLimit) + 1, Forms(far).size());
   EXPECT_EQ(L"m" + std::to_wstring(2 * CompoundLexemeFormsLimit - 1) + L"x", ArrayPrimary(far));
+}
+
+TEST(CompoundLexeme, OverDictionaryLexemes) {
+  // The head comes last: a singular first part and every form of the second.
+  Lexicon lexicon;
+  lexicon.editModel = [](ModelWriter& w) {
+    w.sections[kGrammarValues] = Block(GrammarValueList({{kVerbPast, 0}}) + GrammarValueList({{kVerb, 0}}) +
+                                       GrammarValueList({{kNounSg, 0}}));
+    CompoundRule rule;
+    rule.major = 2;
+    rule.firstList = 32;
+    w.sections[kCompositeRules] = Array(1, CompositeRuleRecord(rule.Words()));
+    w.sections[kRuleNames] = NameMap({{0, u"N+N"}});
+  };
+  CLanguageDictionaries* p = lexicon.Load();
+  Zent::CPtr<CDictionaryLexeme> cat(new CDictionaryLexeme(p, MakeStem(u"cat", LG0, 0, 0, LPN), DT_Core1));
+  Zent::CPtr<CDictionaryLexeme> dog(new CDictionaryLexeme(p, MakeStem(u"dog", LG0, 0, 0, LPN), DT_Core1));
+  Zent::CPtr<CCompoundLexeme> lexeme(new CCompoundLexeme(p, cat.Get(), dog.Get(), 0));
+  EXPECT_EQ(L"catdog", Wide(lexeme->GetPrimaryFormText(CaseTypeNative)));
+  EXPECT_FALSE(lexeme->HasFormsArray());
+  CInternalFormArray forms;
+  lexeme->GetForms(forms);
+  EXPECT_EQ((std::vector<std::wstring>{L"catdog", L"catdogs"}), Texts(forms));
+  EXPECT_EQ(0u, lexeme->GetParadigmFlags());
+  EXPECT_EQ(static_cast<int>(LPN), lexeme->GetParadigmIndex());
+  EXPECT_EQ(L"N", Wide(lexeme->GetParadigmId()));
+  Zent::CPtr<IGrammarValue> value = lexeme->GetClassifyingGrammarValue();
+  EXPECT_EQ(static_cast<DWORD>(kNoun), static_cast<CGrammarValueImpl*>(value.Get())->GetValue().GetLow());
+  // A compound form's own lexeme is the same lexeme.
+  ASSERT_EQ(2, forms.GetSize());
+  EXPECT_EQ(kNounPl, forms[1]->GetGrammarValue().GetLow());
+  Zent::CPtr<ILexeme> again = forms[1]->GetLexeme();
+  EXPECT_TRUE(lexeme->IsSameLexeme(dynamic_cast<CLexeme*>(again.Get())));
+  EXPECT_EQ(L"catdog", Wide(forms[1]->GetNormalFormText()));
+  EXPECT_EQ(L"N+N/0", Wide(forms[1]->GetRuleName()));
 }
