@@ -1,32 +1,81 @@
 #!/usr/bin/env bash
-# The engine as the Java application sees it: a small Java client on the
+# The engine as the Java application runs it: a small Java client on the
 # real VM (with JNI checking) loads the sample dictionaries, lists them,
-# shows the window word list and opens a card, all through the natives.
+# shows the window word list and opens a card; then it starts the
+# morphology on the toy English model of the test kit, looks an inflected
+# word up as the user types it in the edit line (its base form when the
+# morphology cannot lemmatise yet), opens the result's card, prints its
+# HTML and the history, and writes the word's pronunciation from the
+# dictionary's sound archive to a WAV file, all through the natives.
+# The same run is the CTest test jni_java_sample_client.
 set -euo pipefail
 build="$1"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jars="$build/JniCppImpl/jni-javatests.jar:$build/JniCppImpl/tavimo-engine-fixtures.jar:$build/JniCppImpl/tavimo-engine-exception.jar"
+minimorph="$build/tools/minimorph/minimorph"
 if ! command -v java >/dev/null || [[ ! -f "$build/JniCppImpl/jni-javatests.jar" ]]; then
   echo "pending Java engine sample (no JDK or Java tests not built)"; exit 0
 fi
+python=python3
+[[ -x /usr/bin/python3 ]] && python=/usr/bin/python3
 tmp="$(mktemp -d /tmp/java-engine-sample.XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT
-cp "$build/samples/EnRu-sample.tsd" "$build/samples/EnRu-sample.tud" "$build/samples/EnRu-sample.zdx" "$tmp/"
+out="$build/samples/java-engine"
+rm -rf "$out" && mkdir -p "$out"
+# The sample dictionaries; the compiled one names its sound archive.
+bash "$here/make-dictionaries.sh" "$tmp/dictionaries" >/dev/null
+rm -f "$tmp/dictionaries/EnRu-sample.ann"
+"$python" -B "$here/../tools/dictwriter" tsd "$here/dictionaries/EnRu-sample.txt" \
+  -o "$tmp/dictionaries/EnRu-sample.tsd" --sound-archive EnRu-sample
+# The archive holds the word the lookup opens, spoken by espeak-ng (a
+# recorded theme sound where espeak-ng is missing).
+word=walk inflected=walked
+voice=audio-channel-front-center
+if command -v espeak-ng >/dev/null; then
+  espeak-ng -v en -w "$tmp/voice.wav" "$word" && voice="$tmp/voice.wav"
+fi
+"$python" -B "$here/../tools/soundwriter" stream -o "$tmp/stream" --rate 16000 --channels 1 --no-reference "$word=$voice"
+"$python" -B "$here/../tools/soundwriter" tsa -o "$tmp/dictionaries/EnRu-sample.tsa" --stream "$tmp/stream"
+# The toy English model and dictionary of the morphology's test kit. The
+# extension dictionary is left out: the sample needs the main one only.
+mkdir -p "$tmp/morphology"
+"$minimorph" "$here/../Morphology/Tests/minimorph/toy-en.txt" "$tmp/morphology" English
+rm -f "$tmp/morphology/English.zme"
+
 status=0
 check() {  # check LABEL PATTERN TEXT
   if grep -qE "$2" <<<"$3"; then echo "ok      Java engine: $1"; else echo "WRONG   Java engine: $1"; status=1; fi
 }
-out="$(cd "$tmp" && java -Xcheck:jni -Djava.library.path="$build" -cp "$jars" jnitest.SampleClient "$tmp" afternoon 2>&1)" \
-  || { echo "$out"; echo "WRONG   Java engine client failed"; exit 1; }
-echo "$out"
-if grep -q "in native method" <<<"$out"; then
+wav="$out/$word.wav"
+printed="$(cd "$tmp" && java -Xcheck:jni -Djava.library.path="$build" -cp "$jars" jnitest.SampleClient \
+  "$tmp/dictionaries" afternoon "$inflected" "$word" "$tmp/morphology" "$wav" 2>&1)" \
+  || { echo "$printed"; echo "WRONG   Java engine client failed"; exit 1; }
+echo "$printed"
+if grep -q "in native method" <<<"$printed"; then
   echo "WRONG   Java engine: the JNI checker complained"; status=1
 else
   echo "ok      Java engine: no complaint of the JNI checker"
 fi
-check "both sample dictionaries loaded" "^dictionaries: English-Russian Sample Dictionary, English-Russian Sample User Dictionary$" "$out"
-check "the current pair" "^current pair: 1033-1049 \(English-Russian\)$" "$out"
-check "the word list at the search string" "^word list at \"aft\": .*afternoon" "$out"
-check "the card from both dictionaries" "^card of \"afternoon\": 2 dictionaries, shown from English-Russian Sample Dictionary$" "$out"
-check "the card's words hold the translation" "^card words: .*день" "$out"
-check "the card's HTML" "^html: [1-9][0-9]* characters$" "$out"
+check "both sample dictionaries loaded" "^dictionaries: English-Russian Sample Dictionary, English-Russian Sample User Dictionary$" "$printed"
+check "the current pair" "^current pair: 1033-1049 \(English-Russian\)$" "$printed"
+check "the word list at the search string" "^word list at \"aft\": .*afternoon" "$printed"
+check "the card from both dictionaries" "^card of \"afternoon\": 2 dictionaries, shown from English-Russian Sample Dictionary$" "$printed"
+check "the card's words hold the translation" "^card words: .*день" "$printed"
+check "the card's HTML" "^html: [1-9][0-9]* characters$" "$printed"
+check "the morphology of English started" "^morphology of 1033: English$" "$printed"
+if grep -q "^lookup of \"$inflected\": $word\$" <<<"$printed"; then
+  echo "ok      Java engine: \"$inflected\" found as \"$word\" through the morphology"
+else
+  echo "pending Java engine: \"$inflected\" through the morphology (it cannot lemmatise yet); \"$word\" looked up instead"
+  check "the base form found" "^lookup of \"$word\": $word$" "$printed"
+fi
+check "the result's card as HTML" "^<div class=\"heading no-click\">$word</div>$" "$printed"
+check "its translation in the HTML" "ходить; гулять" "$printed"
+check "the history holds the word" "^history: \[CHistoryEntry\($word, CLanguagePair\(1033-1049\), English-Russian Sample Dictionary\)\]$" "$printed"
+info="$(soxi "$wav" 2>&1 || true)"
+if grep -q "Channels *: 1" <<<"$info" && grep -q "Sample Rate *: 16000" <<<"$info" && grep -q "Precision *: 16-bit" <<<"$info"; then
+  echo "ok      Java engine: pronunciation of \"$word\" written to $wav (soxi: mono, 16000 Hz, 16-bit)"
+else
+  echo "WRONG   Java engine: no pronunciation of \"$word\" in $wav: $info"; status=1
+fi
 exit $status

@@ -76,6 +76,10 @@ public final class HistoryTest {
             eq("found", 1, IHistoryNative.GetIndex(h));
             isTrue("replaced", IHistoryNative.SetCurrentWord(h, entry("grape")));
             eq("the current word", "grape", IHistoryNative.GetCurrentWord(h).Heading);
+            eq("no card marked", false, IHistoryNative.CanGotoCurrentCard(h));
+            IHistoryNative.GotoWordlist(h);
+            eq("the word list's place: the current word again as the newest", 0, IHistoryNative.GetIndex(h));
+            eq("a card before it", true, IHistoryNative.CanGotoPrevCard(h) || IHistoryNative.CanBack(h));
         });
 
         checks.run("languages: an empty direction empties the list; the group asked with and without a pair", () -> {

@@ -11,6 +11,7 @@ import com.zorim.mobile.android.tavimo.engine.CMinicardParameters;
 import com.zorim.mobile.android.tavimo.engine.CShortCard;
 import com.zorim.mobile.android.tavimo.engine.internal.CDictionaries.IDictionariesNative;
 import com.zorim.mobile.android.tavimo.engine.internal.CDictionariesWordList.IDictionariesWordListNative;
+import com.zorim.mobile.android.tavimo.engine.internal.CHistory.IHistoryNative;
 import com.zorim.mobile.android.tavimo.engine.internal.CLanguageWordsArray.ILanguageWordsArrayNative;
 import com.zorim.mobile.android.tavimo.engine.internal.CSimpleCardEntry;
 import com.zorim.mobile.android.tavimo.engine.internal.CSimpleHistoryEntry;
@@ -221,6 +222,37 @@ public final class TranslatorBridgeTest {
             ITranslatorNative.InitMorphologyEngine(t, new String[0]);
         });
 
+        checks.run("the word list's lookups, a word from a card, a suggestion, the history's word", () -> {
+            CallbackBridgeTest.Recorder r = new CallbackBridgeTest.Recorder();
+            ITranslatorNative.SetCallback(t, r);
+            IDictionariesWordListNative.SetSearchString(list, "cherry");
+            int cherry = 0;
+            while (!IDictionariesWordListNative.Item(list, cherry).equals("cherry")) cherry++;
+            isTrue("selected", IDictionariesWordListNative.SelectItem(list, cherry));
+            ITranslatorNative.TranslateSelectedWord(t);
+            eq("the selected word's card", List.of("SelectEditText(true)", "CreateCard(cherry,CLanguagePair(1033-1049),,true)"), r.calls);
+            r.calls.clear();
+            ITranslatorNative.TranslateTextFromWordList(t);
+            isTrue("the list's text " + r.calls, r.calls.toString().contains("cherry")
+                    || (r.calls.toString().contains("ShowTranslationResults(1,") && r.entries[0].Heading.equals("cherry")));
+            eq("the current direction is already the best", false, ITranslatorNative.SetBestDirectionForEditLine(t));
+            r.calls.clear();
+            ITranslatorNative.TranslateWordFromCard(t, new CSimpleLanguageWord("mango", 1033), enRu);
+            isTrue("a word from a card " + r.calls, r.calls.toString().contains("mango")
+                    || (r.entries != null && r.entries[0].Heading.equals("mango")));
+            r.calls.clear();
+            isTrue("a suggestion", ITranslatorNative.TranslateSuggestion(t, new CSimpleCardEntry("grape", enRu)));
+            isTrue("its card " + r.calls, r.calls.toString().contains("CreateCard(grape,"));
+            long h = ITavimoEngineNative.History(engine);
+            IHistoryNative.Append(h, new CSimpleHistoryEntry("plum", "A", 1033, 1049));
+            r.calls.clear();
+            isTrue("the history's word", ITranslatorNative.TranslateHistoryEntryFromCard(t));
+            isTrue("its card " + r.calls, r.calls.toString().contains("CreateCard(plum,"));
+            IHistoryNative.DeleteAll(h);
+            NativeErrors.raised("no history word", () -> ITranslatorNative.TranslateHistoryEntryFromCard(t));
+            NativeErrors.raised("a null word", () -> ITranslatorNative.TranslateWordFromCard(t, null, enRu));
+        });
+
         checks.run("handles: only the translator's, and only language words arrays the store holds", () -> {
             NativeErrors.raised("no handle", () -> ITranslatorNative.TranslateEditLine(0));
             NativeErrors.raised("the history's handle", () -> ITranslatorNative.TranslateEditLine(ITavimoEngineNative.History(engine)));
@@ -259,6 +291,9 @@ public final class TranslatorBridgeTest {
                 eq("the separators", List.of(true, false, false), List.of(ILanguageWordsArrayNative.HasSpace(w, 0),
                         ILanguageWordsArrayNative.HasSpace(w, 1), ILanguageWordsArrayNative.HasSpace(w, 2)));
                 eq("the main pair", enRu, ILanguageWordsArrayNative.GetMainLanguage(w));
+                boolean[] best = ILanguageWordsArrayNative.GetBestLanguages(w);
+                eq("the most frequent language", 1034, best.length);
+                isTrue("English only", best[1033] && !best[0]);
                 eq("English only", "red apple", ILanguageWordsArrayNative.GetText(w, 1033));
                 isTrue("all words", ILanguageWordsArrayNative.GetText(w, 0).startsWith("red apple"));
                 ILanguageWordsArrayNative.SetWord(w, 2, new CSimpleLanguageWord("pear", 1033));
@@ -268,6 +303,9 @@ public final class TranslatorBridgeTest {
                 NativeErrors.raised("a null text", () -> ILanguageWordsArrayNative.SetText(w, null, enRu));
                 isTrue("a text", ILanguageWordsArrayNative.SetText(w, "green apple", enRu));
                 eq("its words", 2, ILanguageWordsArrayNative.Size(w));
+                ILanguageWordsArrayNative.Add(w, new CSimpleLanguageWord("", 1033), false);
+                ILanguageWordsArrayNative.DeleteEmptyWords(w);
+                eq("the empty word gone", 2, ILanguageWordsArrayNative.Size(w));
 
                 CallbackBridgeTest.Recorder r = new CallbackBridgeTest.Recorder();
                 ITranslatorNative.SetCallback(t, r);
