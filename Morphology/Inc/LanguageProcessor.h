@@ -79,8 +79,21 @@ struct CAnalysisResult {
   DWORD Properties;
   int Bonus;
 };
-struct CDictionaryInfo;
-struct CCompoundPartPair;
+// What slot 1 tells about the processor's dictionaries.
+struct CDictionaryInfo {
+  Zent::CUnicodeSet Symbols;        // the dictionaries' symbols
+  DWORD ExtensionStemCount;         // stems of the extension part
+  DWORD CompoundSeparatorCount;     // the model's, 0 without a model
+  DWORD HeaderWord12;               // of the main header when it is mapped
+};
+
+// Two forms and the separator character that the caller put between their
+// texts to make one word (0 when written together). The caller holds both.
+struct CCompoundPartPair {
+  IForm* First;
+  IForm* Second;
+  DWORD Separator;
+};
 
 struct CDictionaryTypeInfo {
   DWORD Type;  // 4 standard, 3 automatic

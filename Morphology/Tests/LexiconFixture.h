@@ -54,6 +54,13 @@ class Lexicon {
   Morphology::CLanguageDictionaries* Get() const { return m_processor.Get(); }
   // Changes the model before Load writes it.
   std::function<void(ModelWriter&)> editModel;
+  // Changes the main and the extension dictionary's layout before Load
+  // writes them.
+  std::function<void(DictionaryFileLayout& main, DictionaryFileLayout& extension)> editFiles;
+  // Load the processor without the model file, or without the main
+  // dictionary (both files are still written).
+  bool withModel = true;
+  bool withMainDictionary = true;
 
  private:
   EngineStateGuard m_guard;

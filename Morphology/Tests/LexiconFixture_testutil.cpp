@@ -152,14 +152,17 @@ Morphology::CLanguageDictionaries* Lexicon::Load() {
     DictionaryFileLayout& file = part.first == Morphology::DT_Extension ? extension : layout;
     file.parts[part.first] = BuildLexiconPart(stems, part.first, m_language);
   }
+  if (editFiles) editFiles(layout, extension);
   m_files.Write(".zmd", DictionaryFile(layout));
   Zent::CUnicodeString extensionPath;
   if (!extension.parts.empty()) {
     m_files.Write(".zme", DictionaryFile(extension));
     extensionPath = m_files.Wide(".zme");
   }
-  m_processor = new Morphology::CLanguageDictionaries(m_files.Wide(".zmm"), m_files.Wide(".zmd"), extensionPath,
-                                                      Morphology::AutomaticDictionaryType, false, m_language);
+  m_processor = new Morphology::CLanguageDictionaries(
+      withModel ? m_files.Wide(".zmm") : Zent::CUnicodeString(),
+      withMainDictionary ? m_files.Wide(".zmd") : Zent::CUnicodeString(), extensionPath,
+      Morphology::AutomaticDictionaryType, false, m_language);
   m_processor->load();
   return m_processor.Get();
 }

@@ -169,6 +169,12 @@ class CLanguageDictionaries : public ILanguageProcessor {
   // Class-only slots.
   virtual bool FindGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value);
 
+  // The stems of the extension dictionary that the word names: of every
+  // primary form written exactly as the word, its own stem or, with a
+  // G-paradigm of several rules, every stem the paradigm builds. The output
+  // is emptied first.
+  void getStemsFromExtensionDictionary(const CWideWord& word, Zent::CArray<CStem>& stems);
+
   // The extension dictionary files: the processor maps a private working
   // copy of base.zme, and every rewrite builds a new file that replaces
   // base.zme in one step.

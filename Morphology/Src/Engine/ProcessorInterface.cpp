@@ -219,15 +219,6 @@ void CLanguageDictionaries::AnalyseWord(const wchar_t* word, CAnalysisResult& re
 // Operations of the analysis, editing and file services: each is the
 // named seam its own part of the engine fills.
 
-void CLanguageDictionaries::GetDictionaryInfo(CDictionaryInfo&) { notYetBuilt("GetDictionaryInfo"); }
-void CLanguageDictionaries::GetWordForms(const wchar_t*, DWORD, CFormArray&) { notYetBuilt("GetWordForms"); }
-void CLanguageDictionaries::GuessWordForms(const wchar_t*, DWORD, CFormArray&) { notYetBuilt("GuessWordForms"); }
-void CLanguageDictionaries::Lemmatize(const wchar_t*, DWORD, CLexemeArray&) { notYetBuilt("Lemmatize"); }
-void CLanguageDictionaries::GuessLexemes(const wchar_t*, DWORD, CLexemeArray&) { notYetBuilt("GuessLexemes"); }
-void CLanguageDictionaries::GetLexemesOfNormalForm(const wchar_t*, const IGrammarValue*, DWORD, CLexemeArray&) {
-  notYetBuilt("GetLexemesOfNormalForm");
-}
-void CLanguageDictionaries::GetWordLexemes(const wchar_t*, DWORD, CLexemeArray&) { notYetBuilt("GetWordLexemes"); }
 void CLanguageDictionaries::GetCompoundFormsOfPair(const CCompoundPartPair&, CFormArray&) {
   notYetBuilt("GetCompoundFormsOfPair");
 }
