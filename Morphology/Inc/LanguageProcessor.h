@@ -20,6 +20,7 @@ class IForm;
 class ILexeme;
 class IGrammarValue;
 class IEnumWordForms;
+struct CWordFormRecord;
 
 // Objects of the paradigm and state-machine services; their operations come
 // with those services.
@@ -154,15 +155,21 @@ class ILanguageProcessor : public virtual Zent::IObject {
   virtual Zent::CPtr<IMachine> CreateMachine(DWORD argument, DWORD options) = 0;
   virtual void GenerateTrigrams(ITrigramReceiver* receiver) = 0;
   virtual void AddWords(IEnumWordForms* source, int mode) = 0;
-  virtual Zent::CPtr<IEnumWordForms> PreviewWordForms(const wchar_t* word, int mode) = 0;
+  virtual Zent::CPtr<IEnumWordForms> PreviewWordForms(const CWordFormRecord& word, int mode) = 0;
   virtual void AddLexemes(const CLexemeArray& lexemes) = 0;
   virtual Zent::CPtr<IEnumWordForms> EnumWordForms() = 0;
   virtual Zent::CPtr<IEnumWordForms> EnumExtensionWordForms() = 0;
   virtual void DeleteLexemes(IEnumWordForms* source) = 0;
   virtual void DeleteLexemes(const CLexemeArray& lexemes) = 0;
-  virtual bool ImportDictionary(const Zent::CUnicodeString& file, int format) = 0;
-  virtual void ExportDictionary(const Zent::CUnicodeString& file) = 0;
-  virtual void SaveAllDictionaryForms(const Zent::CUnicodeString& file, const Zent::CArray<int>& categories) = 0;
+  // Formats: 0 the user's word list, 1 the portable dictionary.
+  virtual void ImportDictionary(const Zent::CUnicodeString& file, int format) = 0;
+  // Formats: 0 word list in the code page, 1 word list in Unicode, 2 the
+  // portable dictionary, 3 the source text.
+  virtual void ExportDictionary(const Zent::CUnicodeString& file, int format) = 0;
+  // Modes: 0 word list, 1 paradigms, 2 paradigms with the grammemes of the
+  // categories.
+  virtual void SaveAllDictionaryForms(const Zent::CUnicodeString& file, int mode,
+                                      const Zent::CArray<int>& categories) = 0;
   virtual void ClearExtDictionary() = 0;
   ~ILanguageProcessor() override {}
 };

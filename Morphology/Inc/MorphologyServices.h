@@ -22,10 +22,14 @@ struct CLanguageSupport {
   WORD Language;
 };
 
-// Called with each word that a compilation leaves out.
+struct CWordFormRecord;
+
+// Asked about each word a compilation would leave out: reason 0 longer
+// than a stem may be, 1 not written in the language's code page. True
+// keeps the word.
 class IRejectedWordCallback {
  public:
-  virtual void Rejected(const Zent::CUnicodeString& word) = 0;
+  virtual bool KeepWord(const CWordFormRecord& word, int reason) = 0;
 
  protected:
   ~IRejectedWordCallback() {}

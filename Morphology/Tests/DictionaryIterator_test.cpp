@@ -15,15 +15,6 @@ using namespace MorphTest;
 
 namespace {
 
-typedef std::vector<std::pair<std::wstring, int>> Listed;
-
-Listed List(IEnumWordForms& forms) {
-  Listed listed;
-  CWordFormRecord form;
-  while (forms.GetNextWordForm(form)) listed.push_back({form.text.GetText(), form.confidence});
-  return listed;
-}
-
 class Enumerators : public ::testing::Test {
  protected:
   Enumerators() : session(new CMorphoSession) { InitMorphoLanguages(); }

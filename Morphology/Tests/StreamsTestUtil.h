@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "EnumWordForms.h"
 #include "FileMapping.h"
 #include "MorphoDictionary.h"
 #include "SortedStream.h"
@@ -27,6 +28,11 @@ struct StreamRecord {
 std::vector<StreamRecord> RecordsOf(Morphology::CSortedStream& stream);
 std::vector<std::u16string> TextsOf(Morphology::CSortedStream& stream);
 bool SameAttributes(const Morphology::CStemAttributes& a, const Morphology::CStemAttributes& b);
+
+// Every word form an enumerator gives from where it stands: text and
+// confidence.
+typedef std::vector<std::pair<std::wstring, int>> Listed;
+Listed List(Morphology::IEnumWordForms& forms);
 
 // A sorted stream made from stems in any order (they are sorted first).
 std::unique_ptr<Morphology::CSortedStream> StreamOf(const std::vector<Morphology::CStem>& stems);

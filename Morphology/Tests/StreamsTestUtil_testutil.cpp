@@ -21,6 +21,13 @@ Morphology::CStem StemOf(const std::u16string& text,
       Morphology::CGString(reinterpret_cast<const WORD*>(text.data()), static_cast<int>(text.size())), a);
 }
 
+Listed List(Morphology::IEnumWordForms& forms) {
+  Listed listed;
+  Morphology::CWordFormRecord form;
+  while (forms.GetNextWordForm(form)) listed.push_back({form.text.GetText(), form.confidence});
+  return listed;
+}
+
 std::vector<StreamRecord> RecordsOf(Morphology::CSortedStream& stream) {
   std::vector<StreamRecord> records;
   stream.Rewind();

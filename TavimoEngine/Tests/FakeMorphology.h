@@ -103,7 +103,7 @@ class FakeProcessor : public Morphology::ILanguageProcessor {
   Zent::CPtr<Morphology::IMachine> CreateMachine(DWORD, DWORD) override { return Zent::CPtr<Morphology::IMachine>(); }
   void GenerateTrigrams(Morphology::ITrigramReceiver*) override {}
   void AddWords(Morphology::IEnumWordForms*, int) override {}
-  Zent::CPtr<Morphology::IEnumWordForms> PreviewWordForms(const wchar_t*, int) override {
+  Zent::CPtr<Morphology::IEnumWordForms> PreviewWordForms(const Morphology::CWordFormRecord&, int) override {
     return Zent::CPtr<Morphology::IEnumWordForms>();
   }
   void AddLexemes(const Morphology::CLexemeArray&) override {}
@@ -113,9 +113,9 @@ class FakeProcessor : public Morphology::ILanguageProcessor {
   }
   void DeleteLexemes(Morphology::IEnumWordForms*) override {}
   void DeleteLexemes(const Morphology::CLexemeArray&) override {}
-  bool ImportDictionary(const Zent::CUnicodeString&, int) override { return false; }
-  void ExportDictionary(const Zent::CUnicodeString&) override {}
-  void SaveAllDictionaryForms(const Zent::CUnicodeString&, const Zent::CArray<int>&) override {}
+  void ImportDictionary(const Zent::CUnicodeString&, int) override {}
+  void ExportDictionary(const Zent::CUnicodeString&, int) override {}
+  void SaveAllDictionaryForms(const Zent::CUnicodeString&, int, const Zent::CArray<int>&) override {}
   void ClearExtDictionary() override {}
 };
 

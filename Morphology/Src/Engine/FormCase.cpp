@@ -359,7 +359,7 @@ bool CFormCase::GetCaseInfo(int zero, CCaseInfo& info) const {
   if (m_caseType == CaseTypeMixed) {
     for (int i = 0; i < m_length && i < AnalysisWordMaxLength; ++i)
       if (GetCode(i) == CaseCodeCapital) info.mask[i / 32] |= 1u << (i % 32);
-    ZENT_ASSERT((info.mask[0] | info.mask[1] | info.mask[2]) != 0);
+    // No capitals is legal: the words of a word list are stored so.
   }
   return true;
 }

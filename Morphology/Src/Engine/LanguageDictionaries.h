@@ -100,6 +100,9 @@ class CLanguageDictionaries : public ILanguageProcessor {
   // Whether the extension dictionary's header passed its check.
   bool HasExtensionHeader() const { return m_extensionHeaderRead != 0; }
   const BYTE* GetDictionaryHeader() const { return m_dictionaryHeader; }
+  // The G-paradigm of the words a user adds (none until one is chosen).
+  DWORD GetNewWordGParadigm() const { return m_newWordGParadigm; }
+  void SetNewWordGParadigm(DWORD gParadigm) { m_newWordGParadigm = gParadigm; }
 
   // The frequency and confidence tables.
   int GetConfidenceScale() const { return m_confidenceScale; }
@@ -156,15 +159,15 @@ class CLanguageDictionaries : public ILanguageProcessor {
   Zent::CPtr<IMachine> CreateMachine(DWORD argument, DWORD options) override;
   void GenerateTrigrams(ITrigramReceiver* receiver) override;
   void AddWords(IEnumWordForms* source, int mode) override;
-  Zent::CPtr<IEnumWordForms> PreviewWordForms(const wchar_t* word, int mode) override;
+  Zent::CPtr<IEnumWordForms> PreviewWordForms(const CWordFormRecord& word, int mode) override;
   void AddLexemes(const CLexemeArray& lexemes) override;
   Zent::CPtr<IEnumWordForms> EnumWordForms() override;
   Zent::CPtr<IEnumWordForms> EnumExtensionWordForms() override;
   void DeleteLexemes(IEnumWordForms* source) override;
   void DeleteLexemes(const CLexemeArray& lexemes) override;
-  bool ImportDictionary(const Zent::CUnicodeString& file, int format) override;
-  void ExportDictionary(const Zent::CUnicodeString& file) override;
-  void SaveAllDictionaryForms(const Zent::CUnicodeString& file, const Zent::CArray<int>& categories) override;
+  void ImportDictionary(const Zent::CUnicodeString& file, int format) override;
+  void ExportDictionary(const Zent::CUnicodeString& file, int format) override;
+  void SaveAllDictionaryForms(const Zent::CUnicodeString& file, int mode, const Zent::CArray<int>& categories) override;
   void ClearExtDictionary() override;
   // Class-only slots.
   virtual bool FindGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value);
@@ -255,6 +258,7 @@ class CLanguageDictionaries : public ILanguageProcessor {
   Zent::CMap<ULONGLONG, int, CClassColumnHash> m_gClassColumnCounts;
   Zent::CMap<DWORD, int> m_gClassTotals;
   int m_tablesModelId;
+  DWORD m_newWordGParadigm = 32767;
 };
 
 }  // namespace Morphology

@@ -7,6 +7,7 @@
 #include "MemoryManager.h"
 #include "MorphoLanguages.h"
 #include "ObjectFactory.h"
+#include "UserMorphoDictionary.h"
 
 namespace Morphology {
 
@@ -135,11 +136,10 @@ Zent::CPtr<ILanguageProcessor> CMorphoSession::CreateLanguageProcessorForFiles(
 
 void CMorphoSession::ConvertDictionary() { ZENT_ASSERT(false); }
 
-int CMorphoSession::CompileDictionary(LANGID, IEnumWordForms*, DWORD, const Zent::CUnicodeString&,
-                                      IRejectedWordCallback*, int) {
-  // The user dictionaries' compilation fills this seam.
-  Zent::AssertionFailed("CompileDictionary", "Morphology/Src/Engine/MorphoSession",
-                        L"Morphology/Src/Engine/MorphoSession", 0);
+int CMorphoSession::CompileDictionary(LANGID language, IEnumWordForms* source, DWORD flags,
+                                      const Zent::CUnicodeString& targetPath, IRejectedWordCallback* rejected,
+                                      int caseMode) {
+  return CompileDictionaryFile(language, source, flags, targetPath, rejected, caseMode);
 }
 
 void CMorphoSession::GetFolders(Zent::CArray<Zent::CUnicodeString>& folders) { folders = m_folders; }

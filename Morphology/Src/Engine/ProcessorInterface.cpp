@@ -223,22 +223,9 @@ void CLanguageDictionaries::GetCompoundFormsOfPair(const CCompoundPartPair&, CFo
   notYetBuilt("GetCompoundFormsOfPair");
 }
 void CLanguageDictionaries::GetCompoundForms(IForm*, IForm*, DWORD, CFormArray&) { notYetBuilt("GetCompoundForms"); }
-void CLanguageDictionaries::AddWords(IEnumWordForms*, int) { notYetBuilt("AddWords"); }
-Zent::CPtr<IEnumWordForms> CLanguageDictionaries::PreviewWordForms(const wchar_t*, int) {
-  notYetBuilt("PreviewWordForms");
-}
-void CLanguageDictionaries::AddLexemes(const CLexemeArray&) { notYetBuilt("AddLexemes"); }
-Zent::CPtr<IEnumWordForms> CLanguageDictionaries::EnumWordForms() { notYetBuilt("EnumWordForms"); }
 Zent::CPtr<IEnumWordForms> CLanguageDictionaries::EnumExtensionWordForms() {
   Zent::CMemoryManagerSwitcher heap(0);
   return Zent::CPtr<IEnumWordForms>(new CDictionaryIterator(this, ExtensionPartMask));
-}
-void CLanguageDictionaries::DeleteLexemes(IEnumWordForms*) { notYetBuilt("DeleteLexemes"); }
-void CLanguageDictionaries::DeleteLexemes(const CLexemeArray&) { notYetBuilt("DeleteLexemes"); }
-bool CLanguageDictionaries::ImportDictionary(const Zent::CUnicodeString&, int) { notYetBuilt("ImportDictionary"); }
-void CLanguageDictionaries::ExportDictionary(const Zent::CUnicodeString&) { notYetBuilt("ExportDictionary"); }
-void CLanguageDictionaries::SaveAllDictionaryForms(const Zent::CUnicodeString&, const Zent::CArray<int>&) {
-  notYetBuilt("SaveAllDictionaryForms");
 }
 
 }  // namespace Morphology

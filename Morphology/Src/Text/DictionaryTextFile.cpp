@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "Assert.h"
+#include "CodePages.h"
 #include "Exception.h"
 #include "FileSystem.h"
 #include "TempFile.h"
@@ -188,9 +189,10 @@ void CDictionaryTextFile::WriteLine(const Zent::CUnicodeString& line) {
     m_text->WriteLine(line);
     return;
   }
-  const Zent::CString bytes = Zent::CString::CreateFromUnicode(line.GetText(), line.GetLength(), m_codePage);
-  // An empty line converts to nothing and is no failure.
-  if (bytes.IsEmpty() && !line.IsEmpty()) Zent::RaiseCheckError(ERR_MX_CANNOT_TRANSLATE_TO_CODE_PAGE);
+  Zent::CString bytes;
+  // A character the code page lacks would be written as "?": the word
+  // would come back as another one.
+  if (!TranslateUnicodeToChar(line, bytes, m_codePage)) Zent::RaiseCheckError(ERR_MX_CANNOT_TRANSLATE_TO_CODE_PAGE);
   m_archive->Write(bytes.GetText(), bytes.GetLength());
   m_archive->Write("\r\n", 2);
 }

@@ -38,6 +38,8 @@ class CDictionaryTextFile : public IEnumWordForms {
   virtual void WriteHeader() {}
 
   void WriteLine(const Zent::CUnicodeString& line);
+  // Opens for writing and writes the header, unless that was done.
+  void OpenForWriting() { ensureWriting(); }
   // Closes reader or writer and deletes the temporary copy.
   void Close();
 

@@ -156,15 +156,19 @@ void CPortableMorphologicalDictionary::Reset() {
   findHeaderLine(m_languageLine, true);
 }
 
-bool CPortableMorphologicalDictionary::GetNextLexemeLine(CPortableLexemeLine& lexeme) {
+bool CPortableMorphologicalDictionary::ReadLexemeLine(Zent::CUnicodeString& line) {
   ZENT_ASSERT(!isWriting());
   if (!isOpened()) Reset();
-  Zent::CUnicodeString line;
   for (;;) {
     if (!readLine(line)) return false;
     line = TrimLine(line);
-    if (!line.IsEmpty()) break;
+    if (!line.IsEmpty()) return true;
   }
+}
+
+bool CPortableMorphologicalDictionary::GetNextLexemeLine(CPortableLexemeLine& lexeme) {
+  Zent::CUnicodeString line;
+  if (!ReadLexemeLine(line)) return false;
   lexeme = ParsePortableLexemeLine(line, m_masks);
   return true;
 }

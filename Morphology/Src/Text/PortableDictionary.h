@@ -65,6 +65,8 @@ class CPortableMorphologicalDictionary : public CDictionaryTextFile {
   bool GetNextWordForm(CWordFormRecord& form) override;
   // The next lexeme line; false at the end.
   bool GetNextLexemeLine(CPortableLexemeLine& lexeme);
+  // The next non-empty line, trimmed, not parsed; false at the end.
+  bool ReadLexemeLine(Zent::CUnicodeString& line);
 
   // Writes a lexeme's line; a lexeme whose primary form holds a separator is
   // skipped (false) and counted.
