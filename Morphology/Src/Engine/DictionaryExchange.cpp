@@ -179,16 +179,29 @@ bool ImportPortableDictionary(CLanguageDictionaries& processor, CPortableMorphol
         guessing.SetStemIsWord(true);
         CLexemeArray candidates;
         guessing.GetLexemes(CWideWord(word.GetText()), candidates, DT_Extension);
-        for (int c = 0; c < candidates.GetSize() && !found; ++c) {
+        // The first guess that has every listed form; of those, the first
+        // whose primary form has the line's grammar value, so that a word of
+        // two parts of speech comes back as the one exported.
+        CDictionaryLexeme* chosen = 0;
+        for (int c = 0; c < candidates.GetSize(); ++c) {
           CDictionaryLexeme* candidate = dynamic_cast<CDictionaryLexeme*>(candidates[c].Get());
           if (!candidate) continue;
           bool all = true;
           for (int s = 1; s < lexeme.strings.GetSize() && all; ++s) all = candidate->hasFormText(lexeme.strings[s], false);
           if (!all) continue;
+          if (!chosen) chosen = candidate;
+          if (!lexeme.hasGrammarValue) break;
+          Zent::CPtr<IForm> primary = candidate->GetPrimaryForm();
+          if (grammarValueText(*primary) == TrimLine(lexeme.grammarValue)) {
+            chosen = candidate;
+            break;
+          }
+        }
+        if (chosen) {
           found = true;
-          const CStem& first = candidate->Stem(0);
+          const CStem& first = chosen->Stem(0);
           buffer.Add(first);
-          for (int s = 1; s < candidate->GetStemCount(); ++s) buffer.Add(candidate->Stem(s));
+          for (int s = 1; s < chosen->GetStemCount(); ++s) buffer.Add(chosen->Stem(s));
           collected = true;
         }
       }
@@ -205,7 +218,12 @@ bool ImportPortableDictionary(CLanguageDictionaries& processor, CPortableMorphol
     std::unique_ptr<CSortedStream> stems = buffer.MakeSortedStream();
     processor.replaceExtDictionaryFromStream(*stems);
   }
-  if (anyKept) processor.AddWords(kept.Get(), KeptWordsCaseMode);
+  if (anyKept) {
+    // A model inflects new words only by a paradigm chosen for them; without
+    // one the words are not added, and the import says it was not clean.
+    if (processor.GetModel() && GetNewWordGParadigm(processor) == NoRecordValue) clean = false;
+    else processor.AddWords(kept.Get(), KeptWordsCaseMode);
+  }
   return clean;
 }
 
