@@ -1,6 +1,8 @@
 // The user's words: adding and previewing them, their letter case and
 // confidence, the word-list import and export, and the compilation of a
 // word list into a dictionary file that replaces the old one only whole.
+// 64-bit inodes also on 32-bit builds: readdir fails without them.
+#define _FILE_OFFSET_BITS 64
 #include <gtest/gtest.h>
 
 #include <signal.h>
