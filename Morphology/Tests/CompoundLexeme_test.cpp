@@ -3,10 +3,14 @@
 // classifying value, equality, and the bound on compounds of compounds.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "CompoundFixture.h"
 #include "CompoundLexeme.h"
 #include "DictionaryLexeme.h"
 #include "DoubleForm.h"
+#include "Exception.h"
 #include "LexiconFixture.h"
 
 using namespace Morphology;
@@ -320,4 +324,74 @@ TEST(CompoundLexeme, OverDictionaryLexemes) {
   EXPECT_TRUE(lexeme->IsSameLexeme(dynamic_cast<CLexeme*>(again.Get())));
   EXPECT_EQ(L"catdog", Wide(forms[1]->GetNormalFormText()));
   EXPECT_EQ(L"N+N/0", Wide(forms[1]->GetRuleName()));
+}
+
+namespace {
+
+// False when the library refused body with one of its exceptions.
+bool Survives(const std::function<void()>& body) {
+  try {
+    body();
+    return true;
+  } catch (Zent::CException* error) {
+    error->Delete();
+    return false;
+  }
+}
+
+}  // namespace
+
+TEST(CompoundLexeme, DamagedRulesAreRefusedCleanly) {
+  // Rules of a damaged model: any flags, agreement sets, values, percentages
+  // and list offsets (good ones, -1, or anywhere). Whatever a compound of
+  // them does, it finishes or raises the library's error; the sanitizer
+  // build reads every step.
+  std::mt19937 random(20261219);
+  const uint32_t lists[] = {kListAll, kListNoun, kListVerb, kListNounOrVerb, kListNounSg, kListNounPl, 4, 57, 1000,
+                            0x7FFFFFF0};
+  auto list = [&] { return lists[random() % (sizeof lists / sizeof lists[0])]; };
+  std::vector<CompoundRule> rules(48);
+  for (CompoundRule& rule : rules) {
+    rule.firstList = list();
+    rule.secondList = list();
+    rule.value = random() % 4 == 0 ? static_cast<uint32_t>(random()) : kNoun;
+    rule.firstPrimary = random() % 3 == 0 ? kNounPl : 0;
+    rule.secondPrimary = random() % 3 == 0 ? kNounSg : 0;
+    rule.agreement = random() % 2 ? (static_cast<uint64_t>(random()) << 32 | random()) : 1u << kCategoryNumber;
+    rule.major = static_cast<int>(random() % 4);
+    rule.resultCase = static_cast<int>(random() % 5) - 1;
+    rule.confidenceRule = static_cast<int>(random() % 4);
+    rule.percentage = random() % 2 ? static_cast<uint32_t>(random()) : 100;
+    rule.separator = random() % 2 ? static_cast<uint32_t>(random() % 0x3000) : '-';
+  }
+  AssertionLog log;
+  FormsProcessor processor(CompoundModelOptions(rules));
+  FormList forms = {{L"ns", kNounSg}, {L"np", kNounPl}, {L"v", kVerbPl}};
+  Zent::CPtr<StubLexeme> first(new StubLexeme(processor.Get(), forms, 1, 0));
+  Zent::CPtr<StubLexeme> second(new StubLexeme(processor.Get(), forms, 0, 1));
+  int finished = 0, refused = 0;
+  for (int r = 0; r < static_cast<int>(rules.size()); ++r) {
+    auto count = [&](bool survived) { ++(survived ? finished : refused); };
+    count(Survives([&] {
+      Zent::CPtr<CCompoundForm> form(new CCompoundForm(processor.Get(), first->Form(0), second->Form(2), r));
+      form->GetText(CaseTypeNative);
+      form->GetProperties();
+      form->GetRuleName();
+      CRecognitionVariantWithParts parts;
+      form->GetRecognitionVariantWithParts(parts);
+      form->GetLexeme()->GetPrimaryForm();
+    }));
+    Zent::CPtr<CCompoundLexeme> lexeme(new CCompoundLexeme(processor.Get(), first.Get(), second.Get(), r));
+    count(Survives([&] { lexeme->GetPrimaryForm(); }));
+    count(Survives([&] {
+      CInternalFormArray all;
+      lexeme->GetForms(all);
+      for (int i = 0; i < all.GetSize(); ++i) all[i]->GetText(CaseTypeNative);
+    }));
+    count(Survives([&] { lexeme->GetClassifyingGrammarValue(); }));
+    count(Survives([&] { lexeme->GetParadigmFlags(); }));
+    count(Survives([&] { lexeme->GetParadigmId(); }));
+  }
+  EXPECT_GT(finished, 0);
+  EXPECT_GT(refused, 0);
 }
