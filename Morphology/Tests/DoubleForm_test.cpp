@@ -305,3 +305,21 @@ TEST(DoubleForm, DeepNestingStaysLinear) {
   EXPECT_EQ(std::wstring(80, L'a'), Wide(form->GetText(CaseTypeNative)));
   EXPECT_EQ(FormPropertyTwoPart, form->GetProperties());
 }
+
+TEST(DoubleForm, TreesOfSharedPartsAreBounded) {
+  // Each level joins the level below with itself: 2^n simple forms from n
+  // objects. Walks would double with every level; the tree is refused first.
+  FormsProcessor processor;
+  Zent::CPtr<CInternalForm> form = Stub(processor, L"a");
+  int levels = 0;
+  while (levels < 7) {
+    form = Double(form, form, '-').Get();
+    ++levels;
+  }
+  EXPECT_EQ(DoubleFormMaxParts, static_cast<CDoubleForm*>(form.Get())->GetPartCount());
+  EXPECT_EQ(7, GetDoubleFormDepth(form));
+  EXPECT_EQ(2 * DoubleFormMaxParts - 1, form->GetBodyLength());
+  EXPECT_EQ(L"((((((a+a)+(a+a))", Wide(static_cast<CDoubleForm*>(form.Get())->describeStructure(0, 0, 0, 0)).substr(0, 17));
+  EXPECT_EQ("CDoubleForm", FailedIn([&] { Double(form, form, '-'); }));
+  EXPECT_EQ("CDoubleForm", FailedIn([&] { Double(form, Stub(processor, L"b"), 0); }));
+}

@@ -25,6 +25,16 @@ CDoubleForm* asDoubleForm(CInternalForm* form) {
   return form->GetKind() == FormKindDouble ? static_cast<CDoubleForm*>(form) : 0;
 }
 
+int partCountOf(CInternalForm* form) {
+  CDoubleForm* node = asDoubleForm(form);
+  return node ? node->GetPartCount() : 1;
+}
+
+int depthOf(CInternalForm* form) {
+  CDoubleForm* node = asDoubleForm(form);
+  return node ? node->GetDepth() : 0;
+}
+
 const CMorphologicalLanguageModel& modelOf(const CLanguageDictionaries* processor) {
   ZENT_ASSERT(processor != 0 && processor->GetModel() != 0);
   return *processor->GetModel();
@@ -60,7 +70,11 @@ CDoubleForm::CDoubleForm(CInternalForm* first, CInternalForm* second, DWORD sepa
       m_firstPart(first),
       m_secondPart(second),
       m_separator(separator),
-      m_caseType(caseType) {}
+      m_caseType(caseType),
+      m_partCount(partCountOf(first) + partCountOf(second)),
+      m_depth(1 + (depthOf(first) > depthOf(second) ? depthOf(first) : depthOf(second))) {
+  ZENT_ASSERT_AT(m_partCount <= DoubleFormMaxParts, "CDoubleForm", COMPOUND_FORM_SOURCE, __LINE__);
+}
 
 void CDoubleForm::GetRecognitionVariant(CRecognitionVariant& variant) {
   CInternalForm::GetRecognitionVariant(variant);
@@ -207,12 +221,7 @@ Zent::CUnicodeString CDoubleForm::describeStructure(DWORD offset, Zent::CFastArr
   return text;
 }
 
-int GetDoubleFormDepth(CInternalForm* form) {
-  CDoubleForm* node = form ? asDoubleForm(form) : 0;
-  if (!node) return 0;
-  int first = GetDoubleFormDepth(node->GetFirstPart()), second = GetDoubleFormDepth(node->GetSecondPart());
-  return 1 + (first > second ? first : second);
-}
+int GetDoubleFormDepth(CInternalForm* form) { return form ? depthOf(form) : 0; }
 
 // Compound forms.
 

@@ -32,11 +32,17 @@ struct CRecognitionVariantWithParts {
   Zent::CUnicodeString structure;
 };
 
+// Most simple forms one tree of two-part forms may join: a written word of
+// at most 80 characters has no more, and every walk over the tree stays
+// within this many steps even when parts are shared.
+enum { DoubleFormMaxParts = 128 };
+
 class CDoubleForm : public CInternalForm {
  public:
   // Both parts are required; the form takes the processor of the primary
   // part (a part of the Universal language gives way to the other).
-  // caseType: the case type of the whole, 0-2, or -1 for none.
+  // caseType: the case type of the whole, 0-2, or -1 for none. A tree of
+  // more than DoubleFormMaxParts simple forms is an internal error.
   CDoubleForm(CInternalForm* first, CInternalForm* second, DWORD separator, int caseType);
   ~CDoubleForm() override {}
 
@@ -59,6 +65,9 @@ class CDoubleForm : public CInternalForm {
   CInternalForm* GetSecondPart() const { return m_secondPart.Get(); }
   DWORD GetSeparator() const { return m_separator; }
   int GetResultCaseType() const { return m_caseType; }
+  // The simple forms of the tree, and the joins on its longest path.
+  int GetPartCount() const { return m_partCount; }
+  int GetDepth() const { return m_depth; }
 
   // The structure of the tree under this form as text; appends the join
   // components (their positions counted from offset) and the rule names
@@ -75,6 +84,8 @@ class CDoubleForm : public CInternalForm {
   Zent::CPtr<CInternalForm> m_secondPart;
   DWORD m_separator;
   int m_caseType;
+  int m_partCount;
+  int m_depth;
 };
 
 // The number of two-part forms nested in a form, itself included (0 for a
