@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Exception.h"
+#include "FuzzyCompareFilter.h"
 #include "MachineInterfaceImpl.h"
 #include "MessageHandlers.h"
 #include "MorphologyMessages.h"
@@ -59,6 +60,10 @@ void Exercise(CLanguageDictionaries& processor) {
   Sink sink;
   CTrigrammGenerator generator(processor, &sink);
   generator.Generate();
+  const WORD cats[] = {'c', 'a', 't', 's'}, catchdog[] = {'c', 'a', 't', 'c', 'h', 'd', 'o', 'g'};
+  CFuzzyFormArray matches;
+  FindFuzzyForms(processor, cats, 4, matches);
+  FindFuzzyForms(processor, catchdog, 8, matches);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // A dictionary section from the input, opened as a processor's stem section
 // and as its inflexion section: machines step words and wide alternatives
-// through it, and the trigram generator walks every entry.
+// through it, the trigram generator walks every entry, and the fuzzy search
+// walks what its patterns reach.
 #include <stdint.h>
 
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "FuzzyCompareFilter.h"
 #include "LanguageDictionaries.h"
 #include "MachineInterfaceImpl.h"
 #include "MemoryFile.h"
@@ -110,6 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Sink sink;
     Morphology::CTrigrammGenerator generator(*processor, &sink);
     generator.Generate();
+  });
+  ZentFuzz::OnlyCheckErrors("fuzzy search", [&] {
+    const WORD words[][8] = {{'c', 'a', 't', 's'}, {'d', 'o', 'x', 'y', 'a', 'b', 'c', 'd'}};
+    Morphology::CFuzzyFormArray matches;
+    Morphology::FindFuzzyForms(*processor, words[0], 4, matches);
+    Morphology::FindFuzzyForms(*processor, words[1], 8, matches);
   });
   return 0;
 }

@@ -1,0 +1,115 @@
+#include "FuzzyCompareFilter.h"
+
+#include <cstring>
+
+#include "Assert.h"
+#include "DictionaryForm.h"
+#include "FilterWalk.h"
+
+namespace Morphology {
+
+namespace {
+
+const int kStemParts[] = {DT_Core1, DT_Core2, DT_Periphery, DT_Mixed, DT_Extension};
+
+}  // namespace
+
+CFuzzyComparePattern::CFuzzyComparePattern(int length) : m_length(length), m_maxErrors(0) {
+  ZENT_ASSERT(length >= 0 && length <= FuzzyMaxPatternLength);
+  if (length > 0) m_maxErrors = (length + 4) / 5 < FuzzyMaxErrors ? (length + 4) / 5 : FuzzyMaxErrors;
+  std::memset(m_latin, 0, sizeof m_latin);
+}
+
+void CFuzzyComparePattern::Add(const Zent::CUnicodeString& text) {
+  ZENT_ASSERT(text.GetLength() == m_length);
+  m_masks.DeleteAll();
+  std::memset(m_latin, 0, sizeof m_latin);
+  for (int j = 0; j < m_length; ++j) {
+    DWORD symbol = static_cast<DWORD>(text[j]);
+    ULONGLONG bit = 1ull << (j + 1);
+    if (symbol < LatinMasks) m_latin[symbol] |= bit;
+    ULONGLONG* mask = m_masks.Find(symbol);
+    if (mask) *mask |= bit;
+    else m_masks.Add(symbol, bit);
+  }
+}
+
+int CFuzzyMatchState::Distance(const CFuzzyComparePattern& pattern) const {
+  // Pattern symbols left over at the end are deletions: each shift is one.
+  ULONGLONG d = 0;
+  ULONGLONG end = 1ull << pattern.GetLength();
+  for (int i = 0; i < FuzzyLevels; ++i) {
+    d = r[i] | d | (d << 1);
+    if (d & end) return i <= pattern.GetMaxErrors() ? i : -1;
+  }
+  return -1;
+}
+
+CFuzzyCompareFilter::CFuzzyCompareFilter(CLanguageDictionaries* processor, const CFuzzyComparePattern* pattern,
+                                         CFuzzyFormArray* output)
+    : m_processor(processor), m_pattern(pattern), m_output(output) {
+  m_state.Init();
+}
+
+void CFuzzyCompareFilter::AddForms(const CPrefixSearchResult& stem, const CInflexionTriple& inflexion,
+                                   bool checkInflexion, int distance) const {
+  const CMorphologicalLanguageModel* model = m_processor->GetModel();
+  for (int v = 0; v < stem.GetStemCount(); ++v) {
+    CStem variant = stem.GetStem(v);
+    variant.DecodeAttributes();
+    const CStemAttributes& attributes = variant.GetAttributes();
+    // Flag 0 is bit 27 of the stem word: stems without it are not proposed.
+    if (!attributes.flags[0]) continue;
+    if (checkInflexion && model && !model->HasInflexion(attributes.gClass, inflexion.id0)) continue;
+    int kind = variant.GetPart() ? variant.GetPart()->GetKind() : DT_Core1;
+    CInternalFormArray forms;
+    CDictionaryFormFactory(m_processor, variant, inflexion, kind, false, -1).CreateForms(forms);
+    for (int f = 0; f < forms.GetSize(); ++f) {
+      CFuzzyFormMatch match = {forms[f], distance};
+      m_output->Add(match);
+    }
+  }
+}
+
+void CFuzzyCompareFilter::ProcessLeaf(const CPrefixSearchResult& stem) {
+  const CDictionaryPart* inflexions = m_processor->GetPart(DT_DirectInflexions);
+  int distance = m_state.Distance(*m_pattern);
+  if (!inflexions) {
+    if (distance >= 0) AddForms(stem, EmptyInflexion(), false, distance);
+    return;
+  }
+  // The inflexion section holds the endings that have a text: the bare stem
+  // is matched here, with the empty ending, as the analysis reads it.
+  if (distance >= 0) AddForms(stem, EmptyInflexion(), true, distance);
+  CFilterWalk<CFuzzyInflexionFilter>::Process(inflexions, CFuzzyInflexionFilter(*this, stem));
+}
+
+void CFuzzyInflexionFilter::ProcessLeaf(const CPrefixSearchResult& inflexion) {
+  int distance = m_state.Distance(*m_stemFilter->GetPattern());
+  if (distance < 0) return;
+  // Endings of one text under several ids share a leaf: each is one.
+  for (int i = 0; i < inflexion.GetStemCount(); ++i) {
+    CStem ending = inflexion.GetStem(i);
+    const CStemAttributes& a = ending.GetAttributes();
+    if (a.id0 == NoStemId0 || IsEmptyInflexionId(a.id0)) continue;
+    CInflexionTriple triple = {a.id0, a.id1, a.id2};
+    m_stemFilter->AddForms(*m_stem, triple, true, distance);
+  }
+}
+
+void FindFuzzyForms(CLanguageDictionaries& processor, const WORD* pattern, int length, CFuzzyFormArray& output) {
+  CFuzzyComparePattern compare(length);
+  // Unit by unit: a surrogate pair stays two symbols, as the trie has them.
+  Zent::CUnicodeString text;
+  wchar_t* units = text.GetBuffer(length);
+  for (int i = 0; i < length; ++i) units[i] = static_cast<wchar_t>(pattern[i]);
+  text.SetLength(length);
+  compare.Add(text);
+  for (int kind : kStemParts) {
+    const CDictionaryPart* part = processor.GetPart(kind);
+    if (!part) continue;
+    CFilterWalk<CFuzzyCompareFilter>::Process(part, CFuzzyCompareFilter(&processor, &compare, &output));
+  }
+}
+
+}  // namespace Morphology

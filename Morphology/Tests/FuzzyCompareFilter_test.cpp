@@ -1,0 +1,152 @@
+// The whole-word fuzzy search: the error limit by pattern length, the
+// distance of the bit-parallel matcher against the textbook alignment
+// table, and the forms found in a dictionary against every word the
+// dictionary holds.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "FormsFixture.h"
+#include "FuzzyCompareFilter.h"
+#include "FuzzyTestUtil.h"
+
+using namespace Morphology;
+using namespace MorphTest;
+
+namespace {
+
+Zent::CUnicodeString wide(const std::u16string& text) { return Zent::CUnicodeString(std::wstring(text.begin(), text.end()).c_str()); }
+
+// The matcher stepped over a word: its distance, -1 for no match.
+int matchDistance(const std::u16string& pattern, const std::u16string& word) {
+  CFuzzyComparePattern compare(static_cast<int>(pattern.size()));
+  compare.Add(wide(pattern));
+  CFuzzyMatchState state;
+  state.Init();
+  for (char16_t c : word) {
+    if (!state.Step(compare, c)) return -1;
+  }
+  return state.Distance(compare);
+}
+
+int maxErrors(int length) { return CFuzzyComparePattern(length).GetMaxErrors(); }
+
+std::u16string randomWord(std::mt19937& random, int maxLength, int letters) {
+  std::u16string w(std::uniform_int_distribution<int>(0, maxLength)(random), u'a');
+  for (char16_t& c : w) c = static_cast<char16_t>(u'a' + std::uniform_int_distribution<int>(0, letters - 1)(random));
+  return w;
+}
+
+TEST(FuzzyComparePattern, ErrorLimitByLength) {
+  const std::pair<int, int> rows[] = {{0, 0}, {1, 1}, {5, 1}, {6, 2}, {10, 2}, {11, 3}, {63, 3}};
+  for (const auto& r : rows) EXPECT_EQ(r.second, maxErrors(r.first)) << r.first;
+}
+
+TEST(FuzzyComparePattern, LengthOutsideTheTableAndTextOfAnotherLengthAreInternalErrors) {
+  // The report is the logged line "Assertion false in function ..." read back.
+  EXPECT_EQ("CFuzzyComparePattern", FailedIn([] { CFuzzyComparePattern pattern(64); }));
+  EXPECT_EQ("CFuzzyComparePattern", FailedIn([] { CFuzzyComparePattern pattern(-1); }));
+  EXPECT_EQ("Add", FailedIn([] {
+              CFuzzyComparePattern pattern(5);
+              pattern.Add(L"abcd");
+            }));
+}
+
+TEST(FuzzyCompareMatcher, DistanceTable) {
+  struct Row {
+    const char16_t* pattern;
+    const char16_t* word;
+    int distance;
+  };
+  const Row rows[] = {
+      {u"abcdef", u"abcdef", 0},   {u"abcdef", u"abdcef", 1},     {u"abcdef", u"abcdf", 1},
+      {u"abcdef", u"abcdefg", 1},  {u"abcdef", u"abcdefgh", 2},   {u"abcdef", u"axcxef", 2},
+      {u"abcdef", u"xxxdef", -1},  {u"abcdef", u"bacdef", 1},     {u"abcdef", u"abcdfe", 1},
+      {u"xxxxxxxxxca", u"xxxxxxxxxabc", 3},  // a swapped pair is not edited again
+      {u"abc", u"", -1},           {u"a", u"", 1},                {u"", u"", 0},
+      {u"", u"a", -1},             {u"abcde", u"abcdefghij", -1},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.distance, matchDistance(r.pattern, r.word)) << "pattern " << Wide(wide(r.pattern)) << " word " << Wide(wide(r.word));
+}
+
+TEST(FuzzyCompareMatcher, AgreesWithTheAlignmentTableOnRandomPairs) {
+  std::mt19937 random(1234);
+  int compared = 0, matched = 0;
+  for (int n = 0; n < 12000; ++n) {
+    // Few letters, so that swaps and repeats are common.
+    std::u16string pattern = randomWord(random, 14, n % 2 ? 3 : 5);
+    std::u16string word = randomWord(random, 16, n % 2 ? 3 : 5);
+    if (n % 3 == 0) {
+      word = pattern;
+      for (int e = std::uniform_int_distribution<int>(0, 3)(random); e > 0 && !word.empty(); --e) {
+        size_t at = std::uniform_int_distribution<size_t>(0, word.size() - 1)(random);
+        switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+          case 0: word.erase(at, 1); break;
+          case 1: word.insert(at, 1, u'c'); break;
+          case 2: word[at] = u'e'; break;
+          default: if (at + 1 < word.size()) std::swap(word[at], word[at + 1]);
+        }
+      }
+    }
+    int osa = OsaDistance(pattern, word);
+    int expected = osa <= maxErrors(static_cast<int>(pattern.size())) ? osa : -1;
+    ASSERT_EQ(expected, matchDistance(pattern, word)) << Wide(wide(pattern)) << " / " << Wide(wide(word));
+    ++compared;
+    matched += expected >= 0;
+  }
+  EXPECT_GT(matched, compared / 5);
+}
+
+// The texts and distances of the forms found.
+std::set<std::pair<std::u16string, int>> found(CLanguageDictionaries& processor, const std::u16string& pattern) {
+  CFuzzyFormArray matches;
+  FindFuzzyForms(processor, reinterpret_cast<const WORD*>(pattern.data()), static_cast<int>(pattern.size()), matches);
+  std::set<std::pair<std::u16string, int>> texts;
+  for (int i = 0; i < matches.GetSize(); ++i) {
+    const CWideWord& body = matches[i].form->GetBody();
+    texts.insert({std::u16string(body.GetText(), body.GetText() + body.GetTextLength()), matches[i].distance});
+  }
+  return texts;
+}
+
+std::set<std::pair<std::u16string, int>> bruteForce(const std::set<std::u16string>& words,
+                                                    const std::u16string& pattern) {
+  std::set<std::pair<std::u16string, int>> texts;
+  for (const std::u16string& w : words) {
+    int d = OsaDistance(pattern, w);
+    if (d <= maxErrors(static_cast<int>(pattern.size()))) texts.insert({w, d});
+  }
+  return texts;
+}
+
+TEST(FindFuzzyForms, FormsOfStemAndEndingAreEveryWordWithinTheLimit) {
+  FuzzyLexicon lexicon(DefaultFuzzyStems(), {{u"zebra", LG0}});
+  // The words themselves, misspellings of them and words of no stem.
+  std::vector<std::u16string> patterns;
+  for (const std::u16string& w : lexicon.Words()) patterns.push_back(w);
+  const char16_t* typed[] = {u"cta", u"cats", u"catss", u"dgo", u"walkde", u"talking", u"tlaking", u"carrys",
+                             u"crad", u"cared", u"caer", u"hous", u"houses", u"zebar", u"zebras", u"nato",
+                             u"cab", u"cabs", u"cating", u"walkeding", u"x", u"q", u"wakling"};
+  for (const char16_t* t : typed) patterns.push_back(t);
+  for (const std::u16string& p : patterns) {
+    std::set<std::pair<std::u16string, int>> expected = bruteForce(lexicon.Words(), p);
+    EXPECT_EQ(expected, found(*lexicon, p)) << Wide(wide(p));
+  }
+  // The stem without bit 27 and an ending its class refuses give nothing.
+  for (const auto& f : found(*lexicon, u"cab")) EXPECT_NE(u"cab", f.first);
+  EXPECT_EQ(0u, found(*lexicon, u"walkeding").count({u"walkeding", 0}));
+}
+
+TEST(FindFuzzyForms, WithoutAnInflexionSectionOnlyWholeStemsMatch) {
+  FuzzyLexiconOptions options;
+  options.directInflexions = false;
+  FuzzyLexicon lexicon(DefaultFuzzyStems(), {}, options);
+  std::set<std::pair<std::u16string, int>> cats = {{u"cat", 1}}, walked = {{u"walk", 2}};
+  EXPECT_EQ(cats, found(*lexicon, u"cats"));
+  EXPECT_EQ(walked, found(*lexicon, u"walked"));
+}
+
+}  // namespace
