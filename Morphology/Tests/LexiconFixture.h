@@ -61,6 +61,8 @@ class Lexicon {
   // dictionary (both files are still written).
   bool withModel = true;
   bool withMainDictionary = true;
+  // Symbols of the dictionary besides a-z (its alphabet).
+  std::u16string extraSymbols;
 
  private:
   EngineStateGuard m_guard;

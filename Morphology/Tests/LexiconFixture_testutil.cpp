@@ -121,6 +121,8 @@ Morphology::CLanguageDictionaries* Lexicon::Load() {
   layout.language = m_language;
   layout.modelId = model.modelId;
   for (char16_t c = u'a'; c <= u'z'; ++c) layout.symbols.push_back(c);
+  for (char16_t c : extraSymbols) layout.symbols.push_back(c);
+  std::sort(layout.symbols.begin(), layout.symbols.end());
   // Reverse inflexions: the reversed texts with their ids.
   const std::pair<std::u16string, uint32_t> endings[] = {{u"s", 1}, {u"de", 2}, {u"gni", 3}, {u"se", 4}, {u"s", 5}};
   std::vector<Morphology::CStem> inflexions;
