@@ -63,11 +63,11 @@ check "the card from both dictionaries" "^card of \"afternoon\": 2 dictionaries,
 check "the card's words hold the translation" "^card words: .*день" "$printed"
 check "the card's HTML" "^html: [1-9][0-9]* characters$" "$printed"
 check "the morphology of English started" "^morphology of 1033: English$" "$printed"
-if grep -q "^lookup of \"$inflected\": $word\$" <<<"$printed"; then
+if grep -qE "^lookup of \"$inflected\": (.*, )?$word(, .*)?\$" <<<"$printed"; then
   echo "ok      Java engine: \"$inflected\" found as \"$word\" through the morphology"
 else
   echo "pending Java engine: \"$inflected\" through the morphology (it cannot lemmatise yet); \"$word\" looked up instead"
-  check "the base form found" "^lookup of \"$word\": $word$" "$printed"
+  check "the base form found" "^lookup of \"$word\": (.*, )?$word(, .*)?$" "$printed"
 fi
 check "the result's card as HTML" "^<div class=\"heading no-click\">$word</div>$" "$printed"
 check "its translation in the HTML" "ходить; гулять" "$printed"

@@ -135,15 +135,17 @@ public final class SampleClient {
             System.out.println("lookup of \"" + inflected + "\" with the morphology failed: "
                     + e.getMessage().replaceAll("\\s+", " ").trim());
             ITranslatorNative.InitMorphologyEngine(translator, new String[0]);
+        }
+        if (pick(window.results, base) == null) {
             window.results.clear();
             editLine(engine, translator, window, base);
         }
-        if (window.results.isEmpty()) {
+        // The user picks the base form among the results.
+        CCardEntry picked = pick(window.results, base);
+        if (picked == null) {
             ITranslatorNative.SetCallback(translator, null);
             return;
         }
-        // The user picks the first result.
-        CCardEntry picked = window.results.get(0);
         ITranslatorNative.TranslateCardEntry(translator,
                 new CSimpleCardEntry(picked.Heading, new CSimpleLangPair(picked.Language.HeadingsId, picked.Language.ContentsId)));
         ITranslatorNative.SetCallback(translator, null);
@@ -179,6 +181,12 @@ public final class SampleClient {
         CSoundEngineNative.SaveWavFile(entry.Heading, shortCard.SoundArchive, wav);
         System.out.println("pronunciation of \"" + entry.Heading + "\" from " + shortCard.SoundArchive + ": " + wav + " ("
                 + new File(wav).length() + " bytes)");
+    }
+
+    static CCardEntry pick(List<CCardEntry> results, String heading) {
+        for (CCardEntry e : results)
+            if (e.Heading.equals(heading)) return e;
+        return null;
     }
 
     /** The text typed in the edit line and looked up; the results as the window received them. */

@@ -20,6 +20,7 @@ import com.zorim.mobile.android.tavimo.engine.internal.CSimpleLanguageWord;
 import com.zorim.mobile.android.tavimo.engine.internal.CTavimoEngine.ITavimoEngineNative;
 import com.zorim.mobile.android.tavimo.engine.internal.CTranslator.ITranslatorNative;
 import com.zorim.mobile.android.tavimo.engine.internal.IObject;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -331,11 +332,13 @@ public final class TranslatorBridgeTest {
         });
 
         ITranslatorNative.SetCallback(t, null);
-        checks.run("after Reset the old translator handle is refused", () -> {
+        checks.run("after Reset the old translator handle is refused; the new one reads the abbreviations", () -> {
+            Files.copy(Path.of(System.getProperty("tavimo.collection.fixtures"), "abbrev.tsd"), root.resolve("Abbrev.tsd"));
             ITavimoEngineNative.Reset(engine);
             NativeErrors.raised("old handle", () -> ITranslatorNative.CanTranslateEditLine(t));
             long fresh = ITavimoEngineNative.Translator(engine);
-            ITranslatorNative.CanTranslateEditLine(fresh);
+            eq("nothing to look up", false, ITranslatorNative.CanTranslateEditLine(fresh));
+            eq("the resource folder's abbreviation", "noun", ITranslatorNative.TranslateAbbreviation(fresh, "n", ""));
         });
 
         ITavimoEngineNative.Reset(engine);
