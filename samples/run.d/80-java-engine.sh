@@ -3,8 +3,8 @@
 # real VM (with JNI checking) loads the sample dictionaries, lists them,
 # shows the window word list and opens a card; then it starts the
 # morphology on the toy English model of the test kit, looks an inflected
-# word up as the user types it in the edit line (its base form when the
-# morphology cannot lemmatise yet), opens the result's card, prints its
+# word up as the user types it in the edit line (its base form while the
+# morphology does not find it in the toy model), opens the result's card, prints its
 # HTML and the history, and writes the word's pronunciation from the
 # dictionary's sound archive to a WAV file, all through the natives.
 # The same run is the CTest test jni_java_sample_client.
@@ -66,7 +66,7 @@ check "the morphology of English started" "^morphology of 1033: English$" "$prin
 if grep -qE "^lookup of \"$inflected\": (.*, )?$word(, .*)?\$" <<<"$printed"; then
   echo "ok      Java engine: \"$inflected\" found as \"$word\" through the morphology"
 else
-  echo "pending Java engine: \"$inflected\" through the morphology (it cannot lemmatise yet); \"$word\" looked up instead"
+  echo "pending Java engine: \"$inflected\" through the morphology (not found with the toy model yet: see the client's line above); \"$word\" looked up instead"
   check "the base form found" "^lookup of \"$word\": (.*, )?$word(, .*)?$" "$printed"
 fi
 check "the result's card as HTML" "^<div class=\"heading no-click\">$word</div>$" "$printed"
