@@ -264,6 +264,9 @@ TEST_F(CompoundLexemeTest, Errors) {
   Zent::CPtr<CCompoundLexeme> null = Compound(Stub(forms, 0), 0, kPlain);
   EXPECT_EQ(nullptr, null->GetSecondComponent());
   EXPECT_EQ("operator->", FailedIn([&] { Forms(null); }));
+  // A major component without any form has no primary position.
+  Zent::CPtr<CCompoundLexeme> formless = Compound(Stub({}, -1), Stub(forms, 0), kFirstMajor);
+  EXPECT_EQ("getComponentForms", FailedIn([&] { Forms(formless); }));
 }
 
 TEST_F(CompoundLexemeTest, CompoundsOfCompoundsStayBounded) {

@@ -231,7 +231,8 @@ void CCompoundLexeme::getPrimaryFormCandidates(DWORD listId, const CGrammarValue
   if (candidates.FindNextElement(-1) < 0) {
     for (int k = 0; k < forms.GetSize(); ++k) addMostSpecificForm(candidates, forms, k);
   }
-  if (countOf(candidates) == 1) return;
+  // No form at all leaves nothing to narrow.
+  if (countOf(candidates) <= 1) return;
   narrowCandidates(candidates, forms, listId, primaryValue, component);
 }
 
