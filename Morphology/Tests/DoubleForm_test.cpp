@@ -219,6 +219,9 @@ TEST(DoubleForm, StructureOfNestedParts) {
   EXPECT_EQ(L"N+N/0", Wide(parts.leafNames[0]));
   EXPECT_EQ(L"N+N/0", Wide(parts.leafNames[1]));
   EXPECT_EQ(L"N-N/1", Wide(parts.leafNames[2]));
+  outer->GetRecognitionVariantWithParts(parts);
+  EXPECT_EQ(2, parts.joinNames.GetSize()) << "a record filled again holds one walk";
+  EXPECT_EQ(3, parts.leafNames.GetSize());
   EXPECT_EQ(2, GetDoubleFormDepth(outer));
   EXPECT_EQ(0, GetDoubleFormDepth(ab));
 }

@@ -86,6 +86,8 @@ void CDoubleForm::GetRecognitionVariantWithParts(CRecognitionVariantWithParts& v
   variant.variantIndex = m_variantIndex;
   variant.kind = 0;
   variant.components.SetSize(0);
+  variant.joinNames.RemoveAll();
+  variant.leafNames.RemoveAll();
   variant.structure = describeStructure(0, &variant.components, &variant.joinNames, &variant.leafNames);
 }
 
