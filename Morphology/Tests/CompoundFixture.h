@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FormsFixture.h"
+#include "LexiconFixture.h"
 #include "InternalForm.h"
 #include "Lexeme.h"
 
@@ -52,6 +53,13 @@ struct CompoundRule {
   int confidenceRule = 0;
   uint32_t percentage = 100;
   uint32_t separator = 0;
+  // Case types the parts must have (-1 any), G-template lists of their
+  // texts, and bit 13: the rule also joins pieces inside a word.
+  int firstCase = -1;
+  int secondCase = -1;
+  uint32_t firstTemplates = 0xFFFFFFFF;
+  uint32_t secondTemplates = 0xFFFFFFFF;
+  bool separatedParts = false;
   std::vector<uint32_t> Words() const;
 };
 
@@ -59,6 +67,14 @@ struct CompoundRule {
 // when names are given.
 FormsModelOptions CompoundModelOptions(const std::vector<CompoundRule>& rules,
                                        const std::vector<std::u16string>& names = {});
+
+// The toy lexicon (LexiconFixture.h) with these rules, the compound
+// separators, the grammar-value lists above, two G-templates (kAnyText: any
+// text; kOstText: exactly "ost") and the nouns nord, ost, wind, a, b and c;
+// with pluralPartOnly the noun plural is a grammeme of compound parts only.
+enum : uint32_t { kAnyTextTemplate = 0, kOstTextTemplate = 1 };
+void UseCompoundLexicon(Lexicon& lexicon, const std::vector<CompoundRule>& rules,
+                        const std::u16string& separators = u"-/", bool pluralPartOnly = false);
 
 // A form whose body (as written), bonus, grammar value and lexeme the test
 // gives; its letter case comes from the text as written.

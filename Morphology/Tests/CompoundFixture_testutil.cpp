@@ -7,28 +7,57 @@ namespace MorphTest {
 
 std::vector<uint32_t> CompoundRule::Words() const {
   auto caseField = [](int type) { return static_cast<uint32_t>(type < 0 ? 7 : type); };
-  uint32_t flags = static_cast<uint32_t>(major) | 7u << 4 | 7u << 7 | caseField(resultCase) << 10 |
+  uint32_t flags = static_cast<uint32_t>(major) | caseField(firstCase) << 4 | caseField(secondCase) << 7 |
+                   caseField(resultCase) << 10 | (separatedParts ? 1u : 0u) << 13 |
                    static_cast<uint32_t>(confidenceRule) << 14;
-  return {firstList,    secondList,  value, 0, firstPrimary, 0, secondPrimary, 0, 0xFFFFFFFF, 0xFFFFFFFF,
+  return {firstList,    secondList,  value, 0, firstPrimary, 0, secondPrimary, 0, firstTemplates, secondTemplates,
           static_cast<uint32_t>(agreement), static_cast<uint32_t>(agreement >> 32), flags, percentage, separator};
 }
+
+namespace {
+
+// The classes model's lists at 0, 24 and 40, then those of the rules.
+std::string CompoundGrammarValues() {
+  return Block(GrammarValueList({{kNoun, 0}, {kNounPl, 0}}) + GrammarValueList({{kNoun, 0}}) +
+               GrammarValueList({{kVerb, 0}}) + GrammarValueList({{kNoun, 0}, {kVerb, 0}}) +
+               GrammarValueList({{kNounSg, 0}}) + GrammarValueList({{kNounPl, 0}}));
+}
+
+std::string CompoundRules(const std::vector<CompoundRule>& rules) {
+  std::string records;
+  for (const CompoundRule& rule : rules) records += CompositeRuleRecord(rule.Words());
+  return Array(static_cast<uint32_t>(rules.size()), records);
+}
+
+}  // namespace
 
 FormsModelOptions CompoundModelOptions(const std::vector<CompoundRule>& rules, const std::vector<std::u16string>& names) {
   FormsModelOptions options;
   options.edit = [rules, names](ModelWriter& w) {
-    // The classes model's lists at 0, 24 and 40, then those of the rules.
-    w.sections[kGrammarValues] =
-        Block(GrammarValueList({{kNoun, 0}, {kNounPl, 0}}) + GrammarValueList({{kNoun, 0}}) +
-              GrammarValueList({{kVerb, 0}}) + GrammarValueList({{kNoun, 0}, {kVerb, 0}}) +
-              GrammarValueList({{kNounSg, 0}}) + GrammarValueList({{kNounPl, 0}}));
-    std::string records;
-    for (const CompoundRule& rule : rules) records += CompositeRuleRecord(rule.Words());
-    w.sections[kCompositeRules] = Array(static_cast<uint32_t>(rules.size()), records);
+    w.sections[kGrammarValues] = CompoundGrammarValues();
+    w.sections[kCompositeRules] = CompoundRules(rules);
     std::vector<std::pair<int32_t, std::u16string>> map;
     for (size_t i = 0; i < names.size(); ++i) map.push_back({static_cast<int32_t>(i), names[i]});
     w.sections[kRuleNames] = NameMap(map);
   };
   return options;
+}
+
+void UseCompoundLexicon(Lexicon& lexicon, const std::vector<CompoundRule>& rules, const std::u16string& separators,
+                        bool pluralPartOnly) {
+  lexicon.editModel = [=](ModelWriter& w) {
+    w.sections[kGrammarValues] = CompoundGrammarValues();
+    w.sections[kCompositeRules] = CompoundRules(rules);
+    Bytes symbols;
+    for (char16_t c : separators) symbols.u16(c);
+    w.sections[kSeparators] = Array(static_cast<uint32_t>(separators.size()), symbols.str());
+    // T0: any prefix and any ending; T1: no prefix list, exactly "ost".
+    w.sections[kTemplateStrings] = Storage({TextElement(u""), TextElement(u"ost")});
+    w.sections[kGTemplates] = Array(2, WordList({0, 0, 0x80000000u, 1}));
+    if (pluralPartOnly) w.sections[kMasks] = PluralPartOnlyMasks();
+  };
+  for (const char16_t* noun : {u"nord", u"ost", u"wind", u"a", u"b", u"c"})
+    lexicon.Part(Morphology::DT_Core1).push_back({noun, LG0, LPN});
 }
 
 StubForm::StubForm(Morphology::CLanguageDictionaries* processor, const wchar_t* text, int bonus, uint32_t value,

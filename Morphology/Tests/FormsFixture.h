@@ -29,6 +29,9 @@ struct FormsModelOptions {
   std::function<void(ModelWriter&)> edit;
 };
 ModelWriter FormsModel(const FormsModelOptions& options = FormsModelOptions());
+// The toy masks in which the noun plural is a grammeme of compound parts
+// only.
+std::string PluralPartOnlyMasks();
 
 // A loaded processor over a model (or none) and optional tables beside a
 // main dictionary; the folder lives as long as the fixture.

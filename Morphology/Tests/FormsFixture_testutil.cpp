@@ -19,18 +19,20 @@ ModelWriter FormsModel(const FormsModelOptions& options) {
       GClassRecord({1, 0x80000001u}, noun, 0),
       GClassRecord({0, 0x70000000}, noun, 0),
   });
-  if (options.pluralPartOnly) {
-    // The masks section ends with the count of part-only items (0): one item,
-    // category 2 (Number) with value 2 (Pl).
-    std::string masks = ToyMasks();
-    masks.resize(masks.size() - 4);
-    Bytes item;
-    item.u32(1).u32(2).u32(1u << 2);
-    for (int i = 1; i < 8; ++i) item.u32(0);
-    w.sections[kMasks] = masks + item.str();
-  }
+  if (options.pluralPartOnly) w.sections[kMasks] = PluralPartOnlyMasks();
   if (options.edit) options.edit(w);
   return w;
+}
+
+std::string PluralPartOnlyMasks() {
+  // The masks section ends with the count of part-only items (0): one item,
+  // category 2 (Number) with value 2 (Pl).
+  std::string masks = ToyMasks();
+  masks.resize(masks.size() - 4);
+  Bytes item;
+  item.u32(1).u32(2).u32(1u << 2);
+  for (int i = 1; i < 8; ++i) item.u32(0);
+  return masks + item.str();
 }
 
 FormsProcessor::FormsProcessor(const FormsModelOptions& options, bool withModel, bool noDictionary) {

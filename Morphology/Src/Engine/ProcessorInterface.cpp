@@ -26,13 +26,6 @@ enum { MaximumWordLength = 80 };
 
 bool tooLong(const wchar_t* word) { return word == 0 || std::wcslen(word) > MaximumWordLength; }
 
-// An operation whose body belongs to a part of the engine not built yet:
-// it fails as an assertion naming the operation.
-[[noreturn]] void notYetBuilt(const char* operation) {
-  Zent::AssertionFailed(operation, "Morphology/Src/Engine/ProcessorInterface", L"Morphology/Src/Engine/ProcessorInterface",
-                        0);
-}
-
 }  // namespace
 
 const CWordServices* SetWordServices(const CWordServices* services) {
@@ -216,13 +209,6 @@ void CLanguageDictionaries::AnalyseWord(const wchar_t* word, CAnalysisResult& re
   AnalyseWordOf(*this, word, result, false, false);
 }
 
-// Operations of the analysis, editing and file services: each is the
-// named seam its own part of the engine fills.
-
-void CLanguageDictionaries::GetCompoundFormsOfPair(const CCompoundPartPair&, CFormArray&) {
-  notYetBuilt("GetCompoundFormsOfPair");
-}
-void CLanguageDictionaries::GetCompoundForms(IForm*, IForm*, DWORD, CFormArray&) { notYetBuilt("GetCompoundForms"); }
 Zent::CPtr<IEnumWordForms> CLanguageDictionaries::EnumExtensionWordForms() {
   Zent::CMemoryManagerSwitcher heap(0);
   return Zent::CPtr<IEnumWordForms>(new CDictionaryIterator(this, ExtensionPartMask));

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "Assert.h"
+#include "CompoundAnalysis.h"
 #include "DictionaryForm.h"
 #include "DictionaryWalk.h"
 #include "GParadigmApplication.h"
@@ -24,6 +25,8 @@ namespace Morphology {
 namespace {
 
 bool tooLong(const wchar_t* word) { return word == 0 || std::wcslen(word) > AnalysisMaxWordLength; }
+
+CInternalForm* internalForm(IForm* form) { return form ? dynamic_cast<CInternalForm*>(form) : 0; }
 
 void copyForms(const CInternalFormArray& from, CFormArray& to) {
   for (int i = 0; i < from.GetSize(); ++i) to.Add(Zent::CPtr<IForm>(from[i].Get()));
@@ -102,6 +105,41 @@ void CLanguageDictionaries::GuessLexemes(const wchar_t* word, DWORD flags, CLexe
   lexemes.RemoveAll();
   if (tooLong(word)) return;
   CPseudoLemmatization(this, flags).GetLexemes(CWideWord(word), lexemes, DT_NoPart);
+}
+
+void CLanguageDictionaries::GetCompoundForms(IForm* first, IForm* second, DWORD unused, CFormArray& forms) {
+  (void)unused;
+  Zent::CMemoryManagerSwitcher heap(0);
+  CInternalForm* a = internalForm(first);
+  CInternalForm* b = internalForm(second);
+  ZENT_ASSERT_AT(a != 0 && b != 0, "GetCompoundForms", SERVICES_SOURCE, __LINE__);
+  Zent::CUnicodeString textA = a->GetText(CaseTypeNative);
+  Zent::CUnicodeString textB = b->GetText(CaseTypeNative);
+  if (textA.GetLength() + textB.GetLength() + 1 > AnalysisMaxWordLength) return;
+  CInternalFormArray found;
+  CCompoundFormMorphoAnalyser(this, a, b, 0, found, 0).Analyse();
+  CFormArray result;
+  copyForms(found, result);
+  result.CopyTo(forms);
+}
+
+void CLanguageDictionaries::GetCompoundFormsOfPair(const CCompoundPartPair& pair, CFormArray& forms) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  CInternalForm* a = internalForm(pair.First);
+  CInternalForm* b = internalForm(pair.Second);
+  ZENT_ASSERT_AT(a != 0 && b != 0, "GetCompoundFormsOfPair", SERVICES_SOURCE, __LINE__);
+  Zent::CUnicodeString text = a->GetText(CaseTypeNative);
+  if (pair.Separator != 0) {
+    wchar_t separator[2] = {static_cast<wchar_t>(pair.Separator), 0};
+    text += separator;
+  }
+  text += b->GetText(CaseTypeNative);
+  forms.RemoveAll();
+  if (text.GetLength() > AnalysisMaxWordLength) return;
+  CAnalysisWord word(this, text.GetText());
+  CInternalFormArray found;
+  CCompoundFormMorphoAnalyser(word, 0, 0, pair, found).Analyse();
+  copyForms(found, forms);
 }
 
 void CLanguageDictionaries::GetDictionaryInfo(CDictionaryInfo& info) {
