@@ -66,6 +66,8 @@ ROWS = [
      "std::set prefix checks", "cpu"),
     ("trigrams of wamerican's words", "BM_Trigrams", "BM_WordTrigramSet", "hash set of the words' trigrams",
      "cpu"),
+    ("compounds of ngerman, two nouns each", "BM_Compound_Ours", "BM_Compound_Hunspell", "hunspell de_DE spell",
+     "cpu"),
 ]
 
 
