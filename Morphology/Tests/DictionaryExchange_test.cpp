@@ -116,6 +116,9 @@ TEST(UserLexemes, WordsUnderTheNewWordParadigm) {
   p->AddWords(pony.Get(), CaseModeKeep);
   EXPECT_EQ((std::set<std::pair<std::u16string, DWORD>>{{u"poni", LPNY}, {u"pony", LPNY}, {u"zebu", LPN}}),
             ExtensionStems(*p));
+  // Deleting the word takes every stem its paradigm built.
+  p->DeleteLexemes(pony.Get());
+  EXPECT_EQ((std::set<std::pair<std::u16string, DWORD>>{{u"zebu", LPN}}), ExtensionStems(*p));
   Listed preview = List(*p->PreviewWordForms(CWordFormRecord(L"kitty", 70), CaseModeKeep));
   EXPECT_EQ(2u, preview.size()) << "both stems of the paradigm";
   EXPECT_EQ(1, std::count(preview.begin(), preview.end(), std::make_pair(std::wstring(L"kitty"), 70)));

@@ -438,3 +438,23 @@ TEST_F(UserDict, CompileReplacesTheTargetOnlyWhole) {
   EXPECT_EQ(files.folder().Read("fresh.zme"), files.folder().Read("user.zme"));
   EXPECT_EQ((Listed{{L"new", 200}}), List(*ExtensionOnly(target)->EnumWordForms()));
 }
+
+TEST_F(UserDict, DeleteWords) {
+  Zent::CPtr<CLanguageDictionaries> p = Processor();
+  p->AddWords(WordsOf({L"cat", L"Dog", L"eel"}).Get(), CaseModeKeep);
+  p->DeleteLexemes(WordsOf({L"cat", L"Dog"}).Get());
+  EXPECT_EQ((Listed{{L"eel", 100}}), Extension(*p));
+
+  // Words that were never added: base.zme stays as it is, and the caller hears.
+  const std::string before = files.folder().Read("English.zme");
+  EXPECT_EQ("DeleteLexemes",
+            ZentTest::FailedAssertion([&] { p->DeleteLexemes(WordsOf({L"cat", L"owl"}).Get()); }).substr(0, 13));
+  EXPECT_EQ(before, files.folder().Read("English.zme"));
+
+  // Without an extension dictionary there is nothing to delete from.
+  Zent::CPtr<CLanguageDictionaries> none(new CLanguageDictionaries(
+      Zent::CUnicodeString(), files.Wide(".zmd"), files.Wide(".none.zme"), AutomaticDictionaryType, false, English));
+  none->load();
+  EXPECT_EQ("DeleteLexemes",
+            ZentTest::FailedAssertion([&] { none->DeleteLexemes(WordsOf({L"eel"}).Get()); }).substr(0, 13));
+}

@@ -88,13 +88,6 @@ void collectLexemeStems(const CLexemeArray& lexemes, CSourceBuffer& buffer, cons
   }
 }
 
-// The stems of the extension dictionary that produce a word: the lookup of
-// the processor's services over forms, not on this branch yet.
-void extensionStemsOf(CLanguageDictionaries&, const CWideWord&, Zent::CArray<CStem>&) {
-  Zent::AssertionFailed("getStemsFromExtensionDictionary", "Morphology/Src/Engine/UserMorphoDictionary",
-                        L"Morphology/Src/Engine/UserMorphoDictionary", 0);
-}
-
 }  // namespace
 
 DWORD GetNewWordGParadigm(const CLanguageDictionaries& processor) {
@@ -239,7 +232,7 @@ void CLanguageDictionaries::DeleteLexemes(IEnumWordForms* source) {
   CWordFormRecord word;
   Zent::CArray<CStem> stems;
   while (source->GetNextWordForm(word)) {
-    extensionStemsOf(*this, CWideWord(word.text.GetText()), stems);
+    getStemsFromExtensionDictionary(CWideWord(word.text.GetText()), stems);
     for (int i = 0; i < stems.GetSize(); ++i) buffer.Add(stems[i]);
   }
   std::unique_ptr<CSortedStream> found = buffer.MakeSortedStream();
