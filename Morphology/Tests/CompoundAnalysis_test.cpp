@@ -4,6 +4,7 @@
 // the components of dictionary forms and the processor's compound slots.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -465,4 +466,61 @@ TEST(CompoundAnalysis, GivenFormsJoinedByASlashReadTheSecondPartAfterIt) {
   CCompoundFormMorphoAnalyser ostFirst(p, firsts, seconds, 0, found, Zent::CUnicodeString(L"-/"));
   EXPECT_TRUE(ostFirst.Analyse());
   EXPECT_EQ(std::vector<std::wstring>({L"nord+ost"}), Structures(found));
+}
+
+TEST(CompoundAnalysis, RulesOfAnyContentRaiseOrReadButNeverCrash) {
+  // Fixed-seed rules with values of every kind in every field: the
+  // analysis either reads the words or raises the library's errors, and
+  // frees what it made either way (the sanitizer build checks the heap).
+  std::mt19937 random(20261219);
+  auto any = [&] { return static_cast<uint32_t>(random()); };
+  auto pick = [&](std::initializer_list<uint32_t> values) {
+    return *(values.begin() + random() % values.size());
+  };
+  const wchar_t* words[] = {L"nordost", L"nord-ost", L"nordostwind", L"abc", L"a/b-c", L"ostnord"};
+  int analysed = 0, raised = 0;
+  for (int model = 0; model < 12; ++model) {
+    std::vector<CompoundRule> rules;
+    for (int i = 0; i < 6; ++i) {
+      CompoundRule r;
+      r.firstList = pick({kListNoun, kListVerb, kListNounOrVerb, kListAll, 12, 100000, any()});
+      r.secondList = pick({kListNoun, kListNounSg, kListAll, 3, any()});
+      r.value = pick({kNoun, kNounPl, kVerb, 0, any()});
+      r.major = static_cast<int>(random() % 4);
+      r.firstCase = static_cast<int>(random() % 8) - 1;
+      r.secondCase = static_cast<int>(random() % 8) - 1;
+      r.resultCase = static_cast<int>(random() % 8) - 1;
+      r.confidenceRule = static_cast<int>(random() % 4);
+      r.percentage = pick({0, 1, 100, 1000, any()});
+      r.separator = pick({0, '-', '/', 0xFFFFFFFE, any()});
+      r.firstTemplates = pick({kAnyTextTemplate, kOstTextTemplate, 2, 0x7FFFFFFF, 0xFFFFFFFF, 0x80000000u | any()});
+      r.secondTemplates = pick({kAnyTextTemplate, kOstTextTemplate, 0x80000000u, any()});
+      r.agreement = static_cast<uint64_t>(any()) << 32 | any();
+      r.separatedParts = random() % 2 == 0;
+      rules.push_back(r);
+    }
+    Lexicon lexicon;
+    UseCompoundLexicon(lexicon, rules);
+    CLanguageDictionaries* p = 0;
+    try {
+      p = lexicon.Load();
+    } catch (Zent::CException* e) {
+      Zent::CException::Delete(e);
+      continue;
+    }
+    for (const wchar_t* word : words) {
+      AssertionLog quiet;
+      try {
+        CInternalFormArray results;
+        CCompoundFormMorphoAnalyser(CAnalysisWord(p, word), 0, 0, results).Analyse();
+        for (int i = 0; i < results.GetSize(); ++i) results[i]->GetText(CaseTypeNative);
+        ++analysed;
+      } catch (Zent::CException* e) {
+        Zent::CException::Delete(e);
+        ++raised;
+      }
+    }
+  }
+  EXPECT_GT(analysed, 0);
+  EXPECT_GT(analysed + raised, 40);
 }
