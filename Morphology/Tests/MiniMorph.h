@@ -22,13 +22,24 @@
 //   inflexion TEXT...            ids from 0 in order; "-" is the empty one
 //   aclass NAME VALUE...         the forms' grammar values (POS+Grammeme..);
 //                                the first is the primary form
-//   gclass NAME VALUE ACLASS INFLEXION...   the inflexions by text
+//   gclass NAME VALUE ACLASS INFLEXION...   the inflexions by text; "*TEXT"
+//                                marks the inflexion of a variant form
 //   function NAME FORWARD | REVERSE         G-function programs in the test
 //                                assembler's notation (ModelWriter.h)
 //   rule NAME FUNCTION GCLASS
 //   paradigm NAME VALUE RULE...  the first rule builds the primary form
 //   question TEXT                a new-word question
-//   stem KIND TEXT GCLASS [confidence=C] [case=T] [mask=M]
+//   gquestion VALUE TEXT [VALUE TEXT]...   a grammeme question: its value
+//                                and text, then its options; TEXT is the
+//                                number of a question statement
+//   view NAME TEXT               a V-paradigm's table template
+//   vparadigm VALUE VIEW SHORT VALUE...    a V-paradigm for any A-class:
+//                                the value a word must include, its view
+//                                and short view ("-" for none), and the
+//                                values of its cells in order; "@N" for
+//                                a view and a last "count=N" write damaged
+//                                records
+//   stem KIND TEXT GCLASS [confidence=C] [case=T] [mask=M] [paradigm=NAME]
 //                                KIND: frequent core1 core2 periphery mixed
 //                                extension; case 0 lower, 1 first capital,
 //                                2 all capitals, 3 mixed with the mask

@@ -83,6 +83,7 @@ struct Stem {
   uint32_t gClass;
   int confidence, caseType;
   uint32_t mask;
+  uint32_t paradigm = 0xFFFFFFFF;  // none given: the attributes' own
 };
 
 const char* const kKindNames[] = {"", "", "frequent", "core1", "core2", "periphery", "mixed", "extension"};
@@ -156,8 +157,12 @@ class Generator {
     } else if (what == "gclass") {
       need(w, 4);
       std::vector<uint32_t> inflexions;
-      for (size_t i = 4; i < w.size(); ++i) inflexions.push_back(inflexion(w[i]));
+      // "*TEXT": the inflexion of a variant form.
+      for (size_t i = 4; i < w.size(); ++i)
+        inflexions.push_back(w[i].size() > 1 && w[i][0] == '*' ? inflexion(w[i].substr(1)) | 0x80000000u
+                                                                : inflexion(w[i]));
       m_gClasses.push_back(GClassRecord(inflexions, value(w[2]), index(m_aClassNames, w[3], "A-class")));
+      m_gClassInflexions.push_back(inflexions);
       m_gClassNames.push_back(w[1]);
     } else if (what == "function") {
       need(w, 2);
@@ -192,10 +197,42 @@ class Generator {
       std::string text = line.substr(line.find(w[1]));
       text.erase(text.find_last_not_of(" \t\r") + 1);
       m_questions.push_back(TextElement(wide(text)));
+    } else if (what == "view") {
+      need(w, 3);
+      std::string text = line.substr(line.find(w[2], line.find(w[1]) + w[1].size()));
+      text.erase(text.find_last_not_of(" \t\r") + 1);
+      m_views.push_back(TextElement(wide(text)));
+      m_viewNames.push_back(w[1]);
+    } else if (what == "vparadigm") {
+      need(w, 4);
+      // "@N" names a view by its number, "count=N" writes another count:
+      // damaged records for the tests.
+      auto view = [this](const std::string& name) {
+        if (name == "-") return 0xFFFFFFFFu;
+        return name[0] == '@' ? number(name.substr(1)) : index(m_viewNames, name, "view");
+      };
+      size_t end = w.size();
+      const bool counted = end > 4 && w[end - 1].compare(0, 6, "count=") == 0;
+      if (counted) --end;
+      const uint32_t count = counted ? number(w[end].substr(6)) : static_cast<uint32_t>(end - 4);
+      Bytes b;
+      b.u32(count).u32(0).u32(value(w[1])).u32(0).u32(0xFFFFFFFF).u32(view(w[2])).u32(view(w[3]));
+      for (size_t i = 4; i < end; ++i) b.u32(value(w[i])).u32(0);
+      m_vParadigms.push_back(b.str());
+    } else if (what == "gquestion") {
+      need(w, 3);
+      if (w.size() % 2 != 1) throw Failure("gquestion needs a text for each option");
+      Bytes b;
+      b.u32(static_cast<uint32_t>((w.size() - 3) / 2)).u32(0).u32(value(w[1])).u32(0).u32(number(w[2])).u32(0);
+      for (size_t i = 3; i + 1 < w.size(); i += 2) b.u32(value(w[i])).u32(0).u32(number(w[i + 1]));
+      m_grammemeQuestions.push_back(b.str());
     } else if (what == "stem") {
       need(w, 4);
       Stem s{kind(w[1]), wide(w[2]), index(m_gClassNames, w[3], "G-class"), 0, 0, 0};
-      for (size_t i = 4; i < w.size(); ++i) option(w[i], s);
+      for (size_t i = 4; i < w.size(); ++i) {
+        if (w[i].compare(0, 9, "paradigm=") == 0) s.paradigm = index(m_paradigmNames, w[i].substr(9), "paradigm");
+        else option(w[i], s);
+      }
       m_stems.push_back(s);
     } else if (what == "header" || what == "extheader") {
       DictionaryFileLayout& layout = what == "header" ? m_main : m_extension;
@@ -353,7 +390,9 @@ class Generator {
     std::vector<CategoryLayout> categories;
     for (const Category& c : m_categories) {
       CategoryLayout layout{wide(c.name), {}, {}};
+      // Display names are the names.
       for (const std::string& v : c.values) layout.values.push_back(wide(v));
+      layout.displays = layout.values;
       categories.push_back(layout);
     }
     w.sections[kCategories] = CategoriesSection(categories);
@@ -363,6 +402,17 @@ class Generator {
     w.sections[kInflexions] = Storage(inflexions);
     w.sections[kAClasses] = Storage(m_aClasses);
     w.sections[kGClasses] = Storage(m_gClasses);
+    // Each inflexion's G-classes, in id order, for the analysis.
+    std::vector<std::string> inflexionLists;
+    for (uint32_t id = 0; id < m_inflexions.size(); ++id) {
+      std::vector<uint32_t> classes;
+      for (uint32_t g = 0; g < m_gClassInflexions.size(); ++g) {
+        for (uint32_t i : m_gClassInflexions[g])
+          if ((i & 0x7FFFFFFF) == id && (classes.empty() || classes.back() != g)) classes.push_back(g);
+      }
+      inflexionLists.push_back(CountedList(classes));
+    }
+    w.sections[kInflexionLists] = Storage(inflexionLists);
     w.sections[kGFunctions] = Storage(m_forward);
     w.sections[kReverseGFunctions] = Storage(m_reverse);
     w.sections[kStringGOperands] = m_assembler.StringsSection();
@@ -389,6 +439,9 @@ class Generator {
     w.sections[kGParadigmLists] = Block(lists);
     w.sections[kGClassParadigms] = Array(static_cast<uint32_t>(perClass.size()), WordList(perClass));
     w.sections[kNewWordQuestions] = Storage(m_questions);
+    if (!m_vParadigms.empty()) w.sections[kVParadigms] = Storage(m_vParadigms);
+    if (!m_views.empty()) w.sections[kVParadigmTexts] = Storage(m_views);
+    if (!m_grammemeQuestions.empty()) w.sections[kGrammemeQuestions] = Storage(m_grammemeQuestions);
     auto symbolArray = [](const std::vector<uint16_t>& symbols) {
       Bytes b;
       for (uint16_t c : symbols) b.u16(c);
@@ -432,6 +485,7 @@ class Generator {
       a.confidenceClass = static_cast<short>(s.confidence);
       a.recordForm = static_cast<DWORD>(s.caseType);
       a.triple[0] = s.mask;
+      if (s.paradigm != 0xFFFFFFFF) a.recordValue = s.paradigm;
       byKind[s.kind].push_back(stemOf(s.text, a));
     }
     return byKind;
@@ -474,13 +528,14 @@ class Generator {
   std::map<int, std::vector<std::string>> m_rows;
   std::vector<std::u16string> m_inflexions;
   std::vector<std::string> m_aClasses, m_aClassNames, m_gClasses, m_gClassNames;
+  std::vector<std::vector<uint32_t>> m_gClassInflexions;
   GAssembler m_assembler;
   std::vector<std::string> m_forward, m_reverse, m_functionNames;
   std::string m_rules, m_ruleLists, m_paradigms;
   std::vector<uint32_t> m_ruleClasses;
   std::vector<std::string> m_ruleNames, m_paradigmNames;
   std::vector<std::vector<uint32_t>> m_paradigmRules;
-  std::vector<std::string> m_questions;
+  std::vector<std::string> m_questions, m_views, m_viewNames, m_vParadigms, m_grammemeQuestions;
   std::vector<Stem> m_stems;
   DictionaryFileLayout m_main, m_extension;
   long m_size = -1;
