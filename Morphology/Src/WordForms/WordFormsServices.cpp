@@ -1,5 +1,7 @@
 #include "WordFormsServices.h"
 
+#include "DictionaryLexeme.h"
+#include "HTMLParadigmBuilder.h"
 #include "MachineInterfaceImpl.h"
 #include "TrigrammGenerator.h"
 
@@ -16,10 +18,17 @@ void generateTrigrams(CLanguageDictionaries& processor, ITrigramReceiver* receiv
   generator.Generate();
 }
 
+Zent::CUnicodeString paradigmHtml(CLexeme& lexeme, int shortView) {
+  CHTMLParadigmBuilder builder(&lexeme, shortView != 0);
+  return builder.Process();
+}
+
 // Installed while the library loads, unless a caller installed its own.
 struct CInstaller {
   CInstaller() {
     if (!GetWordServices()) SetWordServices(&WordFormsServices());
+    CParadigmHtmlFunction installed = SetParadigmHtmlFunction(paradigmHtml);
+    if (installed) SetParadigmHtmlFunction(installed);
   }
 } installer;
 

@@ -1,0 +1,268 @@
+#include "HTMLParadigmBuilder.h"
+
+#include "Assert.h"
+#include "DictionaryForm.h"
+#include "DictionaryLexeme.h"
+#include "Exception.h"
+#include "FormCase.h"
+#include "GParadigmModel.h"
+#include "LanguageDictionaries.h"
+#include "ModelClasses.h"
+#include "MorphologyMessages.h"
+
+namespace Morphology {
+
+namespace {
+
+// V-paradigm record: N, -, value {low, high}, A-class list, view, short
+// view, then N values {low, high}.
+enum { VParadigmCount = 0, VParadigmView = 5, VParadigmShortView = 6, VParadigmValues = 7 };
+enum { CompoundLexemeFlag = 2 };
+
+const wchar_t kPrimaryHeading[] = L"<h3>%P</h3>";
+const wchar_t kGrammarHeading[] = L"<h3>%G</h3>";
+const wchar_t kEmptyCell[] = L"-";
+const wchar_t kVariantMark[] = L"*";
+
+inline DWORD word(const BYTE* record, int i) { return ReadU32(record + i * 4); }
+
+[[noreturn]] void damagedModel() { Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE); }
+
+Zent::CUnicodeString marker(int i) {
+  Zent::CUnicodeString text(L"%");
+  text += Zent::IntToString(i, 10);
+  text += L'%';
+  return text;
+}
+
+void appendReference(Zent::CUnicodeString& out, DWORD code) {
+  out += L"&#";
+  out += Zent::UIntToString(code, 10);
+  out += L';';
+}
+
+}  // namespace
+
+CVParadigmRecord::CVParadigmRecord(const CMorphologicalLanguageModel& model, int index)
+    : m_model(model), m_record(0), m_count(0) {
+  const CDataStorage& records = model.Storage(SectionVParadigms);
+  if (index < 0 || index >= records.GetCount()) damagedModel();
+  m_record = records.GetElement(index);
+  // The loader saw the seven fixed words; the values must fit too.
+  const DWORD space = records.GetElementSpace(index);
+  const DWORD count = word(m_record, VParadigmCount);
+  if (count > (space - VParadigmValues * 4) / 8) damagedModel();
+  m_count = static_cast<int>(count);
+}
+
+CGrammarValue CVParadigmRecord::GetValue(int i) const {
+  ZENT_ASSERT(i >= 0 && i < m_count);
+  return CGrammarValue(&m_model.GetMasksTable(), word(m_record, VParadigmValues + 2 * i),
+                       word(m_record, VParadigmValues + 2 * i + 1));
+}
+
+int CVParadigmRecord::GetView(bool shortView) const {
+  DWORD view = word(m_record, VParadigmView);
+  if (shortView && word(m_record, VParadigmShortView) != InvalidListId) view = word(m_record, VParadigmShortView);
+  if (view >= static_cast<DWORD>(m_model.Storage(SectionVParadigmTexts).GetCount())) damagedModel();
+  return static_cast<int>(view);
+}
+
+Zent::CUnicodeString CVParadigmRecord::GetViewTemplate(bool shortView) const {
+  const CDataStorage& texts = m_model.Storage(SectionVParadigmTexts);
+  const int view = GetView(shortView);
+  // The loader checked every text element against the storage.
+  const BYTE* symbols = texts.GetElement(view) + 4;
+  const int length = texts.GetTextLength(view);
+  Zent::CUnicodeString text;
+  wchar_t* out = text.GetBuffer(length);
+  for (int i = 0; i < length; ++i) out[i] = static_cast<wchar_t>(ReadU16(symbols + 2 * i));
+  text.SetLength(length);
+  return text;
+}
+
+int FindLexemeVParadigm(const CMorphologicalLanguageModel& model, CLexeme& lexeme) {
+  Zent::CPtr<IGrammarValue> classifying = lexeme.GetClassifyingGrammarValue();
+  const CGrammarValueImpl* impl = dynamic_cast<const CGrammarValueImpl*>(classifying.Get());
+  ZENT_ASSERT(impl != 0);
+  const CGrammarValue value = impl->GetValue();
+  if (lexeme.GetParadigmFlags() & CompoundLexemeFlag) {
+    const int paradigm = lexeme.GetParadigmIndex();
+    if (paradigm == NoGParadigmIndex) return model.FindVParadigmByGParadigm(value, InvalidListId);
+    if (paradigm < 0 || paradigm >= model.Array(SectionGParadigms).GetCount()) damagedModel();
+    return model.FindVParadigm(value, model.GetGParadigmModel().GetGParadigm(paradigm));
+  }
+  CDictionaryLexeme* dictionary = dynamic_cast<CDictionaryLexeme*>(&lexeme);
+  ZENT_ASSERT(dictionary != 0);
+  return model.FindVParadigm(value, model.GetGParadigmModel().GetGParadigm(dictionary->GetParadigmIndex()));
+}
+
+Zent::CUnicodeString EscapeMarkup(const Zent::CUnicodeString& text) {
+  Zent::CUnicodeString out;
+  out.Reserve(text.GetLength());
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const wchar_t c = text[i];
+    switch (c) {
+      case L'&': out += L"&amp;"; break;
+      case L'<': out += L"&lt;"; break;
+      case L'>': out += L"&gt;"; break;
+      case L'"': out += L"&quot;"; break;
+      case L'%': out += L"&#37;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+CHTMLParadigmBuilder::CHTMLParadigmBuilder(CLexeme* lexeme, bool shortView)
+    : m_lexeme(lexeme), m_shortView(shortView), m_record(0) {}
+
+CHTMLParadigmBuilder::~CHTMLParadigmBuilder() {}
+
+Zent::CUnicodeString CHTMLParadigmBuilder::Process() {
+  ZENT_ASSERT(!m_lexeme.IsNull());
+  CLanguageDictionaries* processor = m_lexeme->GetProcessor();
+  ZENT_ASSERT(processor != 0);
+  const CMorphologicalLanguageModel* model = processor->GetModel();
+  if (!model || model->Storage(SectionVParadigms).GetCount() < 1) return Zent::CUnicodeString();
+  const int v = FindLexemeVParadigm(*model, *m_lexeme);
+  if (v == -1) return Zent::CUnicodeString();
+  const CVParadigmRecord record(*model, v);
+  m_record = &record;
+  m_forms.RemoveAll();
+  m_fetched.RemoveAll();
+  m_forms.SetSize(record.GetValueCount());
+  m_fetched.InsertAt(0, 0, record.GetValueCount());
+  Zent::CUnicodeString page = record.GetViewTemplate(m_shortView);
+  putHeadings(page);
+  preprocessString(page);
+  fillFormPlaceholders(page);
+  m_record = 0;
+  m_forms.RemoveAll();
+  return escapeNonAscii(page);
+}
+
+Zent::CUnicodeString CHTMLParadigmBuilder::getGrammarValueHeading() {
+  Zent::CPtr<IGrammarValue> classifying = m_lexeme->GetClassifyingGrammarValue();
+  const CGrammarValueImpl* impl = dynamic_cast<const CGrammarValueImpl*>(classifying.Get());
+  ZENT_ASSERT(impl != 0);
+  return GetGrammarValueDisplayText(impl->GetValue());
+}
+
+void CHTMLParadigmBuilder::putHeadings(Zent::CUnicodeString& page) {
+  if (page.Find(L"%G") < 0) page.Insert(kGrammarHeading, -1 + sizeof kGrammarHeading / sizeof(wchar_t), 0);
+  if (page.Find(L"%P") < 0) page.Insert(kPrimaryHeading, -1 + sizeof kPrimaryHeading / sizeof(wchar_t), 0);
+  const int g = page.Find(L"%G");
+  const int p = page.Find(L"%P");
+  ZENT_ASSERT(g >= 0 && p >= 0);
+  Zent::CPtr<IForm> primary = m_lexeme->GetPrimaryForm();
+  ZENT_ASSERT(!primary.IsNull());
+  const Zent::CUnicodeString heading = EscapeMarkup(getGrammarValueHeading());
+  const Zent::CUnicodeString primaryText = EscapeMarkup(primary->GetText(CaseTypeNative));
+  // The later marker first, so that the earlier one keeps its place.
+  if (g > p) {
+    page.Replace(g, 2, heading.GetText(), heading.GetLength());
+    page.Replace(p, 2, primaryText.GetText(), primaryText.GetLength());
+  } else {
+    page.Replace(p, 2, primaryText.GetText(), primaryText.GetLength());
+    page.Replace(g, 2, heading.GetText(), heading.GetLength());
+  }
+}
+
+void CHTMLParadigmBuilder::preprocessString(Zent::CUnicodeString& page) {
+  int p = page.Find(L"<td");
+  while (p >= 0) {
+    const int e = page.Find(L"</td>", p + 3);
+    if (e < 0) return;
+    for (int q = page.Find(L"<td", p + 3); q >= 0 && q < e; q = page.Find(L"<td", p + 3)) p = q;
+    const int c = page.FindChar(L'>', p + 3);
+    ZENT_ASSERT(c >= 0);
+    if (isEmptyCell(page, c + 1, e)) page.Replace(c + 1, e - c - 1, kEmptyCell, 1);
+    p = page.Find(L"<td", c + 1);
+  }
+}
+
+bool CHTMLParadigmBuilder::isEmptyCell(const Zent::CUnicodeString& page, int start, int end) {
+  bool result = false;
+  int q = page.FindChar(L'%', start);
+  for (;;) {
+    if (q < 0 || q >= end) return result;
+    const int r = page.FindChar(L'%', q + 1);
+    if (r < 0 || r > end) return result;
+    int i = 0;
+    if (Zent::StringToInt(page.Mid(q + 1, r - q - 1), i, 10) && i >= 0 && i < m_record->GetValueCount()) {
+      if (formsOf(i).GetSize() > 0) return false;
+      result = true;
+    }
+    // The closing sign of one marker opens the next pair.
+    q = r;
+  }
+}
+
+const CInternalFormArray& CHTMLParadigmBuilder::formsOf(int i) {
+  if (!m_fetched[i]) {
+    Zent::CPtr<IGrammarValue> value(new CGrammarValueImpl(m_record->GetValue(i)));
+    m_lexeme->GetFormsByGrammarValue(value.Get(), m_forms[i]);
+    m_fetched[i] = 1;
+  }
+  return m_forms[i];
+}
+
+void CHTMLParadigmBuilder::fillFormPlaceholders(Zent::CUnicodeString& page) {
+  for (int i = 0; i < m_record->GetValueCount(); ++i) {
+    const Zent::CUnicodeString mark = marker(i);
+    const int at = page.Find(mark);
+    if (at < 0) continue;
+    const CInternalFormArray& forms = formsOf(i);
+    const Zent::CUnicodeString text = forms.GetSize() > 0 ? getFormsText(forms) : Zent::CUnicodeString(kEmptyCell);
+    page.Replace(at, mark.GetLength(), text.GetText(), text.GetLength());
+  }
+}
+
+Zent::CUnicodeString CHTMLParadigmBuilder::getFormsText(const CInternalFormArray& forms) {
+  Zent::CUnicodeString plain, variants;
+  Zent::CArray<Zent::CUnicodeString> taken;
+  for (int i = 0; i < forms.GetSize(); ++i) {
+    const Zent::CUnicodeString text = forms[i]->GetText(CaseTypeNative);
+    bool seen = false;
+    for (int k = 0; k < taken.GetSize() && !seen; ++k) seen = taken[k].Compare(text) == 0;
+    if (seen) continue;
+    taken.Add(text);
+    CDictionaryForm* dictionary = dynamic_cast<CDictionaryForm*>(forms[i].Get());
+    if (dictionary && (dictionary->GetProperties() & FormPropertyMarked)) {
+      if (!variants.IsEmpty()) variants += L", ";
+      variants += kVariantMark;
+      variants += EscapeMarkup(text);
+    } else {
+      if (!plain.IsEmpty()) plain += L", ";
+      plain += EscapeMarkup(text);
+    }
+  }
+  if (!plain.IsEmpty() && !variants.IsEmpty()) plain += L", ";
+  plain += variants;
+  return plain;
+}
+
+Zent::CUnicodeString CHTMLParadigmBuilder::escapeNonAscii(const Zent::CUnicodeString& text) {
+  Zent::CUnicodeString out;
+  out.Reserve(text.GetLength());
+  const int length = text.GetLength();
+  for (int i = 0; i < length; ++i) {
+    const DWORD c = static_cast<DWORD>(text[i]);
+    if (c < 128) {
+      out += static_cast<wchar_t>(c);
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && static_cast<DWORD>(text[i + 1]) >= 0xDC00 &&
+               static_cast<DWORD>(text[i + 1]) <= 0xDFFF) {
+      // A pair from UTF-16 text (Java's strings) is one character.
+      appendReference(out, 0x10000 + ((c - 0xD800) << 10) + (static_cast<DWORD>(text[i + 1]) - 0xDC00));
+      ++i;
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      appendReference(out, 0xFFFD);
+    } else {
+      appendReference(out, c);
+    }
+  }
+  return out;
+}
+
+}  // namespace Morphology

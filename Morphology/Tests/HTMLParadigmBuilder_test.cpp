@@ -1,0 +1,240 @@
+// Paradigm pages over the kit's paradigm morphology: headings, empty cells,
+// markers left alone, variant forms, the short view, references for every
+// character above ASCII, hostile texts of dictionaries kept out of the
+// markup, and damaged V-paradigm records refused.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "AssertionProbe.h"
+#include "DictionaryLexeme.h"
+#include "FixtureKit.h"
+#include "FormsFixture.h"
+#include "HTMLParadigmBuilder.h"
+#include "LanguageDictionaries.h"
+#include "Lemmatization.h"
+#include "MiniMorph.h"
+#include "MorphoLanguages.h"
+#include "MorphoSession.h"
+#include "WordFormsServices.h"
+
+using namespace Morphology;
+using namespace MorphTest;
+
+namespace {
+
+std::string Description() {
+  std::ifstream in(std::string(ZENT_TEST_SOURCE_DIR) + "/Tests/minimorph/paradigms-en.txt");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The description with each "view NAME" line replaced.
+std::string WithViews(const std::map<std::string, std::string>& views) {
+  std::istringstream in(Description());
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    for (const auto& v : views) {
+      if (line.compare(0, 6 + v.first.size(), "view " + v.first + " ") == 0) line = "view " + v.first + " " + v.second;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string Narrow(const Zent::CUnicodeString& text) {
+  std::string out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    EXPECT_LT(static_cast<unsigned>(text[i]), 128u) << "a character above ASCII in the page";
+    out += static_cast<char>(text[i]);
+  }
+  return out;
+}
+
+class ParadigmPages : public ::testing::Test {
+ protected:
+  ParadigmPages() : session(new CMorphoSession) {
+    InitMorphoLanguages();
+    WordFormsServices();  // the services' installer is linked in
+  }
+  void Open(const std::string& description) {
+    WriteMiniMorph(MiniMorph(description), folder.Path(), "toy");
+    Zent::CPtr<ILanguageProcessor> p =
+        session->CreateLanguageProcessorForFiles(1033, folder.Wide("toy.zmm"), folder.Wide("toy.zmd"), Zent::CUnicodeString());
+    ASSERT_FALSE(p.IsNull());
+    processor = Zent::CPtr<CLanguageDictionaries>(static_cast<CLanguageDictionaries*>(p.Get()));
+  }
+  Zent::CPtr<CLexeme> Lexeme(const wchar_t* word) {
+    CLexemeArray lexemes;
+    CLemmatization(processor.Get(), 0).Lemmatize(CWideWord(word), lexemes);
+    EXPECT_EQ(1, lexemes.GetSize()) << "lexemes of the word";
+    if (lexemes.GetSize() < 1) return Zent::CPtr<CLexeme>();
+    return Zent::CPtr<CLexeme>(static_cast<CLexeme*>(lexemes[0].Get()));
+  }
+  std::string Page(const wchar_t* word, bool shortView = false) {
+    Zent::CPtr<CLexeme> lexeme = Lexeme(word);
+    if (lexeme.IsNull()) return "(no lexeme)";
+    return Narrow(lexeme->GetParadigmAsHtml(shortView ? 1 : 0));
+  }
+
+  EngineStateGuard guard;
+  Zent::CPtr<IEngine> session;
+  ZentTest::TempFolder folder;
+  Zent::CPtr<CLanguageDictionaries> processor;
+};
+
+TEST_F(ParadigmPages, HeadingsFormsAndEmptyCells) {
+  Open(Description());
+  struct Row {
+    const wchar_t* word;
+    bool shortView;
+    std::string page;
+  } rows[] = {
+      // No "%P" in the view: the primary form's heading goes in front.
+      {L"cat", false,
+       "<h3>cat</h3><table><tr><th>Noun</th></tr><tr><td class=\"c\">cat</td><td class=\"c\">cats</td></tr></table>"},
+      {L"boxes", false,
+       "<h3>box</h3><table><tr><th>Noun</th></tr><tr><td class=\"c\">box</td><td class=\"c\">boxes</td></tr></table>"},
+      // The variant plural after the plain one, marked.
+      {L"fish", false,
+       "<h3>fish</h3><table><tr><th>Noun</th></tr><tr><td class=\"c\">fish</td><td class=\"c\">fishs, "
+       "*fishes</td></tr></table>"},
+      // No form for the third cell: its content is the mark alone.
+      {L"walked", false,
+       "<h3>walk</h3><h3>Verb</h3><table><tr><td>walk</td><td>walked</td><td class=\"p\">-</td></tr></table>"},
+      {L"walked", true, "<h3>walk</h3><h3>Verb</h3><p>walked</p>"},
+      {L"cafés", false,
+       "<h3>caf&#233;</h3><table><tr><th>Noun</th></tr><tr><td class=\"c\">caf&#233;</td><td "
+       "class=\"c\">caf&#233;s</td></tr></table>"},
+      // Unchangeable words have no table.
+      {L"the", false, ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.page, Page(row.word, row.shortView)) << row.page;
+}
+
+TEST_F(ParadigmPages, MarkersAtTheirPlacesAndOnlyTheFirstFilled) {
+  struct Row {
+    std::string view, page;
+  } rows[] = {
+      {"<b>x</b>", "<h3>walk</h3><h3>Verb</h3><b>x</b>"},
+      {"%G|%P|%1%", "Verb|walk|walked"},
+      {"%P|%G", "walk|Verb"},
+      // Later copies of a marker, numbers past the cells and texts that
+      // are no number stay as written.
+      {"%1% %1% %3% %x% %-1%", "<h3>walk</h3><h3>Verb</h3>walked %1% %3% %x% %-1%"},
+      // A cell with a marker that has forms is not empty; the marker
+      // without forms is then filled with the mark.
+      {"<td a=\"1\">%2% %1%</td><td>%2%</td><td>%x%</td>",
+       "<h3>walk</h3><h3>Verb</h3><td a=\"1\">- walked</td><td>-</td><td>%x%</td>"},
+      // Cells nested: only the last opening before a closing is one.
+      {"<td><td b>%2%</td></td>", "<h3>walk</h3><h3>Verb</h3><td><td b>-</td></td>"},
+      // An opening without its sign pairs with the closing's: no content,
+      // so the marker is only filled.
+      {"<td class=\"c\" %2% </td>", "<h3>walk</h3><h3>Verb</h3><td class=\"c\" - </td>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.view);
+    Open(WithViews({{"verb", row.view}}));
+    EXPECT_EQ(row.page, Page(L"walk"));
+  }
+}
+
+TEST_F(ParadigmPages, TextsOfDictionariesNeverBecomeMarkup) {
+  // A part of speech and a stem with markup, a reference, quotes and what
+  // reads as a marker.
+  std::string description = Description();
+  for (size_t at = description.find("Noun"); at != std::string::npos; at = description.find("Noun", at + 1))
+    description.replace(at, 4, "<script>N&amp;\"oun%1%");
+  description.replace(description.find("symbols "), 8, "symbols <>&\"%/");
+  description.replace(description.find("stem core1 cat "), 15, "stem core1 <script>x&y\"%0%</script> ");
+  Open(description);
+  const std::string word = "&lt;script&gt;x&amp;y&quot;&#37;0&#37;&lt;/script&gt;";
+  EXPECT_EQ("<h3>" + word + "</h3><table><tr><th>&lt;script&gt;N&amp;amp;&quot;oun&#37;1&#37;</th></tr><tr><td class=\"c\">" +
+                word + "</td><td class=\"c\">" + word + "s</td></tr></table>",
+            Page(L"<script>x&y\"%0%</script>"));
+}
+
+TEST(ParadigmEscapes, EveryCharacterAboveAsciiIsAReference) {
+  struct Row {
+    std::wstring text;
+    std::string escaped;
+  } rows[] = {
+      {L"caf\u00e9 <b>&amp;", "caf&#233; <b>&amp;"},
+      {L"\u044f\u0431", "&#1103;&#1073;"},
+      {L"\U0001F600", "&#128512;"},
+      // UTF-16 units as Java hands them over: a pair is one character.
+      {std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "&#128512;"},
+      {std::wstring{L'a', wchar_t(0xD83D), L'b', wchar_t(0xDE00)}, "a&#65533;b&#65533;"},
+      {std::wstring{wchar_t(0xDE00), wchar_t(0xD83D)}, "&#65533;&#65533;"},
+      {std::wstring{wchar_t(0x110000)}, "&#65533;"},
+      {L"\u007f\u0080", "\x7f&#128;"},
+  };
+  for (const Row& row : rows) {
+    Zent::CUnicodeString text(row.text.c_str(), static_cast<int>(row.text.size()));
+    EXPECT_EQ(row.escaped, Narrow(CHTMLParadigmBuilder::escapeNonAscii(text)));
+  }
+}
+
+TEST_F(ParadigmPages, ModelWithoutTablesGivesNoPage) {
+  std::string description;
+  std::istringstream in(Description());
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, 5, "view ") != 0 && line.compare(0, 10, "vparadigm ") != 0) description += line + "\n";
+  Open(description);
+  EXPECT_EQ("", Page(L"cat"));
+}
+
+TEST_F(ParadigmPages, DamagedRecordsAreTheModelsCheckError) {
+  struct Row {
+    const char* what;
+    std::string from, to;
+    bool shortView;
+  } rows[] = {
+      {"a view past the texts", "vparadigm Verb verb verbshort", "vparadigm Verb @3 verbshort", false},
+      {"a short view past the texts", "vparadigm Verb verb verbshort", "vparadigm Verb verb @7", true},
+      {"more values than the record holds", "Verb+Past+Plural", "Verb+Past+Plural count=1000000", false},
+      {"a count that wraps around", "Verb+Past+Plural", "Verb+Past+Plural count=0x80000000", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string description = Description();
+    description.replace(description.find(row.from), row.from.size(), row.to);
+    Open(description);
+    Zent::CPtr<CLexeme> lexeme = Lexeme(L"walk");
+    std::wstring message;
+    try {
+      CHTMLParadigmBuilder(lexeme.Get(), row.shortView).Process();
+    } catch (Zent::CException* e) {
+      const Zent::CUnicodeString text = e->GetErrorText();
+      message.assign(text.GetText(), text.GetLength());
+      e->Delete();
+    }
+    EXPECT_NE(std::wstring::npos, message.find(L"ERR_MX_INVALID_MODEL_FILE")) << std::string(message.begin(), message.end());
+  }
+  // The sound records of the same model still give their pages.
+  Open(Description());
+  EXPECT_NE("", Page(L"cat"));
+}
+
+// Templates of random pieces of cells and markers, with a fixed seed: a
+// page or the cell error, never a crash or a hang.
+TEST_F(ParadigmPages, RandomTemplatesGiveAPageOrTheCellError) {
+  const char* const pieces[] = {"<td", ">", "</td>", "%", "1", "2", "%0%", "%2%", "%G", "%P", " ", "<td>", "x"};
+  unsigned seed = 54;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 40; ++round) {
+    std::string view;
+    const unsigned count = 1 + next() % 12;
+    for (unsigned i = 0; i < count; ++i) view += pieces[next() % (sizeof pieces / sizeof *pieces)];
+    SCOPED_TRACE(view);
+    Open(WithViews({{"verb", view}}));
+    Zent::CPtr<CLexeme> lexeme = Lexeme(L"walk");
+    const std::string failed = FailedIn([&] { Narrow(CHTMLParadigmBuilder(lexeme.Get(), false).Process()); });
+    EXPECT_TRUE(failed.empty() || failed == "preprocessString") << failed;
+  }
+}
+
+}  // namespace
