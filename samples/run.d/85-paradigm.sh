@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Shows the paradigm pages of two sample words as the translator's paradigm
+# pages get them: the morphology kit's toy English model with paradigm
+# tables is written by minimorph, and the paradigm tool prints each word's
+# lexeme with its page (pure ASCII HTML), kept beside as paradigm.html.
+set -euo pipefail
+build="$1"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+minimorph="$build/tools/minimorph/minimorph"
+tool="$build/tools/paradigm/paradigm"
+description="$root/Morphology/Tests/minimorph/paradigms-en.txt"
+if [[ ! -x "$tool" || ! -x "$minimorph" || ! -f "$description" ]]; then
+  echo "pending paradigm sample (no model of the morphology kit here)"; exit 0
+fi
+tmp="$(mktemp -d /tmp/paradigm-sample.XXXXXX)"
+trap 'rm -rf "$tmp"' EXIT
+"$minimorph" "$description" "$tmp" toy
+printed="$("$tool" "$tmp/toy.zmm" "$tmp/toy.zmd" walked fishes)" || {
+  echo "$printed"; echo "WRONG   paradigm: the paradigm tool failed"; exit 1; }
+echo "$printed"
+out="$build/samples/paradigm"
+mkdir -p "$out"
+grep -v '^lexeme ' <<<"$printed" > "$out/paradigm.html"
+echo "pages: $out/paradigm.html"
+status=0
+check() {  # check LABEL PATTERN
+  if grep -qF -- "$2" <<<"$printed"; then echo "ok      paradigm: $1"; else echo "WRONG   paradigm: $1"; status=1; fi
+}
+check "walked is a form of walk" "lexeme 0 of walked: walk"
+check "the verb's table with an empty cell" '<td>walk</td><td>walked</td><td class="p">-</td>'
+check "the variant plural of fish after the plain one" '<td class="c">fishs, *fishes</td>'
+exit $status

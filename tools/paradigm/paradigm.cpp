@@ -1,0 +1,69 @@
+// paradigm: the paradigm pages of the morphology from the command line.
+//   paradigm [--short] MODEL DICTIONARY WORD...
+//       each word's lexemes in the main dictionary, and for each the
+//       paradigm page ("lexeme N of WORD: PRIMARY" and the page's line)
+// Exits 1 when a file cannot be opened or a page fails.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Exception.h"
+#include "Lemmatization.h"
+#include "LanguageDictionaries.h"
+#include "MorphoLanguages.h"
+#include "MorphoSession.h"
+#include "WordFormsServices.h"
+#include "ZentString.h"
+
+using namespace Morphology;
+
+namespace {
+
+std::string utf8(const Zent::CUnicodeString& text) { return Zent::UnicodeToUtf8(text).GetText(); }
+Zent::CUnicodeString wide(const char* text) { return Zent::Utf8ToUnicode(text); }
+
+std::string errorText(Zent::CException* e) {
+  std::string text = utf8(e->GetErrorText());
+  e->Delete();
+  return text;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: paradigm [--short] MODEL DICTIONARY WORD...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int a = 1;
+  bool shortView = false;
+  if (a < argc && std::strcmp(argv[a], "--short") == 0) shortView = true, ++a;
+  if (argc - a < 3) return usage();
+  WordFormsServices();
+  InitMorphoLanguages();
+  Zent::CPtr<IEngine> session(new CMorphoSession);
+  try {
+    Zent::CPtr<ILanguageProcessor> opened =
+        session->CreateLanguageProcessorForFiles(1033, wide(argv[a]), wide(argv[a + 1]), Zent::CUnicodeString());
+    if (opened.IsNull()) {
+      std::fprintf(stderr, "paradigm: cannot open %s and %s\n", argv[a], argv[a + 1]);
+      return 1;
+    }
+    CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(opened.Get());
+    for (int w = a + 2; w < argc; ++w) {
+      CLexemeArray lexemes;
+      const Zent::CUnicodeString word = wide(argv[w]);
+      CLemmatization(processor, 0).Lemmatize(CWideWord(word.GetText()), lexemes);
+      if (lexemes.GetSize() == 0) std::printf("no lexeme of %s\n", argv[w]);
+      for (int i = 0; i < lexemes.GetSize(); ++i) {
+        std::printf("lexeme %d of %s: %s\n", i, argv[w], utf8(lexemes[i]->GetPrimaryFormText(0)).c_str());
+        std::printf("%s\n", utf8(lexemes[i]->GetParadigmAsHtml(shortView ? 1 : 0)).c_str());
+      }
+    }
+  } catch (Zent::CException* e) {
+    std::fprintf(stderr, "paradigm: %s\n", errorText(e).c_str());
+    return 1;
+  }
+  return 0;
+}
