@@ -9,12 +9,15 @@
 #include <string>
 
 #include "AssertionProbe.h"
+#include "CompoundFixture.h"
+#include "CompoundLexeme.h"
 #include "DictionaryLexeme.h"
 #include "FixtureKit.h"
 #include "FormsFixture.h"
 #include "HTMLParadigmBuilder.h"
 #include "LanguageDictionaries.h"
 #include "Lemmatization.h"
+#include "LexiconFixture.h"
 #include "MiniMorph.h"
 #include "MorphoLanguages.h"
 #include "MorphoSession.h"
@@ -155,6 +158,44 @@ TEST_F(ParadigmPages, TextsOfDictionariesNeverBecomeMarkup) {
   EXPECT_EQ("<h3>" + word + "</h3><table><tr><th>&lt;script&gt;N&amp;amp;&quot;oun&#37;1&#37;</th></tr><tr><td class=\"c\">" +
                 word + "</td><td class=\"c\">" + word + "s</td></tr></table>",
             Page(L"<script>x&y\"%0%</script>"));
+}
+
+// Compound lexemes: the V-paradigm of their major part's G-paradigm, or
+// by their value alone when the rule makes the compound the major part.
+TEST(CompoundParadigmPages, TheMajorPartsParadigmOrTheValueAlone) {
+  WordFormsServices();
+  Lexicon lexicon;
+  lexicon.editModel = [](ModelWriter& w) {
+    w.sections[kGrammarValues] = Block(GrammarValueList({{kVerbPast, 0}}) + GrammarValueList({{kVerb, 0}}) +
+                                       GrammarValueList({{kNounSg, 0}}));
+    CompoundRule second, composite;
+    second.major = CompositeSecondPart;
+    second.firstList = 32;
+    composite.major = CompositeMajorPart;
+    composite.firstList = 32;
+    composite.value = kNoun;
+    w.sections[kCompositeRules] =
+        Array(2, CompositeRuleRecord(second.Words()) + CompositeRuleRecord(composite.Words()));
+    w.sections[kRuleNames] = NameMap({{0, u"N+N"}, {1, u"C"}});
+    Bytes record;
+    record.u32(2).u32(0).u32(kNoun).u32(0).u32(0xFFFFFFFF).u32(0).u32(0xFFFFFFFF);
+    record.u32(kNounSg).u32(0).u32(kNounPl).u32(0);
+    w.sections[kVParadigms] = Storage({record.str()});
+    w.sections[kVParadigmTexts] = Storage({TextElement(u"<td>%0%</td><td>%1%</td>")});
+  };
+  CLanguageDictionaries* p = lexicon.Load();
+  Zent::CPtr<CDictionaryLexeme> cat(new CDictionaryLexeme(p, MakeStem(u"cat", LG0, 0, 0, LPN), DT_Core1));
+  Zent::CPtr<CDictionaryLexeme> dog(new CDictionaryLexeme(p, MakeStem(u"dog", LG0, 0, 0, LPN), DT_Core1));
+  for (int rule : {0, 1}) {
+    SCOPED_TRACE(rule);
+    Zent::CPtr<CCompoundLexeme> lexeme(new CCompoundLexeme(p, cat.Get(), dog.Get(), rule));
+    EXPECT_EQ(rule == 0 ? static_cast<int>(LPN) : static_cast<int>(NoGParadigmIndex), lexeme->GetParadigmIndex());
+    const std::string page = Narrow(lexeme->GetParadigmAsHtml(1));
+    EXPECT_EQ(0u, page.find("<h3>catdog</h3>")) << page;
+    // The composite rule's forms carry its value alone: no number.
+    EXPECT_NE(std::string::npos, page.find(rule == 0 ? "<td>catdog</td><td>catdogs</td>" : "<td>-</td><td>-</td>"))
+        << page;
+  }
 }
 
 TEST(ParadigmEscapes, EveryCharacterAboveAsciiIsAReference) {

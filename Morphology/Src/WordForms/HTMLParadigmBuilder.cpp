@@ -1,6 +1,7 @@
 #include "HTMLParadigmBuilder.h"
 
 #include "Assert.h"
+#include "CompoundLexeme.h"
 #include "DictionaryForm.h"
 #include "DictionaryLexeme.h"
 #include "Exception.h"
@@ -17,7 +18,6 @@ namespace {
 // V-paradigm record: N, -, value {low, high}, A-class list, view, short
 // view, then N values {low, high}.
 enum { VParadigmCount = 0, VParadigmView = 5, VParadigmShortView = 6, VParadigmValues = 7 };
-enum { CompoundLexemeFlag = 2 };
 
 const wchar_t kPrimaryHeading[] = L"<h3>%P</h3>";
 const wchar_t kGrammarHeading[] = L"<h3>%G</h3>";
@@ -86,7 +86,7 @@ int FindLexemeVParadigm(const CMorphologicalLanguageModel& model, CLexeme& lexem
   const CGrammarValueImpl* impl = dynamic_cast<const CGrammarValueImpl*>(classifying.Get());
   ZENT_ASSERT(impl != 0);
   const CGrammarValue value = impl->GetValue();
-  if (lexeme.GetParadigmFlags() & CompoundLexemeFlag) {
+  if (dynamic_cast<CCompoundLexeme*>(&lexeme)) {
     const int paradigm = lexeme.GetParadigmIndex();
     if (paradigm == NoGParadigmIndex) return model.FindVParadigmByGParadigm(value, InvalidListId);
     if (paradigm < 0 || paradigm >= model.Array(SectionGParadigms).GetCount()) damagedModel();
