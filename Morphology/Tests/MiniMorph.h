@@ -21,13 +21,16 @@
 //                                as its values need
 //   inflexion TEXT...            ids from 0 in order; "-" is the empty one
 //   aclass NAME VALUE...         the forms' grammar values (POS+Grammeme..);
-//                                the first is the primary form
+//                                the first is the primary form; "VALUE!"
+//                                sets the form's paradigm flag
 //   gclass NAME VALUE ACLASS INFLEXION...   the inflexions by text; "*TEXT"
 //                                marks the inflexion of a variant form
 //   function NAME FORWARD | REVERSE         G-function programs in the test
 //                                assembler's notation (ModelWriter.h)
 //   rule NAME FUNCTION GCLASS
-//   paradigm NAME VALUE RULE...  the first rule builds the primary form
+//   paradigm NAME VALUE RULE... [number=N]  the first rule builds the
+//                                primary form; N (word 2, 0 when not given)
+//                                above 0 lets the guessing use it
 //   question TEXT                a new-word question
 //   gquestion VALUE TEXT [VALUE TEXT]...   a grammeme question: its value
 //                                and text, then its options; TEXT is the

@@ -150,9 +150,17 @@ class Generator {
       for (size_t i = 1; i < w.size(); ++i) m_inflexions.push_back(w[i] == "-" ? u"" : wide(w[i]));
     } else if (what == "aclass") {
       need(w, 3);
+      // "VALUE!": a form the lexeme's flagged-form queries consider.
       std::vector<std::pair<uint32_t, uint32_t>> forms;
-      for (size_t i = 2; i < w.size(); ++i) forms.push_back({value(w[i]), 0});
-      m_aClasses.push_back(AClassRecord(1, 0, forms));
+      std::vector<size_t> flagged;
+      for (size_t i = 2; i < w.size(); ++i) {
+        const bool flag = w[i].size() > 1 && w[i].back() == '!';
+        if (flag) flagged.push_back(i - 2);
+        forms.push_back({value(flag ? w[i].substr(0, w[i].size() - 1) : w[i]), 0});
+      }
+      std::string record = AClassRecord(1, 0, forms);
+      for (size_t f : flagged) record[16 + f * 12 + 8] = 1;
+      m_aClasses.push_back(record);
       m_aClassNames.push_back(w[1]);
     } else if (what == "gclass") {
       need(w, 4);
@@ -186,10 +194,16 @@ class Generator {
     } else if (what == "paradigm") {
       need(w, 4);
       std::vector<uint32_t> rules;
-      for (size_t i = 3; i < w.size(); ++i) rules.push_back(index(m_ruleNames, w[i], "rule"));
+      uint32_t paradigmNumber = 0;
+      for (size_t i = 3; i < w.size(); ++i) {
+        if (w[i].compare(0, 7, "number=") == 0) paradigmNumber = number(w[i].substr(7));
+        else rules.push_back(index(m_ruleNames, w[i], "rule"));
+      }
       const uint32_t list = static_cast<uint32_t>(m_ruleLists.size());
       m_ruleLists += CountedList(rules);
-      m_paradigms += GParadigmRecord(value(w[2]), 0x80000000u | list, 0xFFFFFFFF);
+      std::string record = GParadigmRecord(value(w[2]), 0x80000000u | list, 0xFFFFFFFF);
+      record.replace(8, 4, Bytes().u32(paradigmNumber).str());
+      m_paradigms += record;
       m_paradigmRules.push_back(rules);
       m_paradigmNames.push_back(w[1]);
     } else if (what == "question") {
