@@ -22,12 +22,21 @@ class IGrammarValue;
 class IEnumWordForms;
 struct CWordFormRecord;
 
-// Objects of the paradigm and state-machine services; their operations come
-// with those services.
+// The new-word paradigm wizard. Pages are HTML fragments whose answer
+// links point to "#N"; the caller answers with N in decimal.
 class IParadigmBuilder : public virtual Zent::IObject {
  public:
+  virtual Zent::CUnicodeString GetFirstQuestion() = 0;
+  virtual Zent::CUnicodeString GetNextQuestion(const Zent::CUnicodeString& answer) = 0;
+  virtual bool CanGetLexeme() = 0;
+  virtual Zent::CUnicodeString GoBackward() = 0;
+  virtual Zent::CUnicodeString GoForward() = 0;
+  virtual bool CanGoBackward() = 0;
+  virtual bool CanGoForward() = 0;
+  virtual Zent::CPtr<ILexeme> GetLexeme() = 0;
   ~IParadigmBuilder() override {}
 };
+// Objects of the state-machine service; their operations come with it.
 class IMachineState;
 
 // The receiver of a machine state's successors. A state is held for the
@@ -151,7 +160,10 @@ class ILanguageProcessor : public virtual Zent::IObject {
   virtual Zent::CPtr<IGrammarValue> CreateGrammarValue(int partOfSpeech, int grammaticalType) = 0;
   virtual Zent::CPtr<IGrammarValue> CreateGrammarValue(const int* values, int count) = 0;
   virtual Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word) = 0;
-  virtual Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word, ILexeme* lexeme, BYTE flag) = 0;
+  // preset: a value the new word's paradigm must include, or null; the
+  // flag tells that the word is its lexeme's primary form.
+  virtual Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word, const IGrammarValue* preset,
+                                                             BYTE primaryForm) = 0;
   virtual Zent::CPtr<IMachine> CreateMachine(DWORD argument, DWORD options) = 0;
   virtual void GenerateTrigrams(ITrigramReceiver* receiver) = 0;
   virtual void AddWords(IEnumWordForms* source, int mode) = 0;

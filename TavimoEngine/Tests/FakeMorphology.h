@@ -97,7 +97,8 @@ class FakeProcessor : public Morphology::ILanguageProcessor {
   Zent::CPtr<Morphology::IParadigmBuilder> CreateParadigmBuilder(const wchar_t*) override {
     return Zent::CPtr<Morphology::IParadigmBuilder>();
   }
-  Zent::CPtr<Morphology::IParadigmBuilder> CreateParadigmBuilder(const wchar_t*, Morphology::ILexeme*, BYTE) override {
+  Zent::CPtr<Morphology::IParadigmBuilder> CreateParadigmBuilder(const wchar_t*, const Morphology::IGrammarValue*,
+                                                                 BYTE) override {
     return Zent::CPtr<Morphology::IParadigmBuilder>();
   }
   Zent::CPtr<Morphology::IMachine> CreateMachine(DWORD, DWORD) override { return Zent::CPtr<Morphology::IMachine>(); }

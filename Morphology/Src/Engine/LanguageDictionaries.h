@@ -155,7 +155,8 @@ class CLanguageDictionaries : public ILanguageProcessor {
   Zent::CPtr<IGrammarValue> CreateGrammarValue(int partOfSpeech, int grammaticalType) override;
   Zent::CPtr<IGrammarValue> CreateGrammarValue(const int* values, int count) override;
   Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word) override;
-  Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word, ILexeme* lexeme, BYTE flag) override;
+  Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word, const IGrammarValue* preset,
+                                                     BYTE primaryForm) override;
   Zent::CPtr<IMachine> CreateMachine(DWORD argument, DWORD options) override;
   void GenerateTrigrams(ITrigramReceiver* receiver) override;
   void AddWords(IEnumWordForms* source, int mode) override;

@@ -183,12 +183,13 @@ Zent::CPtr<IParadigmBuilder> CLanguageDictionaries::CreateParadigmBuilder(const 
   return CreateParadigmBuilder(word, 0, 0);
 }
 
-Zent::CPtr<IParadigmBuilder> CLanguageDictionaries::CreateParadigmBuilder(const wchar_t* word, ILexeme* lexeme,
-                                                                         BYTE flag) {
+Zent::CPtr<IParadigmBuilder> CLanguageDictionaries::CreateParadigmBuilder(const wchar_t* word,
+                                                                         const IGrammarValue* preset,
+                                                                         BYTE primaryForm) {
   Zent::CMemoryManagerSwitcher heap(0);
   const CWordServices* services = GetWordServices();
   if (!services || !services->createParadigmBuilder) return Zent::CPtr<IParadigmBuilder>();
-  return services->createParadigmBuilder(*this, word, lexeme, flag);
+  return services->createParadigmBuilder(*this, word, preset, primaryForm);
 }
 
 Zent::CPtr<IMachine> CLanguageDictionaries::CreateMachine(DWORD argument, DWORD options) {

@@ -25,7 +25,7 @@ struct CWordServices {
                      Zent::CArray<CSuggestResult>& results);
   void (*findPhrases)(CLanguageDictionaries& processor, const wchar_t* text, CStringArray& phrases);
   Zent::CPtr<IParadigmBuilder> (*createParadigmBuilder)(CLanguageDictionaries& processor, const wchar_t* word,
-                                                         ILexeme* lexeme, BYTE flag);
+                                                         const IGrammarValue* preset, BYTE primaryForm);
   Zent::CPtr<IMachine> (*createMachine)(CLanguageDictionaries& processor, DWORD argument, bool option);
   void (*generateTrigrams)(CLanguageDictionaries& processor, ITrigramReceiver* receiver);
 };

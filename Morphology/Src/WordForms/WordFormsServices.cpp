@@ -3,6 +3,7 @@
 #include "DictionaryLexeme.h"
 #include "HTMLParadigmBuilder.h"
 #include "MachineInterfaceImpl.h"
+#include "ParadigmBuilder.h"
 #include "TrigrammGenerator.h"
 
 namespace Morphology {
@@ -16,6 +17,11 @@ Zent::CPtr<IMachine> createMachine(CLanguageDictionaries& processor, DWORD machi
 void generateTrigrams(CLanguageDictionaries& processor, ITrigramReceiver* receiver) {
   CTrigrammGenerator generator(processor, receiver);
   generator.Generate();
+}
+
+Zent::CPtr<IParadigmBuilder> createParadigmBuilder(CLanguageDictionaries& processor, const wchar_t* word,
+                                                   const IGrammarValue* preset, BYTE primaryForm) {
+  return Zent::CPtr<IParadigmBuilder>(new CParadigmBuilder(&processor, word, preset, primaryForm != 0));
 }
 
 Zent::CUnicodeString paradigmHtml(CLexeme& lexeme, int shortView) {
@@ -35,7 +41,7 @@ struct CInstaller {
 }  // namespace
 
 const CWordServices& WordFormsServices() {
-  static const CWordServices services = {0, 0, 0, 0, createMachine, generateTrigrams};
+  static const CWordServices services = {0, 0, 0, createParadigmBuilder, createMachine, generateTrigrams};
   return services;
 }
 
