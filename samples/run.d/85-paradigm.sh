@@ -3,6 +3,8 @@
 # pages get them: the morphology kit's toy English model with paradigm
 # tables is written by minimorph, and the paradigm tool prints each word's
 # lexeme with its page (pure ASCII HTML), kept beside as paradigm.html.
+# Then the new-word wizard adds "table": a noun, its primary form, the
+# plural "tables", the paradigm confirmed.
 set -euo pipefail
 build="$1"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -29,4 +31,12 @@ check() {  # check LABEL PATTERN
 check "walked is a form of walk" "lexeme 0 of walked: walk"
 check "the verb's table with an empty cell" '<td>walk</td><td>walked</td><td class="p">-</td>'
 check "the variant plural of fish after the plain one" '<td class="c">fishs, *fishes</td>'
+walk="$("$tool" --wizard "$tmp/toy.zmm" "$tmp/toy.zmd" table 0 0 2 0)" || {
+  echo "$walk"; echo "WRONG   paradigm: the wizard failed"; exit 1; }
+echo "$walk"
+if grep -qx "lexeme: table N1" <<<"$walk"; then
+  echo "ok      paradigm: the wizard ends on the paradigm of table with the plural tables"
+else
+  echo "WRONG   paradigm: the wizard ends on the paradigm of table with the plural tables"; status=1
+fi
 exit $status

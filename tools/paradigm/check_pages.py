@@ -1,8 +1,9 @@
 """Outside check of the paradigm pages with html5lib, a real HTML parser:
-the pages of the kit's paradigm morphology and of one whose stems and
-grammar names are hostile markup parse without error, are pure ASCII, hold
-no element the templates do not have, and their text unescaped is the
-forms and names as the model and the dictionary spell them.
+the pages of the kit's paradigm morphology, of one whose stems and grammar
+names are hostile markup, and the wizard's pages for a typed word with
+markup in it parse without error, are pure ASCII, hold no element the
+templates do not have, and their text unescaped is the forms and names as
+the model, the dictionary and the user spell them.
 
 check_pages.py DESCRIPTION OUT MINIMORPH PARADIGM [EMULATOR...]"""
 import html
@@ -13,7 +14,7 @@ import sys
 import html5lib
 
 XHTML = "{http://www.w3.org/1999/xhtml}"
-ELEMENTS = {"h3", "table", "tbody", "tr", "th", "td", "p"}
+ELEMENTS = {"h3", "table", "tbody", "tr", "th", "td", "p", "a", "b", "br"}
 
 
 def run(emulator, *command):
@@ -105,9 +106,27 @@ def main():
         check("hostile cells", cells.get("td"), [hostile_word, hostile_word + "s"], failures)
         check("hostile text unescaped", html.unescape(page).count(hostile_word), 3, failures)
 
+    # The wizard's pages for a word the user typed with markup in it.
+    folder = os.path.join(out, "kit")
+    typed = 'Ta<b>&"'
+    walk = run(emulator, paradigm, "--wizard", os.path.join(folder, "toy.zmm"), os.path.join(folder, "toy.zmd"),
+               typed, "1", "0", "0", "1", "0").split("\n")
+    wizard_pages = [walk[i + 1] for i, line in enumerate(walk) if line.startswith("page ")]
+    check("wizard pages", len(wizard_pages), 6, failures)
+    check("wizard lexeme", walk[-2] if len(walk) > 1 else "", f"lexeme: {typed} N2", failures)
+    for n, page in enumerate(wizard_pages[:-1]):
+        result = parse(typed, page)
+        if isinstance(result, list):
+            failures += [f"wizard page {n}: {p}" for p in result]
+            continue
+        failures += [f"wizard page {n}: {p}" for p in result[0]]
+    first = parse(typed, wizard_pages[0]) if wizard_pages else ([], {})
+    if not isinstance(first, list):
+        check("wizard case answers", first[1].get("a"), [typed.lower(), typed], failures)
+
     for f in failures:
         print("FAIL", f)
-    print(f"{len(kit_pages) + 1} pages read, {len(failures)} faults")
+    print(f"{len(kit_pages) + 1 + len(wizard_pages)} pages read, {len(failures)} faults")
     return 1 if failures else 0
 
 

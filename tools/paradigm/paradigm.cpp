@@ -2,12 +2,17 @@
 //   paradigm [--short] MODEL DICTIONARY WORD...
 //       each word's lexemes in the main dictionary, and for each the
 //       paradigm page ("lexeme N of WORD: PRIMARY" and the page's line)
+//   paradigm --wizard MODEL DICTIONARY WORD [ANSWER...]
+//       the new-word wizard's pages for the word, the first and one after
+//       each answer ("page N:" and the page's line), then the lexeme
+//       chosen ("lexeme: PRIMARY PARADIGM") when there is one
 // Exits 1 when a file cannot be opened or a page fails.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "Exception.h"
+#include "FileSystem.h"
 #include "Lemmatization.h"
 #include "LanguageDictionaries.h"
 #include "MorphoLanguages.h"
@@ -29,7 +34,9 @@ std::string errorText(Zent::CException* e) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: paradigm [--short] MODEL DICTIONARY WORD...\n");
+  std::fprintf(stderr,
+               "usage: paradigm [--short] MODEL DICTIONARY WORD...\n"
+               "       paradigm --wizard MODEL DICTIONARY WORD [ANSWER...]\n");
   return 2;
 }
 
@@ -37,8 +44,9 @@ int usage() {
 
 int main(int argc, char** argv) {
   int a = 1;
-  bool shortView = false;
+  bool shortView = false, wizard = false;
   if (a < argc && std::strcmp(argv[a], "--short") == 0) shortView = true, ++a;
+  if (a < argc && std::strcmp(argv[a], "--wizard") == 0) wizard = true, ++a;
   if (argc - a < 3) return usage();
   WordFormsServices();
   InitMorphoLanguages();
@@ -51,6 +59,21 @@ int main(int argc, char** argv) {
       return 1;
     }
     CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(opened.Get());
+    if (wizard) {
+      // The wizard's settings live beside the model.
+      std::string folder(argv[a]);
+      const size_t slash = folder.rfind('/');
+      Zent::SetDocumentDir(wide(slash == std::string::npos ? "." : folder.substr(0, slash).c_str()));
+      Zent::CPtr<IParadigmBuilder> builder = processor->CreateParadigmBuilder(wide(argv[a + 2]).GetText());
+      std::printf("page 0:\n%s\n", utf8(builder->GetFirstQuestion()).c_str());
+      for (int w = a + 3; w < argc; ++w)
+        std::printf("page %d:\n%s\n", w - a - 2, utf8(builder->GetNextQuestion(wide(argv[w]))).c_str());
+      if (builder->CanGetLexeme()) {
+        Zent::CPtr<ILexeme> lexeme = builder->GetLexeme();
+        std::printf("lexeme: %s %s\n", utf8(lexeme->GetPrimaryFormText(0)).c_str(), utf8(lexeme->GetParadigmId()).c_str());
+      }
+      return 0;
+    }
     for (int w = a + 2; w < argc; ++w) {
       CLexemeArray lexemes;
       const Zent::CUnicodeString word = wide(argv[w]);
