@@ -5,6 +5,7 @@
 #include "Assert.h"
 #include "DictionaryForm.h"
 #include "Exception.h"
+#include "FileSystem.h"
 #include "FormCase.h"
 #include "GParadigmApplication.h"
 #include "GParadigmModel.h"
@@ -67,6 +68,11 @@ void mergeInto(CGrammarValue& value, const CGrammarValue& other) {
 
 Zent::CUnicodeString number(int n) { return Zent::IntToString(n, 10); }
 
+// Without a documents folder there are no settings: their defaults.
+bool setting(Zent::CCacheSetup<bool>& value, bool fallback) {
+  return Zent::GetDocumentDirIfSet().IsEmpty() ? fallback : value.Get();
+}
+
 int caseTypeOf(const Zent::CUnicodeString& text) {
   CFormCase info;
   info.InitByWordText(text.GetText(), true);
@@ -115,7 +121,7 @@ CParadigmBuilder::CParadigmBuilder(CLanguageDictionaries* processor, const wchar
     ZENT_ASSERT(impl != 0);
     m_presetValue = impl->GetValue();
   }
-  m_tableView = AddWordViewInTableSetting().Get();
+  m_tableView = setting(AddWordViewInTableSetting(), false);
 }
 
 CParadigmBuilder::~CParadigmBuilder() {}
@@ -853,7 +859,7 @@ Zent::CUnicodeString CParadigmBuilder::getDifferentialFormQuestionText() {
     if (counts[cell] <= 1) cells[cell] = EscapeMarkup(answers[k].text);
     else cells[cell] += Zent::SubstParam(kLink, number(k), EscapeMarkup(answers[k].text));
   }
-  Zent::CUnicodeString text = getParadigmTable(v, cells, AddWordShortViewSetting().Get());
+  Zent::CUnicodeString text = getParadigmTable(v, cells, setting(AddWordShortViewSetting(), true));
   if (lastOutside)
     text += Zent::SubstParam(kLink, number(inTable), EscapeMarkup(answers[inTable].text));
   return text;
@@ -886,7 +892,7 @@ void CParadigmBuilder::makeSelectParadigmQuestion() {
     makeBuildingImpossiblePage();
     return;
   }
-  CHTMLParadigmBuilder html(step().candidates[0].Get(), AddWordShortViewSetting().Get());
+  CHTMLParadigmBuilder html(step().candidates[0].Get(), setting(AddWordShortViewSetting(), true));
   step().body = html.Process();
   step().body += Zent::GetMessageText(MSG_MX_IS_PARADIGM_CORRECT);
   addParadigmCheckAnswers();
