@@ -18,6 +18,7 @@
 #include "ModelTestUtil.h"
 #include "MorphoForms.h"
 #include "StreamsTestUtil.h"
+#include "TempFile.h"
 #include "TempFolder.h"
 #include "UserMorphoDictionary.h"
 
@@ -205,7 +206,12 @@ TEST(UserLexemes, PortableImportLines) {
   // A line that cannot be read: the others are imported all the same, then
   // the caller hears.
   folder.Write("bad.pmd", header + "[x]\nzzz\n");
-  EXPECT_EQ(&ERR_MX_ERRORS_DURING_IMPORT, CheckErrorOf([&] { p->ImportDictionary(folder.Wide("bad.pmd"), 1); }));
+  const int registered = Zent::CTempFile::GetRegisteredCount();
+  std::string parameter = "unset";
+  EXPECT_EQ(&ERR_MX_ERRORS_DURING_IMPORT,
+            CheckErrorOf([&] { p->ImportDictionary(folder.Wide("bad.pmd"), 1); }, &parameter));
+  EXPECT_EQ("", parameter);
+  EXPECT_EQ(registered, Zent::CTempFile::GetRegisteredCount()) << "the file's temporary copy is gone: it was closed";
   stems = ExtensionStems(*p);
   EXPECT_TRUE(std::any_of(stems.begin(), stems.end(), [](const std::pair<std::u16string, DWORD>& s) {
     return s.first == u"zzz";
