@@ -160,7 +160,8 @@ void CLanguageDictionaries::SuggestExp(const wchar_t* word, DWORD flags, int max
                                        Zent::CArray<int>* weights) {
   Zent::CMemoryManagerSwitcher heap(0);
   texts.SetSize(0);
-  if (tooLong(word)) return;
+  // A count below 1 has no readings (and no room for any).
+  if (tooLong(word) || maximum < 1) return;
   const CWordServices* services = GetWordServices();
   if (!services || !services->suggestExp) return;
   Zent::CArray<CSuggestResult> results;

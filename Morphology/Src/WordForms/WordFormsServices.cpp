@@ -4,6 +4,7 @@
 #include "HTMLParadigmBuilder.h"
 #include "MachineInterfaceImpl.h"
 #include "ParadigmBuilder.h"
+#include "SuggestGeneratorExp.h"
 #include "TrigrammGenerator.h"
 
 namespace Morphology {
@@ -29,6 +30,17 @@ Zent::CUnicodeString paradigmHtml(CLexeme& lexeme, int shortView) {
   return builder.Process();
 }
 
+// Texts beyond what the fuzzy prefix search reads, and counts below 1,
+// have no readings.
+void suggestExp(CLanguageDictionaries& processor, const wchar_t* word, DWORD flags, int maximum,
+                Zent::CArray<CSuggestResult>& results) {
+  if (!word || maximum < 1) return;
+  CWideWord text(word);
+  if (text.GetTextLength() > SuggestExpMaxLength) return;
+  CSuggestGeneratorExp generator(processor, text, flags, results);
+  generator.Generate(maximum);
+}
+
 // Installed while the library loads, unless a caller installed its own.
 struct CInstaller {
   CInstaller() {
@@ -41,7 +53,7 @@ struct CInstaller {
 }  // namespace
 
 const CWordServices& WordFormsServices() {
-  static const CWordServices services = {0, 0, 0, createParadigmBuilder, createMachine, generateTrigrams};
+  static const CWordServices services = {0, suggestExp, 0, createParadigmBuilder, createMachine, generateTrigrams};
   return services;
 }
 
