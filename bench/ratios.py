@@ -72,6 +72,10 @@ ROWS = [
      "BM_SortCommand/real_time", "LC_ALL=C sort, same words", "real"),
     ("user words: wamerican's words exported as a word list", "BM_ExportWordList/real_time",
      "BM_SortCommand/real_time", "LC_ALL=C sort, same words", "real"),
+    ("multi-word suggestions, two glued words of en_US.dic", "BM_SuggestExp/0", "BM_HunspellSuggest/0",
+     "hunspell suggest", "cpu"),
+    ("multi-word suggestions, glued words up to 62 characters", "BM_SuggestExp/1", "BM_HunspellSuggest/1",
+     "hunspell suggest", "cpu"),
 ]
 
 
