@@ -70,6 +70,14 @@ std::string realisticModel() {
   w.sections[kInflexions] = Storage(inflexions);
   w.sections[kAClasses] = Storage(aClasses);
   w.sections[kGClasses] = Storage(gClasses);
+  // Each inflexion's G-classes, ascending.
+  std::vector<std::vector<uint32_t>> byInflexion(200);
+  for (uint32_t g = 0; g < 2000; ++g) {
+    for (uint32_t k = 0; k < 4; ++k) byInflexion[(g + k) % 200].push_back(g);
+  }
+  std::vector<std::string> inflexionLists;
+  for (const std::vector<uint32_t>& classes : byInflexion) inflexionLists.push_back(CountedList(classes));
+  w.sections[kInflexionLists] = Storage(inflexionLists);
   GAssembler a;
   w.sections[kGFunctions] = Storage({a.Function("cutstringbackwards \"y\"; affix \"i\"")});
   w.sections[kReverseGFunctions] = Storage({a.Function("cutstringbackwards \"i\"; affix \"y\"")});

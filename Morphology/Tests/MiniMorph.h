@@ -55,6 +55,8 @@
 //                                (SUFFIX e.g. .stem.confidence.txt)
 // A main dictionary with stems also gets the inflexion parts 0 (reversed
 // texts) and 1 (texts), one stem per non-empty inflexion carrying its id.
+// A stem without paradigm=NAME carries the first paradigm with a rule that
+// builds its G-class (none when there is none): the analysis needs it.
 #ifndef MORPHOLOGY_TESTS_MINIMORPH_H
 #define MORPHOLOGY_TESTS_MINIMORPH_H
 

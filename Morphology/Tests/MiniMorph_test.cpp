@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "FixtureKit.h"
+#include "FormCase.h"
+#include "FormsFixture.h"
 #include "GParadigmModel.h"
 #include "LanguageDictionaries.h"
+#include "Lemmatization.h"
 #include "ModelTestUtil.h"
 #include "MorphoDictionary.h"
 #include "MorphoLanguages.h"
@@ -148,6 +151,48 @@ TEST_F(MiniMorphFiles_, ProcessorFindsEveryDeclaredStem) {
   EXPECT_EQ(value, 50);
   EXPECT_TRUE(processor.LookupGClassConfidence(0, 1, value));
   EXPECT_EQ(value, 40);
+}
+
+// The road of a lookup: each stem carries the paradigm that builds its
+// G-class, each inflexion lists its G-classes, so inflected words find
+// their dictionary forms.
+TEST_F(MiniMorphFiles_, InflectedWordsFindTheirDictionaryForms) {
+  Zent::CPtr<ILanguageProcessor> p = Open(MiniMorphFile(kToy));
+  CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(p.Get());
+  const CMorphologicalLanguageModel& model = *processor->GetModel();
+  EXPECT_TRUE(model.HasInflexion(4, 3));   // V takes "ed"
+  EXPECT_FALSE(model.HasInflexion(0, 3));  // N does not
+  struct Paradigm {
+    int kind;
+    const wchar_t* word;
+    std::vector<DWORD> paradigms;
+  } paradigms[] = {
+      {DT_Core1, L"walk", {1}}, {DT_Core1, L"can", {0, 1}},     {DT_Core1, L"citi", {2}},
+      {DT_Core1, L"box", {4}},  {DT_Core2, L"the", {3}},         {DT_Extension, L"blog", {0}},
+  };
+  for (const Paradigm& c : paradigms) {
+    CSymbolVariants word;
+    ASSERT_TRUE(InitLowerCaseSymbolVariants(word, c.word, 1033, false));
+    CPrefixSearchResult found;
+    ASSERT_TRUE(processor->GetPart(c.kind)->FindDictionaryWord(word, found)) << Narrow(c.word);
+    std::vector<DWORD> got;
+    for (int i = 0; i < found.GetStemCount(); ++i) got.push_back(found.GetStem(i).GetAttributes().recordValue);
+    EXPECT_EQ(got, c.paradigms) << Narrow(c.word);
+  }
+  struct Lookup {
+    const wchar_t* word;
+    std::vector<std::wstring> lemmas;
+  } lookups[] = {
+      {L"walked", {L"walk"}}, {L"Walking", {L"walk"}}, {L"boxes", {L"box"}}, {L"cans", {L"can"}},
+      {L"canned", {}},        {L"the", {L"the"}},      {L"blogs", {L"blog"}}, {L"cated", {}},
+  };
+  for (const Lookup& c : lookups) {
+    CLexemeArray lexemes;
+    CLemmatization(processor, LF_CheckCase).Lemmatize(CWideWord(c.word), lexemes);
+    std::vector<std::wstring> got;
+    for (int i = 0; i < lexemes.GetSize(); ++i) got.push_back(Wide(lexemes[i]->GetPrimaryFormText(CaseTypeAsStored)));
+    EXPECT_EQ(got, c.lemmas) << Narrow(c.word);
+  }
 }
 
 // One defect a header: exactly its one error, naming the dictionary.

@@ -491,6 +491,17 @@ class Generator {
     return file.substr(u32(8212 + 8 * kind), u32(8212 + 8 * kind + 4));
   }
 
+  // A dictionary stem carries its G-paradigm, which the analysis needs to
+  // read any of its forms: the first paradigm with a rule that builds the
+  // stem's G-class.
+  uint32_t paradigmOf(uint32_t gClass) const {
+    for (uint32_t p = 0; p < m_paradigmRules.size(); ++p) {
+      for (uint32_t r : m_paradigmRules[p])
+        if (m_ruleClasses[r] == gClass) return p;
+    }
+    return Morphology::NoRecordValue;
+  }
+
   std::map<int, std::vector<Morphology::CStem>> stemsByKind() const {
     std::map<int, std::vector<Morphology::CStem>> byKind;
     for (const Stem& s : m_stems) {
@@ -499,7 +510,8 @@ class Generator {
       a.confidenceClass = static_cast<short>(s.confidence);
       a.recordForm = static_cast<DWORD>(s.caseType);
       a.triple[0] = s.mask;
-      if (s.paradigm != 0xFFFFFFFF) a.recordValue = s.paradigm;
+      // One given wins over the first that builds the G-class.
+      a.recordValue = s.paradigm != 0xFFFFFFFF ? s.paradigm : paradigmOf(s.gClass);
       byKind[s.kind].push_back(stemOf(s.text, a));
     }
     return byKind;
