@@ -301,6 +301,9 @@ TEST(ModelClasses, DamagedRecordsAreRefusedAtLoad) {
       {"instructions past the function", kGFunctions, Storage({Bytes().u16(2).u16(0).zeros(20).str()})},
       {"rule of a missing function", kGRules, Array(1, GRuleRecord(7, 0xFFFFFFFF, 0))},
       {"rule with eleven initial values", kGRules, Array(1, GRuleRecord(0, 0, 0))},
+      {"no inflexion lists in the full format", kInflexionLists, Storage({})},
+      {"fewer inflexion lists than inflexions", kInflexionLists,
+       Storage({CountedList({0}), CountedList({0}), CountedList({1}), CountedList({2}), CountedList({2})})},
   };
   for (const Case& c : cases) {
     ModelWriter w = ClassesModel();
@@ -311,4 +314,10 @@ TEST(ModelClasses, DamagedRecordsAreRefusedAtLoad) {
     std::string parameter;
     EXPECT_EQ(&ERR_MX_INVALID_MODEL_FILE, CheckErrorOf([&] { LoadModel(w.Build()); }, &parameter)) << c.what;
   }
+  // The simple format finds inflexions through the G-classes alone.
+  ModelWriter simple = ClassesModel(ClassesSimple);
+  simple.sections[kInflexionLists] = Storage({});
+  std::unique_ptr<LoadedModel> loaded = LoadModel(simple.Build());
+  EXPECT_TRUE(loaded->model().HasInflexion(0, 1));
+  EXPECT_FALSE(loaded->model().HasInflexion(0, 2));
 }

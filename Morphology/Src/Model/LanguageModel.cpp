@@ -144,6 +144,13 @@ void CMorphologicalLanguageModel::checkRecords(const CModelImage& image) const {
   }
   Storage(SectionAClasses).CheckElements(image, 16);
   Storage(SectionVParadigms).CheckElements(image, 28);
+  // Outside the simple format the analysis finds a stem's inflexions
+  // through the G-class list of every inflexion: a model without them
+  // could load and then fail at its first lookup.
+  if (Storage(SectionAClasses).GetCount() > 0 && !IsSimpleFormat() &&
+      Storage(SectionInflexionLists).GetCount() < Storage(SectionInflexions).GetCount()) {
+    image.Refuse();
+  }
   // A G-class's forms index its A-class's entries.
   const CDataStorage& gClasses = Storage(SectionGClasses);
   const CDataStorage& aClasses = Storage(SectionAClasses);
