@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <platform/log_capture.h>
 
 #include "DictionaryWalk.h"
 #include "EngineMessages.h"
@@ -297,6 +298,27 @@ TEST_F(ExtFile, Cleanup) {
   EXPECT_EQ(std::vector<std::string>(), temporary.Files()) << "working copy, streams and new files";
   EXPECT_FALSE(files.folder().Exists("English.zml"));
   EXPECT_EQ(0, Zent::CTempFile::GetRegisteredCount());
+}
+
+// The library's shutdown deletes every registered temporary file, the
+// working copy of a processor that the process-wide cache keeps included.
+TEST_F(ExtFile, AProcessorOutlivingTheTemporaryFiles) {
+  files.Write(".zme", DictionaryFile(ExtensionDictionary(English, ToyModel().modelId)));
+  platform::LogCapture log;
+  {
+    Zent::CPtr<CLanguageDictionaries> processor = Processor();
+    const Zent::CUnicodeString before = processor->GetExtensionCopyPath();
+    Zent::DeleteAllTempFiles();
+    EXPECT_FALSE(Zent::CTempFile::IsRegistered(before));
+    EXPECT_EQ((std::vector<std::u16string>{u"ab", u"abc"}), ExtensionTexts(*processor)) << "still mapped";
+    // A remap takes a new registered copy instead of a name it lost.
+    Add(*processor, Stems({u"cat"}));
+    EXPECT_TRUE(Zent::CTempFile::IsRegistered(processor->GetExtensionCopyPath()));
+    EXPECT_EQ((std::vector<std::u16string>{u"ab", u"abc", u"cat"}), ExtensionTexts(*processor));
+    Zent::DeleteAllTempFiles();
+  }
+  for (const platform::LogRecord& record : log.records()) ADD_FAILURE() << record.tag << ": " << record.text;
+  EXPECT_EQ(std::vector<std::string>(), temporary.Files());
 }
 
 namespace {

@@ -112,7 +112,9 @@ CLanguageDictionaries::~CLanguageDictionaries() {
   deleteParts();
   m_dictionaryMapping.Close();
   m_extensionMapping.Close();
-  if (m_extensionCopyPath.GetLength() > 0) {
+  // A cached processor may outlive the library's shutdown, whose registry
+  // has then deleted the copy and let its name go.
+  if (m_extensionCopyPath.GetLength() > 0 && Zent::CTempFile::IsRegistered(m_extensionCopyPath)) {
     try {
       Zent::CTempFile::Delete(m_extensionCopyPath);
     } catch (Zent::CException* error) {

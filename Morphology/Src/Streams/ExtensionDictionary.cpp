@@ -152,8 +152,13 @@ void CLanguageDictionaries::reloadExtDictionary(bool raise) {
   m_parts[ExtensionPartKind] = 0;
   m_extensionMapping.Close();
   m_extensionHeaderRead = 0;
-  if (m_extensionCopyPath.GetLength() > 0) Zent::TryRemoveFile(m_extensionCopyPath);
-  else m_extensionCopyPath = Zent::CTempFile::CreateTempName(Zent::CUnicodeString());
+  // The copy's name is ours only while it is registered: the library's
+  // shutdown deletes the copy and its folder.
+  if (m_extensionCopyPath.GetLength() > 0 && Zent::CTempFile::IsRegistered(m_extensionCopyPath)) {
+    Zent::TryRemoveFile(m_extensionCopyPath);
+  } else {
+    m_extensionCopyPath = Zent::CTempFile::CreateTempName(Zent::CUnicodeString());
+  }
   // The processor maps its own copy: base.zme may be replaced or removed
   // while the processor is in use.
   Zent::CopyFileTo(m_extensionCopyPath, m_extensionPathInUse);
