@@ -3,10 +3,10 @@
 # real VM (with JNI checking) loads the sample dictionaries, lists them,
 # shows the window word list and opens a card; then it starts the
 # morphology on the toy English model of the test kit, looks an inflected
-# word up as the user types it in the edit line (its base form while the
-# morphology does not find it in the toy model), opens the result's card, prints its
-# HTML and the history, and writes the word's pronunciation from the
-# dictionary's sound archive to a WAV file, all through the natives.
+# word up as the user types it in the edit line, opens the card of its base
+# form, prints its HTML and the history, and writes the word's
+# pronunciation from the dictionary's sound archive to a WAV file, all
+# through the natives.
 # The same run is the CTest test jni_java_sample_client.
 set -euo pipefail
 build="$1"
@@ -36,11 +36,10 @@ if command -v espeak-ng >/dev/null; then
 fi
 "$python" -B "$here/../tools/soundwriter" stream -o "$tmp/stream" --rate 16000 --channels 1 --no-reference "$word=$voice"
 "$python" -B "$here/../tools/soundwriter" tsa -o "$tmp/dictionaries/EnRu-sample.tsa" --stream "$tmp/stream"
-# The toy English model and dictionary of the morphology's test kit. The
-# extension dictionary is left out: the sample needs the main one only.
+# The toy English model, dictionary and extension dictionary of the
+# morphology's test kit.
 mkdir -p "$tmp/morphology"
 "$minimorph" "$here/../Morphology/Tests/minimorph/toy-en.txt" "$tmp/morphology" English
-rm -f "$tmp/morphology/English.zme"
 
 status=0
 check() {  # check LABEL PATTERN TEXT
@@ -56,6 +55,11 @@ if grep -q "in native method" <<<"$printed"; then
 else
   echo "ok      Java engine: no complaint of the JNI checker"
 fi
+if grep -q "native assert" <<<"$printed"; then
+  echo "WRONG   Java engine: the engine reported an internal error"; status=1
+else
+  echo "ok      Java engine: no internal error reported"
+fi
 check "both sample dictionaries loaded" "^dictionaries: English-Russian Sample Dictionary, English-Russian Sample User Dictionary$" "$printed"
 check "the current pair" "^current pair: 1033-1049 \(English-Russian\)$" "$printed"
 check "the word list at the search string" "^word list at \"aft\": .*afternoon" "$printed"
@@ -63,12 +67,7 @@ check "the card from both dictionaries" "^card of \"afternoon\": 2 dictionaries,
 check "the card's words hold the translation" "^card words: .*день" "$printed"
 check "the card's HTML" "^html: [1-9][0-9]* characters$" "$printed"
 check "the morphology of English started" "^morphology of 1033: English$" "$printed"
-if grep -qE "^lookup of \"$inflected\": (.*, )?$word(, .*)?\$" <<<"$printed"; then
-  echo "ok      Java engine: \"$inflected\" found as \"$word\" through the morphology"
-else
-  echo "pending Java engine: \"$inflected\" through the morphology (not found with the toy model yet: see the client's line above); \"$word\" looked up instead"
-  check "the base form found" "^lookup of \"$word\": (.*, )?$word(, .*)?$" "$printed"
-fi
+check "\"$inflected\" found as \"$word\" through the morphology" "^lookup of \"$inflected\": (.*, )?$word(, .*)?\$" "$printed"
 check "the result's card as HTML" "^<div class=\"heading no-click\">$word</div>$" "$printed"
 check "its translation in the HTML" "ходить; гулять" "$printed"
 check "the history holds the word" "^history: \[CHistoryEntry\($word, CLanguagePair\(1033-1049\), English-Russian Sample Dictionary\)\]$" "$printed"

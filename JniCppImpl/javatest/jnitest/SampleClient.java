@@ -11,7 +11,6 @@ import com.zorim.mobile.android.tavimo.engine.internal.CDictionaries.IDictionari
 import com.zorim.mobile.android.tavimo.engine.internal.CDictionariesWordList.IDictionariesWordListNative;
 import com.zorim.mobile.android.tavimo.engine.internal.CHistory.IHistoryNative;
 import com.zorim.mobile.android.tavimo.engine.internal.CLanguagePairNativeSupport;
-import com.zorim.mobile.android.tavimo.engine.internal.CNativeErrorException;
 import com.zorim.mobile.android.tavimo.engine.internal.CSimpleCardEntry;
 import com.zorim.mobile.android.tavimo.engine.internal.CSimpleCardParameters;
 import com.zorim.mobile.android.tavimo.engine.internal.CSimpleHistoryEntry;
@@ -31,9 +30,9 @@ import java.util.List;
  * dictionaries of FOLDER, shows the window word list at the beginning of
  * WORD and opens WORD's card; with the rest it starts the morphology on the
  * folder MORPHOLOGY, looks INFLECTED up as the user types it in the edit
- * line (BASE without the morphology when the morphology fails), opens the
- * card of the result, prints its HTML and the history, and writes the
- * word's pronunciation from the sound archives of FOLDER to WAV.
+ * line, picks BASE among the results, opens its card, prints its HTML and
+ * the history, and writes the word's pronunciation from the sound archives
+ * of FOLDER to WAV.
  */
 public final class SampleClient {
     /** The application's window: results are picked, cards opened and remembered. */
@@ -129,17 +128,7 @@ public final class SampleClient {
         ITranslatorNative.SetCallback(translator, window);
         long history = ITavimoEngineNative.History(engine);
         IHistoryNative.SetLanguagePair(history, pair);
-        try {
-            editLine(engine, translator, window, inflected);
-        } catch (CNativeErrorException e) {
-            System.out.println("lookup of \"" + inflected + "\" with the morphology failed: "
-                    + e.getMessage().replaceAll("\\s+", " ").trim());
-            ITranslatorNative.InitMorphologyEngine(translator, new String[0]);
-        }
-        if (pick(window.results, base) == null) {
-            window.results.clear();
-            editLine(engine, translator, window, base);
-        }
+        editLine(engine, translator, window, inflected);
         // The user picks the base form among the results.
         CCardEntry picked = pick(window.results, base);
         if (picked == null) {
