@@ -4,6 +4,7 @@
 #ifndef MORPHOLOGY_RECOGNITIONSERVICES_H
 #define MORPHOLOGY_RECOGNITIONSERVICES_H
 
+#include "MorphoForms.h"
 #include "Object.h"
 #include "UnicodeSet.h"
 #include "WinTypes.h"
@@ -52,6 +53,31 @@ struct CRecognitionRequest {
   int variantCount;
   const CSpellingVariant* variants;
 };
+
+// The caller's receiver of recognised variants; a record is valid only
+// during the call.
+class IRecognitionResult {
+ public:
+  virtual void OnVariant(const CRecognitionVariant* variant) = 0;
+
+ protected:
+  virtual ~IRecognitionResult() {}
+};
+
+// Recognises a word given as spelling variants, or a pair of words, in the
+// request's languages; created only by its create-function name.
+class IRecognitionRequestProcessor : public virtual Zent::IObject {
+ public:
+  virtual void RecognizeWord(const CRecognitionRequest* request, IRecognitionResult* receiver) = 0;
+  virtual void RecognizeTwoWords(const CRecognitionRequest* request, IRecognitionResult* receiver) = 0;
+  virtual void NoOperation() = 0;
+  // A cache that keeps this processor alive.
+  virtual Zent::CPtr<ICacheDictionary> CreateCacheDictionary() = 0;
+  ~IRecognitionRequestProcessor() override {}
+};
+
+// The create-function name of the recognition request processor.
+#define RECOGNITION_REQUEST_PROCESSOR_NAME L"MorphologyEngine.5.RecRequestProcessor"
 
 }  // namespace Morphology
 

@@ -44,6 +44,19 @@ class Request {
   std::vector<Morphology::CSpellingVariant> m_variants;
 };
 
+// A receiver that keeps a copy of every record it is handed, in order.
+class RecordingResult : public Morphology::IRecognitionResult {
+ public:
+  void OnVariant(const Morphology::CRecognitionVariant* variant) override { records.push_back(*variant); }
+  // The reported texts, in order.
+  std::vector<std::wstring> Texts() const {
+    std::vector<std::wstring> texts;
+    for (const Morphology::CRecognitionVariant& r : records) texts.push_back(r.text.GetText());
+    return texts;
+  }
+  std::vector<Morphology::CRecognitionVariant> records;
+};
+
 // A stem or, in an inflexion part, an inflexion with its id.
 struct StemRow {
   std::u16string text;
