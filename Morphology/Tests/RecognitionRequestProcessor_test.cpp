@@ -4,6 +4,8 @@
 // report, the analysis flags, and the splits at separators.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "AssertionProbe.h"
 #include "CacheDictionary.h"
 #include "FixtureKit.h"
@@ -254,4 +256,29 @@ TEST_F(Recognition, SplitsAtInnerSeparators) {
   ASSERT_EQ(1, last[0].components.GetSize());
   EXPECT_EQ(2u, last[0].components[0].position);
   EXPECT_EQ(0, last[0].variantIndex);
+}
+
+TEST_F(Recognition, RandomRequestsFinish) {
+  // Fixed seed: the same requests every run; each must finish with records
+  // of its own variants.
+  std::mt19937 random(49);
+  Zent::CPtr<ICacheDictionary> cache = processor->CreateCacheDictionary();
+  cache->AddWord(L"Paris", 20, 1033);
+  FakeLanguage dash(english, L"-"), plain(english, L"");
+  for (int round = 0; round < 60; ++round) {
+    std::vector<uint8_t> bytes(random() % 600);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    DWORD flags = 0;
+    std::vector<Positions> variants = VariantsFromBytes(bytes.data(), bytes.size(), flags);
+    std::vector<IRecognitionLanguage*> languages = {&dash};
+    if (flags & 4) languages.push_back(&plain);
+    Request request(languages, variants, flags & ~4u, cache.Get());
+    RecordingResult result;
+    processor->RecognizeWord(&request.request, &result);
+    processor->RecognizeTwoWords(&request.request, &result);
+    for (const CRecognitionVariant& r : result.records) {
+      EXPECT_GE(r.variantIndex, 0) << round;
+      EXPECT_LT(r.variantIndex, static_cast<int>(variants.size())) << round;
+    }
+  }
 }

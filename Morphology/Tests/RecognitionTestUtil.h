@@ -4,6 +4,7 @@
 #ifndef MORPHOLOGY_TESTS_RECOGNITIONTESTUTIL_H
 #define MORPHOLOGY_TESTS_RECOGNITIONTESTUTIL_H
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,14 @@ class RecordingResult : public Morphology::IRecognitionResult {
   }
   std::vector<Morphology::CRecognitionVariant> records;
 };
+
+// Spelling variants and request flags decoded from bytes, for the fuzz
+// target and the damage test of the recognition: byte 0 the flags, then
+// per variant a length byte (up to 100 positions) and per position a count
+// byte (up to 3 alternatives) and one byte per alternative, a frequent
+// character or, with the top bit set, any code below U+8000. At most 130
+// variants, so that more than two blocks occur.
+std::vector<Positions> VariantsFromBytes(const uint8_t* data, size_t size, DWORD& flags);
 
 // A stem or, in an inflexion part, an inflexion with its id.
 struct StemRow {

@@ -60,4 +60,29 @@ Zent::CPtr<Morphology::CLanguageDictionaries> ProcessorOver(const std::string& f
   return processor;
 }
 
+std::vector<Positions> VariantsFromBytes(const uint8_t* data, size_t size, DWORD& flags) {
+  static const wchar_t frequent[] = L"catdogswalkedparis-'/ 0123MDCLXVI\xFFFD";
+  const size_t frequentCount = sizeof(frequent) / sizeof(wchar_t) - 1;
+  std::vector<Positions> variants;
+  size_t at = 0;
+  flags = size > 0 ? data[at++] : 0;
+  while (at < size && variants.size() < 130) {
+    Positions variant;
+    int length = data[at++] % 101;
+    for (int p = 0; p < length && at < size; ++p) {
+      int count = data[at++] % 4;
+      std::wstring alternatives;
+      for (int a = 0; a < count && at < size; ++a) {
+        uint8_t b = data[at++];
+        wchar_t c = (b & 0x80) && at < size ? static_cast<wchar_t>((b & 0x7F) << 8 | data[at++])
+                                            : frequent[b % frequentCount];
+        if (c != 0) alternatives.push_back(c);
+      }
+      variant.push_back(alternatives);
+    }
+    variants.push_back(variant);
+  }
+  return variants;
+}
+
 }  // namespace MorphTest

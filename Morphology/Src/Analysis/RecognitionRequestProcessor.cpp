@@ -148,6 +148,7 @@ Zent::CPtr<ICacheDictionary> CRecognitionRequestProcessor::CreateCacheDictionary
 void CRecognitionRequestProcessor::RecognizeWord(const CRecognitionRequest* request, IRecognitionResult* receiver) {
   Zent::CMemoryManagerSwitcher switcher(m_heap);
   recognize(request, receiver);
+  m_requestLanguages = 0;
 }
 
 void CRecognitionRequestProcessor::recognize(const CRecognitionRequest* request, IRecognitionResult* receiver) {
