@@ -128,12 +128,31 @@ struct PhraseConditionLayout {
   uint64_t agreement = 0;
   std::vector<std::u16string> excludedWords;
   unsigned boolByte = 0;  // the first bool's byte, to damage it
+  // The phrase finder's fields: second set, the i32, the other two bools.
+  uint64_t freeSet = 0;
+  int32_t kind = 0;
+  bool omitted = false;
+};
+// The i32 and the bool of a group.
+struct PhraseGroupHead {
+  int32_t direction = 0;
+  bool fixedOrder = false;
 };
 struct PhraseNodeLayout {
   std::u16string name;
   std::pair<uint32_t, uint32_t> value;
   std::vector<std::u16string> words;
   std::vector<std::vector<PhraseConditionLayout>> groups;
+  // The phrase finder's fields, zero by default: the second value, the
+  // set, the i32, the heads of the groups by index, the 4 raw bytes (a
+  // little-endian word) and the two bools.
+  std::pair<uint32_t, uint32_t> merges;
+  uint64_t freeSet = 0;
+  int32_t headKind = 0;
+  std::vector<PhraseGroupHead> groupHeads;
+  uint32_t required = 0;
+  bool embedded = false;
+  bool level = false;
 };
 std::string PhraseGrammarSection(const std::vector<PhraseNodeLayout>& nodes, uint64_t topLevel);
 

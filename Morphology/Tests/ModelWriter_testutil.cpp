@@ -276,7 +276,8 @@ std::string conditionRecord(const PhraseConditionLayout& c) {
   Bytes b;
   value(value(value(b, c.includes), c.excludes), c.merges);
   for (int i = 0; i < 8; ++i) b.u8(static_cast<unsigned>(c.agreement >> (8 * i)));
-  b.zeros(8).wideList(c.excludedWords).i32(0).u8(c.boolByte).boolean(false).boolean(false);
+  for (int i = 0; i < 8; ++i) b.u8(static_cast<unsigned>(c.freeSet >> (8 * i)));
+  b.wideList(c.excludedWords).i32(c.kind).u8(c.boolByte).boolean(c.omitted).boolean(false);
   return b.str();
 }
 
@@ -286,15 +287,18 @@ std::string PhraseGrammarSection(const std::vector<PhraseNodeLayout>& nodes, uin
   std::vector<std::string> nodeRecords;
   for (const PhraseNodeLayout& n : nodes) {
     std::vector<std::string> groups;
-    for (const auto& conditions : n.groups) {
+    for (size_t g = 0; g < n.groups.size(); ++g) {
       std::vector<std::string> records;
-      for (const PhraseConditionLayout& c : conditions) records.push_back(conditionRecord(c));
-      groups.push_back(Bytes().i32(0).boolean(false).raw(PointerArray(records)).str());
+      for (const PhraseConditionLayout& c : n.groups[g]) records.push_back(conditionRecord(c));
+      PhraseGroupHead head = g < n.groupHeads.size() ? n.groupHeads[g] : PhraseGroupHead();
+      groups.push_back(Bytes().i32(head.direction).boolean(head.fixedOrder).raw(PointerArray(records)).str());
     }
     Bytes b;
     b.wide(n.name);
-    value(b, n.value).u32(0).u32(0).wideList(n.words).zeros(8).i32(0).raw(PointerArray(groups)).zeros(4);
-    nodeRecords.push_back(b.boolean(false).boolean(false).str());
+    value(value(b, n.value), n.merges).wideList(n.words);
+    for (int i = 0; i < 8; ++i) b.u8(static_cast<unsigned>(n.freeSet >> (8 * i)));
+    b.i32(n.headKind).raw(PointerArray(groups)).u32(n.required);
+    nodeRecords.push_back(b.boolean(n.embedded).boolean(n.level).str());
   }
   Bytes b;
   b.raw(PointerArray(nodeRecords));

@@ -1,6 +1,6 @@
 #include "PhraseFixture.h"
 
-#include "WordAnalysis.h"
+#include "WordFormsServices.h"
 
 namespace MorphTest {
 
@@ -16,12 +16,7 @@ void countedForms(Morphology::CLanguageDictionaries& processor, const wchar_t* t
 
 void AnalysedForms(Morphology::CLanguageDictionaries& processor, const wchar_t* text, DWORD flags,
                    Morphology::CFormArray& forms) {
-  forms.RemoveAll();
-  Morphology::CAnalysisWord word(&processor, text);
-  if (word.GetWord().IsEmpty()) return;
-  Morphology::CInternalFormArray found;
-  Morphology::CLanguageMorphoAnalyser(flags, word, found).Analyse();
-  for (int i = 0; i < found.GetSize(); ++i) forms.Add(Zent::CPtr<Morphology::IForm>(found[i].Get()));
+  processor.GetWordForms(text, flags, forms);
 }
 
 AnalysedFormsGuard::AnalysedFormsGuard() : m_before(Morphology::SetLexicalFormsFunction(&countedForms)) {
@@ -61,6 +56,67 @@ int AnalyseAllChunks(Morphology::CLanguageDictionaries* processor, const wchar_t
     rest += at;
   }
   return chunks;
+}
+
+PhraseNodeLayout NounNode(int headKind, int direction, bool required, const PhraseConditionLayout& child) {
+  PhraseNodeLayout node;
+  node.name = u"NN";
+  node.value = {kNoun, 0};
+  node.groups = {{child}};
+  node.groupHeads = {PhraseGroupHead()};
+  node.groupHeads[0].direction = direction;
+  node.headKind = headKind;
+  node.required = required ? 1 : 0;
+  return node;
+}
+
+PhraseConditionLayout NounChild(int kind, uint64_t agreement) {
+  PhraseConditionLayout c;
+  c.includes = {kNoun, 0};
+  c.kind = kind;
+  c.agreement = agreement;
+  return c;
+}
+
+void UsePhraseGrammar(Lexicon& lexicon, const std::vector<PhraseNodeLayout>& nodes) {
+  uint64_t top = nodes.size() >= 64 ? ~0ull : (1ull << nodes.size()) - 1;
+  lexicon.editModel = [nodes, top](ModelWriter& w) { w.sections[kPhraseGrammar] = PhraseGrammarSection(nodes, top); };
+}
+
+Morphology::CLanguageDictionaries* SharedPhraseLexicon() {
+  static Lexicon* lexicon = [] {
+    Morphology::SetWordServices(&Morphology::WordFormsServices());
+    Lexicon* l = new Lexicon;
+    l->extraSymbols = u"'-";
+    // Neither node may be embedded: nested phrases multiply the work with
+    // every word (the tests cover them), too slow for a fuzzer's runs under
+    // the sanitizers.
+    PhraseNodeLayout left = NounNode(0, 0, false, NounChild(0));
+    PhraseNodeLayout both = NounNode(2, 0, true, NounChild(1));
+    both.groups.push_back({NounChild(2)});
+    both.groupHeads.push_back(PhraseGroupHead());
+    both.groupHeads[1].direction = 1;
+    both.required = 3;
+    UsePhraseGrammar(*l, {left, both});
+    l->Load();
+    return l;
+  }();
+  return lexicon->Get();
+}
+
+std::vector<wchar_t> TypedTextOf(const uint8_t* data, size_t size, const std::wstring& frequent) {
+  std::vector<wchar_t> text;
+  for (size_t i = 0; i + 3 <= size; i += 3) {
+    uint32_t c;
+    if (data[i + 2] & 0x80) {
+      c = frequent[data[i] % frequent.size()];
+    } else {
+      c = data[i] | data[i + 1] << 8 | (data[i + 2] & 0x1F) << 16;
+    }
+    text.push_back(c == 0 ? L' ' : static_cast<wchar_t>(c));
+  }
+  text.push_back(0);
+  return text;
 }
 
 }  // namespace MorphTest

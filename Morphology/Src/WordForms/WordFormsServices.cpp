@@ -5,6 +5,7 @@
 #include "MachineInterfaceImpl.h"
 #include "ParadigmBuilder.h"
 #include "SuggestGeneratorExp.h"
+#include "TavimoPhraseFinder.h"
 #include "TrigrammGenerator.h"
 
 namespace Morphology {
@@ -41,6 +42,11 @@ void suggestExp(CLanguageDictionaries& processor, const wchar_t* word, DWORD fla
   generator.Generate(maximum);
 }
 
+void findPhrases(CLanguageDictionaries& processor, const wchar_t* text, CStringArray& phrases) {
+  CPhraseFinder finder((Zent::CPtr<CLanguageDictionaries>(&processor)));
+  finder.Find(text, phrases);
+}
+
 // Installed while the library loads, unless a caller installed its own.
 struct CInstaller {
   CInstaller() {
@@ -53,7 +59,8 @@ struct CInstaller {
 }  // namespace
 
 const CWordServices& WordFormsServices() {
-  static const CWordServices services = {0, suggestExp, 0, createParadigmBuilder, createMachine, generateTrigrams};
+  static const CWordServices services = {0, suggestExp, findPhrases, createParadigmBuilder, createMachine,
+                                          generateTrigrams};
   return services;
 }
 
