@@ -156,6 +156,18 @@ TEST_F(Recognition, LongVariantsAndTheUnknownSymbol) {
   EXPECT_EQ(9, last[0].bonus);
 }
 
+TEST_F(Recognition, NumberKindOnlyOnRequest) {
+  FakeLanguage language(english, L"");
+  const std::pair<DWORD, int> rows[] = {{RecognitionFlagNumbers, 0},
+                                        {RecognitionFlagNumbers | RecognitionFlagNumberKind, RecognitionKindNumber}};
+  for (const auto& row : rows) {
+    Request request({&language}, {Word(L"2024")}, row.first);
+    EXPECT_EQ(Texts{L"2024"}, Recognize(request)) << row.first;
+    ASSERT_EQ(1u, last.size());
+    EXPECT_EQ(row.second, last[0].kind) << row.first;
+  }
+}
+
 TEST_F(Recognition, EveryPassSeesEveryBlock) {
   // A word only the cache knows, in the first block of 70 variants: the
   // passes before the cache walk both blocks and must not leave it behind.
