@@ -6,11 +6,10 @@
 
 #include <cmark.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "ArticleHtmlRenderer.h"
 #include "CardDataBuilder.h"
 #include "Utils.h"
@@ -125,13 +124,7 @@ void BM_CmarkMarkdownToHtml(benchmark::State& state) {
 std::vector<Zent::CUnicodeString>& sampleArticles() {
   static std::vector<Zent::CUnicodeString> articles;
   if (articles.empty()) {
-    // build/bench/bench/bench_cards -> samples/dictionaries of the source tree
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string source = n > 0 ? std::string(self, n) : std::string();
-    for (int up = 0; up < 4 && !source.empty(); ++up) source = source.substr(0, source.rfind('/'));
-    source += "/samples/dictionaries/EnRu-sample.txt";
-    std::ifstream in(source);
+    std::ifstream in(ZentBench::SourcePath("samples/dictionaries/EnRu-sample.txt"));
     std::string line, current;
     while (std::getline(in, line)) {
       if (!line.empty() && line[0] == '\t') {

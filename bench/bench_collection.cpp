@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "FileSystem.h"
 #include "Library.h"
 #include "RegistryKey.h"
@@ -23,21 +24,6 @@
 using namespace TavimoNamespace;
 
 namespace {
-
-// __FILE__ may be relative to the build folder, two levels above this program.
-std::string repositoryRoot() {
-  std::string file = __FILE__;
-  if (file[0] != '/') {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) abort();
-    exe[n] = 0;
-    std::string dir(exe);
-    dir = dir.substr(0, dir.rfind('/'));
-    file = dir + "/../" + file;
-  }
-  return file.substr(0, file.rfind("/bench/"));
-}
 
 Zent::CUnicodeString wide(const std::string& text) { return Zent::Utf8ToUnicode(text.c_str()); }
 
@@ -103,7 +89,7 @@ const Setup& setup() {
   write(s.root + "/make.py", script);
   std::string languages;
   for (const char* l : contentsLanguages) languages += std::string(languages.empty() ? "" : ",") + l;
-  std::string command = "python3 -B '" + s.root + "/make.py' '" + repositoryRoot() + "/tools' '" + s.root + "' '" +
+  std::string command = "python3 -B '" + s.root + "/make.py' '" + ZentBench::SourceRoot() + "/tools' '" + s.root + "' '" +
                         languages + "'";
   if (system(command.c_str()) != 0) abort();
   for (int d = 0; d < 40; ++d) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "lsc_calibration.h"
 #include "platform/log_capture.h"
 
@@ -111,11 +112,6 @@ void BM_BrightestBlocks(benchmark::State& state) {
 BENCHMARK(BM_BrightestBlocks<brdt::lsc::brightestBlock>)->Name("BM_BrightestBlocks/sliding")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrightestBlocks<bruteForce>)->Name("BM_BrightestBlocks/plain81")->Unit(benchmark::kMillisecond)->Iterations(2);
 
-std::string dirOf(const std::string& file) {
-  const size_t slash = file.rfind('/');
-  return slash == std::string::npos ? "." : file.substr(0, slash);
-}
-
 // Runs the numpy/scipy search on the same planes; its own timing is the
 // iteration time. Skipped where numpy/scipy are not installed.
 void BM_BrightestBlocksScipy(benchmark::State& state) {
@@ -128,7 +124,7 @@ void BM_BrightestBlocksScipy(benchmark::State& state) {
     for (const auto& plane : planes())
       f.write(reinterpret_cast<const char*>(plane.data()), static_cast<std::streamsize>(plane.size() * 2));
   }
-  const std::string script = dirOf(__FILE__) + "/lsc_reference.py";
+  const std::string script = ZentBench::SourcePath("bench/lsc_reference.py");
   const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
   const std::string w = std::to_string(kPlaneWidth), h = std::to_string(kPlaneHeight);
   for (auto _ : state) {

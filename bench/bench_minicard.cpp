@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "../TavimoEngine/Tests/FakeMorphology.h"
 #include "FileSystem.h"
 #include "Library.h"
@@ -23,21 +24,6 @@ using namespace TavimoNamespace;
 namespace {
 
 enum { Headings = 2000, Dictionaries = 2 };
-
-// __FILE__ may be relative to the build folder, two levels above this program.
-std::string repositoryRoot() {
-  std::string file = __FILE__;
-  if (file[0] != '/') {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) abort();
-    exe[n] = 0;
-    std::string dir(exe);
-    dir = dir.substr(0, dir.rfind('/'));
-    file = dir + "/../" + file;
-  }
-  return file.substr(0, file.rfind("/bench/"));
-}
 
 Zent::CUnicodeString wide(const std::string& text) { return Zent::Utf8ToUnicode(text.c_str()); }
 
@@ -77,7 +63,7 @@ const Setup& setup() {
   if (!f) abort();
   fputs(script.c_str(), f);
   fclose(f);
-  const std::string command = "python3 -B '" + s.root + "/make.py' '" + repositoryRoot() + "/tools' '" + s.root +
+  const std::string command = "python3 -B '" + s.root + "/make.py' '" + ZentBench::SourceRoot() + "/tools' '" + s.root +
                               "' " + std::to_string(Headings) + " " + std::to_string(Dictionaries);
   if (system(command.c_str()) != 0) abort();
   Zent::SetDocumentDir(wide(s.root));

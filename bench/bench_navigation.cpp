@@ -20,17 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "StringsCompare.h"
 #include "SystemDictionary.h"
 
 using namespace TavimoNamespace;
 
 namespace {
-
-std::string repositoryRoot() {
-  std::string file = __FILE__;
-  return file.substr(0, file.rfind("/bench/"));
-}
 
 Zent::CUnicodeString wide(const std::string& ascii) {
   Zent::CUnicodeString out;
@@ -72,7 +68,7 @@ const Data& data(int count) {
   }
   fclose(f);
   fclose(list);
-  std::string command = "python3 -B '" + repositoryRoot() + "/tools/dictwriter' tsd '" + source + "' -o '" +
+  std::string command = "python3 -B '" + ZentBench::SourceRoot() + "/tools/dictwriter' tsd '" + source + "' -o '" +
                         d.dictionary + "' --presorted";
   if (system(command.c_str()) != 0) abort();
   return d;

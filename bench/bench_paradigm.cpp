@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "FixtureKit.h"
 #include "HTMLParadigmBuilder.h"
 #include "Lemmatization.h"
@@ -30,7 +31,7 @@ struct Kit {
   Kit() : session(new CMorphoSession) {
     InitMorphoLanguages();
     WordFormsServices();
-    std::ifstream in(std::string(ZENT_SOURCE_DIR) + "/Morphology/Tests/minimorph/paradigms-en.txt");
+    std::ifstream in(ZentBench::SourcePath("Morphology/Tests/minimorph/paradigms-en.txt"));
     std::ostringstream text;
     text << in.rdbuf();
     WriteMiniMorph(MiniMorph(text.str()), settings.dir.Path(), "toy");

@@ -20,27 +20,13 @@
 
 #include <tremor/ivorbisfile.h>
 
+#include "BenchSupport.h"
 #include "SoundEngine.h"
 #include "SoundOggArchive.h"
 
 using namespace TavimoNamespace;
 
 namespace {
-
-// __FILE__ is relative to the build folder (two levels above this program)
-// when the build tool passes relative paths.
-std::string repositoryRoot() {
-  std::string file = __FILE__;
-  if (file[0] != '/') {
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) abort();
-    std::string dir(exe, static_cast<size_t>(n));
-    for (int up = 0; up < 2; ++up) dir = dir.substr(0, dir.rfind('/'));
-    file = dir + "/" + file;
-  }
-  return file.substr(0, file.rfind("/bench/"));
-}
 
 Zent::CUnicodeString wide(const std::string& ascii) {
   Zent::CUnicodeString out;
@@ -64,7 +50,7 @@ const std::string& folder() {
   return made;
 }
 
-std::string writer() { return "python3 -B '" + repositoryRoot() + "/tools/soundwriter' "; }
+std::string writer() { return "python3 -B '" + ZentBench::SourceRoot() + "/tools/soundwriter' "; }
 
 struct Word {
   std::string name;
@@ -147,7 +133,7 @@ void BM_OpenArchive(benchmark::State& state) {
 // The Python parse times itself: interpreter start-up is not counted.
 void BM_OpenIndexPythonStruct(benchmark::State& state) {
   std::string path = indexArchive(static_cast<int>(state.range(0)));
-  std::string command = "python3 -B '" + repositoryRoot() + "/bench/bench_sound_index.py' " + path + " 3";
+  std::string command = "python3 -B '" + ZentBench::SourceRoot() + "/bench/bench_sound_index.py' " + path + " 3";
   for (auto _ : state) {
     FILE* p = popen(command.c_str(), "r");
     long long ns = 0;

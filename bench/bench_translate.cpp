@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "../TavimoEngine/Tests/FakeMorphology.h"
 #include "DictionariesWordList.h"
 #include "FileSystem.h"
@@ -27,21 +28,6 @@ using namespace TavimoNamespace;
 namespace {
 
 enum { Headings = 100000, Dictionaries = 4, ManyResults = 200 };
-
-// __FILE__ may be relative to the build folder, two levels above this program.
-std::string repositoryRoot() {
-  std::string file = __FILE__;
-  if (file[0] != '/') {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) abort();
-    exe[n] = 0;
-    std::string dir(exe);
-    dir = dir.substr(0, dir.rfind('/'));
-    file = dir + "/../" + file;
-  }
-  return file.substr(0, file.rfind("/bench/"));
-}
 
 Zent::CUnicodeString wide(const std::string& text) { return Zent::Utf8ToUnicode(text.c_str()); }
 
@@ -115,7 +101,7 @@ const Setup& setup() {
       "open(root + '/one', 'w').write(words[n // 2] + '\\n')\n"
       "open(root + '/many', 'w').write('\\n'.join(words[1000:1000 + 200]) + '\\n')\n";
   write(s.root + "/make.py", script);
-  const std::string command = "python3 -B '" + s.root + "/make.py' '" + repositoryRoot() + "/tools' '" + s.root +
+  const std::string command = "python3 -B '" + s.root + "/make.py' '" + ZentBench::SourceRoot() + "/tools' '" + s.root +
                               "' " + std::to_string(Headings) + " " + std::to_string(Dictionaries);
   if (system(command.c_str()) != 0) abort();
   s.one = readLine(s.root + "/one");
