@@ -357,9 +357,9 @@ TEST(CompoundLexeme, DamagedRulesAreRefusedCleanly) {
   for (CompoundRule& rule : rules) {
     rule.firstList = list();
     rule.secondList = list();
-    rule.value = random() % 4 == 0 ? static_cast<uint32_t>(random()) : kNoun;
-    rule.firstPrimary = random() % 3 == 0 ? kNounPl : 0;
-    rule.secondPrimary = random() % 3 == 0 ? kNounSg : 0;
+    rule.value = random() % 4 == 0 ? static_cast<uint32_t>(random()) : static_cast<uint32_t>(kNoun);
+    rule.firstPrimary = random() % 3 == 0 ? static_cast<uint32_t>(kNounPl) : 0;
+    rule.secondPrimary = random() % 3 == 0 ? static_cast<uint32_t>(kNounSg) : 0;
     rule.agreement = random() % 2 ? (static_cast<uint64_t>(random()) << 32 | random()) : 1u << kCategoryNumber;
     rule.major = static_cast<int>(random() % 4);
     rule.resultCase = static_cast<int>(random() % 5) - 1;

@@ -42,7 +42,9 @@ TEST(ContextPattern, HasVariant) {
     CMorphoNormalContextPattern pattern(&request.request);
     Zent::CUnicodeString out;
     EXPECT_EQ(row.fits, pattern.HasVariant(row.text, 0, out)) << row.name;
-    if (row.fits) EXPECT_EQ(Zent::CUnicodeString(row.out), out) << row.name;
+    if (row.fits) {
+      EXPECT_EQ(Zent::CUnicodeString(row.out), out) << row.name;
+    }
   }
   // The base pattern has no test of its own.
   FakeLanguage language(0, L"");

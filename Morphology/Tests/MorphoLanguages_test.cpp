@@ -80,7 +80,9 @@ TEST(MorphoLanguages, InitialisationIsRepeatable) {
   // The rest of the Universal alphabet stays.
   const Zent::CUnicodeSet& alphabet = LangInfo::GetAlphabet(UniversalLanguageId);
   for (wchar_t c = 0; c < 0x3000; ++c) {
-    if (alphabet.Has(c) && !std::wcschr(L"-'/.", c) && c != DashSymbol) ASSERT_TRUE(UniversalLetters.Has(c)) << int(c);
+    if (alphabet.Has(c) && !std::wcschr(L"-'/.", c) && c != DashSymbol) {
+      ASSERT_TRUE(UniversalLetters.Has(c)) << int(c);
+    }
   }
 }
 

@@ -135,10 +135,16 @@ TEST(Numbers, Forms) {
 
   wchar_t prefix = FirstOf(LangInfo::GetNumberPrefixes(language));
   wchar_t suffix = FirstOf(LangInfo::GetNumberSuffixes(language));
-  if (prefix) EXPECT_EQ(1, Forms(english, (std::wstring(1, prefix) + L"12").c_str(), forms));
-  if (suffix) EXPECT_EQ(1, Forms(english, (std::wstring(L"12") + suffix).c_str(), forms));
+  if (prefix) {
+    EXPECT_EQ(1, Forms(english, (std::wstring(1, prefix) + L"12").c_str(), forms));
+  }
+  if (suffix) {
+    EXPECT_EQ(1, Forms(english, (std::wstring(L"12") + suffix).c_str(), forms));
+  }
   // Only one of them is stripped.
-  if (prefix && suffix) EXPECT_EQ(0, Forms(english, (std::wstring(1, prefix) + L"12" + suffix).c_str(), forms));
+  if (prefix && suffix) {
+    EXPECT_EQ(0, Forms(english, (std::wstring(1, prefix) + L"12" + suffix).c_str(), forms));
+  }
 
   // Without processors no character is a digit; the numerals are still read.
   Processors none;

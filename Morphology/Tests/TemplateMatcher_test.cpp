@@ -279,7 +279,9 @@ TEST_F(Matcher, ThroughAModelAndTheUniversalDictionary) {
             Found(forms))
       << "cat takes no -ed; zebra from the periphery, kilo from the Universal dictionary";
   for (int i = 0; i < forms.GetSize(); ++i) {
-    if (forms[i]->GetVariantIndex() == 4) EXPECT_EQ(UniversalLanguageId, forms[i]->GetLanguage());
+    if (forms[i]->GetVariantIndex() == 4) {
+      EXPECT_EQ(UniversalLanguageId, forms[i]->GetLanguage());
+    }
   }
   EXPECT_EQ(0, pattern.GetWordProperty(2));
   CLanguageDictionaries::Deinit();

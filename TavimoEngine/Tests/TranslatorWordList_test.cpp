@@ -59,7 +59,9 @@ TEST_F(FromLists, TheEditTextAgainstTheSelectedWord) {
     ASSERT_FALSE(ui.calls.empty()) << c.typed;
     EXPECT_EQ(L"SelectEditText(true)", ui.calls.front()) << c.typed;
     EXPECT_EQ(c.lastCall, ui.calls.back()) << c.typed;
-    if (!ui.results.empty()) EXPECT_EQ(std::wstring(c.selected), Headings().back()) << c.typed;
+    if (!ui.results.empty()) {
+      EXPECT_EQ(std::wstring(c.selected), Headings().back()) << c.typed;
+    }
   }
   EXPECT_EQ(busy.begins, busy.ends);
 }

@@ -220,7 +220,9 @@ TEST(VirtualMemory, AnAddressMappedByOthersIsRefusedNotReplaced) {
   // A free address is taken as asked.
   char* free = static_cast<char*>(VirtualAlloc(other, page(), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
   EXPECT_EQ(free, other);
-  if (free) EXPECT_EQ(VirtualFree(free, 0, MEM_RELEASE), TRUE);
+  if (free) {
+    EXPECT_EQ(VirtualFree(free, 0, MEM_RELEASE), TRUE);
+  }
 }
 
 TEST(VirtualMemoryDeathTest, DecommitOfOnePageMakesTheWholeRegionInaccessible) {

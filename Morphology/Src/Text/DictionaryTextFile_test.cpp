@@ -114,8 +114,9 @@ TEST(UserWordList, WrittenListReadsBack) {
       for (const Word& w : written) out.Write(CWordFormRecord(w.text.c_str(), w.confidence));
       out.Close();
     }
-    if (encoding == Morphology::TFM_CodePage)
+    if (encoding == Morphology::TFM_CodePage) {
       EXPECT_EQ(folder.Read("out.txt").substr(0, 38), "DICTIONARY_PROPERTIES=USE_CONFIDENCE\r\n");
+    }
     CUserDictionaryTextFile in(folder.Wide("out.txt"), Morphology::TFM_ByContent, Cyrillic);
     EXPECT_EQ(readAll(in), expected) << "encoding " << encoding;
   }

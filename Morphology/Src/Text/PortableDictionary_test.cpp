@@ -59,7 +59,9 @@ TEST(PortableLexemeLine, ParsesWordValueAndForms) {
     const CPortableLexemeLine lexeme = ParsePortableLexemeLine(c.line);
     EXPECT_EQ(strings(lexeme), c.strings) << c.line;
     EXPECT_EQ(lexeme.hasGrammarValue, c.value != 0) << c.line;
-    if (c.value) EXPECT_EQ(std::wstring(lexeme.grammarValue.GetText()), c.value) << c.line;
+    if (c.value) {
+      EXPECT_EQ(std::wstring(lexeme.grammarValue.GetText()), c.value) << c.line;
+    }
   }
 }
 

@@ -74,7 +74,7 @@ CFuzzyInscriptionChecker::CLetter CFuzzyInscriptionChecker::letter(wchar_t c) co
   l.lower = firstOf(MakeLower(c, m_language, CaseModeInside), c);
   l.base = firstOf(DropOptionalAccent(l.lower, m_language), l.lower);
   // The case tables cover the Basic Multilingual Plane only.
-  l.charCase = static_cast<DWORD>(c) > 0xFFFF ? CharCaseNone : GetCharCase(c);
+  l.charCase = static_cast<DWORD>(c) > 0xFFFF ? static_cast<int>(CharCaseNone) : GetCharCase(c);
   return l;
 }
 

@@ -50,7 +50,7 @@ int asciiToBytes(const wchar_t* text, int count, unsigned char* output, unsigned
 }
 
 // Constant-initialised: in place before any constructor of the program runs.
-CodePageTranslators translators = {asciiToUnicode, asciiToBytes};
+CodePageTranslators translators = {asciiToUnicode, asciiToBytes, nullptr};
 
 }  // namespace
 
