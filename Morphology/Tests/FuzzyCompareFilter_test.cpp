@@ -12,13 +12,16 @@
 #include "FormsFixture.h"
 #include "FuzzyCompareFilter.h"
 #include "FuzzyTestUtil.h"
+#include "ModelTestUtil.h"
 
 using namespace Morphology;
 using namespace MorphTest;
 
 namespace {
 
-Zent::CUnicodeString wide(const std::u16string& text) { return Zent::CUnicodeString(std::wstring(text.begin(), text.end()).c_str()); }
+Zent::CUnicodeString wide(const std::u16string& text) {
+  return Zent::CUnicodeString(std::wstring(text.begin(), text.end()).c_str());
+}
 
 // The matcher stepped over a word: its distance, -1 for no match.
 int matchDistance(const std::u16string& pattern, const std::u16string& word) {
@@ -69,7 +72,10 @@ TEST(FuzzyCompareMatcher, DistanceTable) {
       {u"abc", u"", -1},           {u"a", u"", 1},                {u"", u"", 0},
       {u"", u"a", -1},             {u"abcde", u"abcdefghij", -1},
   };
-  for (const Row& r : rows) EXPECT_EQ(r.distance, matchDistance(r.pattern, r.word)) << "pattern " << Wide(wide(r.pattern)) << " word " << Wide(wide(r.word));
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.distance, matchDistance(r.pattern, r.word))
+        << "pattern " << Narrow(wide(r.pattern)) << " word " << Narrow(wide(r.word));
+  }
 }
 
 TEST(FuzzyCompareMatcher, AgreesWithTheAlignmentTableOnRandomPairs) {
@@ -93,7 +99,7 @@ TEST(FuzzyCompareMatcher, AgreesWithTheAlignmentTableOnRandomPairs) {
     }
     int osa = OsaDistance(pattern, word);
     int expected = osa <= maxErrors(static_cast<int>(pattern.size())) ? osa : -1;
-    ASSERT_EQ(expected, matchDistance(pattern, word)) << Wide(wide(pattern)) << " / " << Wide(wide(word));
+    ASSERT_EQ(expected, matchDistance(pattern, word)) << Narrow(wide(pattern)) << " / " << Narrow(wide(word));
     ++compared;
     matched += expected >= 0;
   }
@@ -133,7 +139,7 @@ TEST(FindFuzzyForms, FormsOfStemAndEndingAreEveryWordWithinTheLimit) {
   for (const char16_t* t : typed) patterns.push_back(t);
   for (const std::u16string& p : patterns) {
     std::set<std::pair<std::u16string, int>> expected = bruteForce(lexicon.Words(), p);
-    EXPECT_EQ(expected, found(*lexicon, p)) << Wide(wide(p));
+    EXPECT_EQ(expected, found(*lexicon, p)) << Narrow(wide(p));
   }
   // The stem without bit 27 and an ending its class refuses give nothing.
   for (const auto& f : found(*lexicon, u"cab")) EXPECT_NE(u"cab", f.first);

@@ -67,9 +67,10 @@ TEST(FuzzyPrefixMatcher, AgreesWithTheAlignmentTableOnRandomCases) {
   for (int n = 0; n < 20000; ++n) {
     int letters = n % 2 ? 3 : 4;
     std::u16string text(std::uniform_int_distribution<int>(0, 12)(random), u'a');
-    for (char16_t& c : text) c = static_cast<char16_t>(u'a' + std::uniform_int_distribution<int>(0, letters - 1)(random));
+    std::uniform_int_distribution<int> letter(0, letters - 1);
+    for (char16_t& c : text) c = static_cast<char16_t>(u'a' + letter(random));
     std::u16string word(std::uniform_int_distribution<int>(0, 8)(random), u'a');
-    for (char16_t& c : word) c = static_cast<char16_t>(u'a' + std::uniform_int_distribution<int>(0, letters - 1)(random));
+    for (char16_t& c : word) c = static_cast<char16_t>(u'a' + letter(random));
     int k = n % 3 == 0 ? 0 : 1;
     ULONGLONG expected = expectedMask(text, word, k);
     ASSERT_EQ(expected, prefixMask(text, word, k))
@@ -109,7 +110,8 @@ TEST(FindFuzzyPrefixForms, FormsWithTheirMasksAreEveryMatchingWord) {
         ULONGLONG mask = expectedMask(t, w, k);
         if (mask) expected[w] = mask;
       }
-      EXPECT_EQ(expected, found(*lexicon, t, k)) << std::string(t, t + std::char_traits<char16_t>::length(t)) << " k " << k;
+      EXPECT_EQ(expected, found(*lexicon, t, k))
+          << std::string(t, t + std::char_traits<char16_t>::length(t)) << " k " << k;
     }
   }
 }

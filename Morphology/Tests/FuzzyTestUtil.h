@@ -35,6 +35,8 @@ struct FuzzyLexiconOptions {
   bool directInflexions = true;
   // A second inflexion of the text "s" (id 5) in the inflexion section.
   bool doubleS = false;
+  // The processor's construction flag (its bonuses come from table B).
+  bool built = false;
 };
 
 // Core stems in part 3 (and periphery stems in part 5) under the lexicon

@@ -84,7 +84,7 @@ FuzzyLexicon::FuzzyLexicon(const std::vector<FuzzyStem>& core, const std::vector
   parts[Morphology::DT_ReverseInflexions] = BuildLexiconPart(reverse, Morphology::DT_ReverseInflexions, 1033);
   if (options.directInflexions)
     parts[Morphology::DT_DirectInflexions] = BuildLexiconPart(direct, Morphology::DT_DirectInflexions, 1033);
-  m_processor.reset(new SectionProcessor(parts, &m_model));
+  m_processor.reset(new SectionProcessor(parts, &m_model, 1033, options.built));
 }
 
 std::vector<FuzzyStem> DefaultFuzzyStems() {

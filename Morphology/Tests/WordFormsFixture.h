@@ -16,8 +16,9 @@ namespace MorphTest {
 
 struct SectionProcessor {
   // parts: kind -> part bytes (PartAssembler::Build or BuiltPart).
+  // noDictionary: the processor's construction flag.
   explicit SectionProcessor(const std::map<int, std::string>& parts, const ModelWriter* model = 0,
-                            uint16_t language = 1033);
+                            uint16_t language = 1033, bool noDictionary = false);
   Morphology::CLanguageDictionaries& operator*() const { return *processor; }
   Morphology::CLanguageDictionaries* operator->() const { return processor.Get(); }
   const Morphology::CDictionaryPart* Part(int kind) const { return processor->GetPart(kind); }

@@ -5,7 +5,7 @@
 namespace MorphTest {
 
 SectionProcessor::SectionProcessor(const std::map<int, std::string>& parts, const ModelWriter* model,
-                                   uint16_t language) {
+                                   uint16_t language, bool noDictionary) {
   Morphology::InitMorphoLanguages();
   DictionaryFileLayout layout;
   layout.language = language;
@@ -18,7 +18,7 @@ SectionProcessor::SectionProcessor(const std::map<int, std::string>& parts, cons
   Zent::CUnicodeString none;
   if (model) files.Write(".zmm", model->Build());
   processor = new Morphology::CLanguageDictionaries(model ? files.Wide(".zmm") : none, files.Wide(".zmd"), none,
-                                                    Morphology::AutomaticDictionaryType, false, language);
+                                                    Morphology::AutomaticDictionaryType, noDictionary, language);
   processor->load();
 }
 

@@ -4,6 +4,7 @@
 #include "HTMLParadigmBuilder.h"
 #include "MachineInterfaceImpl.h"
 #include "ParadigmBuilder.h"
+#include "SuggestGenerator.h"
 #include "SuggestGeneratorExp.h"
 #include "TavimoPhraseFinder.h"
 #include "TrigrammGenerator.h"
@@ -59,8 +60,13 @@ struct CInstaller {
 }  // namespace
 
 const CWordServices& WordFormsServices() {
-  static const CWordServices services = {0, suggestExp, findPhrases, createParadigmBuilder, createMachine,
-                                          generateTrigrams};
+  static const CWordServices services = {
+      SuggestWords,  // suggest
+      suggestExp,
+      findPhrases,
+      createParadigmBuilder,
+      createMachine,
+      generateTrigrams};
   return services;
 }
 
