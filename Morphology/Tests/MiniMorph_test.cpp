@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ TEST(MiniMorph, ToyModelLoadsWithItsDeclaredClasses) {
     EXPECT_EQ(U32At(head, 16), gClasses[g].aClass) << g;
     for (size_t i = 0; i < gClasses[g].inflexions.size(); ++i)
       EXPECT_EQ(U32At(head, 24 + 4 * i), gClasses[g].inflexions[i]) << g << " " << i;
+    // The inflexion lists answer the same: each class takes its own endings only.
+    for (DWORD id = 0; id < 5; ++id) {
+      const std::vector<uint32_t>& own = gClasses[g].inflexions;
+      EXPECT_EQ(model.HasInflexion(g, id), std::find(own.begin(), own.end(), id) != own.end()) << g << " " << id;
+    }
   }
   // The noun forms: singular 0x401, plural 0x801.
   const std::string aClass(reinterpret_cast<const char*>(model.GetAClass(0)), 40);

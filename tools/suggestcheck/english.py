@@ -35,9 +35,13 @@ gclass V Verb+Present VerbForms - s ed ing
 gclass Inv Invariable Word -
 function same |
 rule n same N
+rule nes same Nes
 rule v same V
+rule inv same Inv
 paradigm N1 Noun n
+paradigm N2 Noun nes
 paradigm V1 Verb v
+paradigm I1 Invariable inv
 """
 
 
@@ -72,8 +76,9 @@ def main():
     words = {w for w in words if w and all(c in string.ascii_lowercase for c in w)}
     out = sys.stdout
     out.write(HEADER)
+    paradigms = {"N": "N1", "Nes": "N2", "V": "V1", "Inv": "I1"}
     for stem, gclass in classes(words):
-        out.write(f"stem core1 {stem} {gclass}\n")
+        out.write(f"stem core1 {stem} {gclass} paradigm={paradigms[gclass]}\n")
 
 
 if __name__ == "__main__":

@@ -1,11 +1,14 @@
-// translate [--html FILE] DICTIONARY_FOLDER [WORD...]: loads the folder into
+// translate [--html FILE] [--morphology FOLDER] DICTIONARY_FOLDER [WORD...]:
+// loads the dictionary folder into
 // the engine's collection as the application does at start-up, types the
 // words ("apple" when none is given) into the edit line and asks the
 // translator to look them up, printing what the application would be told:
 // the results it shows with their short translations, the spelling
 // suggestions, or the message. With
 // --html the card of the first result is written to FILE as the HTML page
-// the application's web view would show.
+// the application's web view would show; with --morphology the translator's
+// morphology starts on the language files of FOLDER (normal forms, and the
+// spelling suggestions of a word that is not found).
 #include <stdio.h>
 #include <string.h>
 
@@ -22,6 +25,7 @@
 #include "StringsCompare.h"
 #include "TavimoEngine.h"
 #include "Utils.h"
+#include "WordFormsServices.h"
 #include "ZentString.h"
 
 using namespace TavimoNamespace;
@@ -95,12 +99,13 @@ bool writeCard(const CCardEntry& entry, const char* path) {
 int main(int argc, char** argv) {
   int first = 1;
   const char* htmlPath = 0;
-  if (first + 1 < argc && strcmp(argv[first], "--html") == 0) {
-    htmlPath = argv[first + 1];
+  const char* morphologyFolder = 0;
+  while (first + 1 < argc && (strcmp(argv[first], "--html") == 0 || strcmp(argv[first], "--morphology") == 0)) {
+    (strcmp(argv[first], "--html") == 0 ? htmlPath : morphologyFolder) = argv[first + 1];
     first += 2;
   }
   if (first >= argc) {
-    fprintf(stderr, "usage: %s [--html FILE] DICTIONARY_FOLDER [WORD...]\n", argv[0]);
+    fprintf(stderr, "usage: %s [--html FILE] [--morphology FOLDER] DICTIONARY_FOLDER [WORD...]\n", argv[0]);
     return 2;
   }
   const Zent::CUnicodeString folder = Zent::Utf8ToUnicode(argv[first]);
@@ -126,6 +131,14 @@ int main(int argc, char** argv) {
     engine->GetDictionaries()->LoadFromFolders(folders);
     CTranslator& translator = *engine->GetTranslator();
     translator.SetCallback(&printer, 0);
+    if (morphologyFolder) {
+      // The engine library installs the word-form services when it loads;
+      // this tool links the engine in, so it installs them itself.
+      Morphology::SetWordServices(&Morphology::WordFormsServices());
+      Zent::CArray<Zent::CUnicodeString> morphology;
+      morphology.Add(Zent::Utf8ToUnicode(morphologyFolder));
+      translator.InitMorphologyEngine(morphology);
+    }
     engine->WindowWordList()->SetSearchString(Zent::Utf8ToUnicode(words.c_str()));
     printf("translating \"%s\" in %s\n", words.c_str(),
            pairText(engine->GetDictionaries()->GetCurrentLanguagePair()).c_str());
