@@ -2,6 +2,7 @@
 // ranking of forms, the order of the parts and analysers, the prefix search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,38 @@ DWORD g_compoundFlags = 0;
 void CompoundSpy(const CAnalysisWord&, DWORD flags, CInternalFormArray&) {
   ++g_compoundCalls;
   g_compoundFlags = flags;
+}
+
+// A Universal dictionary that holds only "kilo", made the current one.
+void InitUniversalWithKilo(MorphoFolder& universal) {
+  ModelWriter model = LexiconModel(0);
+  universal.Write(".zmm", model.Build());
+  DictionaryFileLayout layout;
+  layout.language = UniversalLanguageId;
+  layout.modelId = model.modelId;
+  CStemAttributes kilo;
+  kilo.gClass = LG0;
+  kilo.recordValue = LPN;
+  layout.parts[DT_Core1] =
+      BuildLexiconPart({CStem(CGString(reinterpret_cast<const WORD*>(u"kilo"), 4), kilo)}, DT_Core1, UniversalLanguageId);
+  universal.Write(".zmd", DictionaryFile(layout));
+  Zent::CArray<Zent::CUnicodeString> folders;
+  folders.Add(universal.WideFolder());
+  CLanguageDictionaries::Init(folders);
+}
+
+// A direct-inflexion part of the lexicon's endings.
+std::string DirectInflexions() {
+  const std::pair<std::u16string, uint32_t> endings[] = {{u"s", 1}, {u"ed", 2}, {u"ing", 3}, {u"es", 4}, {u"s", 5}};
+  std::vector<CStem> inflexions;
+  for (const auto& e : endings) {
+    CStemAttributes a;
+    a.id0 = e.second;
+    a.id1 = 0;
+    a.id2 = 0xFFFFFFFF;
+    inflexions.push_back(CStem(CGString(reinterpret_cast<const WORD*>(e.first.data()), static_cast<int>(e.first.size())), a));
+  }
+  return BuildLexiconPart(inflexions, DT_DirectInflexions, 1033);
 }
 
 struct CompoundSpyGuard {
@@ -242,22 +275,8 @@ TEST(Prefixes, FlagsThatDoNotFit) {
 TEST(Analyse, Universal) {
   Lexicon lexicon;
   CLanguageDictionaries* p = lexicon.Load();
-  // A Universal dictionary that holds only "kilo".
   MorphoFolder universal("Univers");
-  ModelWriter model = LexiconModel(0);
-  universal.Write(".zmm", model.Build());
-  DictionaryFileLayout layout;
-  layout.language = UniversalLanguageId;
-  layout.modelId = model.modelId;
-  CStemAttributes kilo;
-  kilo.gClass = LG0;
-  kilo.recordValue = LPN;
-  layout.parts[DT_Core1] =
-      BuildLexiconPart({CStem(CGString(reinterpret_cast<const WORD*>(u"kilo"), 4), kilo)}, DT_Core1, UniversalLanguageId);
-  universal.Write(".zmd", DictionaryFile(layout));
-  Zent::CArray<Zent::CUnicodeString> folders;
-  folders.Add(universal.WideFolder());
-  CLanguageDictionaries::Init(folders);
+  InitUniversalWithKilo(universal);
   ASSERT_TRUE(CLanguageDictionaries::GetUniversalProcessor() != 0);
 
   CAnalysisWord w(p, L"kilo");
@@ -304,4 +323,108 @@ TEST(Analyse, ProcessorWithoutAMainDictionary) {
   p->AnalyseWord(L"qqqq", result);
   EXPECT_EQ(3u, result.Status);
   EXPECT_EQ(0, g_compoundCalls);
+}
+
+namespace {
+
+// Whether the Universal dictionary's "kilo" is among the readings of the
+// processor, whole and as a beginning.
+void ExpectUniversalKilo(CLanguageDictionaries* p, bool found, const char* what) {
+  CAnalysisWord w(p, L"kilo");
+  ASSERT_FALSE(w.GetWord().IsEmpty()) << what;
+  CInternalFormArray forms;
+  CDictionaryFormMorphoAnalyser(w, forms, AF_Universal).Analyse();
+  EXPECT_EQ(found, forms.GetSize() > 0) << what;
+  CAnalysisWord longer(p, L"kilocat");
+  CInternalFormArray beginnings;
+  CDictionaryFormMorphoAnalyser(longer, beginnings, AF_Universal | AF_NoCompounds).FindPrefixes();
+  std::vector<std::wstring> bodies = Bodies(beginnings);
+  EXPECT_EQ(found, std::find(bodies.begin(), bodies.end(), L"kilo") != bodies.end()) << what;
+}
+
+}  // namespace
+
+// The Universal dictionary is read only for a processor whose dictionary
+// symbols share letters with it, and never for one without a main dictionary.
+TEST(Analyse, UniversalOnlyForSharedLetters) {
+  struct Row {
+    const char* what;
+    std::u16string symbols;  // the main dictionary's symbols; empty: a-z
+    bool found;
+  } rows[] = {
+      {"a-z", u"", true},
+      {"Cyrillic only", u"\u0430\u0431\u0432\u0433\u0434\u043a\u043b\u043e", false},
+      {"Cyrillic and one Latin letter", u"\u0430\u0431\u0432z", true},
+  };
+  for (const Row& row : rows) {
+    Lexicon lexicon;
+    if (!row.symbols.empty())
+      lexicon.editFiles = [&](DictionaryFileLayout& main, DictionaryFileLayout&) {
+        main.symbols.assign(row.symbols.begin(), row.symbols.end());
+        std::sort(main.symbols.begin(), main.symbols.end());
+      };
+    CLanguageDictionaries* p = lexicon.Load();
+    MorphoFolder universal("Univers");
+    InitUniversalWithKilo(universal);
+    ASSERT_TRUE(CLanguageDictionaries::GetUniversalProcessor() != 0);
+    ExpectUniversalKilo(p, row.found, row.what);
+    CLanguageDictionaries::Deinit();
+  }
+  // An extension dictionary alone, its symbols Latin ones.
+  EngineStateGuard guard;
+  InitMorphoLanguages();
+  MorphoFolder files;
+  files.Write(".zme", DictionaryFile(ExtensionDictionary()));
+  Zent::CPtr<IEngine> session(new CMorphoSession);
+  Zent::CPtr<ILanguageProcessor> processor =
+      session->CreateLanguageProcessorForFiles(1033, Zent::CUnicodeString(), Zent::CUnicodeString(), files.Wide(".zme"));
+  CLanguageDictionaries* p = static_cast<CLanguageDictionaries*>(processor.Get());
+  ASSERT_TRUE(p->HasNoDictionary());
+  MorphoFolder universal("Univers");
+  InitUniversalWithKilo(universal);
+  ASSERT_TRUE(CLanguageDictionaries::GetUniversalProcessor() != 0);
+  ExpectUniversalKilo(p, false, "no main dictionary");
+  CLanguageDictionaries::Deinit();
+}
+
+// After a stem that begins the word come the empty inflexion and the direct
+// inflexions that start right after it, as far as the stem's model admits
+// them; a stem that covers the whole word takes the empty one only.
+TEST(Prefixes, DirectInflexionsAfterAStem) {
+  Lexicon lexicon;
+  lexicon.editFiles = [](DictionaryFileLayout& main, DictionaryFileLayout&) {
+    main.parts[DT_DirectInflexions] = DirectInflexions();
+  };
+  CLanguageDictionaries* p = lexicon.Load();
+  ASSERT_TRUE(p->GetPart(DT_DirectInflexions) != 0);
+  struct Row {
+    const wchar_t* word;
+    std::set<std::wstring> bodies;
+  } rows[] = {
+      {L"cat", {L"cat"}},
+      {L"cats", {L"cat", L"cats"}},
+      {L"catsdog", {L"cat", L"cats"}},
+      // The noun has no "ing" and no "es".
+      {L"catingdog", {L"cat"}},
+      {L"catesdog", {L"cat"}},
+      {L"walkingdog", {L"walk", L"walking"}},
+      {L"walkedx", {L"walk", L"walked"}},
+      // This stem has no form without an ending.
+      {L"carriesx", {L"carries"}},
+      {L"qqqs", {}},
+  };
+  for (const Row& row : rows) {
+    CAnalysisWord w(p, row.word);
+    CInternalFormArray forms;
+    CLanguageMorphoAnalyser(AF_NoCompounds | AF_NoTemplates, w, forms).GetPrefixes();
+    std::vector<std::wstring> bodies = Bodies(forms);
+    EXPECT_EQ(row.bodies, std::set<std::wstring>(bodies.begin(), bodies.end()))
+        << std::string(row.word, row.word + wcslen(row.word));
+  }
+  // "s" has two ids in the model, both admitted by this noun.
+  CAnalysisWord dogs(p, L"dogsx");
+  CInternalFormArray forms;
+  CLanguageMorphoAnalyser(AF_NoCompounds | AF_NoTemplates, dogs, forms).GetPrefixes();
+  std::vector<std::wstring> bodies = Bodies(forms);
+  EXPECT_EQ(2, std::count(bodies.begin(), bodies.end(), L"dogs"));
 }
