@@ -235,6 +235,46 @@ TEST(UtfStrings, DecoderAgreesWithPythonsDecoderUpToTheFirstError) {
   EXPECT_EQ(cases, 1000);
 }
 
+// Texts from every length class (surrogates too) and the bytes Python's
+// encoder makes of them (gen_utf8_encode_oracle.py): the size query, the
+// conversion into a buffer of that size, and one byte less refused with the
+// buffer left as it was.
+TEST(MultiByte, Utf8EncoderAgreesWithPythonsEncoder) {
+  std::ifstream in(std::string(ZENT_TEST_SOURCE_DIR) + "/Tests/data/utf8_encode_oracle.txt");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string scalars, hex;
+    fields >> scalars >> hex;
+    std::vector<wchar_t> text;
+    std::istringstream list(scalars);
+    for (std::string s; std::getline(list, s, ',');) text.push_back(static_cast<wchar_t>(std::stoul(s, nullptr, 16)));
+    std::string want;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) want.push_back(static_cast<char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    const int count = static_cast<int>(text.size()), bytes = static_cast<int>(want.size());
+    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr), bytes + 1) << scalars;
+    std::string out(bytes + 2, '#');
+    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, &out[0], bytes + 1, nullptr, nullptr), bytes)
+        << scalars;
+    EXPECT_EQ(out.substr(0, bytes), want) << scalars;
+    EXPECT_EQ(out[bytes], 0);
+    EXPECT_EQ(out[bytes + 1], '#');
+    std::string small(bytes, '#');
+    errno = 0;
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, &small[0], bytes, nullptr, nullptr), 0);
+    EXPECT_EQ(errno, 7);
+    EXPECT_EQ(small, std::string(bytes, '#'));
+    // Counted up to a NUL in the text.
+    text.push_back(0);
+    text.push_back(L'x');
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count + 2, nullptr, 0, nullptr, nullptr), bytes + 1);
+    ++cases;
+  }
+  EXPECT_EQ(cases, 300);
+}
+
 TEST(MultiByte, Utf32KeepsItsZeroBytes) {
   // A code page whose units hold zero bytes is not cut at the first NUL.
   const char units[] = {0x41, 0, 0, 0, 0x42, 0, 0, 0};

@@ -118,6 +118,15 @@ int RegistryWideToMultiByte(UINT codePage, const wchar_t* text, int count, char*
     do {
       const int n = count - done < kPiece ? count - done : kPiece;
       bool pieceAll = true;
+      // While the buffer has room for the piece at two bytes a character,
+      // it goes straight in; a buffer found too small is cleared below.
+      if (fits && outputSize - total > 2 * n) {
+        const int bytes = translators.ToBytes(text + done, n, out + total, page, &pieceAll);
+        all = all && pieceAll;
+        total += bytes;
+        done += n;
+        continue;
+      }
       const int bytes = translators.ToBytes(text + done, n, piece, page, &pieceAll);
       all = all && pieceAll;
       if (fits && total + bytes < outputSize)

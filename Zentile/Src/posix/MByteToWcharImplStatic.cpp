@@ -113,14 +113,15 @@ int ConvertUtf32ToUtf8(const wchar_t* source, int count, char* output, int outpu
   int extent = wideExtent(source, count);
   // One pass measures, a second writes into the caller's buffer; a value
   // that is no scalar takes the general way, which reports it.
+  // Both counts without branches, so that the loop runs in vector steps.
   int bytes = 0;
-  bool scalars = true;
+  unsigned int outside = 0;
   for (int i = 0; i < extent; ++i) {
     unsigned int v = static_cast<unsigned int>(source[i]);
-    bytes += v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
-    if (v > 0x10FFFF) scalars = false;
+    bytes += 1 + (v >= 0x80) + (v >= 0x800) + (v >= 0x10000);
+    outside |= v > 0x10FFFF;
   }
-  if (scalars) {
+  if (!outside) {
     if (outputSize == 0 || output == 0) return bytes + 1;
     if (outputSize <= bytes) {
       errno = InsufficientBuffer;
@@ -129,10 +130,15 @@ int ConvertUtf32ToUtf8(const wchar_t* source, int count, char* output, int outpu
     unsigned char* out = reinterpret_cast<unsigned char*>(output);
     for (int i = 0; i < extent; ++i) {
       unsigned int v = static_cast<unsigned int>(source[i]);
-      if (v < 0x80)
+      if (v < 0x80) {
         *out++ = static_cast<unsigned char>(v);
-      else
+      } else if (v < 0x800) {
+        out[0] = static_cast<unsigned char>(0xC0 | v >> 6);
+        out[1] = static_cast<unsigned char>(0x80 | (v & 0x3F));
+        out += 2;
+      } else {
         out += EncodeScalarToUtf8(v, out);
+      }
     }
     *out = 0;
     return bytes;
