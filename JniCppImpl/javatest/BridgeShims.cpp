@@ -10,6 +10,7 @@
 #include "JniCPtrStorage.h"
 #include "JniCppSupport.h"
 #include "MessageHandlers.h"
+#include "MessageRecorder.h"
 #include "NamedDictionary.h"
 #include "TavimoEngine.h"
 #include "TavimoEngineTypeConverter.h"
@@ -63,16 +64,6 @@ void* historyChangeOnNativeThread(void* out) {
   }
   return 0;
 }
-
-// The messages the engine shows while a translator call runs.
-class CMessageRecorder : public Zent::CMessageHandler {
- public:
-  int ShowMessage(HWND, const wchar_t* text, const wchar_t*, UINT style) override {
-    shown.Add(Zent::CUnicodeString(text ? text : L""));
-    return Zent::GetDefaultAnswer(style);
-  }
-  Zent::CArray<Zent::CUnicodeString> shown;
-};
 
 Zent::CArray<Zent::CUnicodeString>& lastMessages() {
   static Zent::CArray<Zent::CUnicodeString>* messages = new Zent::CArray<Zent::CUnicodeString>;

@@ -10,6 +10,7 @@
 #include "FakeMorphology.h"
 #include "JniCppSupport.h"
 #include "MessageHandlers.h"
+#include "MessageRecorder.h"
 #include "TavimoEngine.h"
 #include "Translator.h"
 #include "TypeConverter.h"
@@ -36,15 +37,6 @@ class CBrokenMorphology : public EngineTest::FakeMorphology {
     ZENT_ASSERT_FAIL_AT("CreateLanguageProcessor", "JniCppImpl/javatest/TranslatorShims", 1);
     return Zent::CPtr<Morphology::ILanguageProcessor>();
   }
-};
-
-class CMessageRecorder : public Zent::CMessageHandler {
- public:
-  int ShowMessage(HWND, const wchar_t* text, const wchar_t*, UINT style) override {
-    shown.Add(Zent::CUnicodeString(text ? text : L""));
-    return Zent::GetDefaultAnswer(style);
-  }
-  Zent::CArray<Zent::CUnicodeString> shown;
 };
 
 CMessageRecorder& recorder() {
