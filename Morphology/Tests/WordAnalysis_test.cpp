@@ -123,8 +123,12 @@ TEST(Analyse, Status) {
     CAnalysisResult result = {99, 99, 12345};
     p->AnalyseWord(row.word.c_str(), result);
     EXPECT_EQ(row.status, result.Status) << std::string(row.word.begin(), row.word.end());
-    if (row.status == 3) EXPECT_EQ(0u, result.Properties);
-    if (row.bonus != -2) EXPECT_EQ(row.bonus, result.Bonus) << std::string(row.word.begin(), row.word.end());
+    if (row.status == 3) {
+      EXPECT_EQ(0u, result.Properties);
+    }
+    if (row.bonus != -2) {
+      EXPECT_EQ(row.bonus, result.Bonus) << std::string(row.word.begin(), row.word.end());
+    }
   }
   // Status 2 reports the best of all forms found: the same as the word fits.
   CAnalysisResult fits = {}, misfits = {};
