@@ -194,7 +194,9 @@ TEST_F(Suggestions, LineBreakHyphens) {
   const std::wstring word = L"fox-\u2028box";
   Results r = suggest(*lexicon, word);
   for (const auto& s : r) {
-    if (s.first.find(L'\u2028') != std::wstring::npos) EXPECT_EQ(L"fox\u00ac\u2028box", s.first);
+    if (s.first.find(L'\u2028') != std::wstring::npos) {
+      EXPECT_EQ(L"fox\u00ac\u2028box", s.first);
+    }
   }
   EXPECT_EQ(200, weightOf(r, L"fox\u00ac\u2028box"));
   EXPECT_FALSE(has(suggest(*lexicon, word, SF_NoCarry), L"fox\u00ac\u2028box"));
