@@ -6,11 +6,8 @@
 // Counters: page bytes, pages per walk.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "BenchSupport.h"
 #include "FixtureKit.h"
 #include "HTMLParadigmBuilder.h"
 #include "Lemmatization.h"
@@ -31,10 +28,7 @@ struct Kit {
   Kit() : session(new CMorphoSession) {
     InitMorphoLanguages();
     WordFormsServices();
-    std::ifstream in(ZentBench::SourcePath("Morphology/Tests/minimorph/paradigms-en.txt"));
-    std::ostringstream text;
-    text << in.rdbuf();
-    WriteMiniMorph(MiniMorph(text.str()), settings.dir.Path(), "toy");
+    WriteMiniMorph(MiniMorph(KitDescription("paradigms-en.txt")), settings.dir.Path(), "toy");
     Zent::CPtr<ILanguageProcessor> p = session->CreateLanguageProcessorForFiles(
         1033, settings.dir.Wide("toy.zmm"), settings.dir.Wide("toy.zmd"), Zent::CUnicodeString());
     processor = Zent::CPtr<CLanguageDictionaries>(static_cast<CLanguageDictionaries*>(p.Get()));

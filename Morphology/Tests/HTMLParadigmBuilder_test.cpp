@@ -4,7 +4,6 @@
 // markup, and damaged V-paradigm records refused.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -28,16 +27,9 @@ using namespace MorphTest;
 
 namespace {
 
-std::string Description() {
-  std::ifstream in(std::string(ZENT_TEST_SOURCE_DIR) + "/Tests/minimorph/paradigms-en.txt");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The description with each "view NAME" line replaced.
 std::string WithViews(const std::map<std::string, std::string>& views) {
-  std::istringstream in(Description());
+  std::istringstream in(KitDescription("paradigms-en.txt"));
   std::string out;
   for (std::string line; std::getline(in, line);) {
     for (const auto& v : views) {
@@ -90,7 +82,7 @@ class ParadigmPages : public ::testing::Test {
 };
 
 TEST_F(ParadigmPages, HeadingsFormsAndEmptyCells) {
-  Open(Description());
+  Open(KitDescription("paradigms-en.txt"));
   struct Row {
     const wchar_t* word;
     bool shortView;
@@ -148,7 +140,7 @@ TEST_F(ParadigmPages, MarkersAtTheirPlacesAndOnlyTheFirstFilled) {
 TEST_F(ParadigmPages, TextsOfDictionariesNeverBecomeMarkup) {
   // A part of speech and a stem with markup, a reference, quotes and what
   // reads as a marker.
-  std::string description = Description();
+  std::string description = KitDescription("paradigms-en.txt");
   for (size_t at = description.find("Noun"); at != std::string::npos; at = description.find("Noun", at + 1))
     description.replace(at, 4, "<script>N&amp;\"oun%1%");
   description.replace(description.find("symbols "), 8, "symbols <>&\"%/");
@@ -221,7 +213,7 @@ TEST(ParadigmEscapes, EveryCharacterAboveAsciiIsAReference) {
 
 TEST_F(ParadigmPages, ModelWithoutTablesGivesNoPage) {
   std::string description;
-  std::istringstream in(Description());
+  std::istringstream in(KitDescription("paradigms-en.txt"));
   for (std::string line; std::getline(in, line);)
     if (line.compare(0, 5, "view ") != 0 && line.compare(0, 10, "vparadigm ") != 0) description += line + "\n";
   Open(description);
@@ -241,7 +233,7 @@ TEST_F(ParadigmPages, DamagedRecordsAreTheModelsCheckError) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    std::string description = Description();
+    std::string description = KitDescription("paradigms-en.txt");
     description.replace(description.find(row.from), row.from.size(), row.to);
     Open(description);
     Zent::CPtr<CLexeme> lexeme = Lexeme(L"walk");
@@ -256,7 +248,7 @@ TEST_F(ParadigmPages, DamagedRecordsAreTheModelsCheckError) {
     EXPECT_NE(std::wstring::npos, message.find(L"ERR_MX_INVALID_MODEL_FILE")) << std::string(message.begin(), message.end());
   }
   // The sound records of the same model still give their pages.
-  Open(Description());
+  Open(KitDescription("paradigms-en.txt"));
   EXPECT_NE("", Page(L"cat"));
 }
 

@@ -77,6 +77,9 @@ struct MiniMorphFiles {
 MiniMorphFiles MiniMorph(const std::string& description);
 // The description in a file.
 MiniMorphFiles MiniMorphFile(const std::string& path);
+// The text of the kit's own description NAME (Tests/minimorph/NAME, e.g.
+// "paradigms-en.txt"), for tests that change it before generating.
+std::string KitDescription(const std::string& name);
 // <folder>/<base>.zmm, .zmd, .zme (when there is one) and the tables.
 void WriteMiniMorph(const MiniMorphFiles& files, const std::string& folder, const std::string& base);
 

@@ -572,12 +572,22 @@ class Generator {
 
 MiniMorphFiles MiniMorph(const std::string& description) { return Generator().Run(description); }
 
-MiniMorphFiles MiniMorphFile(const std::string& path) {
+namespace {
+
+std::string readDescription(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream text;
   text << in.rdbuf();
-  return MiniMorph(text.str());
+  return text.str();
+}
+
+}  // namespace
+
+MiniMorphFiles MiniMorphFile(const std::string& path) { return MiniMorph(readDescription(path)); }
+
+std::string KitDescription(const std::string& name) {
+  return readDescription(std::string(ZENT_MINIMORPH_DIR) + "/" + name);
 }
 
 void WriteMiniMorph(const MiniMorphFiles& files, const std::string& folder, const std::string& base) {

@@ -4,8 +4,6 @@
 // refusal of a paradigm already in a dictionary, and the table view.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,13 +24,6 @@ using namespace Morphology;
 using namespace MorphTest;
 
 namespace {
-
-std::string Description() {
-  std::ifstream in(std::string(ZENT_TEST_SOURCE_DIR) + "/Tests/minimorph/paradigms-en.txt");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Narrow(const Zent::CUnicodeString& text) {
   std::string out;
@@ -59,7 +50,7 @@ class Wizard : public ::testing::Test {
   Wizard() : session(new CMorphoSession) {
     InitMorphoLanguages();
     WordFormsServices();
-    Open(Description());
+    Open(KitDescription("paradigms-en.txt"));
   }
   ~Wizard() override {
     AddWordViewInTableSetting().Set(false);
@@ -96,7 +87,7 @@ const std::string kPartsOfSpeech = "MSG_MX_SELECT_PART_OF_SPEECH" + Link(0, "MSG
 // The description with a gender that tells the noun paradigms apart: N and
 // Nv masculine, Nes feminine; with a question about it when asked.
 std::string WithGender(bool question) {
-  std::string d = Description();
+  std::string d = KitDescription("paradigms-en.txt");
   auto replace = [&d](const std::string& from, const std::string& to) {
     const size_t at = d.find(from);
     EXPECT_NE(std::string::npos, at) << from;
@@ -320,7 +311,7 @@ TEST_F(Wizard, AParadigmAlreadyInADictionaryIsRefused) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.stem);
-    Open(Description() + row.stem);
+    Open(KitDescription("paradigms-en.txt") + row.stem);
     Zent::CPtr<IParadigmBuilder> wizard = Make(L"table");
     wizard->GetFirstQuestion();
     Answer(*wizard, 0);
@@ -343,7 +334,7 @@ TEST_F(Wizard, DifferingFormsInTheViewTable) {
   struct Row {
     std::string description, table;
   } rows[] = {
-      {Description(), "<table><tr><th></th></tr><tr><td class=\"c\">table</td><td class=\"c\">" +
+      {KitDescription("paradigms-en.txt"), "<table><tr><th></th></tr><tr><td class=\"c\">table</td><td class=\"c\">" +
                           Link(1, "tablees") + Link(2, "tablees, tables") + Link(3, "tables") + "</td></tr></table>"},
       // The feminine paradigm has another table: offered after it.
       {WithGender(false), "<p>table " + Link(1, "tablees, tables") + Link(2, "tables") + "</p>" +

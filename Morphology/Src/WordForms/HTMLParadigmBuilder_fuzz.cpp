@@ -5,8 +5,6 @@
 // wizard walk over them: a page, or the model's check error.
 #include <stdint.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "DictionaryLexeme.h"
@@ -21,13 +19,6 @@
 #include "WordFormsServices.h"
 
 namespace {
-
-std::string kitDescription() {
-  std::ifstream in(std::string(ZENT_SOURCE_DIR) + "/Morphology/Tests/minimorph/paradigms-en.txt");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 uint32_t word(const uint8_t* data) {
   return static_cast<uint32_t>(data[0]) | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
@@ -46,7 +37,7 @@ std::string description(const uint8_t* data, size_t size) {
       view += c == '\n' || c == '\r' || c == '#' || c == '\0' ? ' ' : static_cast<char>(c);
     }
   }
-  std::string d = kitDescription();
+  std::string d = MorphTest::KitDescription("paradigms-en.txt");
   const std::string record = "vparadigm Verb verb verbshort Verb+Present Verb+Past Verb+Past+Plural";
   d.replace(d.find(record), record.size(),
             "vparadigm Verb @" + std::to_string(word(data + 4) % 8) + " @" + std::to_string(word(data + 8) % 8) +
