@@ -74,6 +74,13 @@ class Lexicon {
 
 // The part of a kind the dictionary builder makes of stems (any order).
 std::string BuildLexiconPart(const std::vector<Morphology::CStem>& stems, int kind, uint16_t language);
+// The model's inflexions with their ids as a part of a kind:
+// DT_ReverseInflexions (texts reversed, as every Lexicon has) or
+// DT_DirectInflexions.
+std::string LexiconInflexionsPart(int kind, uint16_t language);
+// A Universal dictionary over the lexicon's model holding only "kilo" (G0,
+// paradigm N), made the current one (CLanguageDictionaries::Init).
+void InitUniversalWithKilo(MorphoFolder& universal);
 
 }  // namespace MorphTest
 

@@ -105,6 +105,40 @@ std::string BuildLexiconPart(const std::vector<Morphology::CStem>& stems, int ki
   return file.substr(u32At(file, entry), u32At(file, entry + 4));
 }
 
+std::string LexiconInflexionsPart(int kind, uint16_t language) {
+  const std::pair<std::u16string, uint32_t> endings[] = {{u"s", 1}, {u"ed", 2}, {u"ing", 3}, {u"es", 4}, {u"s", 5}};
+  std::vector<Morphology::CStem> inflexions;
+  for (const auto& e : endings) {
+    Morphology::CStemAttributes a;
+    a.id0 = e.second;
+    a.id1 = 0;
+    a.id2 = 0xFFFFFFFF;
+    std::u16string text = e.first;
+    if (kind == Morphology::DT_ReverseInflexions) std::reverse(text.begin(), text.end());
+    inflexions.push_back(Morphology::CStem(
+        Morphology::CGString(reinterpret_cast<const WORD*>(text.data()), static_cast<int>(text.size())), a));
+  }
+  return BuildLexiconPart(inflexions, kind, language);
+}
+
+void InitUniversalWithKilo(MorphoFolder& universal) {
+  ModelWriter model = LexiconModel(0);
+  universal.Write(".zmm", model.Build());
+  DictionaryFileLayout layout;
+  layout.language = Morphology::UniversalLanguageId;
+  layout.modelId = model.modelId;
+  Morphology::CStemAttributes kilo;
+  kilo.gClass = LG0;
+  kilo.recordValue = LPN;
+  layout.parts[Morphology::DT_Core1] =
+      BuildLexiconPart({Morphology::CStem(Morphology::CGString(reinterpret_cast<const WORD*>(u"kilo"), 4), kilo)},
+                       Morphology::DT_Core1, Morphology::UniversalLanguageId);
+  universal.Write(".zmd", DictionaryFile(layout));
+  Zent::CArray<Zent::CUnicodeString> folders;
+  folders.Add(universal.WideFolder());
+  Morphology::CLanguageDictionaries::Init(folders);
+}
+
 Lexicon::Lexicon(uint16_t language) : m_language(language) {
   m_parts[Morphology::DT_Core1] = {{u"cat", LG0, LPN},   {u"walk", LG1, LPV},  {u"carry", LG2, LPNY},
                                    {u"carri", LG3, LPNY}, {u"dog", LG5, LPN5},  {u"fox", LG4, LPNC},
@@ -123,19 +157,7 @@ Morphology::CLanguageDictionaries* Lexicon::Load() {
   for (char16_t c = u'a'; c <= u'z'; ++c) layout.symbols.push_back(c);
   for (char16_t c : extraSymbols) layout.symbols.push_back(c);
   std::sort(layout.symbols.begin(), layout.symbols.end());
-  // Reverse inflexions: the reversed texts with their ids.
-  const std::pair<std::u16string, uint32_t> endings[] = {{u"s", 1}, {u"de", 2}, {u"gni", 3}, {u"se", 4}, {u"s", 5}};
-  std::vector<Morphology::CStem> inflexions;
-  for (const auto& e : endings) {
-    Morphology::CStemAttributes a;
-    a.id0 = e.second;
-    a.id1 = 0;
-    a.id2 = 0xFFFFFFFF;
-    inflexions.push_back(Morphology::CStem(
-        Morphology::CGString(reinterpret_cast<const WORD*>(e.first.data()), static_cast<int>(e.first.size())), a));
-  }
-  layout.parts[Morphology::DT_ReverseInflexions] =
-      BuildLexiconPart(inflexions, Morphology::DT_ReverseInflexions, m_language);
+  layout.parts[Morphology::DT_ReverseInflexions] = LexiconInflexionsPart(Morphology::DT_ReverseInflexions, m_language);
   DictionaryFileLayout extension = layout;
   extension.parts.clear();
   for (const auto& part : m_parts) {

@@ -254,20 +254,7 @@ TEST_F(Matcher, ThroughAModelAndTheUniversalDictionary) {
   Lexicon lexicon;
   CLanguageDictionaries* english = lexicon.Load();
   MorphoFolder universal("Univers");
-  ModelWriter model = LexiconModel(0);
-  universal.Write(".zmm", model.Build());
-  DictionaryFileLayout layout;
-  layout.language = UniversalLanguageId;
-  layout.modelId = model.modelId;
-  CStemAttributes a;
-  a.gClass = LG0;
-  a.recordValue = LPN;
-  layout.parts[DT_Core1] = BuildLexiconPart({CStem(CGString(reinterpret_cast<const WORD*>(u"kilo"), 4), a)}, DT_Core1,
-                                            UniversalLanguageId);
-  universal.Write(".zmd", DictionaryFile(layout));
-  Zent::CArray<Zent::CUnicodeString> folders;
-  folders.Add(universal.WideFolder());
-  CLanguageDictionaries::Init(folders);
+  InitUniversalWithKilo(universal);
   ASSERT_TRUE(CLanguageDictionaries::GetUniversalProcessor() != 0);
 
   FakeLanguage language(english, L"");

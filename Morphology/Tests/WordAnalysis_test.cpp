@@ -55,42 +55,77 @@ void CompoundSpy(const CAnalysisWord&, DWORD flags, CInternalFormArray&) {
   g_compoundFlags = flags;
 }
 
-// A Universal dictionary that holds only "kilo", made the current one.
-void InitUniversalWithKilo(MorphoFolder& universal) {
-  ModelWriter model = LexiconModel(0);
-  universal.Write(".zmm", model.Build());
-  DictionaryFileLayout layout;
-  layout.language = UniversalLanguageId;
-  layout.modelId = model.modelId;
-  CStemAttributes kilo;
-  kilo.gClass = LG0;
-  kilo.recordValue = LPN;
-  layout.parts[DT_Core1] =
-      BuildLexiconPart({CStem(CGString(reinterpret_cast<const WORD*>(u"kilo"), 4), kilo)}, DT_Core1, UniversalLanguageId);
-  universal.Write(".zmd", DictionaryFile(layout));
-  Zent::CArray<Zent::CUnicodeString> folders;
-  folders.Add(universal.WideFolder());
-  CLanguageDictionaries::Init(folders);
-}
-
-// A direct-inflexion part of the lexicon's endings.
-std::string DirectInflexions() {
-  const std::pair<std::u16string, uint32_t> endings[] = {{u"s", 1}, {u"ed", 2}, {u"ing", 3}, {u"es", 4}, {u"s", 5}};
-  std::vector<CStem> inflexions;
-  for (const auto& e : endings) {
-    CStemAttributes a;
-    a.id0 = e.second;
-    a.id1 = 0;
-    a.id2 = 0xFFFFFFFF;
-    inflexions.push_back(CStem(CGString(reinterpret_cast<const WORD*>(e.first.data()), static_cast<int>(e.first.size())), a));
-  }
-  return BuildLexiconPart(inflexions, DT_DirectInflexions, 1033);
-}
-
 struct CompoundSpyGuard {
   CompoundSpyGuard() : before(SetCompoundAnalysisFunction(&CompoundSpy)) { g_compoundCalls = 0; }
   ~CompoundSpyGuard() { SetCompoundAnalysisFunction(before); }
   CCompoundAnalysisFunction before;
+};
+
+// What the analysis of a written word reports: its status, its bonus
+// (kAnyBonus: not checked) and properties it must have. A word nothing
+// knows (status 3) has no properties.
+const int kAnyBonus = -2;
+struct StatusRow {
+  std::wstring word;
+  DWORD status;
+  int bonus;
+  DWORD having;
+};
+
+void ExpectStatuses(CLanguageDictionaries* p, const std::vector<StatusRow>& rows) {
+  for (const StatusRow& row : rows) {
+    const std::string name(row.word.begin(), row.word.end());
+    CAnalysisResult result = {99, 99, 12345};
+    p->AnalyseWord(row.word.c_str(), result);
+    EXPECT_EQ(row.status, result.Status) << name;
+    if (row.status == 3) {
+      EXPECT_EQ(0u, result.Properties) << name;
+    }
+    if (row.bonus != kAnyBonus) {
+      EXPECT_EQ(row.bonus, result.Bonus) << name;
+    }
+    EXPECT_EQ(row.having, result.Properties & row.having) << name;
+  }
+}
+
+// The bodies of the beginnings of a word the prefix search finds.
+std::vector<std::wstring> Prefixes(CLanguageDictionaries* p, const wchar_t* word) {
+  CAnalysisWord w(p, word);
+  CInternalFormArray forms;
+  CLanguageMorphoAnalyser(AF_NoCompounds | AF_NoTemplates, w, forms).GetPrefixes();
+  return Bodies(forms);
+}
+
+struct PrefixRow {
+  const wchar_t* word;
+  std::set<std::wstring> bodies;
+};
+
+void ExpectPrefixes(CLanguageDictionaries* p, const std::vector<PrefixRow>& rows) {
+  for (const PrefixRow& row : rows) {
+    std::vector<std::wstring> bodies = Prefixes(p, row.word);
+    EXPECT_EQ(row.bodies, std::set<std::wstring>(bodies.begin(), bodies.end()))
+        << std::string(row.word, row.word + wcslen(row.word));
+  }
+}
+
+// A processor over the kit's extension dictionary alone.
+class ExtensionOnly {
+ public:
+  ExtensionOnly() {
+    InitMorphoLanguages();
+    m_files.Write(".zme", DictionaryFile(ExtensionDictionary()));
+    m_session = Zent::CPtr<IEngine>(new CMorphoSession);
+    m_processor = m_session->CreateLanguageProcessorForFiles(1033, Zent::CUnicodeString(), Zent::CUnicodeString(),
+                                                             m_files.Wide(".zme"));
+  }
+  CLanguageDictionaries* Get() const { return static_cast<CLanguageDictionaries*>(m_processor.Get()); }
+
+ private:
+  EngineStateGuard m_guard;
+  MorphoFolder m_files;
+  Zent::CPtr<IEngine> m_session;
+  Zent::CPtr<ILanguageProcessor> m_processor;
 };
 
 }  // namespace
@@ -98,48 +133,30 @@ struct CompoundSpyGuard {
 TEST(Analyse, Status) {
   Lexicon lexicon;
   CLanguageDictionaries* p = lexicon.Load();
-  std::wstring long80(80, L'q'), long81(81, L'q');
-  struct Row {
-    std::wstring word;
-    DWORD status;
-    int bonus;  // -2: any
-  } rows[] = {
-      {L"cats", 0, -2},
-      {L"Cats", 0, -2},
-      {L"CATS", 0, -2},
+  const std::vector<StatusRow> rows = {
+      {L"cats", 0, kAnyBonus, 0},
+      {L"Cats", 0, kAnyBonus, 0},
+      {L"CATS", 0, kAnyBonus, 0},
       // Found, but small letters do not fit a word written this way.
-      {L"cAts", 2, -2},
-      {L"qqqs", 3, -1},
-      {long80, 3, -1},
-      {long81, 3, 12345},
-      // Nothing knows them: numbers and Roman numerals.
-      {L"XIV", 0, 50},
-      {L"xiv", 0, 50},
-      {L"Xiv", 3, -1},
-      {L"IIII", 3, -1},
-      {L"2024", 0, 50},
+      {L"cAts", 2, kAnyBonus, 0},
+      {L"qqqs", 3, -1, 0},
+      {std::wstring(80, L'q'), 3, -1, 0},
+      {std::wstring(81, L'q'), 3, 12345, 0},
+      // Nothing knows them: numbers and Roman numerals; a number form says
+      // what it is.
+      {L"XIV", 0, 50, 0},
+      {L"xiv", 0, 50, 0},
+      {L"Xiv", 3, -1, 0},
+      {L"IIII", 3, -1, 0},
+      {L"2024", 0, 50, FormPropertyNumber},
   };
-  for (const Row& row : rows) {
-    CAnalysisResult result = {99, 99, 12345};
-    p->AnalyseWord(row.word.c_str(), result);
-    EXPECT_EQ(row.status, result.Status) << std::string(row.word.begin(), row.word.end());
-    if (row.status == 3) {
-      EXPECT_EQ(0u, result.Properties);
-    }
-    if (row.bonus != -2) {
-      EXPECT_EQ(row.bonus, result.Bonus) << std::string(row.word.begin(), row.word.end());
-    }
-  }
+  ExpectStatuses(p, rows);
   // Status 2 reports the best of all forms found: the same as the word fits.
   CAnalysisResult fits = {}, misfits = {};
   p->AnalyseWord(L"cats", fits);
   p->AnalyseWord(L"cAts", misfits);
   EXPECT_EQ(fits.Properties, misfits.Properties);
   EXPECT_EQ(fits.Bonus, misfits.Bonus);
-  // A number form says what it is.
-  CAnalysisResult number = {};
-  p->AnalyseWord(L"2024", number);
-  EXPECT_TRUE(number.Properties & FormPropertyNumber);
 }
 
 TEST(Analyse, Ranking) {
@@ -247,23 +264,13 @@ TEST(Analyse, DropOption) {
 TEST(Prefixes, Search) {
   Lexicon lexicon;
   CLanguageDictionaries* p = lexicon.Load();
-  struct Row {
-    const wchar_t* word;
-    std::set<std::wstring> bodies;
-  } rows[] = {
+  const std::vector<PrefixRow> rows = {
       {L"cat", {L"cat"}},
       {L"catdog", {L"cat"}},
       {L"dogcat", {L"dog"}},
       {L"qqq", {}},
   };
-  for (const Row& row : rows) {
-    CAnalysisWord w(p, row.word);
-    CInternalFormArray forms;
-    CLanguageMorphoAnalyser(AF_NoCompounds | AF_NoTemplates, w, forms).GetPrefixes();
-    std::vector<std::wstring> bodies = Bodies(forms);
-    EXPECT_EQ(row.bodies, std::set<std::wstring>(bodies.begin(), bodies.end()))
-        << std::string(row.word, row.word + wcslen(row.word));
-  }
+  ExpectPrefixes(p, rows);
 }
 
 TEST(Prefixes, FlagsThatDoNotFit) {
@@ -290,10 +297,7 @@ TEST(Analyse, Universal) {
   CDictionaryFormMorphoAnalyser(w, forms, AF_Universal).Analyse();
   ASSERT_GT(forms.GetSize(), 0);
   for (int i = 0; i < forms.GetSize(); ++i) EXPECT_TRUE(forms[i]->GetProperties() & FormPropertyUniversal);
-  CAnalysisResult result = {};
-  p->AnalyseWord(L"Kilo", result);
-  EXPECT_EQ(0u, result.Status);
-  EXPECT_TRUE(result.Properties & FormPropertyUniversal);
+  ExpectStatuses(p, {{L"Kilo", 0, kAnyBonus, FormPropertyUniversal}});
   // The prefix search reads it too.
   CAnalysisWord longer(p, L"kilocat");
   CInternalFormArray beginnings;
@@ -304,14 +308,8 @@ TEST(Analyse, Universal) {
 }
 
 TEST(Analyse, ProcessorWithoutAMainDictionary) {
-  EngineStateGuard guard;
-  InitMorphoLanguages();
-  MorphoFolder files;
-  files.Write(".zme", DictionaryFile(ExtensionDictionary()));
-  Zent::CPtr<IEngine> session(new CMorphoSession);
-  Zent::CPtr<ILanguageProcessor> processor =
-      session->CreateLanguageProcessorForFiles(1033, Zent::CUnicodeString(), Zent::CUnicodeString(), files.Wide(".zme"));
-  CLanguageDictionaries* p = static_cast<CLanguageDictionaries*>(processor.Get());
+  ExtensionOnly extension;
+  CLanguageDictionaries* p = extension.Get();
   ASSERT_TRUE(p->HasNoDictionary());
   CompoundSpyGuard spy;
   CAnalysisWord w(p, L"qq-qq");
@@ -320,12 +318,7 @@ TEST(Analyse, ProcessorWithoutAMainDictionary) {
   EXPECT_EQ(0, g_compoundCalls) << "only the dictionary forms";
   EXPECT_EQ(0, forms.GetSize());
   // Nothing found: the numerals still are.
-  CAnalysisResult result = {};
-  p->AnalyseWord(L"MCMXCIV", result);
-  EXPECT_EQ(0u, result.Status);
-  EXPECT_TRUE(result.Properties & FormPropertyNumber);
-  p->AnalyseWord(L"qqqq", result);
-  EXPECT_EQ(3u, result.Status);
+  ExpectStatuses(p, {{L"MCMXCIV", 0, kAnyBonus, FormPropertyNumber}, {L"qqqq", 3, kAnyBonus, 0}});
   EXPECT_EQ(0, g_compoundCalls);
 }
 
@@ -375,14 +368,8 @@ TEST(Analyse, UniversalOnlyForSharedLetters) {
     CLanguageDictionaries::Deinit();
   }
   // An extension dictionary alone, its symbols Latin ones.
-  EngineStateGuard guard;
-  InitMorphoLanguages();
-  MorphoFolder files;
-  files.Write(".zme", DictionaryFile(ExtensionDictionary()));
-  Zent::CPtr<IEngine> session(new CMorphoSession);
-  Zent::CPtr<ILanguageProcessor> processor =
-      session->CreateLanguageProcessorForFiles(1033, Zent::CUnicodeString(), Zent::CUnicodeString(), files.Wide(".zme"));
-  CLanguageDictionaries* p = static_cast<CLanguageDictionaries*>(processor.Get());
+  ExtensionOnly extension;
+  CLanguageDictionaries* p = extension.Get();
   ASSERT_TRUE(p->HasNoDictionary());
   MorphoFolder universal("Univers");
   InitUniversalWithKilo(universal);
@@ -397,14 +384,11 @@ TEST(Analyse, UniversalOnlyForSharedLetters) {
 TEST(Prefixes, DirectInflexionsAfterAStem) {
   Lexicon lexicon;
   lexicon.editFiles = [](DictionaryFileLayout& main, DictionaryFileLayout&) {
-    main.parts[DT_DirectInflexions] = DirectInflexions();
+    main.parts[DT_DirectInflexions] = LexiconInflexionsPart(DT_DirectInflexions, 1033);
   };
   CLanguageDictionaries* p = lexicon.Load();
   ASSERT_TRUE(p->GetPart(DT_DirectInflexions) != 0);
-  struct Row {
-    const wchar_t* word;
-    std::set<std::wstring> bodies;
-  } rows[] = {
+  const std::vector<PrefixRow> rows = {
       {L"cat", {L"cat"}},
       {L"cats", {L"cat", L"cats"}},
       {L"catsdog", {L"cat", L"cats"}},
@@ -417,18 +401,8 @@ TEST(Prefixes, DirectInflexionsAfterAStem) {
       {L"carriesx", {L"carries"}},
       {L"qqqs", {}},
   };
-  for (const Row& row : rows) {
-    CAnalysisWord w(p, row.word);
-    CInternalFormArray forms;
-    CLanguageMorphoAnalyser(AF_NoCompounds | AF_NoTemplates, w, forms).GetPrefixes();
-    std::vector<std::wstring> bodies = Bodies(forms);
-    EXPECT_EQ(row.bodies, std::set<std::wstring>(bodies.begin(), bodies.end()))
-        << std::string(row.word, row.word + wcslen(row.word));
-  }
+  ExpectPrefixes(p, rows);
   // "s" has two ids in the model, both admitted by this noun.
-  CAnalysisWord dogs(p, L"dogsx");
-  CInternalFormArray forms;
-  CLanguageMorphoAnalyser(AF_NoCompounds | AF_NoTemplates, dogs, forms).GetPrefixes();
-  std::vector<std::wstring> bodies = Bodies(forms);
+  std::vector<std::wstring> bodies = Prefixes(p, L"dogsx");
   EXPECT_EQ(2, std::count(bodies.begin(), bodies.end(), L"dogs"));
 }
