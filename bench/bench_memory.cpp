@@ -1,6 +1,10 @@
 // Allocation and release of 32-512 byte blocks through the memory managers,
 // beside the C library's malloc in the same run. The thread counts show the
 // cost of the string-buffer allocator's single process-wide lock.
+// Every pair does the same work: per round 64 blocks of the same sizes in the
+// same order, then freed newest first; the anchor is malloc and free of those
+// sizes (glibc keeps a cache per thread, as each thread here has its own
+// private heap or block manager).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

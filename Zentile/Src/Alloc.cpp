@@ -8,6 +8,7 @@
 #include "Alloc.h"
 #include "Exception.h"
 #include "Singletons.h"
+#include "posix/PrivateHeap.h"
 
 #define ALLOC_SOURCE "Zentile/Src/Alloc"
 
@@ -47,7 +48,7 @@ void CHeapManager::createHeap() {
 }
 
 void* CHeapManager::Alloc(int size) {
-  void* p = HeapAlloc(m_heap, HEAP_NO_SERIALIZE, static_cast<SIZE_T>(size));
+  void* p = HeapAllocInline(m_heap, HEAP_NO_SERIALIZE, static_cast<SIZE_T>(size));
   if (!p) ThrowMemoryException();
   ++m_liveBlocks;
   m_liveBytes += size;
@@ -56,9 +57,9 @@ void* CHeapManager::Alloc(int size) {
 
 void CHeapManager::Free(void* pointer) {
   if (!pointer) return;
-  SIZE_T size = HeapSize(m_heap, HEAP_NO_SERIALIZE, pointer);
+  SIZE_T size = HeapSizeInline(m_heap, HEAP_NO_SERIALIZE, pointer);
   if (size != static_cast<SIZE_T>(-1)) m_liveBytes -= static_cast<int>(size);
-  HeapFree(m_heap, HEAP_NO_SERIALIZE, pointer);
+  HeapFreeInline(m_heap, HEAP_NO_SERIALIZE, pointer);
   --m_liveBlocks;
 }
 

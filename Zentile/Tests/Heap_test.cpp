@@ -148,6 +148,94 @@ TEST(PrivateHeap, SerializedHeapSurvivesConcurrentUse) {
   HeapDestroy(h);
 }
 
+void expectSameStatistics(HANDLE a, HANDLE b, int step) {
+  Zent::CHeapStatistics x = statistics(a), y = statistics(b);
+  EXPECT_EQ(x.initialSize, y.initialSize) << step;
+  EXPECT_EQ(x.committedBytes, y.committedBytes) << step;
+  EXPECT_EQ(x.bytesInUse, y.bytesInUse) << step;
+  EXPECT_EQ(x.bytesManaged, y.bytesManaged) << step;
+  EXPECT_EQ(x.freeBlocks, y.freeBlocks) << step;
+  EXPECT_EQ(x.largestFreeBlock, y.largestFreeBlock) << step;
+  EXPECT_EQ(x.ranges, y.ranges) << step;
+}
+
+// The heap manager takes its commonest cases without the heap calls; a twin
+// heap driven through the calls must see the same blocks at the same places.
+// Frees come newest first (the manager's fast case), oldest first and at
+// random, with sizes from 0 to 3,000 bytes, so that runs split whole, merge on
+// one side and on both, and the cursor's run is sometimes too small.
+TEST(PrivateHeap, HeapManagerPlacesBlocksAsTheHeapCalls) {
+  Zent::CHeapManager manager;
+  manager.createHeap();
+  HANDLE twin = HeapCreate(HEAP_NO_SERIALIZE, 0x20000, 0);
+  struct CLive {
+    char* mine;
+    char* twins;
+    int size;
+    char fill;
+  };
+  std::vector<CLive> live;
+  char* myBase = nullptr;
+  char* twinBase = nullptr;
+  int expectedLiveBytes = 0;
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  auto release = [&](size_t index) {
+    CLive block = live[index];
+    SIZE_T size = HeapSize(twin, HEAP_NO_SERIALIZE, block.twins);
+    EXPECT_EQ(HeapSize(manager.GetHeap(), HEAP_NO_SERIALIZE, block.mine), size);
+    for (int i = 0; i < block.size; ++i) ASSERT_EQ(block.mine[i], block.fill) << "overwritten at " << i;
+    manager.Free(block.mine);
+    EXPECT_EQ(HeapFree(twin, HEAP_NO_SERIALIZE, block.twins), TRUE);
+    expectedLiveBytes -= static_cast<int>(size);
+    live.erase(live.begin() + static_cast<std::ptrdiff_t>(index));
+  };
+  for (int step = 0; step < 20000; ++step) {
+    unsigned choice = next(100);
+    if (choice < 55 && statistics(twin).bytesInUse < 60000) {
+      int size = choice < 5 ? static_cast<int>(next(13)) : choice < 50 ? 1 + static_cast<int>(next(600))
+                                                                        : 1000 + static_cast<int>(next(2000));
+      char* mine = static_cast<char*>(manager.Alloc(size));
+      char* twins = static_cast<char*>(HeapAlloc(twin, HEAP_NO_SERIALIZE, static_cast<SIZE_T>(size)));
+      if (!myBase) {
+        myBase = mine;
+        twinBase = twins;
+      }
+      ASSERT_EQ(mine - myBase, twins - twinBase) << step;
+      expectedLiveBytes += size;
+      char fill = static_cast<char>(step);
+      memset(mine, fill, static_cast<size_t>(size));
+      live.push_back({mine, twins, size, fill});
+    } else if (!live.empty()) {
+      size_t index = choice < 80 ? live.size() - 1 : choice < 90 ? 0 : next(static_cast<unsigned>(live.size()));
+      release(index);
+    }
+    ASSERT_EQ(manager.GetLiveBlocks(), static_cast<int>(live.size())) << step;
+    ASSERT_EQ(manager.GetLiveBytes(), expectedLiveBytes) << step;
+    if (step % 97 == 0) expectSameStatistics(manager.GetHeap(), twin, step);
+    ASSERT_EQ(statistics(twin).ranges, 1) << "the twins must not grow: ranges land anywhere";
+  }
+  while (!live.empty()) release(live.size() - 1);
+  expectSameStatistics(manager.GetHeap(), twin, -1);
+  EXPECT_EQ(statistics(manager.GetHeap()).freeBlocks, 1);
+  // Live bytes grow by the request and shrink by the block size.
+  EXPECT_EQ(manager.GetLiveBytes(), expectedLiveBytes);
+  EXPECT_LT(expectedLiveBytes, 0);
+  HeapDestroy(twin);
+}
+
+TEST(PrivateHeap, HeapManagerWithoutAHeapFailsAsTheHeapCalls) {
+  Zent::CHeapManager manager;
+  int block = 0;
+  EXPECT_ASSERTION_AT(manager.Alloc(8), L"Zentile/Src/posix/HeapImpl", 88);
+  EXPECT_ASSERTION_AT(manager.Free(&block + 1), L"Zentile/Src/posix/HeapImpl", 126);
+  manager.Free(nullptr);
+  EXPECT_EQ(manager.GetLiveBlocks(), 0);
+}
+
 TEST(ProcessHeap, MallocBackedAndAnswersMinusOneForSizes) {
   HANDLE h = GetProcessHeap();
   EXPECT_EQ(reinterpret_cast<LONG_PTR>(h), -3);
