@@ -57,6 +57,10 @@ Morphology::CLanguageDictionaries* SharedPhraseLexicon();
 // third is set, else any code point below U+200000 (surrogates included);
 // 0 becomes a blank. Zero-terminated.
 std::vector<wchar_t> TypedTextOf(const uint8_t* data, size_t size, const std::wstring& frequent);
+// A fuzz target's input as typed text (TypedTextOf), messages silenced for
+// the process from the first call on; empty for input of more than maxSize
+// bytes, which the target skips.
+std::vector<wchar_t> FuzzTypedText(const uint8_t* data, size_t size, size_t maxSize, const std::wstring& frequent);
 
 }  // namespace MorphTest
 

@@ -1,5 +1,6 @@
 #include "PhraseFixture.h"
 
+#include "MessageHandlers.h"
 #include "WordFormsServices.h"
 
 namespace MorphTest {
@@ -117,6 +118,13 @@ std::vector<wchar_t> TypedTextOf(const uint8_t* data, size_t size, const std::ws
   }
   text.push_back(0);
   return text;
+}
+
+std::vector<wchar_t> FuzzTypedText(const uint8_t* data, size_t size, size_t maxSize, const std::wstring& frequent) {
+  static Zent::CEmptyMessageHandler silent;
+  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  if (size > maxSize) return std::vector<wchar_t>();
+  return TypedTextOf(data, size, frequent);
 }
 
 }  // namespace MorphTest

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "MessageHandlers.h"
 #include "PhraseFixture.h"
 
 namespace {
@@ -20,10 +19,8 @@ const wchar_t kFrequent[] = L"catdogsfoxwalkedingzebra '-.,;:!?()\"\xAB\xBB\x202
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
-  if (size > 3 * 4096) return 0;
-  std::vector<wchar_t> text = MorphTest::TypedTextOf(data, size, kFrequent);
+  std::vector<wchar_t> text = MorphTest::FuzzTypedText(data, size, 3 * 4096, kFrequent);
+  if (text.empty()) return 0;
   ZentFuzz::OnlyCheckErrors("analyse", [&] {
     std::string fault;
     if (MorphTest::AnalyseAllChunks(MorphTest::SharedPhraseLexicon(), text.data(), fault) < 0) {

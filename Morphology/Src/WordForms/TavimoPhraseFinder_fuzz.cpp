@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "MessageHandlers.h"
 #include "PhraseFixture.h"
 #include "TavimoPhraseFinder.h"
 
@@ -19,10 +18,8 @@ const wchar_t kFrequent[] = L"catsdogzebrafoxbwalked  '-.,;!?\xAB\xBB\x2028\t\xA
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
-  if (size > 3 * 1024) return 0;
-  std::vector<wchar_t> text = MorphTest::TypedTextOf(data, size, kFrequent);
+  std::vector<wchar_t> text = MorphTest::FuzzTypedText(data, size, 3 * 1024, kFrequent);
+  if (text.empty()) return 0;
   ZentFuzz::OnlyCheckErrors("phrases", [&] {
     Morphology::CStringArray phrases;
     MorphTest::SharedPhraseLexicon()->FindPhrases(text.data(), 0, phrases);
