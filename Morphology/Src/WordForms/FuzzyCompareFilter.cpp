@@ -1,7 +1,5 @@
 #include "FuzzyCompareFilter.h"
 
-#include <cstring>
-
 #include "Assert.h"
 #include "DictionaryForm.h"
 #include "FilterWalk.h"
@@ -17,21 +15,12 @@ const int kStemParts[] = {DT_Core1, DT_Core2, DT_Periphery, DT_Mixed, DT_Extensi
 CFuzzyComparePattern::CFuzzyComparePattern(int length) : m_length(length), m_maxErrors(0) {
   ZENT_ASSERT(length >= 0 && length <= FuzzyMaxPatternLength);
   if (length > 0) m_maxErrors = (length + 4) / 5 < FuzzyMaxErrors ? (length + 4) / 5 : FuzzyMaxErrors;
-  std::memset(m_latin, 0, sizeof m_latin);
 }
 
 void CFuzzyComparePattern::Add(const Zent::CUnicodeString& text) {
   ZENT_ASSERT(text.GetLength() == m_length);
-  m_masks.DeleteAll();
-  std::memset(m_latin, 0, sizeof m_latin);
-  for (int j = 0; j < m_length; ++j) {
-    DWORD symbol = static_cast<DWORD>(text[j]);
-    ULONGLONG bit = 1ull << (j + 1);
-    if (symbol < LatinMasks) m_latin[symbol] |= bit;
-    ULONGLONG* mask = m_masks.Find(symbol);
-    if (mask) *mask |= bit;
-    else m_masks.Add(symbol, bit);
-  }
+  m_masks.Clear();
+  for (int j = 0; j < m_length; ++j) m_masks.Add(static_cast<DWORD>(text[j]), 1ull << (j + 1));
 }
 
 int CFuzzyMatchState::Distance(const CFuzzyComparePattern& pattern) const {

@@ -7,9 +7,9 @@
 #ifndef MORPHOLOGY_FUZZYCOMPAREFILTER_H
 #define MORPHOLOGY_FUZZYCOMPAREFILTER_H
 
+#include "FuzzySymbolMasks.h"
 #include "InternalForm.h"
 #include "LanguageDictionaries.h"
-#include "Map.h"
 
 namespace Morphology {
 
@@ -25,20 +25,12 @@ class CFuzzyComparePattern {
   int GetLength() const { return m_length; }
   int GetMaxErrors() const { return m_maxErrors; }
   // Bit j + 1 for each position j of the symbol; 0 when it is not there.
-  ULONGLONG GetMask(DWORD symbol) const {
-    if (symbol < LatinMasks) return m_latin[symbol];
-    ULONGLONG mask = 0;
-    m_masks.Lookup(symbol, mask);
-    return mask;
-  }
+  ULONGLONG GetMask(DWORD symbol) const { return m_masks.Get(symbol); }
 
  private:
-  enum { LatinMasks = 0x250 };
   int m_length;
   int m_maxErrors;
-  Zent::CMap<DWORD, ULONGLONG> m_masks;
-  // The masks of the commonest symbols, without a hash look-up per step.
-  ULONGLONG m_latin[LatinMasks];
+  CFuzzySymbolMasks<DWORD> m_masks;
 };
 
 // Per error count i: R bit j when the first j pattern symbols are matched by

@@ -1,7 +1,5 @@
 #include "FuzzyPrefixChecker.h"
 
-#include <cstring>
-
 #include "Assert.h"
 #include "DictionaryForm.h"
 #include "FilterWalk.h"
@@ -16,19 +14,11 @@ const int kStemParts[] = {DT_Core1, DT_Core2, DT_Periphery, DT_Mixed, DT_Extensi
 
 CFuzzyTextPattern::CFuzzyTextPattern(LANGID language, const CWideWord& text) : m_length(text.GetTextLength()) {
   ZENT_ASSERT(m_length <= FuzzyPrefixMaxTextLength);
-  std::memset(m_latin, 0, sizeof m_latin);
   // A character without a 16-bit lower case ends the converted units: no
   // symbol matches the positions from it on.
   CDictWord lower;
   ConvertToDictWord(text.GetText(), language, lower);
-  for (int j = 0; j < lower.GetTextLength() && j < m_length; ++j) {
-    WORD symbol = lower[j];
-    ULONGLONG bit = 1ull << (j + 1);
-    if (symbol < LatinMasks) m_latin[symbol] |= bit;
-    ULONGLONG* mask = m_masks.Find(symbol);
-    if (mask) *mask |= bit;
-    else m_masks.Add(symbol, bit);
-  }
+  for (int j = 0; j < lower.GetTextLength() && j < m_length; ++j) m_masks.Add(lower[j], 1ull << (j + 1));
 }
 
 CFuzzyPrefixFilter::CFuzzyPrefixFilter(CLanguageDictionaries* processor, const CFuzzyTextPattern* pattern, int k,

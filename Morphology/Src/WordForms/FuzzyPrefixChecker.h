@@ -5,9 +5,9 @@
 #ifndef MORPHOLOGY_FUZZYPREFIXCHECKER_H
 #define MORPHOLOGY_FUZZYPREFIXCHECKER_H
 
+#include "FuzzySymbolMasks.h"
 #include "InternalForm.h"
 #include "LanguageDictionaries.h"
-#include "Map.h"
 #include "MorphoDictionary.h"
 
 namespace Morphology {
@@ -20,17 +20,10 @@ class CFuzzyTextPattern {
   CFuzzyTextPattern(LANGID language, const CWideWord& text);
 
   int GetLength() const { return m_length; }
-  ULONGLONG GetMask(WORD symbol) const {
-    if (symbol < LatinMasks) return m_latin[symbol];
-    ULONGLONG mask = 0;
-    m_masks.Lookup(symbol, mask);
-    return mask;
-  }
+  ULONGLONG GetMask(WORD symbol) const { return m_masks.Get(symbol); }
 
  private:
-  enum { LatinMasks = 0x250 };
-  Zent::CMap<WORD, ULONGLONG> m_masks;
-  ULONGLONG m_latin[LatinMasks];
+  CFuzzySymbolMasks<WORD> m_masks;
   int m_length;
 };
 
