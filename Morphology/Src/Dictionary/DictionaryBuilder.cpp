@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Assert.h"
+#include "CloseOwned.h"
 #include "Exception.h"
 #include "File.h"
 #include "FileMapping.h"
@@ -104,17 +105,7 @@ CZone::~CZone() {
 }
 
 void CZone::close() {
-  if (m_archive) {
-    Zent::CArchive* archive = m_archive;
-    m_archive = 0;
-    try {
-      archive->Close();
-    } catch (...) {
-      delete archive;
-      throw;
-    }
-    delete archive;
-  }
+  CloseOwned(m_archive);
   if (m_file.IsOpen()) m_file.Close();
 }
 

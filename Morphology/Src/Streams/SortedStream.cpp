@@ -1,6 +1,7 @@
 #include "SortedStream.h"
 
 #include "Assert.h"
+#include "CloseOwned.h"
 #include "Exception.h"
 #include "TempFile.h"
 
@@ -29,18 +30,7 @@ CSortedStream::~CSortedStream() {
   }
 }
 
-void CSortedStream::closeArchive() {
-  Zent::CArchive* archive = m_archive;
-  m_archive = 0;
-  if (!archive) return;
-  try {
-    archive->Close();
-  } catch (...) {
-    delete archive;
-    throw;
-  }
-  delete archive;
-}
+void CSortedStream::closeArchive() { CloseOwned(m_archive); }
 
 void CSortedStream::OpenForWrite() {
   closeArchive();

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "Assert.h"
+#include "CloseOwned.h"
 #include "CodePages.h"
 #include "Exception.h"
 #include "FileSystem.h"
@@ -87,28 +88,12 @@ CDictionaryTextFile::~CDictionaryTextFile() {
 }
 
 void CDictionaryTextFile::Close() {
-  if (m_text) {
-    CUnicodeTextFile* text = m_text;
-    m_text = 0;
-    try {
-      text->Close();
-    } catch (...) {
-      delete text;
-      throw;
-    }
-    delete text;
-  }
-  if (m_archive) {
-    Zent::CArchive* archive = m_archive;
-    m_archive = 0;
-    try {
-      archive->Close();
-    } catch (...) {
-      delete archive;
-      m_file.Close();
-      throw;
-    }
-    delete archive;
+  CloseOwned(m_text);
+  try {
+    CloseOwned(m_archive);
+  } catch (...) {
+    m_file.Close();
+    throw;
   }
   if (m_file.IsOpen()) m_file.Close();
   m_opened = false;

@@ -1,0 +1,20 @@
+// Closing what a member owns (an archive, a text file): the member is null
+// from the start, so that a second close does nothing, and the object is
+// deleted also when its Close throws.
+#ifndef MORPHOLOGY_CLOSEOWNED_H
+#define MORPHOLOGY_CLOSEOWNED_H
+
+#include <memory>
+
+namespace Morphology {
+
+template <class T>
+void CloseOwned(T*& owned) {
+  std::unique_ptr<T> object(owned);
+  owned = nullptr;
+  if (object) object->Close();
+}
+
+}  // namespace Morphology
+
+#endif
