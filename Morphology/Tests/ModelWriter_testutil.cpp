@@ -337,6 +337,7 @@ const OperatorLayout kOperatorLayouts[] = {
 
 struct Token {
   enum Kind { Text, List, Number, Register, Absent, Raw, Arrow } kind;
+  explicit Token(Kind k) : kind(k) {}
   std::u16string text;
   std::vector<std::u16string> list;
   long value = 0;
@@ -585,7 +586,11 @@ ModelWriter ClassesModel(ClassesVariant variant) {
   condition.merges = {pl, 0};
   condition.agreement = 1u << 2;  // Number
   condition.excludedWords = {u"the"};
-  w.sections[kPhraseGrammar] = PhraseGrammarSection({{u"NP", {noun, 0}, {}, {{condition}}}}, 1);
+  PhraseNodeLayout phrase;
+  phrase.name = u"NP";
+  phrase.value = {noun, 0};
+  phrase.groups = {{condition}};
+  w.sections[kPhraseGrammar] = PhraseGrammarSection({phrase}, 1);
   return w;
 }
 
