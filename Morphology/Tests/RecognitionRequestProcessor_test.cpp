@@ -21,12 +21,6 @@ using namespace MorphTest;
 
 namespace {
 
-Positions Word(const wchar_t* text) {
-  Positions p;
-  for (const wchar_t* c = text; *c; ++c) p.push_back(std::wstring(1, *c));
-  return p;
-}
-
 // The toy lexicon (cat, walk, box, ... in a core part) with whole words in
 // the mixed part; "citi" has a paradigm without the empty ending.
 class Recognition : public ::testing::Test {

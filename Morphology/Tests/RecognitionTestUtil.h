@@ -17,6 +17,8 @@ namespace MorphTest {
 
 // The alternatives of each position of one variant.
 typedef std::vector<std::wstring> Positions;
+// A word given as one alternative per position.
+Positions Word(const wchar_t* text);
 
 class FakeLanguage : public Morphology::IRecognitionLanguage {
  public:

@@ -8,6 +8,12 @@
 
 namespace MorphTest {
 
+Positions Word(const wchar_t* text) {
+  Positions p;
+  for (const wchar_t* c = text; *c; ++c) p.push_back(std::wstring(1, *c));
+  return p;
+}
+
 Request::Request(const std::vector<Morphology::IRecognitionLanguage*>& languages,
                  const std::vector<Positions>& variants, DWORD flags, Morphology::ICacheDictionary* cache)
     : m_languages(languages), m_texts(variants) {

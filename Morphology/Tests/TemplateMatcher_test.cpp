@@ -26,13 +26,6 @@ const LANGID English = 1033;
 const DWORD Stem = NoStemId0;
 enum { Ed = 5, Es = 4, S = 3, Ing = 7 };
 
-// A word given as one alternative per position.
-Positions Word(const wchar_t* text) {
-  Positions p;
-  for (const wchar_t* c = text; *c; ++c) p.push_back(std::wstring(1, *c));
-  return p;
-}
-
 // {variant index, body} of every form.
 std::set<std::pair<int, std::wstring>> Found(const CInternalFormArray& forms) {
   std::set<std::pair<int, std::wstring>> found;

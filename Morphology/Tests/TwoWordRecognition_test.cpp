@@ -17,12 +17,6 @@ using namespace MorphTest;
 
 namespace {
 
-Positions Word(const wchar_t* text) {
-  Positions p;
-  for (const wchar_t* c = text; *c; ++c) p.push_back(std::wstring(1, *c));
-  return p;
-}
-
 typedef std::vector<std::wstring> Texts;
 
 class TwoWords : public ::testing::Test {
