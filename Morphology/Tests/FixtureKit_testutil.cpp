@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "DictionaryBuilder.h"
+#include "LexiconFixture.h"
 #include "MorphoSession.h"
 #include "ZentString.h"
 
@@ -29,31 +28,15 @@ DictionaryFileLayout ExtensionDictionary(uint16_t language, uint16_t modelId) {
 }
 
 std::string BuiltPart(const std::vector<std::pair<std::u16string, uint32_t>>& stems, int kind) {
-  std::vector<Morphology::CStem> sorted;
+  std::vector<Morphology::CStem> made;
   for (const auto& s : stems) {
     Morphology::CStemAttributes attributes;
     attributes.gClass = s.second;
-    sorted.push_back(Morphology::CStem(
+    made.push_back(Morphology::CStem(
         Morphology::CGString(reinterpret_cast<const WORD*>(s.first.data()), static_cast<int>(s.first.size())),
         attributes));
   }
-  std::sort(sorted.begin(), sorted.end(), [](const Morphology::CStem& a, const Morphology::CStem& b) {
-    return Morphology::CDictionaryBuilder::Compare(a, b) < 0;
-  });
-  ZentTest::TempFolder folder;
-  Morphology::CDictionaryBuilder builder;
-  for (const Morphology::CStem& s : sorted) builder.AddStem(s);
-  Zent::CPagedBitSet<> symbols;
-  builder.WriteToFile(folder.Wide("part.zmd"), kind, 7, 0, 1033, symbols, 1);
-  const std::string file = folder.Read("part.zmd");
-  auto u32 = [&file](size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(file[at])) |
-           static_cast<uint32_t>(static_cast<unsigned char>(file[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(file[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(file[at + 3])) << 24;
-  };
-  const uint32_t offset = u32(8212 + 8 * kind), size = u32(8212 + 8 * kind + 4);
-  return file.substr(offset, size);
+  return BuildLexiconPart(made, kind, 1033);
 }
 
 Zent::CUnicodeString MorphoFolder::WideFolder() const { return Zent::Utf8ToUnicode(m_folder.Path().c_str()); }
