@@ -71,18 +71,6 @@ class CTavimoEngineTypeConverter : public CTypeConverter {
   CLanguagePair pairField(jobject object, const CJavaField<jobject>& field) const;
   // Stores a new local reference as element index and deletes it.
   void setElement(jobjectArray array, int index, jobject element) const;
-  // Reads every element of a Java array with read (element) -> T.
-  template <class T, class Read>
-  void readElements(jobjectArray items, Zent::CArray<T>& out, const Read& read) const {
-    out.RemoveAll();
-    requireArray(items);
-    int length = m_env->GetArrayLength(items);
-    for (int i = 0; i < length; ++i) {
-      CLocalRef element(m_env, m_env->GetObjectArrayElement(items, i));
-      raiseIfPending();
-      out.Add(read(element.Get()));
-    }
-  }
 };
 
 }  // namespace JniCppSupport

@@ -56,15 +56,7 @@ void CTypeConverter::FillJavaStringArray(const Zent::CArray<Zent::CUnicodeString
 }
 
 void CTypeConverter::FillUnicodeStringArray(jobjectArray items, Zent::CArray<Zent::CUnicodeString>& out) const {
-  out.RemoveAll();
-  requireArray(items);
-  int length = m_env->GetArrayLength(items);
-  for (int i = 0; i < length; ++i) {
-    CLocalRef element(m_env, m_env->GetObjectArrayElement(items, i));
-    raiseIfPending();
-    out.Add(ToUnicodeString(static_cast<jstring>(element.Get())));
-  }
-  ZENT_ASSERT(out.GetSize() == length);
+  readElements(items, out, [this](jobject element) { return ToUnicodeString(static_cast<jstring>(element)); });
 }
 
 void CTypeConverter::ClearJavaList(jobject list) const {

@@ -116,6 +116,18 @@ class CTypeConverter {
   // A null object where a value is needed is an assertion failure.
   static void requireObject(jobject object);
   void raiseIfPending() const;
+  // Reads every element of a Java array with read (element) -> T.
+  template <class T, class Read>
+  void readElements(jobjectArray items, Zent::CArray<T>& out, const Read& read) const {
+    out.RemoveAll();
+    requireArray(items);
+    int length = m_env->GetArrayLength(items);
+    for (int i = 0; i < length; ++i) {
+      CLocalRef element(m_env, m_env->GetObjectArrayElement(items, i));
+      raiseIfPending();
+      out.Add(read(element.Get()));
+    }
+  }
 
   JNIEnv* m_env;
 };
