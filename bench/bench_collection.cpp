@@ -38,39 +38,25 @@ struct Setup {
   std::vector<std::string> wordLists;   // their sorted words, one per line
 };
 
-void write(const std::string& path, const std::string& text) {
-  FILE* f = fopen(path.c_str(), "w");
-  if (!f) abort();
-  fputs(text.c_str(), f);
-  fclose(f);
-}
-
 // All dictionaries in one writer process: Python starts once.
 const Setup& setup() {
   static Setup s;
   if (!s.root.empty()) return s;
-  char folder[] = "/tmp/bench_collection_XXXXXX";
-  if (!mkdtemp(folder)) abort();
-  s.root = folder;
+  s.root = ZentBench::ScratchFolder("bench_collection");
   s.hundred = s.root + "/hundred";
   s.groups = s.root + "/groups";
   std::string script =
-      "import os, sys, random\n"
-      "sys.path.insert(0, sys.argv[1])\n"
-      "from dictwriter import cli\n"
-      "root = sys.argv[2]\n"
+      "import random\n"
       "def make(path, title, index, contents, words):\n"
       "    src = path + '.txt'\n"
       "    with open(src, 'w') as f:\n"
       "        f.write('#NAME \"%s\"\\n#INDEX_LANGUAGE \"%s\"\\n#CONTENTS_LANGUAGE \"%s\"\\n\\n' % (title, index, contents))\n"
       "        for w in words: f.write('%s\\n\\t[m1][trn]%s[/trn][/m]\\n\\n' % (w, w))\n"
-      "    out = cli.build(cli.parser().parse_args(['tsd', src, '-o', path, '--presorted']))\n"
-      "    for p, data in out.items():\n"
-      "        open(p, 'wb').write(data)\n"
+      "    write_tsd(src, path)\n"
       "    os.remove(src)\n"
       "small = ['apple', 'banana', 'cherry', 'grape', 'lemon']\n"
       "os.makedirs(root + '/hundred'); os.makedirs(root + '/groups')\n"
-      "langs = sys.argv[3].split(',')\n"
+      "langs = args[0].split(',')\n"
       "for i in range(100):\n"
       "    make('%s/hundred/d%03d.tsd' % (root, i), 'Hundred %03d' % i, 'English', langs[i % 10], small)\n"
       "n = 0\n"
@@ -86,12 +72,9 @@ const Setup& setup() {
       "    os.makedirs('%s/words%02d' % (root, d))\n"
       "    make('%s/words%02d/w.tsd' % (root, d), 'Words %02d' % d, 'English', 'Russian', words)\n"
       "    open('%s/words%02d.list' % (root, d), 'w').write('\\n'.join(words) + '\\n')\n";
-  write(s.root + "/make.py", script);
   std::string languages;
   for (const char* l : contentsLanguages) languages += std::string(languages.empty() ? "" : ",") + l;
-  std::string command = "python3 -B '" + s.root + "/make.py' '" + ZentBench::SourceRoot() + "/tools' '" + s.root + "' '" +
-                        languages + "'";
-  if (system(command.c_str()) != 0) abort();
+  ZentBench::RunDataScript(s.root, script, {languages});
   for (int d = 0; d < 40; ++d) {
     char name[32];
     snprintf(name, sizeof name, "/words%02d", d);

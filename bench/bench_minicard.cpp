@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -28,9 +27,6 @@ enum { Headings = 2000, Dictionaries = 2 };
 Zent::CUnicodeString wide(const std::string& text) { return Zent::Utf8ToUnicode(text.c_str()); }
 
 struct Setup {
-  ~Setup() {
-    if (!root.empty()) benchmark::DoNotOptimize(system(("rm -rf '" + root + "'").c_str()));
-  }
   std::string root;
 };
 
@@ -39,14 +35,9 @@ struct Setup {
 const Setup& setup() {
   static Setup s;
   if (!s.root.empty()) return s;
-  char folder[] = "/tmp/bench_minicard_XXXXXX";
-  if (!mkdtemp(folder)) abort();
-  s.root = folder;
+  s.root = ZentBench::ScratchFolder("bench_minicard");
   const std::string script =
-      "import os, sys\n"
-      "sys.path.insert(0, sys.argv[1])\n"
-      "from dictwriter import cli\n"
-      "root, n, count = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])\n"
+      "n, count = int(args[0]), int(args[1])\n"
       "os.makedirs(root + '/dictionaries')\n"
       "src = root + '/words.txt'\n"
       "with open(src, 'w') as f:\n"
@@ -55,17 +46,9 @@ const Setup& setup() {
       "        f.write('w%04d\\n\\t[m1][p]n[/p] [trn]the word %d, (a sense) and another one; more[/trn][/m]\\n'\n"
       "                '\\t[m2][*][ex]an example of it[/ex][/*][/m]\\n\\t[m2][com]a comment[/com][/m]\\n\\n' % (i, i))\n"
       "for d in range(count):\n"
-      "    out = cli.build(cli.parser().parse_args(['tsd', src, '-o', '%s/dictionaries/d%d.tsd' % (root, d),\n"
-      "                                             '--presorted', '--title', 'Bench %d' % d]))\n"
-      "    for p, data in out.items(): open(p, 'wb').write(data)\n"
+      "    write_tsd(src, '%s/dictionaries/d%d.tsd' % (root, d), '--title', 'Bench %d' % d)\n"
       "os.remove(src)\n";
-  FILE* f = fopen((s.root + "/make.py").c_str(), "w");
-  if (!f) abort();
-  fputs(script.c_str(), f);
-  fclose(f);
-  const std::string command = "python3 -B '" + s.root + "/make.py' '" + ZentBench::SourceRoot() + "/tools' '" + s.root +
-                              "' " + std::to_string(Headings) + " " + std::to_string(Dictionaries);
-  if (system(command.c_str()) != 0) abort();
+  ZentBench::RunDataScript(s.root, script, {std::to_string(Headings), std::to_string(Dictionaries)});
   Zent::SetDocumentDir(wide(s.root));
   Zent::SetResourceDir(wide(s.root));
   Zent::Initialize();

@@ -13,7 +13,6 @@
 #include <aspell.h>
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "LanguageDictionaries.h"
 #include "MiniMorph.h"
 #include "MorphoLanguages.h"
@@ -32,21 +32,8 @@
 
 namespace {
 
-std::string repositoryRoot() {
-  std::string file = __FILE__;
-  if (file[0] != '/') {
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) abort();
-    std::string dir(exe, static_cast<size_t>(n));
-    for (int up = 0; up < 2; ++up) dir = dir.substr(0, dir.rfind('/'));
-    file = dir + "/" + file;
-  }
-  return file.substr(0, file.rfind("/bench/"));
-}
-
 std::string run(const std::string& script) {
-  std::string command = "python3 -B '" + repositoryRoot() + "/tools/suggestcheck/" + script + "'";
+  std::string command = "python3 -B '" + ZentBench::SourcePath("tools/suggestcheck/" + script) + "'";
   FILE* p = popen(command.c_str(), "r");
   if (!p) abort();
   std::string out;

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -31,13 +30,6 @@ enum { Headings = 100000, Dictionaries = 4, ManyResults = 200 };
 
 Zent::CUnicodeString wide(const std::string& text) { return Zent::Utf8ToUnicode(text.c_str()); }
 
-void write(const std::string& path, const std::string& text) {
-  FILE* f = fopen(path.c_str(), "w");
-  if (!f) abort();
-  fputs(text.c_str(), f);
-  fclose(f);
-}
-
 std::string readLine(const std::string& path) {
   char line[256] = {0};
   FILE* f = fopen(path.c_str(), "r");
@@ -49,11 +41,7 @@ std::string readLine(const std::string& path) {
 }
 
 struct Setup {
-  // The generated files go with the program.
-  ~Setup() {
-    if (!root.empty()) benchmark::DoNotOptimize(system(("rm -rf '" + root + "'").c_str()));
-  }
-  std::string root;
+  std::string root;  // the generated files, which go with the program
   std::string one;                // a heading of every dictionary
   std::vector<std::string> many;  // the lemmas of the word with many results
   bool sdcv = false;
@@ -64,14 +52,10 @@ struct Setup {
 const Setup& setup() {
   static Setup s;
   if (!s.root.empty()) return s;
-  char folder[] = "/tmp/bench_translate_XXXXXX";
-  if (!mkdtemp(folder)) abort();
-  s.root = folder;
+  s.root = ZentBench::ScratchFolder("bench_translate");
   const std::string script =
-      "import os, sys, random, struct\n"
-      "sys.path.insert(0, sys.argv[1])\n"
-      "from dictwriter import cli\n"
-      "root, n, count = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])\n"
+      "import random, struct\n"
+      "n, count = int(args[0]), int(args[1])\n"
       "rnd = random.Random(11)\n"
       "words = set()\n"
       "while len(words) < n:\n"
@@ -83,9 +67,7 @@ const Setup& setup() {
       "    f.write('#NAME \"Bench\"\\n#INDEX_LANGUAGE \"English\"\\n#CONTENTS_LANGUAGE \"Russian\"\\n\\n')\n"
       "    for w in words: f.write('%s\\n\\t[m1][trn]%s[/trn][/m]\\n\\n' % (w, w[::-1]))\n"
       "for d in range(count):\n"
-      "    out = cli.build(cli.parser().parse_args(['tsd', src, '-o', '%s/dictionaries/d%d.tsd' % (root, d),\n"
-      "                                             '--presorted', '--title', 'Bench %d' % d]))\n"
-      "    for p, data in out.items(): open(p, 'wb').write(data)\n"
+      "    write_tsd(src, '%s/dictionaries/d%d.tsd' % (root, d), '--title', 'Bench %d' % d)\n"
       "    # The same entries for sdcv: the index sorted as StarDict sorts it.\n"
       "    keyed = sorted(words, key=lambda w: (w.lower(), w))\n"
       "    idx, dic, at = bytearray(), bytearray(), 0\n"
@@ -100,10 +82,7 @@ const Setup& setup() {
       "os.remove(src)\n"
       "open(root + '/one', 'w').write(words[n // 2] + '\\n')\n"
       "open(root + '/many', 'w').write('\\n'.join(words[1000:1000 + 200]) + '\\n')\n";
-  write(s.root + "/make.py", script);
-  const std::string command = "python3 -B '" + s.root + "/make.py' '" + ZentBench::SourceRoot() + "/tools' '" + s.root +
-                              "' " + std::to_string(Headings) + " " + std::to_string(Dictionaries);
-  if (system(command.c_str()) != 0) abort();
+  ZentBench::RunDataScript(s.root, script, {std::to_string(Headings), std::to_string(Dictionaries)});
   s.one = readLine(s.root + "/one");
   FILE* f = fopen((s.root + "/many").c_str(), "r");
   char line[256];
