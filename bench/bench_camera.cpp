@@ -86,5 +86,27 @@ void BM_LibyuvFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LibyuvFrame)->Unit(benchmark::kMillisecond);
 
+// libyuv's conversion alone, beside BM_PreviewConvertOnly: where the frame's
+// time goes on each side.
+void BM_LibyuvConvertOnly(benchmark::State& state) {
+  void* lib = dlopen("libyuv.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) lib = dlopen("libyuv.so", RTLD_NOW | RTLD_LOCAL);
+  auto toArgb = lib ? reinterpret_cast<Nv21ToArgbFn>(dlsym(lib, "NV21ToARGB")) : nullptr;
+  if (!toArgb) {
+    state.SkipWithError("libyuv not found");
+    return;
+  }
+  std::vector<uint8_t> argb(static_cast<size_t>(kWidth) * kHeight * 4);
+  const uint8_t* y = frame().data();
+  const uint8_t* vu = y + static_cast<size_t>(kWidth) * kHeight;
+  for (auto _ : state) {
+    toArgb(y, kWidth, vu, kWidth, argb.data(), kWidth * 4, kWidth, kHeight);
+    benchmark::DoNotOptimize(argb.data());
+    benchmark::ClobberMemory();
+  }
+  reportBudget(state);
+}
+BENCHMARK(BM_LibyuvConvertOnly)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 

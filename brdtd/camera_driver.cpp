@@ -27,86 +27,83 @@ namespace camera_yuv {
 
 namespace {
 
-inline uint8_t clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+// The row loops below are plain code that the compiler runs on vector units;
+// on x86 it also builds an AVX2 copy of them (picked at load time), whose
+// byte shuffles let it store the three bytes of each pixel in vector steps.
+#if defined(__x86_64__) || defined(__i386__)
+#define CAMERA_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define CAMERA_ROW_LOOP
+#endif
 
-// Luma plus a chroma term lies in -226..477 (the largest terms are those of
-// U' = -128 and U' = 127 for blue); a table clamps it.
-const int kClampOffset = 256;
-const uint8_t* clampTable() {
-  static const struct Table {
-    uint8_t values[1024];
-    Table() {
-      for (int i = 0; i < 1024; ++i) values[i] = clamp255(i - kClampOffset);
-    }
-  } table;
-  return table.values;
+// The chroma terms of a row of V/U pairs, once per pixel (both pixels of a
+// pair get the same terms). With V' = V - 128, V' >> k is (V >> k) - (128 >> k)
+// for k <= 7, so the shifts of the formula become shifts of the unsigned
+// bytes plus one constant per term: R' = V' + V'/4 + V'/8 + V'/32,
+// G' = -(U'/4 + U'/16 + U'/32) - (V'/2 + V'/8 + V'/32),
+// B' = U' + U'/2 + U'/4 + U'/64.
+CAMERA_ROW_LOOP void chromaRow(const uint8_t* __restrict vu, int pairs, int16_t* __restrict tr,
+                               int16_t* __restrict tg, int16_t* __restrict tb) {
+  for (int i = 0; i < pairs; ++i) {
+    const int v = vu[2 * i], u = vu[2 * i + 1];
+    const int16_t r = static_cast<int16_t>(v + (v >> 2) + (v >> 3) + (v >> 5) - (128 + 32 + 16 + 4));
+    const int16_t g = static_cast<int16_t>((32 + 8 + 4) + (64 + 16 + 4) - (u >> 2) - (u >> 4) - (u >> 5) -
+                                           (v >> 1) - (v >> 3) - (v >> 5));
+    const int16_t b = static_cast<int16_t>(u + (u >> 1) + (u >> 2) + (u >> 6) - (128 + 64 + 32 + 2));
+    tr[2 * i] = tr[2 * i + 1] = r;
+    tg[2 * i] = tg[2 * i + 1] = g;
+    tb[2 * i] = tb[2 * i + 1] = b;
+  }
 }
 
-// The chroma terms of one V/U pair, added to both pixels of the pair on two
-// rows: worked out once per pair instead of once per pixel.
-struct ChromaTerms {
-  int16_t r, g, b;
-};
+inline uint8_t clampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
-inline ChromaTerms chromaTerms(int v, int u) {
-  v -= 128;
-  u -= 128;
-  // Right shifts of negative values are arithmetic on every target.
-  ChromaTerms t;
-  t.r = static_cast<int16_t>(v + (v >> 2) + (v >> 3) + (v >> 5));
-  t.g = static_cast<int16_t>(-((u >> 2) + (u >> 4) + (u >> 5)) - ((v >> 1) + (v >> 3) + (v >> 5)));
-  t.b = static_cast<int16_t>(u + (u >> 1) + (u >> 2) + (u >> 6));
-  return t;
+// One row of pixels: luma plus the terms, clamped.
+CAMERA_ROW_LOOP void pixelRow(const uint8_t* __restrict luma, int width, const int16_t* __restrict tr,
+                              const int16_t* __restrict tg, const int16_t* __restrict tb,
+                              uint8_t* __restrict out) {
+  for (int x = 0; x < width; ++x) {
+    const int y = luma[x];
+    out[3 * x] = clampByte(y + tr[x]);
+    out[3 * x + 1] = clampByte(y + tg[x]);
+    out[3 * x + 2] = clampByte(y + tb[x]);
+  }
 }
 
 }  // namespace
 
 void nv21ToRgb(const uint8_t* nv21, int width, int height, uint8_t* rgb) {
   const uint8_t* chroma = nv21 + static_cast<size_t>(width) * height;
-  // The chroma terms of a row of V/U pairs serve two rows of pixels: worked
-  // out once per pair, in a plain loop the compiler runs on vector units.
-  // An odd width ends with a V byte whose U byte comes after the row.
+  // A row of chroma pairs serves two rows of pixels. An odd width ends with
+  // a V byte whose U byte comes after the row.
   const int pairs = (width + 1) / 2;
-  std::vector<int16_t> terms(static_cast<size_t>(pairs) * 3);
+  std::vector<int16_t> terms(static_cast<size_t>(pairs) * 2 * 3);
   int16_t* tr = terms.data();
-  int16_t* tg = tr + pairs;
-  int16_t* tb = tg + pairs;
-  const uint8_t* clamp = clampTable() + kClampOffset;
+  int16_t* tg = tr + 2 * pairs;
+  int16_t* tb = tg + 2 * pairs;
   for (int y = 0; y < height; y += 2) {
-    const uint8_t* c = chroma + static_cast<size_t>(y / 2) * width;
-    for (int i = 0; i < pairs; ++i) {
-      const ChromaTerms t = chromaTerms(c[2 * i], c[2 * i + 1]);
-      tr[i] = t.r;
-      tg[i] = t.g;
-      tb[i] = t.b;
-    }
+    chromaRow(chroma + static_cast<size_t>(y / 2) * width, pairs, tr, tg, tb);
     const int rows = y + 1 < height ? 2 : 1;
-    for (int row = 0; row < rows; ++row) {
-      const uint8_t* yRow = nv21 + static_cast<size_t>(y + row) * width;
-      uint8_t* out = rgb + static_cast<size_t>(y + row) * width * 3;
-      for (int x = 0; x < width; ++x) {
-        const int i = x >> 1;
-        const int r = tr[i], g = tg[i], b = tb[i];
-        int Y = yRow[x];
-        out[3 * x] = clamp[Y + r];
-        out[3 * x + 1] = clamp[Y + g];
-        out[3 * x + 2] = clamp[Y + b];
-        if (++x == width) break;
-        Y = yRow[x];
-        out[3 * x] = clamp[Y + r];
-        out[3 * x + 1] = clamp[Y + g];
-        out[3 * x + 2] = clamp[Y + b];
-      }
-    }
+    for (int row = 0; row < rows; ++row)
+      pixelRow(nv21 + static_cast<size_t>(y + row) * width, width, tr, tg, tb,
+               rgb + static_cast<size_t>(y + row) * width * 3);
   }
 }
 
 void rotateToRgba(const uint8_t* rgb, int width, int height, uint8_t* rgba) {
   // Row x of the output is column x of the source, read bottom-up. Done in
   // tiles, so that the source rows and output rows of a tile stay in cache.
+  // A pixel is read as one 32-bit word whose fourth byte (the next pixel's)
+  // becomes the alpha; the last column reads its bytes one at a time, as its
+  // last pixel ends the buffer.
   const int tile = 16;
   const int ctile = 64;
   const ptrdiff_t up = -static_cast<ptrdiff_t>(width) * 3;
+  static const uint8_t kColourBytes[4] = {255, 255, 255, 0};
+  static const uint8_t kAlphaBytes[4] = {0, 0, 0, 255};
+  uint32_t colour, alpha;
+  std::memcpy(&colour, kColourBytes, 4);
+  std::memcpy(&alpha, kAlphaBytes, 4);
   for (int x0 = 0; x0 < width; x0 += tile) {
     const int x1 = x0 + tile < width ? x0 + tile : width;
     for (int c0 = 0; c0 < height; c0 += ctile) {
@@ -114,11 +111,22 @@ void rotateToRgba(const uint8_t* rgb, int width, int height, uint8_t* rgba) {
       for (int x = x0; x < x1; ++x) {
         uint8_t* out = rgba + (static_cast<size_t>(x) * height + c0) * 4;
         const uint8_t* in = rgb + (static_cast<size_t>(height - 1 - c0) * width + x) * 3;
-        for (int col = c0; col < c1; ++col) {
-          const uint8_t pixel[4] = {in[0], in[1], in[2], 255};
-          std::memcpy(out, pixel, 4);  // one store
-          out += 4;
-          in += up;
+        if (x + 1 < width) {
+          for (int col = c0; col < c1; ++col) {
+            uint32_t pixel;
+            std::memcpy(&pixel, in, 4);
+            pixel = (pixel & colour) | alpha;
+            std::memcpy(out, &pixel, 4);
+            out += 4;
+            in += up;
+          }
+        } else {
+          for (int col = c0; col < c1; ++col) {
+            const uint8_t pixel[4] = {in[0], in[1], in[2], 255};
+            std::memcpy(out, pixel, 4);
+            out += 4;
+            in += up;
+          }
         }
       }
     }

@@ -107,16 +107,8 @@ TEST(CameraFrameTest, RotationPutsSourceXYAtRowXColumnHeightMinusOneMinusY) {
     }
 }
 
-// Frames larger than a work tile and not a multiple of it give, byte for
-// byte, what the per-pixel formula and the per-pixel turn give.
-TEST(CameraFrameTest, WholeFramesMatchThePerPixelFormulaAndTurn) {
-  const int w = 134, h = 78;
-  std::vector<uint8_t> nv21(static_cast<size_t>(w) * h * 3 / 2);
-  uint32_t seed = 99;
-  for (auto& b : nv21) {
-    seed = seed * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(seed >> 24);
-  }
+// The per-pixel formula and clamp, one pixel at a time.
+std::vector<uint8_t> formulaRgb(const std::vector<uint8_t>& nv21, int w, int h) {
   auto clamp = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
   std::vector<uint8_t> want(static_cast<size_t>(w) * h * 3);
   for (int y = 0; y < h; ++y)
@@ -129,20 +121,60 @@ TEST(CameraFrameTest, WholeFramesMatchThePerPixelFormulaAndTurn) {
       p[1] = clamp(Y - ((u >> 2) + (u >> 4) + (u >> 5)) - ((v >> 1) + (v >> 3) + (v >> 5)));
       p[2] = clamp(Y + u + (u >> 1) + (u >> 2) + (u >> 6));
     }
-  std::vector<uint8_t> rgb(want.size(), 0xEE);
-  camera_yuv::nv21ToRgb(nv21.data(), w, h, rgb.data());
-  EXPECT_EQ(want, rgb);
+  return want;
+}
 
-  std::vector<uint8_t> turned(static_cast<size_t>(w) * h * 4, 0xEE);
-  camera_yuv::rotateToRgba(rgb.data(), w, h, turned.data());
-  int wrong = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* q = &turned[(x * h + (h - 1 - y)) * 4];
-      const uint8_t* p = &rgb[(y * w + x) * 3];
-      wrong += q[0] != p[0] || q[1] != p[1] || q[2] != p[2] || q[3] != 255;
+std::vector<uint8_t> noise(size_t size, uint32_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (auto& b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(seed >> 24);
+  }
+  return bytes;
+}
+
+// Frames larger than a work tile and not a multiple of it (nor of a vector
+// step), and the smallest ones, give, byte for byte, what the per-pixel
+// formula and the per-pixel turn give.
+TEST(CameraFrameTest, WholeFramesMatchThePerPixelFormulaAndTurn) {
+  const struct {
+    int w, h;
+  } sizes[] = {{134, 78}, {2, 2}, {6, 4}, {62, 2}, {1282, 6}};
+  for (const auto& size : sizes) {
+    const int w = size.w, h = size.h;
+    const std::vector<uint8_t> nv21 = noise(static_cast<size_t>(w) * h * 3 / 2, 99 + w);
+    const std::vector<uint8_t> want = formulaRgb(nv21, w, h);
+    std::vector<uint8_t> rgb(want.size(), 0xEE);
+    camera_yuv::nv21ToRgb(nv21.data(), w, h, rgb.data());
+    EXPECT_EQ(want, rgb) << w << " x " << h;
+
+    std::vector<uint8_t> turned(static_cast<size_t>(w) * h * 4, 0xEE);
+    camera_yuv::rotateToRgba(rgb.data(), w, h, turned.data());
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* q = &turned[(x * h + (h - 1 - y)) * 4];
+        const uint8_t* p = &rgb[(y * w + x) * 3];
+        wrong += q[0] != p[0] || q[1] != p[1] || q[2] != p[2] || q[3] != 255;
+      }
+    EXPECT_EQ(0, wrong) << w << " x " << h;
+  }
+}
+
+// Every V/U pair once, each with four luma values of a noisy plane: the
+// terms worked out from the unsigned bytes equal the formula's shifts of the
+// signed ones, clamping included.
+TEST(CameraFrameTest, EveryChromaPairMatchesTheFormula) {
+  const int w = 512, h = 512;
+  std::vector<uint8_t> nv21 = noise(static_cast<size_t>(w) * h * 3 / 2, 5);
+  for (int v = 0; v < 256; ++v)
+    for (int u = 0; u < 256; ++u) {
+      nv21[w * h + v * w + 2 * u] = static_cast<uint8_t>(v);
+      nv21[w * h + v * w + 2 * u + 1] = static_cast<uint8_t>(u);
     }
-  EXPECT_EQ(0, wrong);
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  camera_yuv::nv21ToRgb(nv21.data(), w, h, rgb.data());
+  EXPECT_TRUE(formulaRgb(nv21, w, h) == rgb);
 }
 
 // ---- the handler -----------------------------------------------------------
