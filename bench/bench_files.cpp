@@ -90,7 +90,12 @@ void BM_ArchiveDiskFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchiveDiskFile)->Unit(benchmark::kMillisecond);
 
-// The same bytes with stdio and a 4 KiB buffer.
+// The same bytes with stdio and a 4 KiB buffer: per record fputc (or fwrite
+// of the 5-byte form) of the packed count and one fwrite of the text's
+// record (its count and UTF-16 bytes, made once before the loop); read back
+// with fgetc and fread into a byte array. The anchor makes no text of the
+// bytes and encodes none, which the archive does for every record, so the
+// pair leans towards the anchor.
 void BM_StdioSameRecords(benchmark::State& state) {
   Folder folder;
   std::string name = folder.File("records");

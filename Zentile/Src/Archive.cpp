@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Alloc.h"
 #include "Exception.h"
 #include "FileException.h"
 #include "MessageNames.h"
@@ -276,6 +277,24 @@ CArchive& CArchive::readValue(void* value, int size) {
 }
 
 int CArchive::ReadPackedCount() {
+  // Served from the buffer when the longest form is there (what Read would
+  // do, without its calls).
+  if (m_file && m_direction == load && m_bufferedCount >= 5) {
+    const BYTE* b = m_buffer + m_bufferPosition;
+    if (b[0] != 0xFF) {
+      ++m_bufferPosition;
+      --m_bufferedCount;
+      return b[0];
+    }
+    BYTE bytes[4];
+    std::memcpy(bytes, b + 1, 4);
+    if (m_file->IsBigEndian()) reverseBytes(bytes, 4);
+    unsigned int value;
+    std::memcpy(&value, bytes, 4);
+    m_bufferPosition += 5;
+    m_bufferedCount -= 5;
+    return static_cast<int>(value);
+  }
   BYTE first;
   Read(&first, 1);
   if (first != 0xFF) return first;
@@ -285,6 +304,21 @@ int CArchive::ReadPackedCount() {
 }
 
 void CArchive::WritePackedCount(unsigned int count) {
+  if (m_file && m_direction == store && m_bufferSize - m_bufferPosition >= 5) {
+    BYTE* b = m_buffer + m_bufferPosition;
+    int size = 1;
+    if (count <= 254) {
+      b[0] = static_cast<BYTE>(count);
+    } else {
+      b[0] = 0xFF;
+      std::memcpy(b + 1, &count, 4);
+      if (m_file->IsBigEndian()) reverseBytes(b + 1, 4);
+      size = 5;
+    }
+    m_bufferPosition += size;
+    m_bufferedCount = m_bufferedCount > size ? m_bufferedCount - size : 0;
+    return;
+  }
   if (count <= 254) {
     BYTE b = static_cast<BYTE>(count);
     Write(&b, 1);
@@ -384,12 +418,40 @@ void CArchive::writeUnits(const CUnicodeString& text) {
 
 // The count is the number of UTF-16 units, as the reader expects.
 CArchive& CArchive::operator<<(const CUnicodeString& text) {
-  WritePackedCount(static_cast<unsigned int>(utf16Length(text)));
+  const int units = utf16Length(text);
+  WritePackedCount(static_cast<unsigned int>(units));
+  const int n = text.GetLength();
+  // One unit a character, little-endian, room in the buffer: the units go
+  // straight into it, as writeUnits' pieces would.
+  if (units == n && n > 0 && m_file && m_direction == store && !m_file->IsBigEndian() &&
+      2 * n <= m_bufferSize - m_bufferPosition) {
+    const wchar_t* p = text.GetText();
+    BYTE* out = m_buffer + m_bufferPosition;
+    for (int i = 0; i < n; ++i) {
+      const unsigned value = static_cast<unsigned>(p[i]);
+      out[2 * i] = static_cast<BYTE>(value);
+      out[2 * i + 1] = static_cast<BYTE>(value >> 8);
+    }
+    m_bufferPosition += 2 * n;
+    m_bufferedCount = m_bufferedCount > 2 * n ? m_bufferedCount - 2 * n : 0;
+    return *this;
+  }
   writeUnits(text);
   return *this;
 }
 
 namespace {
+
+// The capacity of a new buffer for a text of n characters: the string's
+// (n + 4) * 4 bytes in the allocator's class (32 to 512 bytes) or exactly
+// that above the classes.
+int newTextCapacity(int n) {
+  int bytes = (n + 4) * 4;
+  if (bytes > CStringAllocator::LargestClass) return bytes;
+  int capacity = 32;
+  while (capacity < bytes) capacity *= 2;
+  return capacity;
+}
 
 // count UTF-16 units in the given byte order to characters: pairs combine,
 // the first zero ends the text. Returns the characters written.
@@ -428,11 +490,28 @@ CArchive& CArchive::operator>>(CUnicodeString& text) {
   BYTE chunk[512];
   const int chunkUnits = static_cast<int>(sizeof chunk / 2);
   if (count <= chunkUnits) {
-    // Most texts come in one piece and need no list of units.
-    Read(chunk, 2 * count);
+    // Most texts come in one piece and need no list of units; when the
+    // buffer holds them they are decoded where they lie (Read would copy
+    // them out of it).
+    const BYTE* bytes = chunk;
+    if (m_file && m_direction == load && 2 * count <= m_bufferedCount) {
+      bytes = m_buffer + m_bufferPosition;
+      m_bufferPosition += 2 * count;
+      m_bufferedCount -= 2 * count;
+    } else {
+      Read(chunk, 2 * count);
+    }
+    // A buffer of the target's alone with the capacity a new one would get
+    // takes the text in place of a new one.
+    const CUnicodeStringData* held = text.GetData();
+    if (held->capacity == newTextCapacity(count) && __atomic_load_n(&held->count, __ATOMIC_ACQUIRE) == 1) {
+      wchar_t* out = text.GetBuffer(count);
+      text.SetLength(decodeUnits(bytes, count, bigEndian, out));
+      return *this;
+    }
     CUnicodeString result;
     wchar_t* out = result.GetBuffer(count);
-    result.SetLength(decodeUnits(chunk, count, bigEndian, out));
+    result.SetLength(decodeUnits(bytes, count, bigEndian, out));
     text = std::move(result);
     return *this;
   }

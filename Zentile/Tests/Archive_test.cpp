@@ -1,6 +1,8 @@
 #include "Archive.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "AssertionProbe.h"
 #include "Exception.h"
@@ -365,6 +367,243 @@ TEST(Archive, OverADiskFile) {
   EXPECT_EQ(in.Seek(4, 0), 4);
   in.Close();
   EXPECT_EQ(file.GetPosition(), 10);
+}
+
+}  // namespace
+
+namespace {
+
+// A memory file that records the size of every read and write it is asked for.
+class RecordingFile : public CMemoryFile {
+ public:
+  std::vector<int> reads, writes;
+  int Read(void* buffer, int count) override {
+    reads.push_back(count);
+    return CMemoryFile::Read(buffer, count);
+  }
+  void Write(const void* buffer, int count) override {
+    writes.push_back(count);
+    CMemoryFile::Write(buffer, count);
+  }
+};
+
+struct Record {
+  enum Kind { Count, Wide, Narrow, Int } kind;
+  unsigned number;
+  std::wstring text;
+};
+
+// The record layouts, byte by byte, in the file's order (a wide string's
+// units too); and what reading them gives back.
+void putValue(std::string& out, unsigned value, bool bigEndian) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>(value >> (8 * (bigEndian ? 3 - i : i)));
+}
+
+void putCount(std::string& out, unsigned value, bool bigEndian) {
+  if (value <= 254) {
+    out += static_cast<char>(value);
+    return;
+  }
+  out += '\xFF';
+  putValue(out, value, bigEndian);
+}
+
+std::vector<unsigned> unitsOf(const std::wstring& text) {
+  std::vector<unsigned> units;
+  for (wchar_t c : text) {
+    unsigned v = static_cast<unsigned>(c);
+    if (v >= 0x10000 && v <= 0x10FFFF) {
+      units.push_back(0xD800 + ((v - 0x10000) >> 10));
+      units.push_back(0xDC00 + ((v - 0x10000) & 0x3FF));
+    } else {
+      units.push_back(v & 0xFFFF);  // beyond U+10FFFF: the low 16 bits
+    }
+  }
+  return units;
+}
+
+std::string layout(const std::vector<Record>& records, bool bigEndian) {
+  std::string out;
+  for (const Record& r : records) {
+    if (r.kind == Record::Count) putCount(out, r.number, bigEndian);
+    if (r.kind == Record::Int) putValue(out, r.number, bigEndian);
+    if (r.kind == Record::Narrow) {
+      putCount(out, static_cast<unsigned>(r.text.size()), bigEndian);
+      for (wchar_t c : r.text) out += static_cast<char>(c);
+    }
+    if (r.kind == Record::Wide) {
+      const std::vector<unsigned> units = unitsOf(r.text);
+      putCount(out, static_cast<unsigned>(units.size()), bigEndian);
+      for (unsigned u : units) {
+        out += static_cast<char>(bigEndian ? u >> 8 : u);
+        out += static_cast<char>(bigEndian ? u : u >> 8);
+      }
+    }
+  }
+  return out;
+}
+
+// A wide string read back: its units, a high and a low surrogate combined
+// (also two lone ones that meet), up to the first zero.
+std::wstring readBack(const std::wstring& text) {
+  const std::vector<unsigned> units = unitsOf(text);
+  std::wstring out;
+  for (size_t i = 0; i < units.size() && units[i] != 0; ++i) {
+    unsigned c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    out += static_cast<wchar_t>(c);
+  }
+  return out;
+}
+
+std::vector<Record> randomRecords(uint32_t seed, int n) {
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const unsigned counts[] = {0, 1, 4, 254, 255, 300, 65535, 70000, 0x7FFFFFFF};
+  // ASCII, Cyrillic, lone surrogates, a pair's character, beyond U+10FFFF,
+  // a zero.
+  const wchar_t letters[] = {L'a', L'z', 0x416, 0xFFFF, 0xD800, 0xDC05, 0x1F600, 0x10FFFF, 0x110041, 0};
+  std::vector<Record> records;
+  for (int i = 0; i < n; ++i) {
+    Record r;
+    r.kind = static_cast<Record::Kind>(next() % 4);
+    r.number = r.kind == Record::Int ? next() : counts[next() % 9];
+    if (r.kind == Record::Wide || r.kind == Record::Narrow) {
+      // Mostly short texts, some longer than the decoder's piece (256 units).
+      int length = next() % 8 == 0 ? static_cast<int>(next() % 400) : static_cast<int>(next() % 12);
+      bool plain = next() % 2 == 0;
+      for (int k = 0; k < length; ++k) {
+        if (r.kind == Record::Narrow) {
+          r.text += static_cast<wchar_t>(next() % 256);
+        } else {
+          wchar_t c = letters[next() % 10];
+          r.text += plain && (c == 0 || static_cast<unsigned>(c) > 0xFFFF) ? L'q' : c;
+        }
+      }
+    }
+    records.push_back(r);
+  }
+  return records;
+}
+
+// Records of every kind, many of them across the edges of the 4 KiB buffer,
+// in both byte orders: the bytes of the record table, the values back, and
+// the file sees whole buffers, in order.
+TEST(Archive, RecordsAcrossBufferEdgesKeepTheirLayout) {
+  for (bool bigEndian : {false, true}) {
+    const std::vector<Record> records = randomRecords(bigEndian ? 11 : 7, 6000);
+    const std::string want = layout(records, bigEndian);
+    RecordingFile file;
+    file.SetBigEndian(bigEndian);
+    {
+      CArchive out(&file, CArchive::store);
+      for (const Record& r : records) {
+        if (r.kind == Record::Count) out.WritePackedCount(r.number);
+        if (r.kind == Record::Int) out << r.number;
+        if (r.kind == Record::Wide) {
+          // Zeros inside the text included.
+          CUnicodeString text;
+          std::copy(r.text.begin(), r.text.end(), text.GetBuffer(static_cast<int>(r.text.size())));
+          text.SetLength(static_cast<int>(r.text.size()));
+          out << text;
+        }
+        if (r.kind == Record::Narrow) {
+          std::string bytes;
+          for (wchar_t c : r.text) bytes += static_cast<char>(c);
+          out << CString(bytes.data(), static_cast<int>(bytes.size()));
+        }
+      }
+      out.Close();
+    }
+    ASSERT_EQ(bytesOf(file), want) << "big-endian " << bigEndian;
+    for (size_t i = 0; i + 1 < file.writes.size(); ++i) ASSERT_EQ(file.writes[i], 4096) << i;
+    ASSERT_EQ(file.writes.back(), static_cast<int>(want.size() % 4096));
+
+    file.Seek(0, 0);
+    CArchive in(&file, CArchive::load);
+    CUnicodeString wide;
+    CString narrow;
+    int wrong = 0;
+    for (const Record& r : records) {
+      if (r.kind == Record::Count) wrong += in.ReadPackedCount() != static_cast<int>(r.number);
+      if (r.kind == Record::Int) {
+        unsigned value = 0;
+        in >> value;
+        wrong += value != r.number;
+      }
+      if (r.kind == Record::Wide) {
+        in >> wide;
+        wrong += std::wstring(wide.GetText(), wide.GetLength()) != readBack(r.text);
+      }
+      if (r.kind == Record::Narrow) {
+        in >> narrow;
+        std::string bytes;
+        for (wchar_t c : r.text) bytes += static_cast<char>(c);
+        wrong += std::string(narrow.GetText(), narrow.GetLength()) != bytes;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "big-endian " << bigEndian;
+    EXPECT_TRUE(in.IsEndOfArchive());
+    // Refills of the whole buffer; the one that meets the end asks for the
+    // rest of it once more.
+    for (size_t i = 0; i + 1 < file.reads.size(); ++i) ASSERT_EQ(file.reads[i], 4096) << i;
+    ASSERT_EQ(file.reads.back(), 4096 - static_cast<int>(want.size() % 4096));
+  }
+}
+
+// Records written over earlier bytes after a backward seek replace just
+// their own bytes: the archive keeps its length and the bytes after them.
+TEST(Archive, RecordsRewrittenInPlace) {
+  struct Case {
+    std::function<void(CArchive&)> write;
+    std::string bytes;
+  } cases[] = {
+      {[](CArchive& a) { a.WritePackedCount(7); }, "a\x07" "cdefghij"},
+      {[](CArchive& a) { a.WritePackedCount(300); }, std::string("a\xFF\x2C\x01\0\0ghij", 10)},
+      {[](CArchive& a) { a << CUnicodeString(L"AB"); }, std::string("a\x02" "A\0B\0ghij", 10)},
+      {[](CArchive& a) { a << CUnicodeString(L"\U0001F600"); }, std::string("a\x02\x3D\xD8\x00\xDEghij", 10)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(storeBytes([&](CArchive& a) {
+                a.WriteString("abcdefghij");
+                a.Seek(1, 0);
+                c.write(a);
+                EXPECT_EQ(a.Seek(0, 2), 10);
+              }),
+              c.bytes);
+  }
+}
+
+// The text read into a string has the capacity a new buffer for its count
+// gets, whatever the string held before; a copy of the old text keeps it.
+TEST(Archive, ATextReadIsANewTextOfItsCount) {
+  const int counts[] = {1, 4, 5, 12, 13, 28, 29, 60, 61, 124, 125, 200, 256, 257, 300};
+  for (int before : counts) {
+    for (int count : counts) {
+      CMemoryFile file;
+      {
+        CArchive out(&file, CArchive::store);
+        out << CUnicodeString(L'b', before) << CUnicodeString(L'n', count);
+      }
+      file.Seek(0, 0);
+      CArchive in(&file, CArchive::load);
+      CUnicodeString text;
+      in >> text;
+      CUnicodeString kept;
+      if (count % 2) kept = text;  // shared with a copy for odd counts
+      in >> text;
+      CUnicodeString fresh;
+      fresh.GetBuffer(count);
+      EXPECT_EQ(text, CUnicodeString(L'n', count));
+      EXPECT_EQ(text.GetCapacity(), fresh.GetCapacity()) << before << " then " << count;
+      if (count % 2) {
+        EXPECT_EQ(kept, CUnicodeString(L'b', before));
+      }
+    }
+  }
 }
 
 }  // namespace
