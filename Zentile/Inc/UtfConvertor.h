@@ -33,6 +33,9 @@ int EncodeScalarToUtf8(unsigned int scalar, unsigned char* out4);
 // (null: only counting); gives the characters, and in consumed the bytes
 // taken.
 int DecodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consumed);
+// The bytes that are no continuation bytes (80..BF): no fewer than the
+// characters DecodeUtf8 gives.
+int CountUtf8Starts(const unsigned char* bytes, int count);
 int EncodeScalarToUtf16(unsigned int scalar, unsigned short* out2);
 
 // String level. Decoders stop silently at the first ill-formed or truncated

@@ -6,6 +6,10 @@
 #include "UnicodeString.h"
 #include "ZentString.h"
 
+#if defined(__SSE2__)
+#include <tmmintrin.h>
+#endif
+
 #define UTF_SOURCE "LangInfo/SRC/UtfConvertor"
 
 namespace Zent {
@@ -162,20 +166,18 @@ void changeStringByteOrder(void* buffer, int byteLength, int unitSize) {
 
 namespace {
 
-// One loop for counting and one for writing, each without a test of out per
-// character; runs of ASCII and of two-byte forms (most Latin, Greek and
-// Cyrillic text) go round their own short loops.
+// Sequence by sequence from at up to stop (or the first ill-formed sequence:
+// false), without a test of out per character; runs of ASCII and of two-byte
+// forms (most Latin, Greek and Cyrillic text) go round their own short loops.
 template <bool Write>
-int decodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consumed) {
-  int length = 0;
-  int at = 0;
-  while (at < count) {
+bool decodeSequences(const unsigned char* bytes, int count, int stop, wchar_t* out, int& length, int& at) {
+  while (at < stop) {
     unsigned int b = bytes[at];
     if (b < 0x80) {
       do {
         if (Write) out[length] = static_cast<wchar_t>(b);
         ++length;
-        if (++at == count) break;
+        if (++at >= stop) break;
         b = bytes[at];
       } while (b < 0x80);
       continue;
@@ -187,7 +189,7 @@ int decodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consume
         if (Write) out[length] = static_cast<wchar_t>((b & 0x1F) << 6 | (bytes[at + 1] & 0x3F));
         ++length;
         at += 2;
-        if (at + 1 >= count) break;
+        if (at >= stop || at + 1 >= count) break;
         b = bytes[at];
       } while (b >= 0xC2 && b <= 0xDF && (bytes[at + 1] & 0xC0) == 0x80);
       continue;
@@ -202,11 +204,223 @@ int decodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consume
     }
     int n = count - at;
     unsigned int scalar;
-    if (!convertUtf8ToScalarValue(bytes + at, n, scalar)) break;
+    if (!convertUtf8ToScalarValue(bytes + at, n, scalar)) return false;
     if (Write) out[length] = static_cast<wchar_t>(scalar);
     ++length;
     at += n;
   }
+  return true;
+}
+
+#if defined(__SSE2__)
+
+// Blocks of 16 bytes that hold only ASCII and the two- and three-byte forms
+// (C2..DF, E0 with A0..BF, E1..EF: continuations 80..BF; encoded surrogates
+// included) are checked a block at a time. A block with anything else goes
+// sequence by sequence from where its first sequence starts, up to the first
+// byte the check did not pass, so the answer is always that of the
+// sequence-by-sequence decoding.
+struct CBlockCheck {
+  __m128i lead;   // the leads of the block before (a continuation follows)
+  __m128i lead3;  // its three-byte leads (two follow)
+  __m128i e0;     // its E0 leads
+  __m128i cont;   // of the block checked: its continuation bytes
+  int good;       // a bit per byte of the block that passed
+
+  CBlockCheck() : lead(_mm_setzero_si128()), lead3(_mm_setzero_si128()), e0(_mm_setzero_si128()), good(0) {}
+
+  // True when the block passed whole; then its leads carry to the next.
+  bool Check(__m128i v) {
+    cont = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));                                                          // 80..BF
+    __m128i two = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)));    // C2..DF
+    __m128i three = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-33)), _mm_cmplt_epi8(v, _mm_set1_epi8(-16)));  // E0..EF
+    __m128i leads = _mm_or_si128(two, three);
+    __m128i isE0 = _mm_cmpeq_epi8(v, _mm_set1_epi8(-32));
+    __m128i afterE0 = _mm_or_si128(_mm_slli_si128(isE0, 1), _mm_srli_si128(e0, 15));
+    // Continuations are due after every lead, and a second after a three-byte one.
+    __m128i due = _mm_or_si128(_mm_or_si128(_mm_slli_si128(leads, 1), _mm_srli_si128(lead, 15)),
+                               _mm_or_si128(_mm_slli_si128(three, 2), _mm_srli_si128(lead3, 14)));
+    __m128i known = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)), cont), leads);
+    __m128i belowA0 = _mm_and_si128(afterE0, _mm_cmplt_epi8(v, _mm_set1_epi8(-96)));
+    good = _mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(_mm_xor_si128(cont, due), belowA0), known));
+    if (good != 0xFFFF) return false;
+    lead = leads;
+    lead3 = three;
+    e0 = isE0;
+    return true;
+  }
+
+  // Bytes at the end of the blocks passed that belong to a sequence the
+  // next block was to finish: 0, 1 or 2.
+  int Open() const { return openBytes(lead, lead3); }
+
+  static int openBytes(__m128i leads, __m128i three) {
+    if (_mm_movemask_epi8(leads) & 0x8000) return 1;
+    return _mm_movemask_epi8(three) & 0x4000 ? 2 : 0;
+  }
+
+  // How far the sequence-by-sequence way takes over: to the first byte of
+  // the block that did not pass, and that byte.
+  int FailedEnd() const { return __builtin_ctz(~good) + 1; }
+};
+
+inline int byteSum(__m128i counts) {
+  __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+  return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+}
+
+inline __m128i loadBlock(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Counting: characters are the bytes less the continuation bytes.
+void countBlocks(const unsigned char* bytes, int count, int& atIn, int& length, int& stop) {
+  int at = atIn;
+  CBlockCheck check;
+  const int first = at;
+  int continuations = 0;
+  bool failed = false;
+  while (!failed && at + 16 <= count) {
+    __m128i conts = _mm_setzero_si128();  // per byte lane, at most 255 blocks
+    for (int blocks = 0; blocks < 255 && at + 16 <= count; ++blocks, at += 16) {
+      if (!check.Check(loadBlock(bytes + at))) {
+        failed = true;
+        break;
+      }
+      conts = _mm_sub_epi8(conts, check.cont);
+    }
+    continuations += byteSum(conts);
+  }
+  stop = failed ? at + check.FailedEnd() : count;
+  int open = check.Open();
+  length += at - first - continuations - (open ? 1 : 0);
+  atIn = at - open;
+}
+
+// Sequence starts of half a block: for each of the 256 patterns the byte
+// pairs that gather the 16-bit values of the starts to the front, and how
+// many there are.
+struct CGatherTable {
+  unsigned char pick[256][16];
+  unsigned char count[256];
+};
+
+constexpr CGatherTable makeGatherTable() {
+  CGatherTable t{};
+  for (int m = 0; m < 256; ++m) {
+    int n = 0;
+    for (int i = 0; i < 8; ++i)
+      if (m >> i & 1) {
+        t.pick[m][2 * n] = static_cast<unsigned char>(2 * i);
+        t.pick[m][2 * n + 1] = static_cast<unsigned char>(2 * i + 1);
+        ++n;
+      }
+    for (int j = 2 * n; j < 16; ++j) t.pick[m][j] = 0x80;
+    t.count[m] = static_cast<unsigned char>(n);
+  }
+  return t;
+}
+
+constexpr CGatherTable gatherTable = makeGatherTable();
+
+// Writing: blocks are checked ahead of the one written until the checked
+// characters reach 16 past the place written, so that the values a block
+// writes past its own characters always fall where later characters go.
+// The value of a sequence starting at each byte is made in 16-bit lanes and
+// the values of the starts gathered to the front.
+__attribute__((target("ssse3"))) void writeBlocks(const unsigned char* bytes, int count, wchar_t* out, int& atIn,
+                                                  int& lengthIn, int& stop) {
+  int at = atIn, length = lengthIn;
+  CBlockCheck check;
+  const __m128i zero = _mm_setzero_si128();
+  int checked = at;      // the bytes up to here passed
+  int known = length;    // the characters that start before it, one maybe open
+  bool failed = false;
+  int open = 0;          // of the last block written
+  for (;;) {
+    while (known < length + 17 && !failed && checked + 16 <= count) {
+      if (check.Check(loadBlock(bytes + checked))) {
+        int starts = ~_mm_movemask_epi8(check.cont);
+        known += gatherTable.count[starts & 0xFF] + gatherTable.count[starts >> 8 & 0xFF];
+        checked += 16;
+      } else {
+        failed = true;
+      }
+    }
+    if (known < length + 17) break;
+    const unsigned char* p = bytes + at;
+    wchar_t* o = out + length;
+    __m128i v = loadBlock(p);
+    if (_mm_movemask_epi8(v) == 0) {
+      __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi16(lo, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4), _mm_unpackhi_epi16(lo, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpacklo_epi16(hi, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 12), _mm_unpackhi_epi16(hi, zero));
+      length += 16;
+      at += 16;
+      open = 0;
+      continue;
+    }
+    // The block passed: its bytes are ASCII, 80..BF, C2..DF or E0..EF.
+    __m128i cont = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
+    __m128i belowE0 = _mm_cmplt_epi8(v, _mm_set1_epi8(-32));
+    __m128i two = _mm_andnot_si128(cont, belowE0);
+    __m128i three = _mm_andnot_si128(belowE0, _mm_cmplt_epi8(v, zero));
+    int starts = ~_mm_movemask_epi8(cont) & 0xFFFF;
+    __m128i next = loadBlock(p + 1);
+    __m128i third = _mm_and_si128(loadBlock(p + 2), _mm_set1_epi8(0x3F));
+    for (int half = 0; half < 2; ++half) {
+      // Lanes of the byte and the one after it.
+      __m128i x = half ? _mm_unpackhi_epi8(v, next) : _mm_unpacklo_epi8(v, next);
+      __m128i is2 = half ? _mm_unpackhi_epi8(two, two) : _mm_unpacklo_epi8(two, two);
+      __m128i is3 = half ? _mm_unpackhi_epi8(three, three) : _mm_unpacklo_epi8(three, three);
+      __m128i c1 = _mm_and_si128(_mm_srli_epi16(x, 8), _mm_set1_epi16(0x3F));
+      __m128i value = _mm_and_si128(x, _mm_set1_epi16(0xFF));
+      __m128i v2 = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(x, _mm_set1_epi16(0x1F)), 6), c1);
+      value = _mm_or_si128(_mm_andnot_si128(is2, value), _mm_and_si128(is2, v2));
+      __m128i c2 = half ? _mm_unpackhi_epi8(third, zero) : _mm_unpacklo_epi8(third, zero);
+      __m128i v3 = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(x, 12), _mm_slli_epi16(c1, 6)), c2);
+      value = _mm_or_si128(_mm_andnot_si128(is3, value), _mm_and_si128(is3, v3));
+      int m = starts >> (8 * half) & 0xFF;
+      __m128i gathered = _mm_shuffle_epi8(value, loadBlock(gatherTable.pick[m]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi16(gathered, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4), _mm_unpackhi_epi16(gathered, zero));
+      o += gatherTable.count[m];
+    }
+    length = static_cast<int>(o - out);
+    at += 16;
+    open = CBlockCheck::openBytes(_mm_or_si128(two, three), three);
+  }
+  stop = failed ? checked + check.FailedEnd() : count;
+  lengthIn = length - (open ? 1 : 0);
+  atIn = at - open;
+}
+
+bool haveSsse3() {
+  static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+  return yes;
+}
+
+#endif
+
+template <bool Write>
+int decodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consumed) {
+  int length = 0;
+  int at = 0;
+#if defined(__SSE2__)
+  if (!Write || haveSsse3()) {
+    while (at < count) {
+      int stop;
+      if (Write)
+        writeBlocks(bytes, count, out, at, length, stop);
+      else
+        countBlocks(bytes, count, at, length, stop);
+      if (!decodeSequences<Write>(bytes, count, stop, out, length, at)) break;
+    }
+    if (consumed) *consumed = at;
+    return length;
+  }
+#endif
+  decodeSequences<Write>(bytes, count, count, out, length, at);
   if (consumed) *consumed = at;
   return length;
 }
@@ -215,6 +429,21 @@ int decodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consume
 
 int DecodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consumed) {
   return out ? decodeUtf8<true>(bytes, count, out, consumed) : decodeUtf8<false>(bytes, count, 0, consumed);
+}
+
+int CountUtf8Starts(const unsigned char* bytes, int count) {
+  int continuations = 0;
+  int at = 0;
+#if defined(__SSE2__)
+  while (at + 16 <= count) {
+    __m128i conts = _mm_setzero_si128();  // per byte lane, at most 255 blocks
+    for (int blocks = 0; blocks < 255 && at + 16 <= count; ++blocks, at += 16)
+      conts = _mm_sub_epi8(conts, _mm_cmplt_epi8(loadBlock(bytes + at), _mm_set1_epi8(-64)));
+    continuations += byteSum(conts);
+  }
+#endif
+  for (; at < count; ++at) continuations += (bytes[at] & 0xC0) == 0x80;
+  return count - continuations;
 }
 
 int ConvertUtf8ToUnicode(const unsigned char* bytes, int count, CUnicodeString& output) {

@@ -207,32 +207,91 @@ TEST(UtfStrings, DecoderAgreesWithAnIndependentDecoderOnRandomBytes) {
   }
 }
 
+struct OracleCase {
+  std::string hex;
+  std::vector<unsigned char> bytes;
+  int consumed;
+  std::vector<unsigned int> scalars;
+};
+
+// Lines of <bytes in hex> <bytes consumed> <scalars in hex>.
+std::vector<OracleCase> readDecoderOracle(const std::string& name) {
+  std::ifstream in(std::string(ZENT_TEST_SOURCE_DIR) + "/Tests/data/" + name);
+  EXPECT_TRUE(in.good()) << name;
+  std::vector<OracleCase> cases;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    OracleCase c;
+    fields >> c.hex >> c.consumed;
+    for (size_t i = 0; i + 1 < c.hex.size(); i += 2)
+      c.bytes.push_back(static_cast<unsigned char>(std::stoul(c.hex.substr(i, 2), nullptr, 16)));
+    std::string scalar;
+    while (fields >> scalar) c.scalars.push_back(static_cast<unsigned int>(std::stoul(scalar, nullptr, 16)));
+    cases.push_back(c);
+  }
+  return cases;
+}
+
 // Cases written by Python's own decoder (gen_utf8_oracle.py, with encoded
 // surrogates let through): the bytes, how many of them decode before the
 // first error, and the scalars.
 TEST(UtfStrings, DecoderAgreesWithPythonsDecoderUpToTheFirstError) {
-  std::ifstream in(std::string(ZENT_TEST_SOURCE_DIR) + "/Tests/data/utf8_oracle.txt");
-  ASSERT_TRUE(in.good());
-  std::string line;
-  int cases = 0;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string hex;
-    int consumed;
-    fields >> hex >> consumed;
-    std::vector<unsigned char> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-      bytes.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    std::vector<unsigned int> scalars;
-    std::string scalar;
-    while (fields >> scalar) scalars.push_back(static_cast<unsigned int>(std::stoul(scalar, nullptr, 16)));
+  std::vector<OracleCase> cases = readDecoderOracle("utf8_oracle.txt");
+  for (const OracleCase& c : cases) {
     Zent::CUnicodeString out;
-    ASSERT_EQ(Zent::ConvertUtf8ToUnicode(bytes.data(), static_cast<int>(bytes.size()), out), consumed) << hex;
-    ASSERT_EQ(out.GetLength(), static_cast<int>(scalars.size())) << hex;
-    for (size_t k = 0; k < scalars.size(); ++k) ASSERT_EQ(static_cast<unsigned int>(out[k]), scalars[k]) << hex;
-    ++cases;
+    ASSERT_EQ(Zent::ConvertUtf8ToUnicode(c.bytes.data(), static_cast<int>(c.bytes.size()), out), c.consumed) << c.hex;
+    ASSERT_EQ(out.GetLength(), static_cast<int>(c.scalars.size())) << c.hex;
+    for (size_t k = 0; k < c.scalars.size(); ++k) ASSERT_EQ(static_cast<unsigned int>(out[k]), c.scalars[k]) << c.hex;
   }
-  EXPECT_EQ(cases, 1000);
+  EXPECT_EQ(cases.size(), 1000u);
+}
+
+// Decodes through DecodeUtf8 into a buffer with guard characters, through the
+// string form and through the Win32 calls (size query, a buffer of that size,
+// one character less refused and left as it was); all must give want and stop
+// where it stops.
+void expectDecodes(const std::vector<unsigned char>& bytes, const std::vector<wchar_t>& want, int consumed) {
+  const int count = static_cast<int>(bytes.size());
+  const int n = static_cast<int>(want.size());
+  std::vector<wchar_t> out(count + 8, L'#');
+  int at = -1;
+  ASSERT_EQ(Zent::DecodeUtf8(bytes.data(), count, out.data(), &at), n);
+  EXPECT_EQ(at, consumed);
+  EXPECT_EQ(std::vector<wchar_t>(out.begin(), out.begin() + n), want);
+  EXPECT_EQ(std::count(out.begin() + n, out.end(), L'#'), count + 8 - n) << "written past the characters";
+  at = -1;
+  EXPECT_EQ(Zent::DecodeUtf8(bytes.data(), count, nullptr, &at), n);
+  EXPECT_EQ(at, consumed);
+  Zent::CUnicodeString text;
+  EXPECT_EQ(Zent::ConvertUtf8ToUnicode(bytes.data(), count, text), consumed);
+  EXPECT_EQ(std::vector<wchar_t>(text.GetText(), text.GetText() + text.GetLength()), want);
+  if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end()) return;
+  const char* source = reinterpret_cast<const char*>(bytes.data());
+  ASSERT_EQ(MultiByteToWideChar(CP_UTF8, 0, source, count, nullptr, 0), n + 1);
+  std::vector<wchar_t> exact(n + 2, L'#');
+  ASSERT_EQ(MultiByteToWideChar(CP_UTF8, 0, source, count, exact.data(), n + 1), n);
+  EXPECT_EQ(std::vector<wchar_t>(exact.begin(), exact.begin() + n), want);
+  EXPECT_EQ(exact[n], 0);
+  EXPECT_EQ(exact[n + 1], L'#');
+  if (n == 0) return;
+  std::vector<wchar_t> small(n, L'#');
+  errno = 0;
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, source, count, small.data(), n), 0);
+  EXPECT_EQ(errno, 7);
+  EXPECT_EQ(std::count(small.begin(), small.end(), L'#'), n) << "a buffer too small is left as it was";
+}
+
+// Texts of 16 to 300 bytes in runs of one length class, most of them
+// damaged at one place, with what Python's decoder makes of them
+// (gen_utf8_text_oracle.py).
+TEST(UtfStrings, DecoderAgreesWithPythonsDecoderOnDamagedTexts) {
+  std::vector<OracleCase> cases = readDecoderOracle("utf8_text_oracle.txt");
+  for (const OracleCase& c : cases) {
+    SCOPED_TRACE(c.hex);
+    expectDecodes(c.bytes, std::vector<wchar_t>(c.scalars.begin(), c.scalars.end()), c.consumed);
+  }
+  EXPECT_EQ(cases.size(), 150u);
 }
 
 // Texts from every length class (surrogates too) and the bytes Python's
@@ -391,6 +450,111 @@ TEST(Utf8, DecoderShortcutsAgreeWithSequenceBySequenceDecoding) {
       EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, count, out.data(), count + 1), length);
       EXPECT_EQ(std::vector<wchar_t>(out.begin(), out.begin() + length), want);
       EXPECT_EQ(out[length], 0);
+    }
+  }
+}
+
+// The UTF-8 form of a scalar, written out here.
+void appendUtf8(std::vector<unsigned char>& bytes, unsigned int v) {
+  if (v < 0x80) {
+    bytes.push_back(static_cast<unsigned char>(v));
+  } else if (v < 0x800) {
+    bytes.push_back(static_cast<unsigned char>(0xC0 | v >> 6));
+    bytes.push_back(static_cast<unsigned char>(0x80 | (v & 0x3F)));
+  } else if (v < 0x10000) {
+    bytes.push_back(static_cast<unsigned char>(0xE0 | v >> 12));
+    bytes.push_back(static_cast<unsigned char>(0x80 | (v >> 6 & 0x3F)));
+    bytes.push_back(static_cast<unsigned char>(0x80 | (v & 0x3F)));
+  } else {
+    bytes.push_back(static_cast<unsigned char>(0xF0 | v >> 18));
+    bytes.push_back(static_cast<unsigned char>(0x80 | (v >> 12 & 0x3F)));
+    bytes.push_back(static_cast<unsigned char>(0x80 | (v >> 6 & 0x3F)));
+    bytes.push_back(static_cast<unsigned char>(0x80 | (v & 0x3F)));
+  }
+}
+
+// Texts as real ones are, in runs of one length class, from a few bytes to
+// some thousands (long runs of ASCII and of two-byte forms, three-byte forms
+// from E0 on, encoded surrogates, four-byte forms), cut anywhere, a byte
+// dropped or a damaging byte put in: the decoder, its count and the Win32
+// calls agree with the independent decoder.
+TEST(Utf8, TextsInRunsDecodeAsTheIndependentDecoder) {
+  std::mt19937 random(20261219);
+  const unsigned int ranges[][2] = {{0x20, 0x7E}, {0x01, 0x7F}, {0x80, 0x7FF}, {0x400, 0x44F}, {0x800, 0xFFF},
+                                    {0x1000, 0xFFFF}, {0xD800, 0xDFFF}, {0x10000, 0x10FFFF}};
+  const int weights[] = {6, 1, 1, 6, 1, 2, 1, 1};
+  std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
+  const unsigned char damage[] = {0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 0x9F, 0x00};
+  for (int round = 0; round < 1500; ++round) {
+    const size_t size = round % 10 == 9 ? 1000 + random() % 8000 : 1 + random() % 300;
+    std::vector<unsigned char> bytes;
+    while (bytes.size() < size) {
+      const unsigned int* range = ranges[pick(random)];
+      for (int k = 1 + random() % 40; k > 0; --k) appendUtf8(bytes, range[0] + random() % (range[1] - range[0] + 1));
+    }
+    bytes.resize(size);
+    const size_t at = random() % size;
+    switch (random() % 4) {
+      case 0: break;
+      case 1: bytes.erase(bytes.begin() + at); break;
+      default: bytes.insert(bytes.begin() + at, damage[random() % sizeof damage]); break;
+    }
+    if (bytes.empty()) continue;
+    std::vector<unsigned int> scalars;
+    int consumed = referenceDecode(bytes, scalars);
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    expectDecodes(bytes, std::vector<wchar_t>(scalars.begin(), scalars.end()), consumed);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Sequences that only their own lead refuses, that are cut short, or that
+// need the bytes around them, at every place of the first 48 bytes of a text
+// of two-byte or of three-byte forms: each falls at every place of a block of
+// 16 bytes and across its end.
+TEST(Utf8, EdgeSequencesAtEveryPlaceOfAText) {
+  const std::vector<std::vector<unsigned char>> pieces = {
+      {0xE0, 0xA0, 0x80}, {0xE0, 0x9F, 0xBF}, {0xE0, 0x80, 0x80}, {0xED, 0xA0, 0x80}, {0xED, 0xBF, 0xBF},
+      {0xEF, 0xBF, 0xBF}, {0xE1, 0x80, 0x80}, {0xC2, 0x80}, {0xDF, 0xBF}, {0xC0, 0x80}, {0xC1, 0xBF},
+      {0x80}, {0xBF}, {0xF0, 0x90, 0x80, 0x80}, {0xF0, 0x8F, 0xBF, 0xBF}, {0xF4, 0x8F, 0xBF, 0xBF},
+      {0xF4, 0x90, 0x80, 0x80}, {0xF5, 0x80, 0x80, 0x80}, {0xFF}, {0xC2}, {0xE1, 0x80}, {0xE0},
+      {0xF0, 0x90, 0x80}, {0x41}, {0x00},
+  };
+  for (unsigned int scalar : {0x436u, 0x65E5u}) {  // two bytes, three bytes
+    std::vector<unsigned char> form;
+    appendUtf8(form, scalar);
+    const size_t width = form.size();
+    for (const std::vector<unsigned char>& piece : pieces) {
+      for (size_t before = 0; before < 48; ++before) {
+        // ASCII letters make up the bytes the forms cannot.
+        std::vector<unsigned char> bytes(before % width, 'a');
+        for (size_t k = 0; k < before / width; ++k) bytes.insert(bytes.end(), form.begin(), form.end());
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+        for (int k = 0; k < 20; ++k) bytes.insert(bytes.end(), form.begin(), form.end());
+        std::vector<unsigned int> scalars;
+        int consumed = referenceDecode(bytes, scalars);
+        SCOPED_TRACE(testing::Message() << std::hex << scalar << " piece " << int(piece[0]) << " after "
+                                        << std::dec << before << " bytes");
+        expectDecodes(bytes, std::vector<wchar_t>(scalars.begin(), scalars.end()), consumed);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// Long texts of one form: the counts of a byte place over thousands of
+// blocks, and the last blocks.
+TEST(Utf8, LongTextsOfOneForm) {
+  const std::vector<unsigned int> forms[] = {{0x436}, {L'a', 0x436}, {0x65E5}, {L'x'}, {0x436, 0x65E5, L' '}};
+  for (const std::vector<unsigned int>& form : forms) {
+    for (size_t size : {4095u, 4096u, 4097u, 20000u, 65537u}) {
+      std::vector<unsigned char> bytes;
+      for (size_t k = 0; bytes.size() < size; ++k) appendUtf8(bytes, form[k % form.size()]);
+      std::vector<unsigned int> scalars;
+      int consumed = referenceDecode(bytes, scalars);
+      SCOPED_TRACE(testing::Message() << std::hex << form[0] << " " << std::dec << bytes.size() << " bytes");
+      expectDecodes(bytes, std::vector<wchar_t>(scalars.begin(), scalars.end()), consumed);
+      if (HasFatalFailure()) return;
     }
   }
 }

@@ -99,8 +99,11 @@ int ConvertUtf8ToUtf32(const char* source, int byteCount, wchar_t* output, int o
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(source);
   // No more characters than bytes: the answer is made where it is wanted.
   if (outputSize == 0 || output == 0) return DecodeUtf8(bytes, extent, 0, 0) + 1;
-  // A smaller buffer: counted first, then written where it is wanted.
-  if (outputSize <= extent && DecodeUtf8(bytes, extent, 0, 0) >= outputSize) {
+  // A smaller buffer: counted first, then written where it is wanted. Every
+  // character starts at a byte that is no continuation byte, so when those
+  // are fewer than the room the characters fit without the full count.
+  if (outputSize <= extent && CountUtf8Starts(bytes, extent) >= outputSize &&
+      DecodeUtf8(bytes, extent, 0, 0) >= outputSize) {
     errno = InsufficientBuffer;
     return 0;
   }
