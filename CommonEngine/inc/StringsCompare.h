@@ -136,6 +136,20 @@ int GetCommonPrefixLengthNoCaseNoAccents(const Zent::CUnicodeString& a, const Ze
                                          LANGID language);
 wchar_t GetFirstUpperSymbol(const Zent::CUnicodeString& word, LANGID language);
 
+struct CQuickCollation;
+
+// The language's comparison tables, found once for a comparator and looked
+// up again when the collation service has been restarted since.
+class CQuickCollationRef {
+ public:
+  explicit CQuickCollationRef(LANGID language);
+  const CQuickCollation* Get(LANGID language) const;
+
+ private:
+  const CQuickCollation* m_quick;
+  unsigned int m_generation;
+};
+
 class CAscendingCmp {
  public:
   explicit CAscendingCmp(LANGID language);
@@ -144,6 +158,7 @@ class CAscendingCmp {
 
  private:
   LANGID m_language;
+  CQuickCollationRef m_quick;
 };
 
 class CAscendingCmpNoCaseNoAccents {
@@ -154,6 +169,7 @@ class CAscendingCmpNoCaseNoAccents {
 
  private:
   LANGID m_language;
+  CQuickCollationRef m_quick;
 };
 
 #endif

@@ -18,6 +18,7 @@
 ZENT_MESSAGE(ERR_TV_NOT_SUPPORTED_LANGUAGE, 1);
 
 LANGID DefaultLanguageId = 0;
+unsigned int QuickCollationGeneration = 0;
 
 namespace {
 
@@ -29,6 +30,15 @@ Zent::CFastArray<CCodePageSymbolIndex*, 8> SymbolIndexes;  // by code-page posit
 Zent::CFastArray<int, 2> SymbolicLanguages;
 Zent::CMap<unsigned int, CDiacriticInfo> Diacritics;
 CCodePageSymbolIndex* SymbolIndexByOldId[40];
+CQuickCollation* QuickByOldId[40];  // built on first use, published atomically
+
+void destroyQuickCollations() {
+  ++QuickCollationGeneration;
+  for (CQuickCollation*& quick : QuickByOldId) {
+    delete quick;
+    quick = 0;
+  }
+}
 
 int codePagePosition(unsigned int codePage) {
   for (int i = 0; i < SupportedCodePages.GetSize(); ++i)
@@ -37,11 +47,13 @@ int codePagePosition(unsigned int codePage) {
 }
 
 void destroyRecords() {
+  destroyQuickCollations();
   for (int i = 0; i < SortInfos.GetSize(); ++i) delete SortInfos[i];
   SortInfos.SetSize(0);
 }
 
 void destroySymbolIndexes() {
+  destroyQuickCollations();
   for (CCodePageSymbolIndex*& index : SymbolIndexByOldId) index = 0;
   for (int i = 0; i < SymbolIndexes.GetSize(); ++i) delete SymbolIndexes[i];
   SymbolIndexes.SetSize(0);
@@ -239,6 +251,71 @@ bool getCollation(LANGID language, CCollation& out) {
   out.Count = out.Info->Symbols.GetSize();
   out.Language = language;
   return true;
+}
+
+namespace {
+
+unsigned short quickEntry(const CCollation& c, unsigned int ch) {
+  unsigned int entry = CQuickCollation::Special;
+  const CSymbolInfo* s = c.Lookup(ch);
+  if (s) {
+    int key = c.PrimaryKeys[s->Index];
+    if (key >= 0 && key <= CQuickCollation::KeyMask) entry = static_cast<unsigned int>(key);
+  }
+  if (c.Info->FirstExpansions.GetFirst(ch) >= 0) entry |= CQuickCollation::FirstRule;
+  if (c.Info->Expansions.GetFirst(ch) >= 0) entry |= CQuickCollation::Rule;
+  return static_cast<unsigned short>(entry);
+}
+
+void markRulePages(const CUnicodeMap& map, bool* used) {
+  for (int i = 0; i < map.GetCount(); ++i) {
+    unsigned int key = static_cast<unsigned int>(map.GetAt(i).From[0]);
+    if (key < 0x10000) used[key >> 8] = true;
+  }
+}
+
+// Every character of a page that the code page's index or a rule key uses
+// gets its entry; the other pages share page 0.
+CQuickCollation* buildQuickCollation(LANGID language) {
+  CQuickCollation* quick = new CQuickCollation;
+  getCollation(language, quick->Collation);
+  const CCollation& c = quick->Collation;
+  quick->FirstExpansions = &c.Info->FirstExpansions;
+  quick->Expansions = &c.Info->Expansions;
+  bool used[256];
+  for (int high = 0; high < 256; ++high) used[high] = c.Index->Pages[high] != 0;
+  markRulePages(c.Info->FirstExpansions, used);
+  markRulePages(c.Info->Expansions, used);
+  int pages = 1;
+  for (int high = 0; high < 256; ++high) pages += used[high];
+  quick->Keys = new unsigned short[pages * 256];
+  for (int i = 0; i < 256; ++i) quick->Keys[i] = CQuickCollation::Special;
+  int page = 0;
+  for (int high = 0; high < 256; ++high) {
+    quick->PageOf[high] = 0;
+    if (!used[high]) continue;
+    quick->PageOf[high] = static_cast<unsigned char>(++page);
+    for (unsigned int low = 0; low < 256; ++low)
+      quick->Keys[page * 256 + low] = quickEntry(c, static_cast<unsigned int>(high) << 8 | low);
+  }
+  return quick;
+}
+
+}  // namespace
+
+const CQuickCollation* getQuickCollation(LANGID language) {
+  int oldId = findOldId(language);
+  if (oldId <= 0 || oldId >= 40 || !SortInfos[oldId] || !SymbolIndexByOldId[oldId]) return 0;
+  CQuickCollation* quick = __atomic_load_n(&QuickByOldId[oldId], __ATOMIC_ACQUIRE);
+  if (quick) return quick;
+  // Two threads may build it at once: the first to publish wins.
+  CQuickCollation* built = buildQuickCollation(language);
+  CQuickCollation* expected = 0;
+  if (__atomic_compare_exchange_n(&QuickByOldId[oldId], &expected, built, false, __ATOMIC_ACQ_REL,
+                                  __ATOMIC_ACQUIRE))
+    return built;
+  delete built;
+  return expected;
 }
 
 CSortInfo* getSortInfo(LANGID language) {

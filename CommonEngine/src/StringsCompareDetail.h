@@ -49,4 +49,41 @@ struct CCollation {
 // False for a LANGID that is not a collation language.
 bool getCollation(LANGID language, CCollation& out);
 
+// One entry per character for the primary pass: the primary key of a
+// character with a table entry, and whether the character starts a chain of
+// expansion rules (at the first position, elsewhere). A character without an
+// entry is resolved the long way. Built on the first comparison in the
+// language and kept with its record.
+struct CQuickCollation {
+  enum { KeyMask = 0x0FFF, FirstRule = 0x2000, Rule = 0x4000, Special = 0x8000 };
+
+  CCollation Collation;
+  const CUnicodeMap* FirstExpansions;
+  const CUnicodeMap* Expansions;
+  unsigned char PageOf[256];  // high byte -> page of Keys; page 0 holds only Special
+  unsigned short* Keys;       // 256 entries a page
+
+  CQuickCollation() : FirstExpansions(0), Expansions(0), Keys(0) {}
+  ~CQuickCollation() { delete[] Keys; }
+  unsigned int Entry(unsigned int c) const {
+    return c < 0x10000 ? Keys[PageOf[c >> 8] * 256u + (c & 0xFF)] : static_cast<unsigned int>(Special);
+  }
+
+ private:
+  CQuickCollation(const CQuickCollation&);
+  CQuickCollation& operator=(const CQuickCollation&);
+};
+
+// Null for a LANGID that is not a collation language.
+const CQuickCollation* getQuickCollation(LANGID language);
+// Changes whenever the tables above are destroyed.
+extern unsigned int QuickCollationGeneration;
+
+inline CQuickCollationRef::CQuickCollationRef(LANGID language)
+    : m_quick(getQuickCollation(language)), m_generation(QuickCollationGeneration) {}
+
+inline const CQuickCollation* CQuickCollationRef::Get(LANGID language) const {
+  return m_quick && m_generation == QuickCollationGeneration ? m_quick : getQuickCollation(language);
+}
+
 #endif

@@ -276,34 +276,217 @@ void requireCollation(LANGID language, CCollation& c, const char* function, int 
   if (!getCollation(language, c) || !c.Index) ZENT_ASSERT_FAIL_AT(function, SC_SOURCE, line);
 }
 
-// The primary pass over the words as they stand, for as long as no
-// character of either starts an expansion: there the prepared words are the
-// words themselves. Most comparisons are decided in that stretch; the result
-// is then the primary pass's. Returns false when the words must be prepared.
-bool quickPrimary(const CCollation& c, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b, int& result) {
-  const wchar_t* ta = a.GetText();
-  const wchar_t* tb = b.GetText();
-  const int n = a.GetLength() < b.GetLength() ? a.GetLength() : b.GetLength();
-  const bool expansions = c.Info->HasExpansions;
-  for (int i = 0; i < n; ++i) {
-    const wchar_t x = ta[i], y = tb[i];
-    if (expansions) {
-      // Position 0 takes only the first-position rules.
-      const CUnicodeMap& map = i == 0 ? c.Info->FirstExpansions : c.Info->Expansions;
-      if (findRule(map, ta, a.GetLength(), i, false) >= 0 || findRule(map, tb, b.GetLength(), i, false) >= 0)
-        return false;
+// The prepared word read one character at a time without writing it out,
+// the way CPreparedWord prepares it: a replacement is handed out and never
+// scanned again, so the rules only ever look at the word itself.
+class CPreparedReader {
+ public:
+  CPreparedReader(const CQuickCollation& q, const Zent::CUnicodeString& word, int position)
+      : m_quick(q), m_text(word.GetText()), m_length(word.GetLength()), m_position(position), m_pending(0),
+        m_pendingCount(0), m_first(position == 0) {}
+
+  bool Next(unsigned int& out) {
+    for (;;) {
+      if (m_pendingCount > 0) {
+        --m_pendingCount;
+        out = static_cast<unsigned int>(*m_pending++);
+        return true;
+      }
+      if (m_position >= m_length) return false;
+      const unsigned int ch = static_cast<unsigned int>(m_text[m_position]);
+      const unsigned int entry = m_quick.Entry(ch);
+      if (m_first) {
+        m_first = false;
+        const int first = entry & CQuickCollation::FirstRule ? takeFirst() : Kept;
+        if (first == Replaced) continue;
+        if (first == Kept) {
+          ++m_position;
+          out = ch;
+          return true;
+        }
+        // Written in capitals: the rules of every position apply from the start.
+      }
+      if (entry & CQuickCollation::Rule) {
+        int e = findRule(*m_quick.Expansions, m_text, m_length, m_position, false);
+        if (e >= 0) {
+          take(m_quick.Expansions->GetShortAt(e));
+          continue;
+        }
+      }
+      ++m_position;
+      out = ch;
+      return true;
+    }
+  }
+
+  int CountRest() {
+    int n = 0;
+    unsigned int ch;
+    while (Next(ch)) ++n;
+    return n;
+  }
+
+ private:
+  enum { Replaced, Kept, Capitals };
+
+  // The first-position rule at the start of the word.
+  int takeFirst() {
+    int e = findRule(*m_quick.FirstExpansions, m_text, m_length, 0, false);
+    if (e < 0) return Kept;
+    const CShortExpansion& rule = m_quick.FirstExpansions->GetShortAt(e);
+    if (m_length > rule.FromLength &&
+        isUpperLetter(m_quick.Collation, static_cast<unsigned int>(m_text[rule.FromLength])))
+      return Capitals;
+    take(rule);
+    return Replaced;
+  }
+
+  void take(const CShortExpansion& rule) {
+    m_pending = rule.To;
+    m_pendingCount = rule.ToLength;
+    m_position += rule.FromLength;
+  }
+
+  const CQuickCollation& m_quick;
+  const wchar_t* m_text;
+  int m_length;
+  int m_position;
+  const wchar_t* m_pending;
+  int m_pendingCount;
+  bool m_first;
+};
+
+// A character without an entry is resolved the long way.
+__attribute__((noinline)) int resolvedDifference(const CQuickCollation& q, unsigned int x, unsigned int y) {
+  CSortSymbol sa, sb;
+  resolve(q.Collation, x, sa);
+  resolve(q.Collation, y, sb);
+  return cmpNoCaseNoAccents(q.Collation, sa, sb);
+}
+
+inline int quickDifference(const CQuickCollation& q, unsigned int ex, unsigned int ey, unsigned int x,
+                           unsigned int y) {
+  if (__builtin_expect((ex | ey) & CQuickCollation::Special, 0)) return resolvedDifference(q, x, y);
+  return static_cast<int>(ex & CQuickCollation::KeyMask) - static_cast<int>(ey & CQuickCollation::KeyMask);
+}
+
+// The primary pass and the length rule over the prepared words, read from
+// both words at once from position `position` of each (where the prepared
+// words so far were equal). False when they are equal there too.
+__attribute__((noinline)) bool readersPrimary(const CQuickCollation& q, const Zent::CUnicodeString& a,
+                                              const Zent::CUnicodeString& b, int position, int& result) {
+  CPreparedReader ra(q, a, position), rb(q, b, position);
+  for (;;) {
+    unsigned int x, y;
+    const bool hx = ra.Next(x);
+    const bool hy = rb.Next(y);
+    if (!hx || !hy) {
+      int restA = hx ? 1 + ra.CountRest() : 0;
+      int restB = hy ? 1 + rb.CountRest() : 0;
+      result = restA - restB;
+      return result != 0;
     }
     if (x == y) continue;
-    CSortSymbol sa, sb;
-    resolve(c, static_cast<unsigned int>(x), sa);
-    resolve(c, static_cast<unsigned int>(y), sb);
-    int r = cmpNoCaseNoAccents(c, sa, sb);
+    int r = quickDifference(q, q.Entry(x), q.Entry(y), x, y);
     if (r) {
       result = r;
       return true;
     }
   }
-  return false;
+}
+
+// One word has ended at `position`, read side by side up to there; what is
+// left of the other may still prepare to nothing.
+__attribute__((noinline)) bool restPrimary(const CQuickCollation& q, const Zent::CUnicodeString& a,
+                                           const Zent::CUnicodeString& b, int position, int& result) {
+  CPreparedReader ra(q, a, position), rb(q, b, position);
+  result = ra.CountRest() - rb.CountRest();
+  return result != 0;
+}
+
+// The rule that applies at a position of a word whose character starts a
+// chain, -1 when none.
+inline int ruleAt(const CQuickCollation& q, unsigned int entry, const Zent::CUnicodeString& word, int position) {
+  if (!(entry & CQuickCollation::Rule)) return -1;
+  return findRule(*q.Expansions, word.GetText(), word.GetLength(), position, false);
+}
+
+// Both words read side by side from position i >= 1 while they take the
+// same steps (the same character, or the same rule at the same position);
+// from the first position where they part, each is read as its prepared form.
+inline bool sideBySide(const CQuickCollation& q, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
+                       int i, int& result) {
+  const wchar_t* ta = a.GetText();
+  const wchar_t* tb = b.GetText();
+  const int n = a.GetLength() < b.GetLength() ? a.GetLength() : b.GetLength();
+  for (; i < n; ++i) {
+    const unsigned int x = static_cast<unsigned int>(ta[i]), y = static_cast<unsigned int>(tb[i]);
+    const unsigned int ex = q.Entry(x);
+    if (x == y) {
+      if (__builtin_expect(!(ex & CQuickCollation::Rule), 1)) continue;
+      // The same character: the same rule, or none, in both words keeps them together.
+      int e = ruleAt(q, ex, a, i);
+      if (e != ruleAt(q, ex, b, i)) return readersPrimary(q, a, b, i, result);
+      if (e >= 0) i += q.Expansions->GetShortAt(e).FromLength - 1;
+      continue;
+    }
+    const unsigned int ey = q.Entry(y);
+    if (((ex | ey) & CQuickCollation::Rule) && (ruleAt(q, ex, a, i) >= 0 || ruleAt(q, ey, b, i) >= 0))
+      return readersPrimary(q, a, b, i, result);
+    int r = quickDifference(q, ex, ey, x, y);
+    if (r) {
+      result = r;
+      return true;
+    }
+  }
+  return restPrimary(q, a, b, i, result);
+}
+
+bool capitalFollows(const CQuickCollation& q, const Zent::CUnicodeString& word, const CShortExpansion& rule) {
+  return word.GetLength() > rule.FromLength &&
+         isUpperLetter(q.Collation, static_cast<unsigned int>(word[rule.FromLength]));
+}
+
+// A first character that starts a first-position rule in either word: side
+// by side on when both take the same step there.
+__attribute__((noinline)) bool firstPrimary(const CQuickCollation& q, const Zent::CUnicodeString& a,
+                                            const Zent::CUnicodeString& b, unsigned int ex, unsigned int ey,
+                                            int& result) {
+  const CUnicodeMap& map = *q.FirstExpansions;
+  int fa = ex & CQuickCollation::FirstRule ? findRule(map, a.GetText(), a.GetLength(), 0, false) : -1;
+  int fb = ey & CQuickCollation::FirstRule ? findRule(map, b.GetText(), b.GetLength(), 0, false) : -1;
+  if (fa != fb) return readersPrimary(q, a, b, 0, result);
+  if (fa < 0) {
+    const unsigned int x = static_cast<unsigned int>(a[0]), y = static_cast<unsigned int>(b[0]);
+    int r = x == y ? 0 : quickDifference(q, ex, ey, x, y);
+    if (r) {
+      result = r;
+      return true;
+    }
+    return sideBySide(q, a, b, 1, result);
+  }
+  const CShortExpansion& rule = map.GetShortAt(fa);
+  if (capitalFollows(q, a, rule) || capitalFollows(q, b, rule)) return readersPrimary(q, a, b, 0, result);
+  return sideBySide(q, a, b, rule.FromLength, result);
+}
+
+// What the full comparison's primary pass and length rule give, without
+// preparing the words. False when the prepared words are equal at the
+// primary level and in length: then the later levels decide.
+inline bool quickPrimary(const CQuickCollation& q, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
+                         int& result) {
+  if (a.IsEmpty() || b.IsEmpty()) return restPrimary(q, a, b, 0, result);
+  const unsigned int x = static_cast<unsigned int>(a[0]), y = static_cast<unsigned int>(b[0]);
+  const unsigned int ex = q.Entry(x), ey = x == y ? ex : q.Entry(y);
+  if ((ex | ey) & CQuickCollation::FirstRule) return firstPrimary(q, a, b, ex, ey, result);
+  if (x != y) {
+    int r = quickDifference(q, ex, ey, x, y);
+    if (r) {
+      result = r;
+      return true;
+    }
+  }
+  return sideBySide(q, a, b, 1, result);
 }
 
 int compareNoCase(const CCollation& c, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
@@ -352,6 +535,9 @@ int CompareStrings(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
 }
 
 int CompareNoCase(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b, LANGID language) {
+  const CQuickCollation* quick = getQuickCollation(language);
+  int r;
+  if (quick && quickPrimary(*quick, a, b, r)) return r;
   CCollation c;
   requireCollation(language, c, "CompareNoCase", __LINE__);
   CPreparedWord pa, pb;
@@ -373,27 +559,33 @@ wchar_t GetFirstUpperSymbol(const Zent::CUnicodeString& word, LANGID language) {
   return prepared[0];
 }
 
-CAscendingCmp::CAscendingCmp(LANGID language) : m_language(language) {
+CAscendingCmp::CAscendingCmp(LANGID language) : m_language(language), m_quick(language) {
   ZENT_ASSERT_AT(language != 0, "CAscendingCmp", SC_HEADER, 918);
 }
 
 int CAscendingCmp::Compare(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) const {
+  const CQuickCollation* quick = m_quick.Get(m_language);
+  int r;
+  if (quick && quickPrimary(*quick, a, b, r)) return r;
   CCollation c;
   requireCollation(m_language, c, "CAscendingCmp", __LINE__);
-  int quick;
-  if (quickPrimary(c, a, b, quick)) return quick;
   CPreparedWord pa, pb;
-  int r = compareNoCase(c, a, b, pa, pb);
+  r = compareNoCase(c, a, b, pa, pb);
   if (r) return r;
   int position;
   return compareLevels(c, pa, pb, 3, position);
 }
 
-CAscendingCmpNoCaseNoAccents::CAscendingCmpNoCaseNoAccents(LANGID language) : m_language(language) {
+CAscendingCmpNoCaseNoAccents::CAscendingCmpNoCaseNoAccents(LANGID language)
+    : m_language(language), m_quick(language) {
   ZENT_ASSERT_AT(language != 0, "CAscendingCmpNoCaseNoAccents", SC_HEADER, 1030);
 }
 
 int CAscendingCmpNoCaseNoAccents::Compare(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) const {
+  // The primary level is all this order has.
+  const CQuickCollation* quick = m_quick.Get(m_language);
+  int r;
+  if (quick) return quickPrimary(*quick, a, b, r) ? r : 0;
   CCollation c;
   requireCollation(m_language, c, "CAscendingCmpNoCaseNoAccents", __LINE__);
   int position;
