@@ -18,7 +18,7 @@ const wchar_t ControlText[] =
     L"\x00A0\x0001\x0002\x0003\x0004\x0005\x0006\x0007\x0008\x0009\x000A\x000B\x000C\x000D\x000E\x000F"
     L"\x0010\x0011\x0012\x0013\x0014\x0015\x0016\x0017\x0018\x0019\x001A\x001B\x001C\x001D\x001E\x001F";
 
-// Built when the library is loaded, read-only afterwards.
+// Read-only once built.
 struct CWordSets {
   Zent::CUnicodeString Spaces;
   Zent::CUnicodeSet SpaceSet;
@@ -36,12 +36,11 @@ struct CWordSets {
         Latin(L"QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm-") {}
 };
 
+// Built on first use; strings and set pages come from the process-wide pools.
 const CWordSets& sets() {
   static const CWordSets* instance = new CWordSets();
   return *instance;
 }
-
-[[maybe_unused]] const CWordSets& loadTimeSets = sets();
 
 
 // Membership in a delimiter string: a set lookup, with a scan of the string

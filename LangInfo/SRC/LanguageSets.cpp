@@ -10,7 +10,9 @@ using namespace LangInfo;
 
 namespace {
 
-// One set per distinct notation text; rows with equal classes share it.
+// One set per distinct notation text; rows with equal classes share it. Built
+// on the first request for a class: the sets are constant and their pages come
+// from the process-wide set pages, so when they are built is not seen.
 struct CClassSets {
   Zent::CUnicodeSet* Sets;
   CClassSets() : Sets(new Zent::CUnicodeSet[kClassNotationCount]) {
@@ -33,10 +35,6 @@ const Zent::CUnicodeSet& classOf(LANGID id, int kind, const char* function, int 
 }
 
 }  // namespace
-
-// Called at library load, after the display-name messages are registered; the
-// symbol table is constant data.
-void LangInfo::BuildLanguageClassSets() { classSets(); }
 
 namespace LangInfo {
 

@@ -3,7 +3,7 @@
 
 namespace LangInfo {
 
-// The display-name messages, registered at library load before the class sets are built.
+// The display-name messages, registered at library load.
 ZENT_MESSAGE(MSG_LOCALE_CHECHEN, 0);
 ZENT_MESSAGE(MSG_LOCALE_ALTAIC, 0);
 ZENT_MESSAGE(MSG_LOCALE_ARMENIAN_WESTERN, 0);
@@ -477,7 +477,7 @@ const char* const kClassNotations[kClassNotationCount] = {
   "0x0026 (0x002A;0x002F) 0x003A 0x00F7",
 };
 
-// The same sets serialized, so that building them at load is a copy of pages.
+// The same sets serialized, so that building one is a copy of pages.
 namespace {
 
 const unsigned char kClassSet0[264] = {
@@ -4744,14 +4744,5 @@ const CLanguageName kLanguageNameIndex[kLanguageNameCount] = {
   {"Zapotec", 1651},
   {"Zulu", 1077},
 };
-
-namespace {
-
-// After the messages above: the character classes of the rows.
-struct CBuildClassesAtLoad {
-  CBuildClassesAtLoad() { BuildLanguageClassSets(); }
-} g_buildClassesAtLoad;
-
-}  // namespace
 
 }  // namespace LangInfo

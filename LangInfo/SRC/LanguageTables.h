@@ -44,9 +44,6 @@ extern const char* const kClassNotations[kClassNotationCount];
 // The same sets serialized (see CSerializedSet).
 extern const CSerializedSet kSerializedClassSets[kClassNotationCount];
 
-// Builds the class sets (once).
-void BuildLanguageClassSets();
-
 }  // namespace LangInfo
 
 #endif

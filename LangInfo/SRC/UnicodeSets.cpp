@@ -35,7 +35,7 @@ struct CCategorySets {
   }
 };
 
-// Built on first use; the load-time object below makes that the library load.
+// Built on first use (the pages come from the process-wide set pages).
 const CCaseSets& caseSets() {
   static const CCaseSets sets;
   return sets;
@@ -45,13 +45,6 @@ const CCategorySets& categorySets() {
   static const CCategorySets sets;
   return sets;
 }
-
-struct CBuildAtLoad {
-  CBuildAtLoad() {
-    categorySets();
-    caseSets();
-  }
-} g_buildAtLoad;
 
 struct CStringOutput {
   Zent::CUnicodeString& Text;
