@@ -43,11 +43,11 @@ const wchar_t* mapString(const CPagedTable<unsigned>& table, wchar_t c) {
 }  // namespace
 
 wchar_t ConvertToUpperCase(wchar_t c, LANGID language, UINT mode) {
-  return mapChar(*charRow(language, mode, "ConvertToUpperCase", 436).Tables[mode * 2], c);
+  return mapChar(charRow(language, mode, "ConvertToUpperCase", 436).Table(mode * 2), c);
 }
 
 wchar_t ConvertToLowerCase(wchar_t c, LANGID language, UINT mode) {
-  return mapChar(*charRow(language, mode, "ConvertToLowerCase", 462).Tables[mode * 2 + 1], c);
+  return mapChar(charRow(language, mode, "ConvertToLowerCase", 462).Table(mode * 2 + 1), c);
 }
 
 UINT CaseModeOfCharacter(int index, int count, UINT mode) {
@@ -60,25 +60,25 @@ UINT CaseModeOfCharacter(int index, int count, UINT mode) {
 void ConvertToLowerCase(const wchar_t* src, wchar_t* dst, int count, LANGID language, UINT mode) {
   const CCharCaseRow& row = charRow(language, mode, "ConvertToLowerCase", 444);
   for (int i = 0; i < count; ++i)
-    dst[i] = mapChar(*row.Tables[CaseModeOfCharacter(i, count, mode) * 2 + 1], src[i]);
+    dst[i] = mapChar(row.Table(CaseModeOfCharacter(i, count, mode) * 2 + 1), src[i]);
 }
 
 const wchar_t* MakeUpper(wchar_t c, LANGID language, UINT mode) {
-  return mapString(*stringRow(language, mode, "MakeUpper", 479).Tables[mode * 2], c);
+  return mapString(stringRow(language, mode, "MakeUpper", 479).Table(mode * 2), c);
 }
 
 const wchar_t* MakeLower(wchar_t c, LANGID language, UINT mode) {
-  return mapString(*stringRow(language, mode, "MakeLower", 505).Tables[mode * 2 + 1], c);
+  return mapString(stringRow(language, mode, "MakeLower", 505).Table(mode * 2 + 1), c);
 }
 
 const wchar_t* DropOptionalAccent(wchar_t c, LANGID language) {
   const CAccentRow* row = kDropAccentMap.Lookup(language);
   LANGINFO_ASSERT(row != 0, "DropOptionalAccent", "LangInfo/SRC/Unicode", 558);
-  return mapString(*row->Table, c);
+  return mapString(row->Table(), c);
 }
 
 const wchar_t* GetLettersWithOptionalAccents(wchar_t c, LANGID language) {
   const CAccentRow* row = kLettersWithAccentsMap.Lookup(language);
   LANGINFO_ASSERT(row != 0, "GetLettersWithOptionalAccents", "LangInfo/SRC/Unicode", 600);
-  return mapString(*row->Table, c);
+  return mapString(row->Table(), c);
 }

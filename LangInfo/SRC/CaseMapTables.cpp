@@ -6966,1221 +6966,1238 @@ constexpr CPagedTable<unsigned> kLettersNoCyrillic(kPagesLettersNoCyrillic);
 constexpr unsigned const* const kPagesStringIdentity[256] = {};
 constexpr CPagedTable<unsigned> kStringIdentity(kPagesStringIdentity);
 
+
+}  // namespace
+
+constexpr const CPagedTable<int>* kCharCaseTables[3][8] = {
+  {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal},
+  {&kCharIdentity, &kCharIdentity, &kCharIdentity, &kCharIdentity, &kCharIdentity, &kCharIdentity, &kCharIdentity, &kCharIdentity},
+  {&kCharUpperTurkish, &kCharLowerTurkish, &kCharUpperTurkish, &kCharLowerTurkish, &kCharUpperTurkish, &kCharLowerFinalTurkish, &kCharUpperTurkish, &kCharLowerFinalTurkish},
+};
+constexpr const CPagedTable<unsigned>* kStringCaseTables[3][8] = {
+  {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal},
+  {&kStringIdentity, &kStringIdentity, &kStringIdentity, &kStringIdentity, &kStringIdentity, &kStringIdentity, &kStringIdentity, &kStringIdentity},
+  {&kStringUpperTurkish, &kStringLowerTurkish, &kStringUpperTurkish, &kStringLowerTurkish, &kStringUpperTurkish, &kStringLowerFinalTurkish, &kStringUpperTurkish, &kStringLowerFinalTurkish},
+};
+constexpr const CPagedTable<unsigned>* kAccentTables[7] = {&kStringIdentity, &kDrop, &kDropRussian, &kDropUkrainian, &kDropOldFrench, &kLetters, &kLettersNoCyrillic};
+
+namespace {
+
 constexpr CCharCaseRow kCharCaseRows[302] = {
-  {1544, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Chechen
-  {1545, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Altaic
-  {32811, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArmenianWestern
-  {1546, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // CrimeanTatar
-  {1547, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Ossetic
-  {1548, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kabardian
-  {13321, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishPhilippines
-  {13322, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishChile
-  {1552, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Irish
-  {36871, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanMedical
-  {1553, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tagalog
-  {1554, {&kCharIdentity, &kCharIdentity, &kCharIdentity, &kCharIdentity, &kCharIdentity, &kCharIdentity, &kCharIdentity, &kCharIdentity}},  // User
-  {3098, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SerbianCyrillic
-  {1555, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Abazin
-  {1556, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Abkhaz
-  {10241, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicSyria
-  {1557, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Adyghe
-  {1558, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Awar
-  {1559, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Agul
-  {1560, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Aymara
-  {1561, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Bashkir
-  {1562, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Bemba
-  {1563, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Blackfoot
-  {1564, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Bugotu
-  {10249, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishBelize
-  {1565, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Buryat
-  {2144, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // KashmiriIndia
-  {10250, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishPeru
-  {1566, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Chamorro
-  {2145, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // NepaliIndia
-  {1567, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Chukcha
-  {1568, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Chuvash
-  {33799, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // OldGerman
-  {1569, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Corsican
-  {1570, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Crow
-  {33801, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishMedical
-  {1571, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Dargwa
-  {33802, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishProperNames
-  {1572, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Dungan
-  {7169, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicTunisia
-  {1573, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EskimoCyrillic
-  {33804, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // FrenchProperNames
-  {1574, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Even
-  {1575, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Evenki
-  {1576, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Frisian
-  {20490, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishPuertoRico
-  {1577, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Friulian
-  {33808, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ItalianProperNames
-  {1578, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Gagauz
-  {1579, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Galician
-  {1580, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Ganda
-  {7177, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishSouthAfrica
-  {1581, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EskimoLatin
-  {7178, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishDominicanRepublic
-  {1582, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Guarani
-  {1583, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Hani
-  {1584, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Ido
-  {1585, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Ingush
-  {1586, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Interlingua
-  {33817, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // RussianProperNames
-  {1587, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kalmyk
-  {1588, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Karakalpak
-  {4097, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicLibya
-  {1589, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // KarachayBalkar
-  {1590, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kasub
-  {1591, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kawa
-  {4100, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ChineseSingapore
-  {1592, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Khakas
-  {17418, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishElSalvador
-  {1593, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Khanty
-  {1594, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kikuyu
-  {4103, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanLuxembourg
-  {1595, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kirgiz
-  {1596, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // KomiZyryan
-  {4105, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishCanadian
-  {1597, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // KomiPermian
-  {4106, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishGuatemala
-  {1598, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kongo
-  {1599, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Koryak
-  {4108, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // FrenchSwiss
-  {14337, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicUAE
-  {1600, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kpelle
-  {1601, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kumyk
-  {1602, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kurdish
-  {1603, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // KurdishCyrillic
-  {1025, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicSaudiArabia
-  {1604, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Lak
-  {33835, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArmenianGrabar
-  {1026, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Bulgarian
-  {1605, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Lezgin
-  {1027, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Catalan
-  {1606, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Luba
-  {1028, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ChineseTaiwan
-  {1607, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Malagasy
-  {1029, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Czech
-  {1608, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Malinke
-  {14346, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishUruguay
-  {1030, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Danish
-  {1609, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Mansi
-  {1031, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanStandard
-  {1610, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Mari
-  {1032, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Greek
-  {1611, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Maya
-  {37895, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanNewSpellingMedical
-  {1033, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishUnitedStates
-  {1612, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Miao
-  {1034, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishTraditionalSort
-  {1613, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Minankabaw
-  {1035, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Finnish
-  {1614, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Mohawk
-  {1036, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // FrenchStandard
-  {1615, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Mordvin
-  {11265, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicJordan
-  {1037, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Hebrew
-  {1616, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Nahuatl
-  {1038, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Hungarian
-  {1617, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Nanai
-  {1039, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Icelandic
-  {1618, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Nenets
-  {1040, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ItalianStandard
-  {1619, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Nivkh
-  {1041, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Japanese
-  {1620, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Nogay
-  {1042, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Korean
-  {1621, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Nyanja
-  {1043, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // DutchStandard
-  {1622, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Occidental
-  {1044, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // NorwegianBokmal
-  {1623, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Ojibway
-  {11273, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishTrinidad
-  {1045, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Polish
-  {1624, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Papiamento
-  {11274, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishArgentina
-  {1046, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // PortugueseBrazilian
-  {1625, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // PidginEnglish
-  {1047, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // RhaetoRomanic
-  {1626, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Quechua
-  {1048, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Romanian
-  {1627, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Romany
-  {34823, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanLaw
-  {1049, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Russian
-  {1628, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Ruanda
-  {1050, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Croatian
-  {1629, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Rundi
-  {34825, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishProperNames
-  {1051, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Slovak
-  {1630, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Selkup
-  {1052, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Albanian
-  {1631, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Shona
-  {8193, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicOman
-  {1053, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Swedish
-  {1632, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Sioux
-  {1054, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Thai
-  {1633, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Somali
-  {1055, {&kCharUpperTurkish, &kCharLowerTurkish, &kCharUpperTurkish, &kCharLowerTurkish, &kCharUpperTurkish, &kCharLowerFinalTurkish, &kCharUpperTurkish, &kCharLowerFinalTurkish}},  // Turkish
-  {1634, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Sotho
-  {1056, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // UrduPakistan
-  {1635, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Sunda
-  {1057, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Indonesian
-  {1636, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Swazi
-  {1058, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Ukrainian
-  {1637, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tabassaran
-  {1059, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Belarusian
-  {1638, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tajik
-  {1060, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Slovenian
-  {1639, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tahitian
-  {8201, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishJamaica
-  {1061, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Estonian
-  {1640, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tinpo
-  {8202, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishVenezuela
-  {1062, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Latvian
-  {1641, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tongan
-  {1063, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Lithuanian
-  {1642, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tun
-  {1064, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Maori
-  {1643, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Turkmen
-  {1065, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Farsi
-  {1644, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tuvin
-  {1066, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Vietnamese
-  {1645, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Udmurt
-  {1067, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArmenianEastern
-  {1646, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // UighurCyrillic
-  {1068, {&kCharUpperTurkish, &kCharLowerTurkish, &kCharUpperTurkish, &kCharLowerTurkish, &kCharUpperTurkish, &kCharLowerFinalTurkish, &kCharUpperTurkish, &kCharLowerFinalTurkish}},  // AzeriLatin
-  {1647, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // UighurLatin
-  {5121, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicAlgeria
-  {1069, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Basque
-  {1648, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Visayan
-  {1070, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Sorbian
-  {1649, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Wolof
-  {1071, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Macedonian
-  {1650, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Yakut
-  {5124, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ChineseMacau
-  {1072, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Sutu
-  {1651, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Zapotec
-  {18442, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishHonduras
-  {1073, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tsonga
-  {1652, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Hausa
-  {1074, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tswana
-  {1653, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Universal
-  {5127, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanLiechtenstein
-  {1075, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Venda
-  {1654, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Pinyin
-  {1076, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Xhosa
-  {1655, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // LatvianGothic
-  {5129, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishNewZealand
-  {1077, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Zulu
-  {5130, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishCostaRica
-  {1078, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Afrikaans
-  {1079, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Georgian
-  {5132, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // FrenchLuxembourg
-  {15361, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicBahrain
-  {1080, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Faeroese
-  {1081, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Hindi
-  {1082, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Maltese
-  {1083, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Lappish
-  {1084, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GaelicScottish
-  {2049, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicIraq
-  {1085, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Yiddish
-  {1086, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // MalayMalaysian
-  {1087, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kazakh
-  {2052, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ChinesePRC
-  {15370, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishParaguay
-  {1089, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Swahili
-  {2055, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanSwiss
-  {1091, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // UzbekLatin
-  {38919, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanProperNames
-  {1092, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tatar
-  {2057, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishUnitedKingdom
-  {1093, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Bengali
-  {2058, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishMexican
-  {1094, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Punjabi
-  {1095, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Gujarati
-  {2060, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // FrenchBelgian
-  {12289, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicLebanon
-  {1096, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Oriya
-  {1097, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tamil
-  {1098, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Telugu
-  {1099, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kannada
-  {2064, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ItalianSwiss
-  {1100, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Malayalam
-  {1101, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Assamese
-  {2066, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // KoreanJohab
-  {1102, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Marathi
-  {2067, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // DutchBelgian
-  {1103, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Sanskrit
-  {2068, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // NorwegianNynorsk
-  {12297, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishZimbabwe
-  {1104, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Mongol
-  {12298, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishEcuador
-  {1105, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Tibet
-  {2070, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // PortugueseStandard
-  {1107, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Khmer
-  {2072, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // RomanianMoldavia
-  {35847, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanNewSpellingLaw
-  {1108, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Lao
-  {2073, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // RussianMoldavia
-  {1109, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Burmese
-  {2074, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SerbianLatin
-  {35849, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishLaw
-  {1111, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Konkani
-  {9217, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicYemen
-  {1112, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Manipuri
-  {2077, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SwedishFinland
-  {1113, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Sindhi
-  {2080, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // UrduIndia
-  {9225, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishCaribbean
-  {1120, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Kashmiri
-  {9226, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishColombia
-  {1121, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Nepali
-  {2087, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // LithuanianClassic
-  {32775, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanNewSpelling
-  {32777, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // OldEnglish
-  {32778, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // OldSpanish
-  {2092, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // AzeriCyrillic
-  {6145, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicMorocco
-  {32780, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // OldFrench
-  {19466, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishNicaragua
-  {32784, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // OldItalian
-  {6153, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishIreland
-  {6154, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishPanama
-  {6156, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // FrenchMonaco
-  {16385, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicQatar
-  {32793, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // RussianOldSpelling
-  {3073, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicEgypt
-  {2110, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // MalayBruneiDarussalam
-  {3076, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ChineseHongKong
-  {16394, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishBolivia
-  {3079, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanAustrian
-  {1536, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Breton
-  {2115, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // UzbekCyrillic
-  {39943, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // GermanNewSpellingProperNames
-  {1537, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Esperanto
-  {3081, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // EnglishAustralian
-  {1538, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Fijian
-  {3082, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // SpanishModernSort
-  {1539, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Hawaiian
-  {1540, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Latin
-  {3084, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // FrenchCanadian
-  {13313, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // ArabicKuwait
-  {1541, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Provencal
-  {1542, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Samoan
-  {1543, {&kCharUpper, &kCharLower, &kCharUpper, &kCharLower, &kCharUpper, &kCharLowerFinal, &kCharUpper, &kCharLowerFinal}},  // Welsh
+  {1544, 0},  // Chechen
+  {1545, 0},  // Altaic
+  {32811, 0},  // ArmenianWestern
+  {1546, 0},  // CrimeanTatar
+  {1547, 0},  // Ossetic
+  {1548, 0},  // Kabardian
+  {13321, 0},  // EnglishPhilippines
+  {13322, 0},  // SpanishChile
+  {1552, 0},  // Irish
+  {36871, 0},  // GermanMedical
+  {1553, 0},  // Tagalog
+  {1554, 1},  // User
+  {3098, 0},  // SerbianCyrillic
+  {1555, 0},  // Abazin
+  {1556, 0},  // Abkhaz
+  {10241, 0},  // ArabicSyria
+  {1557, 0},  // Adyghe
+  {1558, 0},  // Awar
+  {1559, 0},  // Agul
+  {1560, 0},  // Aymara
+  {1561, 0},  // Bashkir
+  {1562, 0},  // Bemba
+  {1563, 0},  // Blackfoot
+  {1564, 0},  // Bugotu
+  {10249, 0},  // EnglishBelize
+  {1565, 0},  // Buryat
+  {2144, 0},  // KashmiriIndia
+  {10250, 0},  // SpanishPeru
+  {1566, 0},  // Chamorro
+  {2145, 0},  // NepaliIndia
+  {1567, 0},  // Chukcha
+  {1568, 0},  // Chuvash
+  {33799, 0},  // OldGerman
+  {1569, 0},  // Corsican
+  {1570, 0},  // Crow
+  {33801, 0},  // EnglishMedical
+  {1571, 0},  // Dargwa
+  {33802, 0},  // SpanishProperNames
+  {1572, 0},  // Dungan
+  {7169, 0},  // ArabicTunisia
+  {1573, 0},  // EskimoCyrillic
+  {33804, 0},  // FrenchProperNames
+  {1574, 0},  // Even
+  {1575, 0},  // Evenki
+  {1576, 0},  // Frisian
+  {20490, 0},  // SpanishPuertoRico
+  {1577, 0},  // Friulian
+  {33808, 0},  // ItalianProperNames
+  {1578, 0},  // Gagauz
+  {1579, 0},  // Galician
+  {1580, 0},  // Ganda
+  {7177, 0},  // EnglishSouthAfrica
+  {1581, 0},  // EskimoLatin
+  {7178, 0},  // SpanishDominicanRepublic
+  {1582, 0},  // Guarani
+  {1583, 0},  // Hani
+  {1584, 0},  // Ido
+  {1585, 0},  // Ingush
+  {1586, 0},  // Interlingua
+  {33817, 0},  // RussianProperNames
+  {1587, 0},  // Kalmyk
+  {1588, 0},  // Karakalpak
+  {4097, 0},  // ArabicLibya
+  {1589, 0},  // KarachayBalkar
+  {1590, 0},  // Kasub
+  {1591, 0},  // Kawa
+  {4100, 0},  // ChineseSingapore
+  {1592, 0},  // Khakas
+  {17418, 0},  // SpanishElSalvador
+  {1593, 0},  // Khanty
+  {1594, 0},  // Kikuyu
+  {4103, 0},  // GermanLuxembourg
+  {1595, 0},  // Kirgiz
+  {1596, 0},  // KomiZyryan
+  {4105, 0},  // EnglishCanadian
+  {1597, 0},  // KomiPermian
+  {4106, 0},  // SpanishGuatemala
+  {1598, 0},  // Kongo
+  {1599, 0},  // Koryak
+  {4108, 0},  // FrenchSwiss
+  {14337, 0},  // ArabicUAE
+  {1600, 0},  // Kpelle
+  {1601, 0},  // Kumyk
+  {1602, 0},  // Kurdish
+  {1603, 0},  // KurdishCyrillic
+  {1025, 0},  // ArabicSaudiArabia
+  {1604, 0},  // Lak
+  {33835, 0},  // ArmenianGrabar
+  {1026, 0},  // Bulgarian
+  {1605, 0},  // Lezgin
+  {1027, 0},  // Catalan
+  {1606, 0},  // Luba
+  {1028, 0},  // ChineseTaiwan
+  {1607, 0},  // Malagasy
+  {1029, 0},  // Czech
+  {1608, 0},  // Malinke
+  {14346, 0},  // SpanishUruguay
+  {1030, 0},  // Danish
+  {1609, 0},  // Mansi
+  {1031, 0},  // GermanStandard
+  {1610, 0},  // Mari
+  {1032, 0},  // Greek
+  {1611, 0},  // Maya
+  {37895, 0},  // GermanNewSpellingMedical
+  {1033, 0},  // EnglishUnitedStates
+  {1612, 0},  // Miao
+  {1034, 0},  // SpanishTraditionalSort
+  {1613, 0},  // Minankabaw
+  {1035, 0},  // Finnish
+  {1614, 0},  // Mohawk
+  {1036, 0},  // FrenchStandard
+  {1615, 0},  // Mordvin
+  {11265, 0},  // ArabicJordan
+  {1037, 0},  // Hebrew
+  {1616, 0},  // Nahuatl
+  {1038, 0},  // Hungarian
+  {1617, 0},  // Nanai
+  {1039, 0},  // Icelandic
+  {1618, 0},  // Nenets
+  {1040, 0},  // ItalianStandard
+  {1619, 0},  // Nivkh
+  {1041, 0},  // Japanese
+  {1620, 0},  // Nogay
+  {1042, 0},  // Korean
+  {1621, 0},  // Nyanja
+  {1043, 0},  // DutchStandard
+  {1622, 0},  // Occidental
+  {1044, 0},  // NorwegianBokmal
+  {1623, 0},  // Ojibway
+  {11273, 0},  // EnglishTrinidad
+  {1045, 0},  // Polish
+  {1624, 0},  // Papiamento
+  {11274, 0},  // SpanishArgentina
+  {1046, 0},  // PortugueseBrazilian
+  {1625, 0},  // PidginEnglish
+  {1047, 0},  // RhaetoRomanic
+  {1626, 0},  // Quechua
+  {1048, 0},  // Romanian
+  {1627, 0},  // Romany
+  {34823, 0},  // GermanLaw
+  {1049, 0},  // Russian
+  {1628, 0},  // Ruanda
+  {1050, 0},  // Croatian
+  {1629, 0},  // Rundi
+  {34825, 0},  // EnglishProperNames
+  {1051, 0},  // Slovak
+  {1630, 0},  // Selkup
+  {1052, 0},  // Albanian
+  {1631, 0},  // Shona
+  {8193, 0},  // ArabicOman
+  {1053, 0},  // Swedish
+  {1632, 0},  // Sioux
+  {1054, 0},  // Thai
+  {1633, 0},  // Somali
+  {1055, 2},  // Turkish
+  {1634, 0},  // Sotho
+  {1056, 0},  // UrduPakistan
+  {1635, 0},  // Sunda
+  {1057, 0},  // Indonesian
+  {1636, 0},  // Swazi
+  {1058, 0},  // Ukrainian
+  {1637, 0},  // Tabassaran
+  {1059, 0},  // Belarusian
+  {1638, 0},  // Tajik
+  {1060, 0},  // Slovenian
+  {1639, 0},  // Tahitian
+  {8201, 0},  // EnglishJamaica
+  {1061, 0},  // Estonian
+  {1640, 0},  // Tinpo
+  {8202, 0},  // SpanishVenezuela
+  {1062, 0},  // Latvian
+  {1641, 0},  // Tongan
+  {1063, 0},  // Lithuanian
+  {1642, 0},  // Tun
+  {1064, 0},  // Maori
+  {1643, 0},  // Turkmen
+  {1065, 0},  // Farsi
+  {1644, 0},  // Tuvin
+  {1066, 0},  // Vietnamese
+  {1645, 0},  // Udmurt
+  {1067, 0},  // ArmenianEastern
+  {1646, 0},  // UighurCyrillic
+  {1068, 2},  // AzeriLatin
+  {1647, 0},  // UighurLatin
+  {5121, 0},  // ArabicAlgeria
+  {1069, 0},  // Basque
+  {1648, 0},  // Visayan
+  {1070, 0},  // Sorbian
+  {1649, 0},  // Wolof
+  {1071, 0},  // Macedonian
+  {1650, 0},  // Yakut
+  {5124, 0},  // ChineseMacau
+  {1072, 0},  // Sutu
+  {1651, 0},  // Zapotec
+  {18442, 0},  // SpanishHonduras
+  {1073, 0},  // Tsonga
+  {1652, 0},  // Hausa
+  {1074, 0},  // Tswana
+  {1653, 0},  // Universal
+  {5127, 0},  // GermanLiechtenstein
+  {1075, 0},  // Venda
+  {1654, 0},  // Pinyin
+  {1076, 0},  // Xhosa
+  {1655, 0},  // LatvianGothic
+  {5129, 0},  // EnglishNewZealand
+  {1077, 0},  // Zulu
+  {5130, 0},  // SpanishCostaRica
+  {1078, 0},  // Afrikaans
+  {1079, 0},  // Georgian
+  {5132, 0},  // FrenchLuxembourg
+  {15361, 0},  // ArabicBahrain
+  {1080, 0},  // Faeroese
+  {1081, 0},  // Hindi
+  {1082, 0},  // Maltese
+  {1083, 0},  // Lappish
+  {1084, 0},  // GaelicScottish
+  {2049, 0},  // ArabicIraq
+  {1085, 0},  // Yiddish
+  {1086, 0},  // MalayMalaysian
+  {1087, 0},  // Kazakh
+  {2052, 0},  // ChinesePRC
+  {15370, 0},  // SpanishParaguay
+  {1089, 0},  // Swahili
+  {2055, 0},  // GermanSwiss
+  {1091, 0},  // UzbekLatin
+  {38919, 0},  // GermanProperNames
+  {1092, 0},  // Tatar
+  {2057, 0},  // EnglishUnitedKingdom
+  {1093, 0},  // Bengali
+  {2058, 0},  // SpanishMexican
+  {1094, 0},  // Punjabi
+  {1095, 0},  // Gujarati
+  {2060, 0},  // FrenchBelgian
+  {12289, 0},  // ArabicLebanon
+  {1096, 0},  // Oriya
+  {1097, 0},  // Tamil
+  {1098, 0},  // Telugu
+  {1099, 0},  // Kannada
+  {2064, 0},  // ItalianSwiss
+  {1100, 0},  // Malayalam
+  {1101, 0},  // Assamese
+  {2066, 0},  // KoreanJohab
+  {1102, 0},  // Marathi
+  {2067, 0},  // DutchBelgian
+  {1103, 0},  // Sanskrit
+  {2068, 0},  // NorwegianNynorsk
+  {12297, 0},  // EnglishZimbabwe
+  {1104, 0},  // Mongol
+  {12298, 0},  // SpanishEcuador
+  {1105, 0},  // Tibet
+  {2070, 0},  // PortugueseStandard
+  {1107, 0},  // Khmer
+  {2072, 0},  // RomanianMoldavia
+  {35847, 0},  // GermanNewSpellingLaw
+  {1108, 0},  // Lao
+  {2073, 0},  // RussianMoldavia
+  {1109, 0},  // Burmese
+  {2074, 0},  // SerbianLatin
+  {35849, 0},  // EnglishLaw
+  {1111, 0},  // Konkani
+  {9217, 0},  // ArabicYemen
+  {1112, 0},  // Manipuri
+  {2077, 0},  // SwedishFinland
+  {1113, 0},  // Sindhi
+  {2080, 0},  // UrduIndia
+  {9225, 0},  // EnglishCaribbean
+  {1120, 0},  // Kashmiri
+  {9226, 0},  // SpanishColombia
+  {1121, 0},  // Nepali
+  {2087, 0},  // LithuanianClassic
+  {32775, 0},  // GermanNewSpelling
+  {32777, 0},  // OldEnglish
+  {32778, 0},  // OldSpanish
+  {2092, 0},  // AzeriCyrillic
+  {6145, 0},  // ArabicMorocco
+  {32780, 0},  // OldFrench
+  {19466, 0},  // SpanishNicaragua
+  {32784, 0},  // OldItalian
+  {6153, 0},  // EnglishIreland
+  {6154, 0},  // SpanishPanama
+  {6156, 0},  // FrenchMonaco
+  {16385, 0},  // ArabicQatar
+  {32793, 0},  // RussianOldSpelling
+  {3073, 0},  // ArabicEgypt
+  {2110, 0},  // MalayBruneiDarussalam
+  {3076, 0},  // ChineseHongKong
+  {16394, 0},  // SpanishBolivia
+  {3079, 0},  // GermanAustrian
+  {1536, 0},  // Breton
+  {2115, 0},  // UzbekCyrillic
+  {39943, 0},  // GermanNewSpellingProperNames
+  {1537, 0},  // Esperanto
+  {3081, 0},  // EnglishAustralian
+  {1538, 0},  // Fijian
+  {3082, 0},  // SpanishModernSort
+  {1539, 0},  // Hawaiian
+  {1540, 0},  // Latin
+  {3084, 0},  // FrenchCanadian
+  {13313, 0},  // ArabicKuwait
+  {1541, 0},  // Provencal
+  {1542, 0},  // Samoan
+  {1543, 0},  // Welsh
 };
 constexpr CStringCaseRow kStringCaseRows[302] = {
-  {1544, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1545, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {32811, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1546, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1547, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1548, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {13321, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {13322, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1552, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {36871, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1553, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1554, {&kStringIdentity, &kStringIdentity, &kStringIdentity, &kStringIdentity, &kStringIdentity, &kStringIdentity, &kStringIdentity, &kStringIdentity}},
-  {3098, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1555, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1556, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {10241, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1557, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1558, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1559, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1560, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1561, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1562, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1563, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1564, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {10249, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1565, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2144, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {10250, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1566, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2145, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1567, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1568, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {33799, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1569, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1570, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {33801, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1571, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {33802, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1572, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {7169, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1573, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {33804, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1574, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1575, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1576, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {20490, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1577, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {33808, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1578, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1579, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1580, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {7177, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1581, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {7178, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1582, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1583, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1584, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1585, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1586, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {33817, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1587, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1588, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {4097, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1589, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1590, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1591, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {4100, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1592, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {17418, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1593, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1594, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {4103, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1595, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1596, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {4105, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1597, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {4106, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1598, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1599, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {4108, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {14337, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1600, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1601, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1602, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1603, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1025, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1604, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {33835, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1026, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1605, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1027, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1606, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1028, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1607, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1029, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1608, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {14346, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1030, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1609, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1031, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1610, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1032, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1611, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {37895, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1033, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1612, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1034, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1613, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1035, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1614, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1036, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1615, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {11265, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1037, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1616, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1038, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1617, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1039, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1618, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1040, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1619, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1041, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1620, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1042, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1621, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1043, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1622, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1044, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1623, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {11273, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1045, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1624, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {11274, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1046, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1625, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1047, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1626, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1048, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1627, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {34823, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1049, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1628, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1050, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1629, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {34825, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1051, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1630, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1052, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1631, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {8193, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1053, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1632, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1054, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1633, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1055, {&kStringUpperTurkish, &kStringLowerTurkish, &kStringUpperTurkish, &kStringLowerTurkish, &kStringUpperTurkish, &kStringLowerFinalTurkish, &kStringUpperTurkish, &kStringLowerFinalTurkish}},
-  {1634, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1056, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1635, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1057, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1636, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1058, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1637, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1059, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1638, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1060, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1639, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {8201, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1061, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1640, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {8202, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1062, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1641, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1063, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1642, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1064, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1643, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1065, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1644, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1066, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1645, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1067, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1646, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1068, {&kStringUpperTurkish, &kStringLowerTurkish, &kStringUpperTurkish, &kStringLowerTurkish, &kStringUpperTurkish, &kStringLowerFinalTurkish, &kStringUpperTurkish, &kStringLowerFinalTurkish}},
-  {1647, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {5121, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1069, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1648, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1070, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1649, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1071, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1650, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {5124, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1072, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1651, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {18442, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1073, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1652, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1074, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1653, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {5127, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1075, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1654, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1076, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1655, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {5129, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1077, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {5130, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1078, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1079, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {5132, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {15361, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1080, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1081, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1082, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1083, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1084, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2049, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1085, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1086, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1087, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2052, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {15370, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1089, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2055, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1091, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {38919, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1092, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2057, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1093, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2058, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1094, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1095, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2060, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {12289, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1096, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1097, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1098, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1099, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2064, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1100, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1101, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2066, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1102, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2067, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1103, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2068, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {12297, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1104, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {12298, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1105, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2070, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1107, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2072, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {35847, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1108, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2073, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1109, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2074, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {35849, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1111, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {9217, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1112, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2077, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1113, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2080, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {9225, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1120, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {9226, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1121, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2087, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {32775, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {32777, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {32778, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2092, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {6145, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {32780, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {19466, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {32784, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {6153, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {6154, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {6156, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {16385, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {32793, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {3073, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2110, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {3076, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {16394, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {3079, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1536, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {2115, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {39943, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1537, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {3081, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1538, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {3082, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1539, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1540, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {3084, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {13313, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1541, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1542, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
-  {1543, {&kStringUpper, &kStringLower, &kStringUpper, &kStringLower, &kStringUpper, &kStringLowerFinal, &kStringUpper, &kStringLowerFinal}},
+  {1544, 0},
+  {1545, 0},
+  {32811, 0},
+  {1546, 0},
+  {1547, 0},
+  {1548, 0},
+  {13321, 0},
+  {13322, 0},
+  {1552, 0},
+  {36871, 0},
+  {1553, 0},
+  {1554, 1},
+  {3098, 0},
+  {1555, 0},
+  {1556, 0},
+  {10241, 0},
+  {1557, 0},
+  {1558, 0},
+  {1559, 0},
+  {1560, 0},
+  {1561, 0},
+  {1562, 0},
+  {1563, 0},
+  {1564, 0},
+  {10249, 0},
+  {1565, 0},
+  {2144, 0},
+  {10250, 0},
+  {1566, 0},
+  {2145, 0},
+  {1567, 0},
+  {1568, 0},
+  {33799, 0},
+  {1569, 0},
+  {1570, 0},
+  {33801, 0},
+  {1571, 0},
+  {33802, 0},
+  {1572, 0},
+  {7169, 0},
+  {1573, 0},
+  {33804, 0},
+  {1574, 0},
+  {1575, 0},
+  {1576, 0},
+  {20490, 0},
+  {1577, 0},
+  {33808, 0},
+  {1578, 0},
+  {1579, 0},
+  {1580, 0},
+  {7177, 0},
+  {1581, 0},
+  {7178, 0},
+  {1582, 0},
+  {1583, 0},
+  {1584, 0},
+  {1585, 0},
+  {1586, 0},
+  {33817, 0},
+  {1587, 0},
+  {1588, 0},
+  {4097, 0},
+  {1589, 0},
+  {1590, 0},
+  {1591, 0},
+  {4100, 0},
+  {1592, 0},
+  {17418, 0},
+  {1593, 0},
+  {1594, 0},
+  {4103, 0},
+  {1595, 0},
+  {1596, 0},
+  {4105, 0},
+  {1597, 0},
+  {4106, 0},
+  {1598, 0},
+  {1599, 0},
+  {4108, 0},
+  {14337, 0},
+  {1600, 0},
+  {1601, 0},
+  {1602, 0},
+  {1603, 0},
+  {1025, 0},
+  {1604, 0},
+  {33835, 0},
+  {1026, 0},
+  {1605, 0},
+  {1027, 0},
+  {1606, 0},
+  {1028, 0},
+  {1607, 0},
+  {1029, 0},
+  {1608, 0},
+  {14346, 0},
+  {1030, 0},
+  {1609, 0},
+  {1031, 0},
+  {1610, 0},
+  {1032, 0},
+  {1611, 0},
+  {37895, 0},
+  {1033, 0},
+  {1612, 0},
+  {1034, 0},
+  {1613, 0},
+  {1035, 0},
+  {1614, 0},
+  {1036, 0},
+  {1615, 0},
+  {11265, 0},
+  {1037, 0},
+  {1616, 0},
+  {1038, 0},
+  {1617, 0},
+  {1039, 0},
+  {1618, 0},
+  {1040, 0},
+  {1619, 0},
+  {1041, 0},
+  {1620, 0},
+  {1042, 0},
+  {1621, 0},
+  {1043, 0},
+  {1622, 0},
+  {1044, 0},
+  {1623, 0},
+  {11273, 0},
+  {1045, 0},
+  {1624, 0},
+  {11274, 0},
+  {1046, 0},
+  {1625, 0},
+  {1047, 0},
+  {1626, 0},
+  {1048, 0},
+  {1627, 0},
+  {34823, 0},
+  {1049, 0},
+  {1628, 0},
+  {1050, 0},
+  {1629, 0},
+  {34825, 0},
+  {1051, 0},
+  {1630, 0},
+  {1052, 0},
+  {1631, 0},
+  {8193, 0},
+  {1053, 0},
+  {1632, 0},
+  {1054, 0},
+  {1633, 0},
+  {1055, 2},
+  {1634, 0},
+  {1056, 0},
+  {1635, 0},
+  {1057, 0},
+  {1636, 0},
+  {1058, 0},
+  {1637, 0},
+  {1059, 0},
+  {1638, 0},
+  {1060, 0},
+  {1639, 0},
+  {8201, 0},
+  {1061, 0},
+  {1640, 0},
+  {8202, 0},
+  {1062, 0},
+  {1641, 0},
+  {1063, 0},
+  {1642, 0},
+  {1064, 0},
+  {1643, 0},
+  {1065, 0},
+  {1644, 0},
+  {1066, 0},
+  {1645, 0},
+  {1067, 0},
+  {1646, 0},
+  {1068, 2},
+  {1647, 0},
+  {5121, 0},
+  {1069, 0},
+  {1648, 0},
+  {1070, 0},
+  {1649, 0},
+  {1071, 0},
+  {1650, 0},
+  {5124, 0},
+  {1072, 0},
+  {1651, 0},
+  {18442, 0},
+  {1073, 0},
+  {1652, 0},
+  {1074, 0},
+  {1653, 0},
+  {5127, 0},
+  {1075, 0},
+  {1654, 0},
+  {1076, 0},
+  {1655, 0},
+  {5129, 0},
+  {1077, 0},
+  {5130, 0},
+  {1078, 0},
+  {1079, 0},
+  {5132, 0},
+  {15361, 0},
+  {1080, 0},
+  {1081, 0},
+  {1082, 0},
+  {1083, 0},
+  {1084, 0},
+  {2049, 0},
+  {1085, 0},
+  {1086, 0},
+  {1087, 0},
+  {2052, 0},
+  {15370, 0},
+  {1089, 0},
+  {2055, 0},
+  {1091, 0},
+  {38919, 0},
+  {1092, 0},
+  {2057, 0},
+  {1093, 0},
+  {2058, 0},
+  {1094, 0},
+  {1095, 0},
+  {2060, 0},
+  {12289, 0},
+  {1096, 0},
+  {1097, 0},
+  {1098, 0},
+  {1099, 0},
+  {2064, 0},
+  {1100, 0},
+  {1101, 0},
+  {2066, 0},
+  {1102, 0},
+  {2067, 0},
+  {1103, 0},
+  {2068, 0},
+  {12297, 0},
+  {1104, 0},
+  {12298, 0},
+  {1105, 0},
+  {2070, 0},
+  {1107, 0},
+  {2072, 0},
+  {35847, 0},
+  {1108, 0},
+  {2073, 0},
+  {1109, 0},
+  {2074, 0},
+  {35849, 0},
+  {1111, 0},
+  {9217, 0},
+  {1112, 0},
+  {2077, 0},
+  {1113, 0},
+  {2080, 0},
+  {9225, 0},
+  {1120, 0},
+  {9226, 0},
+  {1121, 0},
+  {2087, 0},
+  {32775, 0},
+  {32777, 0},
+  {32778, 0},
+  {2092, 0},
+  {6145, 0},
+  {32780, 0},
+  {19466, 0},
+  {32784, 0},
+  {6153, 0},
+  {6154, 0},
+  {6156, 0},
+  {16385, 0},
+  {32793, 0},
+  {3073, 0},
+  {2110, 0},
+  {3076, 0},
+  {16394, 0},
+  {3079, 0},
+  {1536, 0},
+  {2115, 0},
+  {39943, 0},
+  {1537, 0},
+  {3081, 0},
+  {1538, 0},
+  {3082, 0},
+  {1539, 0},
+  {1540, 0},
+  {3084, 0},
+  {13313, 0},
+  {1541, 0},
+  {1542, 0},
+  {1543, 0},
 };
 constexpr CAccentRow kDropRows[302] = {
-  {1544, &kStringIdentity},
-  {1545, &kStringIdentity},
-  {32811, &kStringIdentity},
-  {1546, &kStringIdentity},
-  {1547, &kStringIdentity},
-  {1548, &kStringIdentity},
-  {13321, &kStringIdentity},
-  {13322, &kDrop},
-  {1552, &kStringIdentity},
-  {36871, &kStringIdentity},
-  {1553, &kStringIdentity},
-  {1554, &kStringIdentity},
-  {3098, &kStringIdentity},
-  {1555, &kStringIdentity},
-  {1556, &kStringIdentity},
-  {10241, &kStringIdentity},
-  {1557, &kStringIdentity},
-  {1558, &kStringIdentity},
-  {1559, &kStringIdentity},
-  {1560, &kStringIdentity},
-  {1561, &kStringIdentity},
-  {1562, &kStringIdentity},
-  {1563, &kStringIdentity},
-  {1564, &kStringIdentity},
-  {10249, &kStringIdentity},
-  {1565, &kStringIdentity},
-  {2144, &kStringIdentity},
-  {10250, &kDrop},
-  {1566, &kStringIdentity},
-  {2145, &kStringIdentity},
-  {1567, &kStringIdentity},
-  {1568, &kStringIdentity},
-  {33799, &kStringIdentity},
-  {1569, &kStringIdentity},
-  {1570, &kStringIdentity},
-  {33801, &kStringIdentity},
-  {1571, &kStringIdentity},
-  {33802, &kDrop},
-  {1572, &kStringIdentity},
-  {7169, &kStringIdentity},
-  {1573, &kStringIdentity},
-  {33804, &kStringIdentity},
-  {1574, &kStringIdentity},
-  {1575, &kStringIdentity},
-  {1576, &kStringIdentity},
-  {20490, &kDrop},
-  {1577, &kStringIdentity},
-  {33808, &kStringIdentity},
-  {1578, &kStringIdentity},
-  {1579, &kStringIdentity},
-  {1580, &kStringIdentity},
-  {7177, &kStringIdentity},
-  {1581, &kStringIdentity},
-  {7178, &kDrop},
-  {1582, &kStringIdentity},
-  {1583, &kStringIdentity},
-  {1584, &kStringIdentity},
-  {1585, &kStringIdentity},
-  {1586, &kStringIdentity},
-  {33817, &kStringIdentity},
-  {1587, &kStringIdentity},
-  {1588, &kStringIdentity},
-  {4097, &kStringIdentity},
-  {1589, &kStringIdentity},
-  {1590, &kStringIdentity},
-  {1591, &kStringIdentity},
-  {4100, &kStringIdentity},
-  {1592, &kStringIdentity},
-  {17418, &kDrop},
-  {1593, &kStringIdentity},
-  {1594, &kStringIdentity},
-  {4103, &kStringIdentity},
-  {1595, &kStringIdentity},
-  {1596, &kStringIdentity},
-  {4105, &kStringIdentity},
-  {1597, &kStringIdentity},
-  {4106, &kDrop},
-  {1598, &kStringIdentity},
-  {1599, &kStringIdentity},
-  {4108, &kStringIdentity},
-  {14337, &kStringIdentity},
-  {1600, &kStringIdentity},
-  {1601, &kStringIdentity},
-  {1602, &kStringIdentity},
-  {1603, &kStringIdentity},
-  {1025, &kStringIdentity},
-  {1604, &kStringIdentity},
-  {33835, &kStringIdentity},
-  {1026, &kStringIdentity},
-  {1605, &kStringIdentity},
-  {1027, &kStringIdentity},
-  {1606, &kStringIdentity},
-  {1028, &kStringIdentity},
-  {1607, &kStringIdentity},
-  {1029, &kStringIdentity},
-  {1608, &kStringIdentity},
-  {14346, &kDrop},
-  {1030, &kStringIdentity},
-  {1609, &kStringIdentity},
-  {1031, &kStringIdentity},
-  {1610, &kStringIdentity},
-  {1032, &kDrop},
-  {1611, &kStringIdentity},
-  {37895, &kStringIdentity},
-  {1033, &kStringIdentity},
-  {1612, &kStringIdentity},
-  {1034, &kDrop},
-  {1613, &kStringIdentity},
-  {1035, &kStringIdentity},
-  {1614, &kStringIdentity},
-  {1036, &kDrop},
-  {1615, &kStringIdentity},
-  {11265, &kStringIdentity},
-  {1037, &kStringIdentity},
-  {1616, &kStringIdentity},
-  {1038, &kStringIdentity},
-  {1617, &kStringIdentity},
-  {1039, &kStringIdentity},
-  {1618, &kStringIdentity},
-  {1040, &kStringIdentity},
-  {1619, &kStringIdentity},
-  {1041, &kStringIdentity},
-  {1620, &kStringIdentity},
-  {1042, &kStringIdentity},
-  {1621, &kStringIdentity},
-  {1043, &kStringIdentity},
-  {1622, &kStringIdentity},
-  {1044, &kStringIdentity},
-  {1623, &kStringIdentity},
-  {11273, &kStringIdentity},
-  {1045, &kStringIdentity},
-  {1624, &kStringIdentity},
-  {11274, &kDrop},
-  {1046, &kStringIdentity},
-  {1625, &kStringIdentity},
-  {1047, &kStringIdentity},
-  {1626, &kStringIdentity},
-  {1048, &kStringIdentity},
-  {1627, &kStringIdentity},
-  {34823, &kStringIdentity},
-  {1049, &kDropRussian},
-  {1628, &kStringIdentity},
-  {1050, &kStringIdentity},
-  {1629, &kStringIdentity},
-  {34825, &kStringIdentity},
-  {1051, &kStringIdentity},
-  {1630, &kStringIdentity},
-  {1052, &kStringIdentity},
-  {1631, &kStringIdentity},
-  {8193, &kStringIdentity},
-  {1053, &kStringIdentity},
-  {1632, &kStringIdentity},
-  {1054, &kStringIdentity},
-  {1633, &kStringIdentity},
-  {1055, &kStringIdentity},
-  {1634, &kStringIdentity},
-  {1056, &kStringIdentity},
-  {1635, &kStringIdentity},
-  {1057, &kStringIdentity},
-  {1636, &kStringIdentity},
-  {1058, &kDropUkrainian},
-  {1637, &kStringIdentity},
-  {1059, &kStringIdentity},
-  {1638, &kStringIdentity},
-  {1060, &kStringIdentity},
-  {1639, &kStringIdentity},
-  {8201, &kStringIdentity},
-  {1061, &kStringIdentity},
-  {1640, &kStringIdentity},
-  {8202, &kDrop},
-  {1062, &kStringIdentity},
-  {1641, &kStringIdentity},
-  {1063, &kStringIdentity},
-  {1642, &kStringIdentity},
-  {1064, &kStringIdentity},
-  {1643, &kStringIdentity},
-  {1065, &kStringIdentity},
-  {1644, &kStringIdentity},
-  {1066, &kStringIdentity},
-  {1645, &kStringIdentity},
-  {1067, &kStringIdentity},
-  {1646, &kStringIdentity},
-  {1068, &kStringIdentity},
-  {1647, &kStringIdentity},
-  {5121, &kStringIdentity},
-  {1069, &kStringIdentity},
-  {1648, &kStringIdentity},
-  {1070, &kStringIdentity},
-  {1649, &kStringIdentity},
-  {1071, &kStringIdentity},
-  {1650, &kStringIdentity},
-  {5124, &kStringIdentity},
-  {1072, &kStringIdentity},
-  {1651, &kStringIdentity},
-  {18442, &kDrop},
-  {1073, &kStringIdentity},
-  {1652, &kStringIdentity},
-  {1074, &kStringIdentity},
-  {1653, &kStringIdentity},
-  {5127, &kStringIdentity},
-  {1075, &kStringIdentity},
-  {1654, &kStringIdentity},
-  {1076, &kStringIdentity},
-  {1655, &kStringIdentity},
-  {5129, &kStringIdentity},
-  {1077, &kStringIdentity},
-  {5130, &kDrop},
-  {1078, &kStringIdentity},
-  {1079, &kStringIdentity},
-  {5132, &kStringIdentity},
-  {15361, &kStringIdentity},
-  {1080, &kStringIdentity},
-  {1081, &kStringIdentity},
-  {1082, &kStringIdentity},
-  {1083, &kStringIdentity},
-  {1084, &kStringIdentity},
-  {2049, &kStringIdentity},
-  {1085, &kStringIdentity},
-  {1086, &kStringIdentity},
-  {1087, &kStringIdentity},
-  {2052, &kStringIdentity},
-  {15370, &kDrop},
-  {1089, &kStringIdentity},
-  {2055, &kStringIdentity},
-  {1091, &kStringIdentity},
-  {38919, &kStringIdentity},
-  {1092, &kStringIdentity},
-  {2057, &kStringIdentity},
-  {1093, &kStringIdentity},
-  {2058, &kDrop},
-  {1094, &kStringIdentity},
-  {1095, &kStringIdentity},
-  {2060, &kStringIdentity},
-  {12289, &kStringIdentity},
-  {1096, &kStringIdentity},
-  {1097, &kStringIdentity},
-  {1098, &kStringIdentity},
-  {1099, &kStringIdentity},
-  {2064, &kStringIdentity},
-  {1100, &kStringIdentity},
-  {1101, &kStringIdentity},
-  {2066, &kStringIdentity},
-  {1102, &kStringIdentity},
-  {2067, &kStringIdentity},
-  {1103, &kStringIdentity},
-  {2068, &kStringIdentity},
-  {12297, &kStringIdentity},
-  {1104, &kStringIdentity},
-  {12298, &kDrop},
-  {1105, &kStringIdentity},
-  {2070, &kStringIdentity},
-  {1107, &kStringIdentity},
-  {2072, &kStringIdentity},
-  {35847, &kStringIdentity},
-  {1108, &kStringIdentity},
-  {2073, &kStringIdentity},
-  {1109, &kStringIdentity},
-  {2074, &kStringIdentity},
-  {35849, &kStringIdentity},
-  {1111, &kStringIdentity},
-  {9217, &kStringIdentity},
-  {1112, &kStringIdentity},
-  {2077, &kStringIdentity},
-  {1113, &kStringIdentity},
-  {2080, &kStringIdentity},
-  {9225, &kStringIdentity},
-  {1120, &kStringIdentity},
-  {9226, &kDrop},
-  {1121, &kStringIdentity},
-  {2087, &kStringIdentity},
-  {32775, &kStringIdentity},
-  {32777, &kStringIdentity},
-  {32778, &kStringIdentity},
-  {2092, &kStringIdentity},
-  {6145, &kStringIdentity},
-  {32780, &kDropOldFrench},
-  {19466, &kDrop},
-  {32784, &kStringIdentity},
-  {6153, &kStringIdentity},
-  {6154, &kDrop},
-  {6156, &kStringIdentity},
-  {16385, &kStringIdentity},
-  {32793, &kDropRussian},
-  {3073, &kStringIdentity},
-  {2110, &kStringIdentity},
-  {3076, &kStringIdentity},
-  {16394, &kDrop},
-  {3079, &kStringIdentity},
-  {1536, &kStringIdentity},
-  {2115, &kStringIdentity},
-  {39943, &kStringIdentity},
-  {1537, &kStringIdentity},
-  {3081, &kStringIdentity},
-  {1538, &kStringIdentity},
-  {3082, &kDrop},
-  {1539, &kStringIdentity},
-  {1540, &kStringIdentity},
-  {3084, &kStringIdentity},
-  {13313, &kStringIdentity},
-  {1541, &kStringIdentity},
-  {1542, &kStringIdentity},
-  {1543, &kStringIdentity},
+  {1544, 0},
+  {1545, 0},
+  {32811, 0},
+  {1546, 0},
+  {1547, 0},
+  {1548, 0},
+  {13321, 0},
+  {13322, 1},
+  {1552, 0},
+  {36871, 0},
+  {1553, 0},
+  {1554, 0},
+  {3098, 0},
+  {1555, 0},
+  {1556, 0},
+  {10241, 0},
+  {1557, 0},
+  {1558, 0},
+  {1559, 0},
+  {1560, 0},
+  {1561, 0},
+  {1562, 0},
+  {1563, 0},
+  {1564, 0},
+  {10249, 0},
+  {1565, 0},
+  {2144, 0},
+  {10250, 1},
+  {1566, 0},
+  {2145, 0},
+  {1567, 0},
+  {1568, 0},
+  {33799, 0},
+  {1569, 0},
+  {1570, 0},
+  {33801, 0},
+  {1571, 0},
+  {33802, 1},
+  {1572, 0},
+  {7169, 0},
+  {1573, 0},
+  {33804, 0},
+  {1574, 0},
+  {1575, 0},
+  {1576, 0},
+  {20490, 1},
+  {1577, 0},
+  {33808, 0},
+  {1578, 0},
+  {1579, 0},
+  {1580, 0},
+  {7177, 0},
+  {1581, 0},
+  {7178, 1},
+  {1582, 0},
+  {1583, 0},
+  {1584, 0},
+  {1585, 0},
+  {1586, 0},
+  {33817, 0},
+  {1587, 0},
+  {1588, 0},
+  {4097, 0},
+  {1589, 0},
+  {1590, 0},
+  {1591, 0},
+  {4100, 0},
+  {1592, 0},
+  {17418, 1},
+  {1593, 0},
+  {1594, 0},
+  {4103, 0},
+  {1595, 0},
+  {1596, 0},
+  {4105, 0},
+  {1597, 0},
+  {4106, 1},
+  {1598, 0},
+  {1599, 0},
+  {4108, 0},
+  {14337, 0},
+  {1600, 0},
+  {1601, 0},
+  {1602, 0},
+  {1603, 0},
+  {1025, 0},
+  {1604, 0},
+  {33835, 0},
+  {1026, 0},
+  {1605, 0},
+  {1027, 0},
+  {1606, 0},
+  {1028, 0},
+  {1607, 0},
+  {1029, 0},
+  {1608, 0},
+  {14346, 1},
+  {1030, 0},
+  {1609, 0},
+  {1031, 0},
+  {1610, 0},
+  {1032, 1},
+  {1611, 0},
+  {37895, 0},
+  {1033, 0},
+  {1612, 0},
+  {1034, 1},
+  {1613, 0},
+  {1035, 0},
+  {1614, 0},
+  {1036, 1},
+  {1615, 0},
+  {11265, 0},
+  {1037, 0},
+  {1616, 0},
+  {1038, 0},
+  {1617, 0},
+  {1039, 0},
+  {1618, 0},
+  {1040, 0},
+  {1619, 0},
+  {1041, 0},
+  {1620, 0},
+  {1042, 0},
+  {1621, 0},
+  {1043, 0},
+  {1622, 0},
+  {1044, 0},
+  {1623, 0},
+  {11273, 0},
+  {1045, 0},
+  {1624, 0},
+  {11274, 1},
+  {1046, 0},
+  {1625, 0},
+  {1047, 0},
+  {1626, 0},
+  {1048, 0},
+  {1627, 0},
+  {34823, 0},
+  {1049, 2},
+  {1628, 0},
+  {1050, 0},
+  {1629, 0},
+  {34825, 0},
+  {1051, 0},
+  {1630, 0},
+  {1052, 0},
+  {1631, 0},
+  {8193, 0},
+  {1053, 0},
+  {1632, 0},
+  {1054, 0},
+  {1633, 0},
+  {1055, 0},
+  {1634, 0},
+  {1056, 0},
+  {1635, 0},
+  {1057, 0},
+  {1636, 0},
+  {1058, 3},
+  {1637, 0},
+  {1059, 0},
+  {1638, 0},
+  {1060, 0},
+  {1639, 0},
+  {8201, 0},
+  {1061, 0},
+  {1640, 0},
+  {8202, 1},
+  {1062, 0},
+  {1641, 0},
+  {1063, 0},
+  {1642, 0},
+  {1064, 0},
+  {1643, 0},
+  {1065, 0},
+  {1644, 0},
+  {1066, 0},
+  {1645, 0},
+  {1067, 0},
+  {1646, 0},
+  {1068, 0},
+  {1647, 0},
+  {5121, 0},
+  {1069, 0},
+  {1648, 0},
+  {1070, 0},
+  {1649, 0},
+  {1071, 0},
+  {1650, 0},
+  {5124, 0},
+  {1072, 0},
+  {1651, 0},
+  {18442, 1},
+  {1073, 0},
+  {1652, 0},
+  {1074, 0},
+  {1653, 0},
+  {5127, 0},
+  {1075, 0},
+  {1654, 0},
+  {1076, 0},
+  {1655, 0},
+  {5129, 0},
+  {1077, 0},
+  {5130, 1},
+  {1078, 0},
+  {1079, 0},
+  {5132, 0},
+  {15361, 0},
+  {1080, 0},
+  {1081, 0},
+  {1082, 0},
+  {1083, 0},
+  {1084, 0},
+  {2049, 0},
+  {1085, 0},
+  {1086, 0},
+  {1087, 0},
+  {2052, 0},
+  {15370, 1},
+  {1089, 0},
+  {2055, 0},
+  {1091, 0},
+  {38919, 0},
+  {1092, 0},
+  {2057, 0},
+  {1093, 0},
+  {2058, 1},
+  {1094, 0},
+  {1095, 0},
+  {2060, 0},
+  {12289, 0},
+  {1096, 0},
+  {1097, 0},
+  {1098, 0},
+  {1099, 0},
+  {2064, 0},
+  {1100, 0},
+  {1101, 0},
+  {2066, 0},
+  {1102, 0},
+  {2067, 0},
+  {1103, 0},
+  {2068, 0},
+  {12297, 0},
+  {1104, 0},
+  {12298, 1},
+  {1105, 0},
+  {2070, 0},
+  {1107, 0},
+  {2072, 0},
+  {35847, 0},
+  {1108, 0},
+  {2073, 0},
+  {1109, 0},
+  {2074, 0},
+  {35849, 0},
+  {1111, 0},
+  {9217, 0},
+  {1112, 0},
+  {2077, 0},
+  {1113, 0},
+  {2080, 0},
+  {9225, 0},
+  {1120, 0},
+  {9226, 1},
+  {1121, 0},
+  {2087, 0},
+  {32775, 0},
+  {32777, 0},
+  {32778, 0},
+  {2092, 0},
+  {6145, 0},
+  {32780, 4},
+  {19466, 1},
+  {32784, 0},
+  {6153, 0},
+  {6154, 1},
+  {6156, 0},
+  {16385, 0},
+  {32793, 2},
+  {3073, 0},
+  {2110, 0},
+  {3076, 0},
+  {16394, 1},
+  {3079, 0},
+  {1536, 0},
+  {2115, 0},
+  {39943, 0},
+  {1537, 0},
+  {3081, 0},
+  {1538, 0},
+  {3082, 1},
+  {1539, 0},
+  {1540, 0},
+  {3084, 0},
+  {13313, 0},
+  {1541, 0},
+  {1542, 0},
+  {1543, 0},
 };
 constexpr CAccentRow kLetterRows[302] = {
-  {1544, &kLetters},
-  {1545, &kLetters},
-  {32811, &kLetters},
-  {1546, &kLetters},
-  {1547, &kLetters},
-  {1548, &kLetters},
-  {13321, &kStringIdentity},
-  {13322, &kLettersNoCyrillic},
-  {1552, &kLetters},
-  {36871, &kLetters},
-  {1553, &kLetters},
-  {1554, &kLetters},
-  {3098, &kLetters},
-  {1555, &kLetters},
-  {1556, &kLetters},
-  {10241, &kLetters},
-  {1557, &kLetters},
-  {1558, &kLetters},
-  {1559, &kLetters},
-  {1560, &kLetters},
-  {1561, &kLetters},
-  {1562, &kLetters},
-  {1563, &kLetters},
-  {1564, &kLetters},
-  {10249, &kLetters},
-  {1565, &kLetters},
-  {2144, &kLetters},
-  {10250, &kLetters},
-  {1566, &kLetters},
-  {2145, &kLetters},
-  {1567, &kLetters},
-  {1568, &kLetters},
-  {33799, &kLetters},
-  {1569, &kLetters},
-  {1570, &kLetters},
-  {33801, &kLetters},
-  {1571, &kLetters},
-  {33802, &kLetters},
-  {1572, &kLetters},
-  {7169, &kLetters},
-  {1573, &kLetters},
-  {33804, &kLetters},
-  {1574, &kLetters},
-  {1575, &kLetters},
-  {1576, &kLetters},
-  {20490, &kLetters},
-  {1577, &kLetters},
-  {33808, &kLetters},
-  {1578, &kLetters},
-  {1579, &kLetters},
-  {1580, &kLetters},
-  {7177, &kLetters},
-  {1581, &kLetters},
-  {7178, &kLetters},
-  {1582, &kLetters},
-  {1583, &kLetters},
-  {1584, &kLetters},
-  {1585, &kLetters},
-  {1586, &kLetters},
-  {33817, &kLetters},
-  {1587, &kLetters},
-  {1588, &kLetters},
-  {4097, &kLetters},
-  {1589, &kLetters},
-  {1590, &kLetters},
-  {1591, &kLetters},
-  {4100, &kLetters},
-  {1592, &kLetters},
-  {17418, &kLetters},
-  {1593, &kLetters},
-  {1594, &kLetters},
-  {4103, &kLetters},
-  {1595, &kLetters},
-  {1596, &kLetters},
-  {4105, &kLetters},
-  {1597, &kLetters},
-  {4106, &kLetters},
-  {1598, &kLetters},
-  {1599, &kLetters},
-  {4108, &kLetters},
-  {14337, &kLetters},
-  {1600, &kLetters},
-  {1601, &kLetters},
-  {1602, &kLetters},
-  {1603, &kLetters},
-  {1025, &kLetters},
-  {1604, &kLetters},
-  {33835, &kLetters},
-  {1026, &kLetters},
-  {1605, &kLetters},
-  {1027, &kLetters},
-  {1606, &kLetters},
-  {1028, &kLetters},
-  {1607, &kLetters},
-  {1029, &kLetters},
-  {1608, &kLetters},
-  {14346, &kLetters},
-  {1030, &kLetters},
-  {1609, &kLetters},
-  {1031, &kLetters},
-  {1610, &kLetters},
-  {1032, &kLetters},
-  {1611, &kLetters},
-  {37895, &kLetters},
-  {1033, &kLetters},
-  {1612, &kLetters},
-  {1034, &kLetters},
-  {1613, &kLetters},
-  {1035, &kLetters},
-  {1614, &kLetters},
-  {1036, &kLetters},
-  {1615, &kLetters},
-  {11265, &kLetters},
-  {1037, &kLetters},
-  {1616, &kLetters},
-  {1038, &kLetters},
-  {1617, &kLetters},
-  {1039, &kLetters},
-  {1618, &kLetters},
-  {1040, &kLetters},
-  {1619, &kLetters},
-  {1041, &kLetters},
-  {1620, &kLetters},
-  {1042, &kLetters},
-  {1621, &kLetters},
-  {1043, &kLetters},
-  {1622, &kLetters},
-  {1044, &kLetters},
-  {1623, &kLetters},
-  {11273, &kLetters},
-  {1045, &kLetters},
-  {1624, &kLetters},
-  {11274, &kLetters},
-  {1046, &kLetters},
-  {1625, &kLetters},
-  {1047, &kLetters},
-  {1626, &kLetters},
-  {1048, &kLetters},
-  {1627, &kLetters},
-  {34823, &kLetters},
-  {1049, &kLetters},
-  {1628, &kStringIdentity},
-  {1050, &kLetters},
-  {1629, &kStringIdentity},
-  {34825, &kLetters},
-  {1051, &kLetters},
-  {1630, &kLetters},
-  {1052, &kLetters},
-  {1631, &kStringIdentity},
-  {8193, &kLetters},
-  {1053, &kLetters},
-  {1632, &kLetters},
-  {1054, &kLetters},
-  {1633, &kLetters},
-  {1055, &kLetters},
-  {1634, &kLetters},
-  {1056, &kLetters},
-  {1635, &kLetters},
-  {1057, &kLetters},
-  {1636, &kLetters},
-  {1058, &kLetters},
-  {1637, &kLetters},
-  {1059, &kLetters},
-  {1638, &kLetters},
-  {1060, &kLetters},
-  {1639, &kLetters},
-  {8201, &kLetters},
-  {1061, &kLetters},
-  {1640, &kLetters},
-  {8202, &kLetters},
-  {1062, &kLetters},
-  {1641, &kLetters},
-  {1063, &kLetters},
-  {1642, &kLetters},
-  {1064, &kLetters},
-  {1643, &kStringIdentity},
-  {1065, &kLetters},
-  {1644, &kLetters},
-  {1066, &kLetters},
-  {1645, &kLetters},
-  {1067, &kLetters},
-  {1646, &kLetters},
-  {1068, &kLetters},
-  {1647, &kLetters},
-  {5121, &kLetters},
-  {1069, &kLetters},
-  {1648, &kLetters},
-  {1070, &kLetters},
-  {1649, &kLetters},
-  {1071, &kLetters},
-  {1650, &kLetters},
-  {5124, &kLetters},
-  {1072, &kLetters},
-  {1651, &kStringIdentity},
-  {18442, &kLetters},
-  {1073, &kLetters},
-  {1652, &kStringIdentity},
-  {1074, &kLetters},
-  {1653, &kLetters},
-  {5127, &kLetters},
-  {1075, &kLetters},
-  {1654, &kLetters},
-  {1076, &kLetters},
-  {1655, &kStringIdentity},
-  {5129, &kLetters},
-  {1077, &kLetters},
-  {5130, &kLettersNoCyrillic},
-  {1078, &kLetters},
-  {1079, &kLetters},
-  {5132, &kStringIdentity},
-  {15361, &kLetters},
-  {1080, &kLetters},
-  {1081, &kLetters},
-  {1082, &kLetters},
-  {1083, &kLetters},
-  {1084, &kLetters},
-  {2049, &kLetters},
-  {1085, &kLetters},
-  {1086, &kLetters},
-  {1087, &kLetters},
-  {2052, &kLetters},
-  {15370, &kLetters},
-  {1089, &kLetters},
-  {2055, &kLetters},
-  {1091, &kLetters},
-  {38919, &kLetters},
-  {1092, &kLetters},
-  {2057, &kLetters},
-  {1093, &kLetters},
-  {2058, &kLetters},
-  {1094, &kLetters},
-  {1095, &kLetters},
-  {2060, &kLetters},
-  {12289, &kLetters},
-  {1096, &kLetters},
-  {1097, &kLetters},
-  {1098, &kLetters},
-  {1099, &kLetters},
-  {2064, &kLetters},
-  {1100, &kLetters},
-  {1101, &kLetters},
-  {2066, &kLetters},
-  {1102, &kLetters},
-  {2067, &kLetters},
-  {1103, &kLetters},
-  {2068, &kLetters},
-  {12297, &kLetters},
-  {1104, &kLetters},
-  {12298, &kLetters},
-  {1105, &kLetters},
-  {2070, &kLetters},
-  {1107, &kLetters},
-  {2072, &kLetters},
-  {35847, &kLetters},
-  {1108, &kLetters},
-  {2073, &kLetters},
-  {1109, &kLetters},
-  {2074, &kLetters},
-  {35849, &kLetters},
-  {1111, &kLetters},
-  {9217, &kLetters},
-  {1112, &kLetters},
-  {2077, &kLetters},
-  {1113, &kLetters},
-  {2080, &kLetters},
-  {9225, &kLetters},
-  {1120, &kLetters},
-  {9226, &kLetters},
-  {1121, &kLetters},
-  {2087, &kLetters},
-  {32775, &kStringIdentity},
-  {32777, &kLetters},
-  {32778, &kLetters},
-  {2092, &kLetters},
-  {6145, &kLetters},
-  {32780, &kLetters},
-  {19466, &kLetters},
-  {32784, &kLetters},
-  {6153, &kLetters},
-  {6154, &kLetters},
-  {6156, &kLetters},
-  {16385, &kLetters},
-  {32793, &kLetters},
-  {3073, &kLetters},
-  {2110, &kLetters},
-  {3076, &kLetters},
-  {16394, &kLetters},
-  {3079, &kLetters},
-  {1536, &kLetters},
-  {2115, &kLetters},
-  {39943, &kLetters},
-  {1537, &kLetters},
-  {3081, &kLetters},
-  {1538, &kLetters},
-  {3082, &kLetters},
-  {1539, &kLetters},
-  {1540, &kLetters},
-  {3084, &kLetters},
-  {13313, &kStringIdentity},
-  {1541, &kLetters},
-  {1542, &kLetters},
-  {1543, &kLetters},
+  {1544, 5},
+  {1545, 5},
+  {32811, 5},
+  {1546, 5},
+  {1547, 5},
+  {1548, 5},
+  {13321, 0},
+  {13322, 6},
+  {1552, 5},
+  {36871, 5},
+  {1553, 5},
+  {1554, 5},
+  {3098, 5},
+  {1555, 5},
+  {1556, 5},
+  {10241, 5},
+  {1557, 5},
+  {1558, 5},
+  {1559, 5},
+  {1560, 5},
+  {1561, 5},
+  {1562, 5},
+  {1563, 5},
+  {1564, 5},
+  {10249, 5},
+  {1565, 5},
+  {2144, 5},
+  {10250, 5},
+  {1566, 5},
+  {2145, 5},
+  {1567, 5},
+  {1568, 5},
+  {33799, 5},
+  {1569, 5},
+  {1570, 5},
+  {33801, 5},
+  {1571, 5},
+  {33802, 5},
+  {1572, 5},
+  {7169, 5},
+  {1573, 5},
+  {33804, 5},
+  {1574, 5},
+  {1575, 5},
+  {1576, 5},
+  {20490, 5},
+  {1577, 5},
+  {33808, 5},
+  {1578, 5},
+  {1579, 5},
+  {1580, 5},
+  {7177, 5},
+  {1581, 5},
+  {7178, 5},
+  {1582, 5},
+  {1583, 5},
+  {1584, 5},
+  {1585, 5},
+  {1586, 5},
+  {33817, 5},
+  {1587, 5},
+  {1588, 5},
+  {4097, 5},
+  {1589, 5},
+  {1590, 5},
+  {1591, 5},
+  {4100, 5},
+  {1592, 5},
+  {17418, 5},
+  {1593, 5},
+  {1594, 5},
+  {4103, 5},
+  {1595, 5},
+  {1596, 5},
+  {4105, 5},
+  {1597, 5},
+  {4106, 5},
+  {1598, 5},
+  {1599, 5},
+  {4108, 5},
+  {14337, 5},
+  {1600, 5},
+  {1601, 5},
+  {1602, 5},
+  {1603, 5},
+  {1025, 5},
+  {1604, 5},
+  {33835, 5},
+  {1026, 5},
+  {1605, 5},
+  {1027, 5},
+  {1606, 5},
+  {1028, 5},
+  {1607, 5},
+  {1029, 5},
+  {1608, 5},
+  {14346, 5},
+  {1030, 5},
+  {1609, 5},
+  {1031, 5},
+  {1610, 5},
+  {1032, 5},
+  {1611, 5},
+  {37895, 5},
+  {1033, 5},
+  {1612, 5},
+  {1034, 5},
+  {1613, 5},
+  {1035, 5},
+  {1614, 5},
+  {1036, 5},
+  {1615, 5},
+  {11265, 5},
+  {1037, 5},
+  {1616, 5},
+  {1038, 5},
+  {1617, 5},
+  {1039, 5},
+  {1618, 5},
+  {1040, 5},
+  {1619, 5},
+  {1041, 5},
+  {1620, 5},
+  {1042, 5},
+  {1621, 5},
+  {1043, 5},
+  {1622, 5},
+  {1044, 5},
+  {1623, 5},
+  {11273, 5},
+  {1045, 5},
+  {1624, 5},
+  {11274, 5},
+  {1046, 5},
+  {1625, 5},
+  {1047, 5},
+  {1626, 5},
+  {1048, 5},
+  {1627, 5},
+  {34823, 5},
+  {1049, 5},
+  {1628, 0},
+  {1050, 5},
+  {1629, 0},
+  {34825, 5},
+  {1051, 5},
+  {1630, 5},
+  {1052, 5},
+  {1631, 0},
+  {8193, 5},
+  {1053, 5},
+  {1632, 5},
+  {1054, 5},
+  {1633, 5},
+  {1055, 5},
+  {1634, 5},
+  {1056, 5},
+  {1635, 5},
+  {1057, 5},
+  {1636, 5},
+  {1058, 5},
+  {1637, 5},
+  {1059, 5},
+  {1638, 5},
+  {1060, 5},
+  {1639, 5},
+  {8201, 5},
+  {1061, 5},
+  {1640, 5},
+  {8202, 5},
+  {1062, 5},
+  {1641, 5},
+  {1063, 5},
+  {1642, 5},
+  {1064, 5},
+  {1643, 0},
+  {1065, 5},
+  {1644, 5},
+  {1066, 5},
+  {1645, 5},
+  {1067, 5},
+  {1646, 5},
+  {1068, 5},
+  {1647, 5},
+  {5121, 5},
+  {1069, 5},
+  {1648, 5},
+  {1070, 5},
+  {1649, 5},
+  {1071, 5},
+  {1650, 5},
+  {5124, 5},
+  {1072, 5},
+  {1651, 0},
+  {18442, 5},
+  {1073, 5},
+  {1652, 0},
+  {1074, 5},
+  {1653, 5},
+  {5127, 5},
+  {1075, 5},
+  {1654, 5},
+  {1076, 5},
+  {1655, 0},
+  {5129, 5},
+  {1077, 5},
+  {5130, 6},
+  {1078, 5},
+  {1079, 5},
+  {5132, 0},
+  {15361, 5},
+  {1080, 5},
+  {1081, 5},
+  {1082, 5},
+  {1083, 5},
+  {1084, 5},
+  {2049, 5},
+  {1085, 5},
+  {1086, 5},
+  {1087, 5},
+  {2052, 5},
+  {15370, 5},
+  {1089, 5},
+  {2055, 5},
+  {1091, 5},
+  {38919, 5},
+  {1092, 5},
+  {2057, 5},
+  {1093, 5},
+  {2058, 5},
+  {1094, 5},
+  {1095, 5},
+  {2060, 5},
+  {12289, 5},
+  {1096, 5},
+  {1097, 5},
+  {1098, 5},
+  {1099, 5},
+  {2064, 5},
+  {1100, 5},
+  {1101, 5},
+  {2066, 5},
+  {1102, 5},
+  {2067, 5},
+  {1103, 5},
+  {2068, 5},
+  {12297, 5},
+  {1104, 5},
+  {12298, 5},
+  {1105, 5},
+  {2070, 5},
+  {1107, 5},
+  {2072, 5},
+  {35847, 5},
+  {1108, 5},
+  {2073, 5},
+  {1109, 5},
+  {2074, 5},
+  {35849, 5},
+  {1111, 5},
+  {9217, 5},
+  {1112, 5},
+  {2077, 5},
+  {1113, 5},
+  {2080, 5},
+  {9225, 5},
+  {1120, 5},
+  {9226, 5},
+  {1121, 5},
+  {2087, 5},
+  {32775, 0},
+  {32777, 5},
+  {32778, 5},
+  {2092, 5},
+  {6145, 5},
+  {32780, 5},
+  {19466, 5},
+  {32784, 5},
+  {6153, 5},
+  {6154, 5},
+  {6156, 5},
+  {16385, 5},
+  {32793, 5},
+  {3073, 5},
+  {2110, 5},
+  {3076, 5},
+  {16394, 5},
+  {3079, 5},
+  {1536, 5},
+  {2115, 5},
+  {39943, 5},
+  {1537, 5},
+  {3081, 5},
+  {1538, 5},
+  {3082, 5},
+  {1539, 5},
+  {1540, 5},
+  {3084, 5},
+  {13313, 0},
+  {1541, 5},
+  {1542, 5},
+  {1543, 5},
 };
 
 constexpr CStaticMapBucket<CCharCaseRow> kCharCaseBuckets[193] = {

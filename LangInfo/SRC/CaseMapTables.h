@@ -7,19 +7,28 @@
 
 namespace LangInfo {
 
-// For modes 0 to 3 in turn: the upper-case table, then the lower-case table.
+// The tables of each kind of row: for modes 0 to 3 in turn, the upper-case
+// table, then the lower-case table. String tables give offsets into
+// kCaseMapTexts of NUL-terminated texts.
+extern const CPagedTable<int>* const kCharCaseTables[][8];
+extern const CPagedTable<unsigned>* const kStringCaseTables[][8];
+extern const CPagedTable<unsigned>* const kAccentTables[];
+
+// The rows name their tables by number (no pointers in the rows).
 struct CCharCaseRow {
   LANGID Id;
-  const CPagedTable<int>* Tables[8];
+  unsigned char Kind;
+  const CPagedTable<int>& Table(unsigned i) const { return *kCharCaseTables[Kind][i]; }
 };
-// String tables give offsets into kCaseMapTexts of NUL-terminated texts.
 struct CStringCaseRow {
   LANGID Id;
-  const CPagedTable<unsigned>* Tables[8];
+  unsigned char Kind;
+  const CPagedTable<unsigned>& Table(unsigned i) const { return *kStringCaseTables[Kind][i]; }
 };
 struct CAccentRow {
   LANGID Id;
-  const CPagedTable<unsigned>* Table;
+  unsigned char Kind;
+  const CPagedTable<unsigned>& Table() const { return *kAccentTables[Kind]; }
 };
 extern const wchar_t* const kCaseMapTexts;
 

@@ -46,7 +46,7 @@ void GetAllLanguages(Zent::CArray<LANGID>& languages) {
 Zent::CUnicodeString GetDisplayName(LANGID id) {
   const CLanguageInfo* row = kLanguageMap.Lookup(id);
   LANGINFO_ASSERT(row != 0, "GetDisplayName", "LangInfo/SRC/Languages", 243);
-  return Zent::GetMessageText(*row->Message);
+  return Zent::GetMessageText(row->Message());
 }
 
 const Zent::CUnicodeSet& GetAlphabet(LANGID id) { return classOf(id, ClassAlphabet, "GetAlphabet", 277); }

@@ -16,26 +16,36 @@ enum {
   ClassDigits, ClassNumberPrefixes, ClassNumberSuffixes, ClassNumberSeparators, ClassKindCount
 };
 
+enum { kLanguageCount = 302, kLanguageBucketCount = 193, kLanguageNameCount = 326, kClassNotationCount = 167 };
+
+// The names and locales, NUL-terminated, one after the other; the rows give
+// offsets into it.
+extern const char kLanguageTexts[];
+// The display-name messages in row order.
+extern Zent::CMessageName kLanguageMessages[kLanguageCount];
+
 struct CLanguageInfo {
   LANGID Id;
-  const char* Name;
-  const Zent::CMessageName* Message;  // display name
   LANGID Primary;
+  unsigned short NameAt;
+  unsigned short LocaleAt;
   DWORD RightToLeft;
-  const char* Locale;
   DWORD CodePages[5];               // ANSI, OEM, Macintosh, ISO, other
   unsigned short Classes[ClassKindCount];  // indexes into kClassNotations
+  const char* Name() const { return kLanguageTexts + NameAt; }
+  const char* Locale() const { return kLanguageTexts + LocaleAt; }
+  const Zent::CMessageName& Message() const;  // display name
 };
 
 struct CLanguageName {
-  const char* Name;
+  unsigned short NameAt;
   LANGID Id;
+  const char* Name() const { return kLanguageTexts + NameAt; }
 };
-
-enum { kLanguageCount = 302, kLanguageBucketCount = 193, kLanguageNameCount = 326, kClassNotationCount = 167 };
 
 // Rows in table order: (id mod 193, id).
 extern const CLanguageInfo kLanguageRows[kLanguageCount];
+inline const Zent::CMessageName& CLanguageInfo::Message() const { return kLanguageMessages[this - kLanguageRows]; }
 extern const CStaticMap<LANGID, CLanguageInfo> kLanguageMap;
 // Names and aliases sorted by byte-wise comparison.
 extern const CLanguageName kLanguageNameIndex[kLanguageNameCount];

@@ -75,7 +75,7 @@ LANGID GetId(const char* name) {
   unsigned low = 0, high = kLanguageNameCount;
   while (low < high) {
     unsigned mid = low + (high - low) / 2;
-    int order = CompareNames(kLanguageNameIndex[mid].Name, name);
+    int order = CompareNames(kLanguageNameIndex[mid].Name(), name);
     if (order == 0) return kLanguageNameIndex[mid].Id;
     if (order < 0)
       low = mid + 1;
@@ -136,6 +136,6 @@ LANGID GetLanguageAt(unsigned index) {
   return kLanguageRows[index].Id;
 }
 
-const Zent::CMessageName& GetDisplayNameMessage(LANGID id) { return *knownRow(id, "GetDisplayName", 243).Message; }
+const Zent::CMessageName& GetDisplayNameMessage(LANGID id) { return knownRow(id, "GetDisplayName", 243).Message(); }
 
 }  // namespace LangInfo

@@ -84,7 +84,7 @@ bool TryGetSymbol(const char* name, DWORD& code) {
   unsigned low = 0, high = kSymbolNameCount;
   while (low < high) {
     unsigned mid = low + (high - low) / 2;
-    int order = CompareNames(kSymbolNames[mid].Name, name);
+    int order = CompareNames(kSymbolNames[mid].Name(), name);
     if (order == 0) {
       code = kSymbolNames[mid].Code;
       return true;

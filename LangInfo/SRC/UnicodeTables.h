@@ -39,10 +39,13 @@ extern const CSerializedSet kSerializedCaseSets[4];
 // The category sets of kCategoryRanges in the same order, serialized.
 extern const CSerializedSet kSerializedCategorySets[kCategoryCount];
 
-// Symbol names sorted by byte-wise comparison.
+// Symbol names sorted by byte-wise comparison; each row gives the offset of
+// its NUL-terminated name in kSymbolNameTexts.
+extern const char kSymbolNameTexts[];
 struct CSymbolName {
-  const char* Name;
+  unsigned NameAt;
   unsigned Code;
+  const char* Name() const { return kSymbolNameTexts + NameAt; }
 };
 extern const CSymbolName kSymbolNames[];
 extern const unsigned kSymbolNameCount;

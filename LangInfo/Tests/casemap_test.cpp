@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AssertionProbe.h"
+#include "Languages.h"
 #include "Unicode.h"
 
 namespace {
@@ -131,6 +132,37 @@ TEST(StringCaseMap, EveryTextOfTheTables) {
       add(GetLettersWithOptionalAccents(w, l));
     }
   EXPECT_EQ(0x4C542163u, digest);
+}
+
+// Every language of the table against the tables its row names: case of
+// characters and strings in every mode and both accent maps, over the Latin,
+// Greek and Cyrillic blocks, as one digest taken while the rows held pointers
+// to their tables.
+TEST(CaseMapRows, EveryLanguageTakesItsTables) {
+  uint32_t digest = 2166136261u;
+  auto addChar = [&digest](wchar_t c) { digest = (digest ^ static_cast<uint32_t>(c)) * 16777619u; };
+  auto add = [&](const wchar_t* text) {
+    for (; *text; ++text) addChar(*text);
+    addChar(0x10FFFF);
+  };
+  const unsigned ranges[][2] = {{0x0000, 0x017F}, {0x0370, 0x04FF}, {0x1E00, 0x1EFF}};
+  ASSERT_EQ(302u, LangInfo::GetLanguageCount());
+  for (unsigned i = 0; i < LangInfo::GetLanguageCount(); ++i) {
+    LANGID l = LangInfo::GetLanguageAt(i);
+    for (const auto& r : ranges)
+      for (unsigned c = r[0]; c <= r[1]; ++c) {
+        const wchar_t w = static_cast<wchar_t>(c);
+        for (UINT mode = 0; mode <= 3; ++mode) {
+          addChar(ConvertToUpperCase(w, l, mode));
+          addChar(ConvertToLowerCase(w, l, mode));
+          add(MakeUpper(w, l, mode));
+          add(MakeLower(w, l, mode));
+        }
+        add(DropOptionalAccent(w, l));
+        add(GetLettersWithOptionalAccents(w, l));
+      }
+  }
+  EXPECT_EQ(0xD93384ACu, digest);
 }
 
 TEST(OptionalAccents, DroppedAccents) {

@@ -35,7 +35,7 @@ TEST(LanguageTable, RowOrderAndBuckets) {
   for (unsigned i = 0; i < LangInfo::kLanguageCount; ++i) {
     const LangInfo::CLanguageInfo& row = LangInfo::kLanguageRows[i];
     EXPECT_TRUE(IsKnownLanguage(row.Id));
-    EXPECT_EQ(row.Id, GetId(row.Name)) << row.Name;
+    EXPECT_EQ(row.Id, GetId(row.Name())) << row.Name();
     EXPECT_EQ(static_cast<LANGID>(0x400 | (row.Id & 0x3FF)), GetPrimaryLanguage(row.Id));
     EXPECT_EQ(row.Id, GetIdFromLCID(row.Id));
   }
@@ -77,27 +77,49 @@ TEST(LanguageTable, LookupsByNameAndIdentifier) {
   EXPECT_ASSERTION_AT(GetCodePage(1, 0), kSource, 257);
 }
 
+// Every field of every row and of the name index, in order, against a digest
+// taken from the table while it held its texts and messages as pointers.
+TEST(LanguageTable, EveryRowAndName) {
+  std::string text;
+  for (unsigned i = 0; i < LangInfo::kLanguageCount; ++i) {
+    const LangInfo::CLanguageInfo& row = LangInfo::kLanguageRows[i];
+    std::wstring message = row.Message().GetName();
+    text += std::to_string(row.Id) + "|" + row.Name() + "|" + row.Locale() + "|" +
+            std::string(message.begin(), message.end()) + "|" + std::to_string(row.Primary) + "|" +
+            std::to_string(row.RightToLeft) + "|";
+    for (unsigned k = 0; k < 5; ++k) text += std::to_string(row.CodePages[k]) + (k < 4 ? "," : "|");
+    for (unsigned k = 0; k < LangInfo::ClassKindCount; ++k)
+      text += std::to_string(row.Classes[k]) + (k + 1 < LangInfo::ClassKindCount ? "," : "\n");
+  }
+  for (unsigned i = 0; i < LangInfo::kLanguageNameCount; ++i)
+    text += std::string(LangInfo::kLanguageNameIndex[i].Name()) + "=" + std::to_string(LangInfo::kLanguageNameIndex[i].Id) + "\n";
+  unsigned long long digest = 0xcbf29ce484222325ull;  // FNV-1a
+  for (unsigned char c : text) digest = (digest ^ c) * 0x100000001b3ull;
+  EXPECT_EQ(36335u, text.size());
+  EXPECT_EQ(0x7a9388b8dd1222e5ull, digest);
+}
+
 TEST(LanguageTable, RowFacts) {
   const LangInfo::CLanguageInfo* russian = LangInfo::kLanguageMap.Lookup(1049);
   ASSERT_TRUE(russian);
-  EXPECT_STREQ("Russian", russian->Name);
-  EXPECT_STREQ("ru", russian->Locale);
+  EXPECT_STREQ("Russian", russian->Name());
+  EXPECT_STREQ("ru", russian->Locale());
   EXPECT_EQ(0u, russian->RightToLeft);
   EXPECT_EQ(std::wstring(L"MSG_LOCALE_RUSSIAN"), GetDisplayNameMessage(1049).GetName());
   EXPECT_EQ(std::wstring(L"MSG_LOCALE_CHINESE_P_R_C"), GetDisplayNameMessage(2052).GetName());
   EXPECT_EQ(std::wstring(L"MSG_LOCALE_KOMI_ZYRYAN"), GetDisplayNameMessage(1596).GetName());
   EXPECT_EQ(std::wstring(L"MSG_LOCALE_GERMAN_NEW_SPELLING"), GetDisplayNameMessage(0x8007).GetName());
   EXPECT_ASSERTION_AT(GetDisplayNameMessage(0x488), kSource, 243);
-  EXPECT_STREQ("jy", LangInfo::kLanguageMap.Lookup(1085)->Locale);
+  EXPECT_STREQ("jy", LangInfo::kLanguageMap.Lookup(1085)->Locale());
   unsigned rightToLeft = 0, noLocale = 0;
   for (unsigned i = 0; i < LangInfo::kLanguageCount; ++i) {
     rightToLeft += LangInfo::kLanguageRows[i].RightToLeft;
-    if (!*LangInfo::kLanguageRows[i].Locale) ++noLocale;
+    if (!*LangInfo::kLanguageRows[i].Locale()) ++noLocale;
   }
   EXPECT_EQ(18u, rightToLeft);
   EXPECT_EQ(72u, noLocale);
   for (unsigned i = 1; i < LangInfo::kLanguageNameCount; ++i)
-    EXPECT_LT(std::string(LangInfo::kLanguageNameIndex[i - 1].Name), std::string(LangInfo::kLanguageNameIndex[i].Name));
+    EXPECT_LT(std::string(LangInfo::kLanguageNameIndex[i - 1].Name()), std::string(LangInfo::kLanguageNameIndex[i].Name()));
 }
 
 TEST(NearestLanguage, ScoresCodePagesAndOwnPrimary) {

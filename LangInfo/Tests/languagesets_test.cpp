@@ -127,10 +127,17 @@ TEST(LanguageList, AllLanguagesAndDisplayNames) {
   EXPECT_EQ(32811, languages[2]);
   EXPECT_EQ(1546, languages[3]);
   for (int i = 0; i < languages.GetSize(); ++i) EXPECT_EQ(GetLanguageAt(static_cast<unsigned>(i)), languages[i]);
-  // The 302 display-name messages are registered at load.
+  // The 302 display-name messages are registered at load, in table order (the
+  // list holds the newest first), one after the other.
   unsigned registered = 0;
+  const Zent::CMessageName* last = 0;
   for (const Zent::CMessageName* m = Zent::GetFirstMessageName(); m; m = m->GetNext())
-    if (std::wstring(m->GetName()).compare(0, 11, L"MSG_LOCALE_") == 0) ++registered;
+    if (std::wstring(m->GetName()).compare(0, 11, L"MSG_LOCALE_") == 0) {
+      ++registered;
+      EXPECT_EQ(&GetDisplayNameMessage(GetLanguageAt(kLanguageCount - registered)), m) << registered;
+      if (last) EXPECT_EQ(last->GetNext(), m);
+      last = m;
+    }
   EXPECT_EQ(302u, registered);
   Zent::CUnicodeString name = GetDisplayName(2052);
   EXPECT_EQ(std::wstring(L"MSG_LOCALE_CHINESE_P_R_C"), std::wstring(name.GetText(), name.GetLength()));

@@ -1,6 +1,7 @@
 // Per-character facts, the case sets, symbol names and the letter notation.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "AssertionProbe.h"
@@ -163,8 +164,14 @@ TEST(CategoryRanges, SizesEqualTheUnicodeCounts) {
 
 TEST(SymbolNames, TableIsSortedAndUnique) {
   for (unsigned i = 1; i < LangInfo::kSymbolNameCount; ++i)
-    ASSERT_LT(CompareNames(LangInfo::kSymbolNames[i - 1].Name, LangInfo::kSymbolNames[i].Name), 0)
-        << LangInfo::kSymbolNames[i].Name;
+    ASSERT_LT(CompareNames(LangInfo::kSymbolNames[i - 1].Name(), LangInfo::kSymbolNames[i].Name()), 0)
+        << LangInfo::kSymbolNames[i].Name();
+  // The names lie end to end in the one text, the first at its start.
+  EXPECT_EQ(0u, LangInfo::kSymbolNames[0].NameAt);
+  for (unsigned i = 1; i < LangInfo::kSymbolNameCount; ++i) {
+    const LangInfo::CSymbolName& before = LangInfo::kSymbolNames[i - 1];
+    ASSERT_EQ(before.NameAt + std::strlen(before.Name()) + 1, LangInfo::kSymbolNames[i].NameAt) << before.Name();
+  }
   // UTF-8 bytes sort after ASCII.
   EXPECT_LT(CompareNames("z", "\xD0\xB0"), 0);
 }

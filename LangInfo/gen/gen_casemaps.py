@@ -261,24 +261,45 @@ def main():
             return 'LettersNoCyrillic'
         return 'Letters'
 
+    # The rows name their tables by a small number: rows without pointers are
+    # constant data with nothing to relocate at load.
+    char_kinds, string_kinds, accent_tables = [], [], []
+
+    def kind_of(kinds, tables):
+        if tables not in kinds:
+            kinds.append(tables)
+        return kinds.index(tables)
+
+    char_rows = [(l, kind_of(char_kinds, tuple('&kChar' + t for t in case_row(l)))) for l in langs]
+    string_rows = [(l, kind_of(string_kinds, tuple('&kString' + t for t in case_row(l)))) for l in langs]
+    drop_rows = [(l, kind_of(accent_tables, '&k' + drop_table(l))) for l in langs]
+    letter_rows = [(l, kind_of(accent_tables, '&k' + letters_table(l))) for l in langs]
+    wr.w('')
+    wr.w('}  // namespace')
+    wr.w('')
+    wr.w('constexpr const CPagedTable<int>* kCharCaseTables[%d][8] = {' % len(char_kinds))
+    for k in char_kinds:
+        wr.w('  {%s},' % ', '.join(k))
+    wr.w('};')
+    wr.w('constexpr const CPagedTable<unsigned>* kStringCaseTables[%d][8] = {' % len(string_kinds))
+    for k in string_kinds:
+        wr.w('  {%s},' % ', '.join(k))
+    wr.w('};')
+    wr.w('constexpr const CPagedTable<unsigned>* kAccentTables[%d] = {%s};' % (
+        len(accent_tables), ', '.join(accent_tables)))
+    wr.w('')
+    wr.w('namespace {')
+    wr.w('')
     wr.w('constexpr CCharCaseRow kCharCaseRows[302] = {')
-    for l in langs:
-        wr.w('  {%d, {%s}},  // %s' % (l.id, ', '.join('&kChar' + t for t in case_row(l)), l.name))
+    for l, k in char_rows:
+        wr.w('  {%d, %d},  // %s' % (l.id, k, l.name))
     wr.w('};')
-    wr.w('constexpr CStringCaseRow kStringCaseRows[302] = {')
-    for l in langs:
-        wr.w('  {%d, {%s}},' % (l.id, ', '.join('&kString' + t if t != 'Identity' else '&kStringIdentity'
-                                               for t in case_row(l))))
-    wr.w('};')
-    wr.w('constexpr CAccentRow kDropRows[302] = {')
-    for l in langs:
-        t = drop_table(l)
-        wr.w('  {%d, &k%s},' % (l.id, t))
-    wr.w('};')
-    wr.w('constexpr CAccentRow kLetterRows[302] = {')
-    for l in langs:
-        wr.w('  {%d, &k%s},' % (l.id, letters_table(l)))
-    wr.w('};')
+    for name, typ, rows in (('kStringCaseRows', 'CStringCaseRow', string_rows), ('kDropRows', 'CAccentRow', drop_rows),
+                            ('kLetterRows', 'CAccentRow', letter_rows)):
+        wr.w('constexpr %s %s[302] = {' % (typ, name))
+        for l, k in rows:
+            wr.w('  {%d, %d},' % (l.id, k))
+        wr.w('};')
     wr.w('')
     for kind, typ in (('CharCase', 'CCharCaseRow'), ('StringCase', 'CStringCaseRow'), ('Drop', 'CAccentRow'),
                       ('Letter', 'CAccentRow')):
