@@ -11,12 +11,11 @@ namespace {
 
 const int MaxFileNameLength = 4045;
 
-// Built at library load.
+// Built on first use; its page comes from the process-wide set pages.
 const Zent::CUnicodeSet& invalidFileNameChars() {
   static const Zent::CUnicodeSet* set = new Zent::CUnicodeSet(L"*?<>:\"|\\/");
   return *set;
 }
-[[maybe_unused]] const Zent::CUnicodeSet& loadTimeSet = invalidFileNameChars();
 
 CTitleList currentTitles = {ZorimDictionaryTitles, ZorimDictionaryTitleCount};
 

@@ -38,12 +38,11 @@ struct CTagTable {
   }
 };
 
+// Built on the first tag read; its strings come from the process-wide pools.
 const CTagTable& tagTable() {
   static CTagTable table;
   return table;
 }
-
-const CTagTable& tagTableAtLoad = tagTable();
 
 bool fail(CTagInfo& info, const Zent::CMessageName& message) {
   info.message = Zent::GetMessageText(message);
