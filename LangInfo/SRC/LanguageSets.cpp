@@ -10,28 +10,16 @@ using namespace LangInfo;
 
 namespace {
 
-// One set per distinct notation text; rows with equal classes share it. Built
-// on the first request for a class: the sets are constant and their pages come
-// from the process-wide set pages, so when they are built is not seen.
-struct CClassSets {
-  Zent::CUnicodeSet* Sets;
-  CClassSets() : Sets(new Zent::CUnicodeSet[kClassNotationCount]) {
-    for (unsigned i = 0; i < kClassNotationCount; ++i) LoadSerializedSet(kSerializedClassSets[i], Sets[i]);
-  }
-  ~CClassSets() { delete[] Sets; }
-  CClassSets(const CClassSets&) = delete;
-  CClassSets& operator=(const CClassSets&) = delete;
-};
-
-const CClassSets& classSets() {
-  static const CClassSets sets;
+// One set per distinct notation text; rows with equal classes share it.
+CSerializedSets& classSets() {
+  static CSerializedSets sets(kSerializedClassSets, kClassNotationCount);
   return sets;
 }
 
 const Zent::CUnicodeSet& classOf(LANGID id, int kind, const char* function, int line) {
   const CLanguageInfo* row = kLanguageMap.Lookup(id);
   LANGINFO_ASSERT(row != 0, function, "LangInfo/SRC/Languages", line);
-  return classSets().Sets[row->Classes[kind]];
+  return classSets().Get(row->Classes[kind]);
 }
 
 }  // namespace

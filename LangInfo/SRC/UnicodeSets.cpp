@@ -2,6 +2,8 @@
 // the case maps.
 #include "UnicodeSets.h"
 
+#include <memory>
+
 #include "CaseMapTables.h"
 #include "LangInfoAssert.h"
 #include "NotationParser.h"
@@ -19,30 +21,39 @@ void LangInfo::LoadSerializedSet(const CSerializedSet& serialized, Zent::CUnicod
   }
 }
 
+LangInfo::CSerializedSets::CSerializedSets(const CSerializedSet* serialized, unsigned count)
+    : m_serialized(serialized), m_count(count), m_sets(new std::atomic<Zent::CUnicodeSet*>[count]) {
+  for (unsigned i = 0; i < count; ++i) m_sets[i].store(0, std::memory_order_relaxed);
+}
+
+LangInfo::CSerializedSets::~CSerializedSets() {
+  for (unsigned i = 0; i < m_count; ++i) delete m_sets[i].load(std::memory_order_relaxed);
+  delete[] m_sets;
+}
+
+const Zent::CUnicodeSet& LangInfo::CSerializedSets::Get(unsigned index) {
+  Zent::CUnicodeSet* set = m_sets[index].load(std::memory_order_acquire);
+  if (set) return *set;
+  Zent::CCriticalSectionLock lock(m_lock);
+  set = m_sets[index].load(std::memory_order_relaxed);
+  if (!set) {
+    std::unique_ptr<Zent::CUnicodeSet> built(new Zent::CUnicodeSet);
+    LoadSerializedSet(m_serialized[index], *built);
+    set = built.release();
+    m_sets[index].store(set, std::memory_order_release);
+  }
+  return *set;
+}
+
 namespace {
 
-struct CCaseSets {
-  Zent::CUnicodeSet Sets[4];  // lower, upper, title, letters
-  CCaseSets() {
-    for (int i = 0; i < 4; ++i) LoadSerializedSet(kSerializedCaseSets[i], Sets[i]);
-  }
-};
-
-struct CCategorySets {
-  Zent::CUnicodeSet Sets[kCategoryCount];
-  CCategorySets() {
-    for (unsigned i = 0; i < kCategoryCount; ++i) LoadSerializedSet(kSerializedCategorySets[i], Sets[i]);
-  }
-};
-
-// Built on first use (the pages come from the process-wide set pages).
-const CCaseSets& caseSets() {
-  static const CCaseSets sets;
+CSerializedSets& caseSets() {  // lower, upper, title, letters
+  static CSerializedSets sets(kSerializedCaseSets, 4);
   return sets;
 }
 
-const CCategorySets& categorySets() {
-  static const CCategorySets sets;
+CSerializedSets& categorySets() {
+  static CSerializedSets sets(kSerializedCategorySets, kCategoryCount);
   return sets;
 }
 
@@ -65,12 +76,12 @@ Zent::CUnicodeString convertString(const Zent::CUnicodeString& text, LANGID lang
 
 const Zent::CUnicodeSet& GetCharacterSetByKind(int kind) {
   int index = (kind >= 1 && kind <= 3) ? kind - 1 : 3;
-  return caseSets().Sets[index];
+  return caseSets().Get(static_cast<unsigned>(index));
 }
 
 const Zent::CUnicodeSet* GetCategorySet(const char* name) {
   for (unsigned i = 0; i < kCategoryCount; ++i)
-    if (CompareNames(kCategoryRanges[i].Name, name) == 0) return &categorySets().Sets[i];
+    if (CompareNames(kCategoryRanges[i].Name, name) == 0) return &categorySets().Get(i);
   return 0;
 }
 

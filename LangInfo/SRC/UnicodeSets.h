@@ -3,6 +3,9 @@
 #ifndef LANGINFO_UNICODESETS_H
 #define LANGINFO_UNICODESETS_H
 
+#include <atomic>
+
+#include "Sync.h"
 #include "UnicodeSet.h"
 #include "UnicodeString.h"
 #include "Unicode.h"
@@ -11,6 +14,24 @@ namespace LangInfo {
 struct CSerializedSet;
 // Adds the members of a serialized set (constant data of the tables) to set.
 void LoadSerializedSet(const CSerializedSet& serialized, Zent::CUnicodeSet& set);
+
+// Constant sets from serialized data, each built on its first request (from
+// any thread) and kept until the holder goes at unload. Their pages come from
+// the process-wide set pages, so when a set is built is not seen.
+class CSerializedSets {
+ public:
+  CSerializedSets(const CSerializedSet* serialized, unsigned count);
+  ~CSerializedSets();
+  const Zent::CUnicodeSet& Get(unsigned index);
+
+ private:
+  CSerializedSets(const CSerializedSets&);
+  CSerializedSets& operator=(const CSerializedSets&);
+  const CSerializedSet* m_serialized;
+  unsigned m_count;
+  std::atomic<Zent::CUnicodeSet*>* m_sets;
+  Zent::CCriticalSection m_lock;
+};
 }  // namespace LangInfo
 
 // Kind 1 the lower-case letters, 2 the upper-case, 3 the title-case letters,

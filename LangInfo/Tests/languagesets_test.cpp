@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Array.h"
 #include "AssertionProbe.h"
@@ -103,6 +105,38 @@ TEST(LanguageClasses, ConstantSetsAreTheNotationsSets) {
     const Zent::CUnicodeSet parsed(CreateStringFromNames(kClassNotations[i], true).GetText());
     EXPECT_EQ(describe(parsed), describe(constant)) << kClassNotations[i];
     EXPECT_EQ(parsed.GetPageCount(), constant.GetPageCount()) << kClassNotations[i];
+  }
+}
+
+// Sets built on first request: threads that ask for them at once, each in an
+// order of its own, get one set per index, with the serialized members.
+TEST(LanguageClasses, SetsBuiltOnceOnFirstRequestFromAnyThread) {
+  CSerializedSets sets(kSerializedClassSets, kClassNotationCount);
+  const unsigned threadCount = 8;
+  std::vector<std::vector<const Zent::CUnicodeSet*>> seen(threadCount,
+                                                         std::vector<const Zent::CUnicodeSet*>(kClassNotationCount));
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < threadCount; ++t)
+    threads.emplace_back([&sets, &seen, t] {
+      for (unsigned k = 0; k < kClassNotationCount; ++k) {
+        unsigned i = (k * (2 * t + 1) + t * 17) % kClassNotationCount;  // a different order per thread
+        seen[t][i] = &sets.Get(i);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (unsigned i = 0; i < kClassNotationCount; ++i) {
+    for (unsigned t = 1; t < threadCount; ++t) ASSERT_EQ(seen[0][i], seen[t][i]) << i;
+    EXPECT_EQ(seen[0][i], &sets.Get(i));
+    Zent::CUnicodeSet expected;
+    LoadSerializedSet(kSerializedClassSets[i], expected);
+    EXPECT_EQ(describe(expected), describe(*seen[0][i])) << kClassNotations[i];
+    EXPECT_EQ(expected.GetPageCount(), seen[0][i]->GetPageCount()) << kClassNotations[i];
+  }
+  // The library's own sets are the same serialized sets.
+  for (unsigned i = 0; i < LangInfo::kLanguageCount; ++i) {
+    const LangInfo::CLanguageInfo& row = LangInfo::kLanguageRows[i];
+    EXPECT_EQ(describe(sets.Get(row.Classes[ClassAlphabet])), describe(GetAlphabet(row.Id))) << row.Id;
+    EXPECT_EQ(describe(sets.Get(row.Classes[ClassDigits])), describe(GetDigits(row.Id))) << row.Id;
   }
 }
 
