@@ -220,78 +220,61 @@ bool decodeSequences(const unsigned char* bytes, int count, int stop, wchar_t* o
 // sequence by sequence from where its first sequence starts, up to the first
 // byte the check did not pass, so the answer is always that of the
 // sequence-by-sequence decoding.
-struct CBlockCheck {
-  __m128i lead;   // the leads of the block before (a continuation follows)
-  __m128i lead3;  // its three-byte leads (two follow)
-  __m128i e0;     // its E0 leads
-  __m128i cont;   // of the block checked: its continuation bytes
-  int good;       // a bit per byte of the block that passed
+inline __m128i loadBlock(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-  CBlockCheck() : lead(_mm_setzero_si128()), lead3(_mm_setzero_si128()), e0(_mm_setzero_si128()), good(0) {}
+// The check of the block at p (the two bytes before it readable): a bit for
+// each byte that passed. A continuation must stand where a lead before it
+// puts it (one after a lead, a second after E0..EF) and nowhere else; C0, C1
+// and F0..FF never pass, nor E0 before 80..9F.
+inline int checkBlock(const unsigned char* p, __m128i& cont) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i v = loadBlock(p), before = loadBlock(p - 1);
+  cont = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
+  __m128i due = _mm_or_si128(_mm_subs_epu8(before, _mm_set1_epi8(static_cast<char>(0xBF))),
+                             _mm_subs_epu8(loadBlock(p - 2), _mm_set1_epi8(static_cast<char>(0xDF))));
+  __m128i bad = _mm_cmpeq_epi8(_mm_cmpeq_epi8(due, zero), cont);
+  bad = _mm_or_si128(bad, _mm_subs_epu8(v, _mm_set1_epi8(static_cast<char>(0xEF))));
+  bad = _mm_or_si128(bad, _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))), _mm_set1_epi8(static_cast<char>(0xC0))));
+  bad = _mm_or_si128(bad, _mm_and_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                        _mm_cmplt_epi8(v, _mm_set1_epi8(-96))));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(bad, zero));
+}
 
-  // True when the block passed whole; then its leads carry to the next.
-  bool Check(__m128i v) {
-    cont = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));                                                          // 80..BF
-    __m128i two = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)));    // C2..DF
-    __m128i three = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-33)), _mm_cmplt_epi8(v, _mm_set1_epi8(-16)));  // E0..EF
-    __m128i leads = _mm_or_si128(two, three);
-    __m128i isE0 = _mm_cmpeq_epi8(v, _mm_set1_epi8(-32));
-    __m128i afterE0 = _mm_or_si128(_mm_slli_si128(isE0, 1), _mm_srli_si128(e0, 15));
-    // Continuations are due after every lead, and a second after a three-byte one.
-    __m128i due = _mm_or_si128(_mm_or_si128(_mm_slli_si128(leads, 1), _mm_srli_si128(lead, 15)),
-                               _mm_or_si128(_mm_slli_si128(three, 2), _mm_srli_si128(lead3, 14)));
-    __m128i known = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-1)), cont), leads);
-    __m128i belowA0 = _mm_and_si128(afterE0, _mm_cmplt_epi8(v, _mm_set1_epi8(-96)));
-    good = _mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(_mm_xor_si128(cont, due), belowA0), known));
-    if (good != 0xFFFF) return false;
-    lead = leads;
-    lead3 = three;
-    e0 = isE0;
-    return true;
-  }
+// Bytes at the end of the blocks passed, up to end, that belong to a
+// sequence the next block was to finish: 0, 1 or 2.
+inline int openBytes(const unsigned char* end) {
+  if (end[-1] >= 0xC0) return 1;
+  return end[-2] >= 0xE0 ? 2 : 0;
+}
 
-  // Bytes at the end of the blocks passed that belong to a sequence the
-  // next block was to finish: 0, 1 or 2.
-  int Open() const { return openBytes(lead, lead3); }
-
-  static int openBytes(__m128i leads, __m128i three) {
-    if (_mm_movemask_epi8(leads) & 0x8000) return 1;
-    return _mm_movemask_epi8(three) & 0x4000 ? 2 : 0;
-  }
-
-  // How far the sequence-by-sequence way takes over: to the first byte of
-  // the block that did not pass, and that byte.
-  int FailedEnd() const { return __builtin_ctz(~good) + 1; }
-};
+// How far the sequence-by-sequence way takes over from a block that did not
+// pass: to its first byte that did not pass, and that byte.
+inline int failedEnd(int good) { return __builtin_ctz(~good) + 1; }
 
 inline int byteSum(__m128i counts) {
   __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
   return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
 }
 
-inline __m128i loadBlock(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
 // Counting: characters are the bytes less the continuation bytes.
 void countBlocks(const unsigned char* bytes, int count, int& atIn, int& length, int& stop) {
   int at = atIn;
-  CBlockCheck check;
-  const int first = at;
+  const int start = at;
   int continuations = 0;
-  bool failed = false;
-  while (!failed && at + 16 <= count) {
+  int good = 0xFFFF;
+  while (good == 0xFFFF && at + 16 <= count) {
     __m128i conts = _mm_setzero_si128();  // per byte lane, at most 255 blocks
     for (int blocks = 0; blocks < 255 && at + 16 <= count; ++blocks, at += 16) {
-      if (!check.Check(loadBlock(bytes + at))) {
-        failed = true;
-        break;
-      }
-      conts = _mm_sub_epi8(conts, check.cont);
+      __m128i cont;
+      good = checkBlock(bytes + at, cont);
+      if (good != 0xFFFF) break;
+      conts = _mm_sub_epi8(conts, cont);
     }
     continuations += byteSum(conts);
   }
-  stop = failed ? at + check.FailedEnd() : count;
-  int open = check.Open();
-  length += at - first - continuations - (open ? 1 : 0);
+  stop = good != 0xFFFF ? at + failedEnd(good) : count;
+  int open = at > start ? openBytes(bytes + at) : 0;
+  length += at - start - continuations - (open ? 1 : 0);
   atIn = at - open;
 }
 
@@ -329,20 +312,19 @@ constexpr CGatherTable gatherTable = makeGatherTable();
 __attribute__((target("ssse3"))) void writeBlocks(const unsigned char* bytes, int count, wchar_t* out, int& atIn,
                                                   int& lengthIn, int& stop) {
   int at = atIn, length = lengthIn;
-  CBlockCheck check;
+  const int start = at;
   const __m128i zero = _mm_setzero_si128();
   int checked = at;      // the bytes up to here passed
   int known = length;    // the characters that start before it, one maybe open
-  bool failed = false;
-  int open = 0;          // of the last block written
+  int good = 0xFFFF;     // of the last block checked
   for (;;) {
-    while (known < length + 17 && !failed && checked + 16 <= count) {
-      if (check.Check(loadBlock(bytes + checked))) {
-        int starts = ~_mm_movemask_epi8(check.cont);
+    while (known < length + 17 && good == 0xFFFF && checked + 16 <= count) {
+      __m128i cont;
+      good = checkBlock(bytes + checked, cont);
+      if (good == 0xFFFF) {
+        int starts = ~_mm_movemask_epi8(cont);
         known += gatherTable.count[starts & 0xFF] + gatherTable.count[starts >> 8 & 0xFF];
         checked += 16;
-      } else {
-        failed = true;
       }
     }
     if (known < length + 17) break;
@@ -357,29 +339,34 @@ __attribute__((target("ssse3"))) void writeBlocks(const unsigned char* bytes, in
       _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 12), _mm_unpackhi_epi16(hi, zero));
       length += 16;
       at += 16;
-      open = 0;
       continue;
     }
     // The block passed: its bytes are ASCII, 80..BF, C2..DF or E0..EF.
+    __m128i ascii = _mm_cmpgt_epi8(v, _mm_set1_epi8(-1));
     __m128i cont = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
-    __m128i belowE0 = _mm_cmplt_epi8(v, _mm_set1_epi8(-32));
-    __m128i two = _mm_andnot_si128(cont, belowE0);
-    __m128i three = _mm_andnot_si128(belowE0, _mm_cmplt_epi8(v, zero));
+    __m128i three = _mm_cmpgt_epi8(v, _mm_set1_epi8(-33));  // E0..EF and ASCII
+    three = _mm_andnot_si128(ascii, three);
     int starts = ~_mm_movemask_epi8(cont) & 0xFFFF;
-    __m128i next = loadBlock(p + 1);
+    // The lead's bits (1F or 0F) times 64 plus the next byte's low six bits,
+    // ASCII times 1 plus nothing; a three-byte form then takes its third.
+    __m128i leadBits = _mm_andnot_si128(
+        _mm_or_si128(_mm_andnot_si128(ascii, _mm_set1_epi8(0x60)), _mm_and_si128(three, _mm_set1_epi8(0x10))),
+        _mm_and_si128(v, _mm_set1_epi8(0x7F)));
+    __m128i second = _mm_and_si128(loadBlock(p + 1), _mm_set1_epi8(0x3F));
+    __m128i high = _mm_sub_epi8(_mm_set1_epi8(64), _mm_and_si128(ascii, _mm_set1_epi8(63)));
+    __m128i low = _mm_andnot_si128(ascii, _mm_set1_epi8(1));
+    bool anyThree = _mm_movemask_epi8(three) != 0;
     __m128i third = _mm_and_si128(loadBlock(p + 2), _mm_set1_epi8(0x3F));
     for (int half = 0; half < 2; ++half) {
-      // Lanes of the byte and the one after it.
-      __m128i x = half ? _mm_unpackhi_epi8(v, next) : _mm_unpacklo_epi8(v, next);
-      __m128i is2 = half ? _mm_unpackhi_epi8(two, two) : _mm_unpacklo_epi8(two, two);
-      __m128i is3 = half ? _mm_unpackhi_epi8(three, three) : _mm_unpacklo_epi8(three, three);
-      __m128i c1 = _mm_and_si128(_mm_srli_epi16(x, 8), _mm_set1_epi16(0x3F));
-      __m128i value = _mm_and_si128(x, _mm_set1_epi16(0xFF));
-      __m128i v2 = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(x, _mm_set1_epi16(0x1F)), 6), c1);
-      value = _mm_or_si128(_mm_andnot_si128(is2, value), _mm_and_si128(is2, v2));
-      __m128i c2 = half ? _mm_unpackhi_epi8(third, zero) : _mm_unpacklo_epi8(third, zero);
-      __m128i v3 = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(x, 12), _mm_slli_epi16(c1, 6)), c2);
-      value = _mm_or_si128(_mm_andnot_si128(is3, value), _mm_and_si128(is3, v3));
+      __m128i x = half ? _mm_unpackhi_epi8(leadBits, second) : _mm_unpacklo_epi8(leadBits, second);
+      __m128i w = half ? _mm_unpackhi_epi8(high, low) : _mm_unpacklo_epi8(high, low);
+      __m128i value = _mm_maddubs_epi16(x, w);
+      if (anyThree) {
+        __m128i is3 = half ? _mm_unpackhi_epi8(three, three) : _mm_unpacklo_epi8(three, three);
+        __m128i c2 = half ? _mm_unpackhi_epi8(third, zero) : _mm_unpacklo_epi8(third, zero);
+        __m128i v3 = _mm_or_si128(_mm_slli_epi16(value, 6), c2);
+        value = _mm_or_si128(_mm_andnot_si128(is3, value), _mm_and_si128(is3, v3));
+      }
       int m = starts >> (8 * half) & 0xFF;
       __m128i gathered = _mm_shuffle_epi8(value, loadBlock(gatherTable.pick[m]));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi16(gathered, zero));
@@ -388,9 +375,9 @@ __attribute__((target("ssse3"))) void writeBlocks(const unsigned char* bytes, in
     }
     length = static_cast<int>(o - out);
     at += 16;
-    open = CBlockCheck::openBytes(_mm_or_si128(two, three), three);
   }
-  stop = failed ? checked + check.FailedEnd() : count;
+  stop = good != 0xFFFF ? checked + failedEnd(good) : count;
+  int open = at > start ? openBytes(bytes + at) : 0;
   lengthIn = length - (open ? 1 : 0);
   atIn = at - open;
 }
@@ -409,11 +396,15 @@ int decodeUtf8(const unsigned char* bytes, int count, wchar_t* out, int* consume
 #if defined(__SSE2__)
   if (!Write || haveSsse3()) {
     while (at < count) {
-      int stop;
-      if (Write)
-        writeBlocks(bytes, count, out, at, length, stop);
-      else
-        countBlocks(bytes, count, at, length, stop);
+      // The checks read the two bytes before a block; where a sequence
+      // ends these cannot make a continuation due.
+      int stop = count < 2 ? count : 2;
+      if (at >= 2) {
+        if (Write)
+          writeBlocks(bytes, count, out, at, length, stop);
+        else
+          countBlocks(bytes, count, at, length, stop);
+      }
       if (!decodeSequences<Write>(bytes, count, stop, out, length, at)) break;
     }
     if (consumed) *consumed = at;
