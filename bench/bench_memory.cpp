@@ -2,9 +2,9 @@
 // beside the C library's malloc in the same run. The thread counts show the
 // cost of the string-buffer allocator's single process-wide lock.
 // Every pair does the same work: per round 64 blocks of the same sizes in the
-// same order, then freed newest first; the anchor is malloc and free of those
-// sizes (glibc keeps a cache per thread, as each thread here has its own
-// private heap or block manager).
+// same order, then freed in the same order (newest first, or scattered); the
+// anchor is malloc and free of those sizes (glibc keeps a cache per thread, as
+// each thread here has its own private heap or block manager).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,8 +18,10 @@ const int kBatch = 64;
 // Sizes 32..512 in a fixed pseudo-random order.
 int sizeAt(int i) { return 32 + ((i * 2654435761u) >> 7) % 481; }
 
+// Blocks are freed newest first, or (scattered) in a fixed order that
+// leaves gaps between free runs until the last frees join them.
 template <class AllocFn, class FreeFn>
-void runBatches(benchmark::State& state, AllocFn alloc, FreeFn release) {
+void runBatches(benchmark::State& state, AllocFn alloc, FreeFn release, bool scattered = false) {
   void* blocks[kBatch];
   int sizes[kBatch];
   int round = 0;
@@ -29,7 +31,14 @@ void runBatches(benchmark::State& state, AllocFn alloc, FreeFn release) {
       blocks[i] = alloc(sizes[i], &sizes[i]);
     }
     benchmark::DoNotOptimize(blocks);
-    for (int i = kBatch - 1; i >= 0; --i) release(blocks[i], sizes[i]);
+    if (scattered) {
+      for (int k = 0; k < kBatch; ++k) {
+        int i = (k * 37 + round) % kBatch;
+        release(blocks[i], sizes[i]);
+      }
+    } else {
+      for (int i = kBatch - 1; i >= 0; --i) release(blocks[i], sizes[i]);
+    }
     round += kBatch;
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
@@ -71,6 +80,21 @@ void BM_PrivateHeap(benchmark::State& state) {
       state, [&m](int size, int*) { return m.Alloc(size); }, [&m](void* p, int) { m.Free(p); });
 }
 BENCHMARK(BM_PrivateHeap)->ThreadRange(1, 8)->UseRealTime();
+
+// The same pair with the blocks freed scattered.
+void BM_MallocScattered(benchmark::State& state) {
+  runBatches(
+      state, [](int size, int*) { return malloc(size); }, [](void* p, int) { free(p); }, true);
+}
+BENCHMARK(BM_MallocScattered)->ThreadRange(1, 8)->UseRealTime();
+
+void BM_PrivateHeapScattered(benchmark::State& state) {
+  Zent::CHeapManager m;
+  m.createHeap();
+  runBatches(
+      state, [&m](int size, int*) { return m.Alloc(size); }, [&m](void* p, int) { m.Free(p); }, true);
+}
+BENCHMARK(BM_PrivateHeapScattered)->ThreadRange(1, 8)->UseRealTime();
 
 void BM_StackManager(benchmark::State& state) {
   Zent::CStackManager m(65536);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -163,7 +164,8 @@ void expectSameStatistics(HANDLE a, HANDLE b, int step) {
 // heap driven through the calls must see the same blocks at the same places.
 // Frees come newest first (the manager's fast case), oldest first and at
 // random, with sizes from 0 to 3,000 bytes, so that runs split whole, merge on
-// one side and on both, and the cursor's run is sometimes too small.
+// one side and on both, and the cursor's run is sometimes too small. Apart
+// from the twin, the free runs must be exactly the gaps between live blocks.
 TEST(PrivateHeap, HeapManagerPlacesBlocksAsTheHeapCalls) {
   Zent::CHeapManager manager;
   manager.createHeap();
@@ -177,6 +179,7 @@ TEST(PrivateHeap, HeapManagerPlacesBlocksAsTheHeapCalls) {
   std::vector<CLive> live;
   char* myBase = nullptr;
   char* twinBase = nullptr;
+  char* rangeEnd = nullptr;  // the first block is carved from the top
   int expectedLiveBytes = 0;
   unsigned seed = 12345;
   auto next = [&seed](unsigned n) {
@@ -193,6 +196,29 @@ TEST(PrivateHeap, HeapManagerPlacesBlocksAsTheHeapCalls) {
     expectedLiveBytes -= static_cast<int>(size);
     live.erase(live.begin() + static_cast<std::ptrdiff_t>(index));
   };
+  auto expectRunsAreTheGaps = [&](int step) {
+    std::vector<std::pair<char*, char*>> used;
+    for (const CLive& b : live) used.push_back({b.mine - 4, b.mine - 4 + HeapSize(manager.GetHeap(), 0, b.mine)});
+    std::sort(used.begin(), used.end());
+    Zent::CHeapStatistics s = statistics(manager.GetHeap());
+    char* from = rangeEnd - s.bytesManaged;
+    int runs = 0;
+    SIZE_T largest = 0;
+    LONG inUse = 0;
+    used.push_back({rangeEnd, rangeEnd});
+    for (const auto& u : used) {
+      ASSERT_GE(u.first, from) << "blocks overlap, step " << step;
+      if (u.first > from) {
+        ++runs;
+        largest = std::max(largest, static_cast<SIZE_T>(u.first - from));
+      }
+      inUse += static_cast<LONG>(u.second - u.first);
+      from = u.second;
+    }
+    EXPECT_EQ(s.freeBlocks, runs) << step;
+    EXPECT_EQ(s.largestFreeBlock, largest) << step;
+    EXPECT_EQ(s.bytesInUse, inUse) << step;
+  };
   for (int step = 0; step < 20000; ++step) {
     unsigned choice = next(100);
     if (choice < 55 && statistics(twin).bytesInUse < 60000) {
@@ -203,6 +229,7 @@ TEST(PrivateHeap, HeapManagerPlacesBlocksAsTheHeapCalls) {
       if (!myBase) {
         myBase = mine;
         twinBase = twins;
+        rangeEnd = mine - 4 + HeapSize(manager.GetHeap(), 0, mine);
       }
       ASSERT_EQ(mine - myBase, twins - twinBase) << step;
       expectedLiveBytes += size;
@@ -215,7 +242,10 @@ TEST(PrivateHeap, HeapManagerPlacesBlocksAsTheHeapCalls) {
     }
     ASSERT_EQ(manager.GetLiveBlocks(), static_cast<int>(live.size())) << step;
     ASSERT_EQ(manager.GetLiveBytes(), expectedLiveBytes) << step;
-    if (step % 97 == 0) expectSameStatistics(manager.GetHeap(), twin, step);
+    if (step % 97 == 0) {
+      expectSameStatistics(manager.GetHeap(), twin, step);
+      expectRunsAreTheGaps(step);
+    }
     ASSERT_EQ(statistics(twin).ranges, 1) << "the twins must not grow: ranges land anywhere";
   }
   while (!live.empty()) release(live.size() - 1);

@@ -1,8 +1,9 @@
 // The private heap object and its free list, shared by the heap calls and by
-// the heap manager. The manager's heap is never serialised, so its commonest
-// allocation (the run that served the last split splits again) and release
-// (the block joins the run just below it) are taken inline; everything else
-// goes through the heap calls.
+// the heap manager. The manager's heap is never serialised, so it searches
+// and releases without the calls; the commonest allocation (the run that
+// served the last split splits again) and release (the block joins the run
+// just below it) are inline in full. Adding a range, and anything else that
+// may call out, goes through the heap calls.
 #ifndef ZENTILE_POSIX_PRIVATEHEAP_H
 #define ZENTILE_POSIX_PRIVATEHEAP_H
 
@@ -69,10 +70,9 @@ class CFreeListAllocator {
     return block;
   }
 
-  // Give when the block begins where the run last split or grown ends; false
-  // (nothing done) when Give must place it.
-  // The block must also end short of the next run, so that a damaged size
-  // is placed as Give would place it.
+  // Give when the block begins where the run last split or grown ends and
+  // ends short of the next run (so that even a damaged size lands where Give
+  // would put it); false, with nothing done, otherwise.
   bool GiveJoiningTouched(char* block, DWORD size) {
     int previous = m_touched;
     if (previous >= m_count) return false;
@@ -85,6 +85,9 @@ class CFreeListAllocator {
     m_cursor = -1;
     return true;
   }
+
+  // True when Give needs no more room for runs (and so cannot fail).
+  bool GiveCannotGrow() const { return m_count < m_capacity; }
 
   LONG InUse() const { return m_inUse; }
   LONG Managed() const { return m_managed; }
@@ -147,14 +150,18 @@ inline CWin32HeapImpl* UnserializedPrivateHeap(HANDLE heap, DWORD flags) {
   return h->Serialized(flags) ? 0 : h;
 }
 
-// HeapAlloc(heap, flags, size), its commonest case inline. Nothing of it
-// needs the current memory manager switched, which only the calls out read.
+// HeapAlloc(heap, flags, size) on an unserialised private heap without the
+// call while no range must be added: the search finds a block or, changing
+// nothing, leaves it to HeapAlloc. None of this reads the current memory
+// manager, which HeapAlloc switches only for what it calls.
 inline LPVOID HeapAllocInline(HANDLE heap, DWORD flags, SIZE_T size) {
   CWin32HeapImpl* h = UnserializedPrivateHeap(heap, flags);
   if (h && !(flags & HEAP_ZERO_MEMORY)) {
     SIZE_T need = HeapBlockNeed(size);
     if (need < kHeapLargestNeed) {
-      char* block = h->FreeList().TakeSplittingCursor(static_cast<DWORD>(need));
+      CFreeListAllocator& list = h->FreeList();
+      char* block = list.TakeSplittingCursor(static_cast<DWORD>(need));
+      if (!block) block = list.Take(static_cast<DWORD>(need));
       if (block) return block + 4;
     }
   }
@@ -167,12 +174,18 @@ inline SIZE_T HeapSizeInline(HANDLE heap, DWORD flags, LPCVOID pointer) {
   return ReadHeapBlockSize(static_cast<const char*>(pointer) - 4);
 }
 
-// HeapFree(heap, flags, pointer), its commonest case inline.
+// HeapFree(heap, flags, pointer) on an unserialised private heap without the
+// call while the run list has room.
 inline BOOL HeapFreeInline(HANDLE heap, DWORD flags, LPVOID pointer) {
   CWin32HeapImpl* h = UnserializedPrivateHeap(heap, flags);
   if (h && pointer) {
+    CFreeListAllocator& list = h->FreeList();
     char* block = static_cast<char*>(pointer) - 4;
-    if (h->FreeList().GiveJoiningTouched(block, ReadHeapBlockSize(block))) return TRUE;
+    if (list.GiveJoiningTouched(block, ReadHeapBlockSize(block))) return TRUE;
+    if (list.GiveCannotGrow()) {
+      list.Give(block);
+      return TRUE;
+    }
   }
   return HeapFree(heap, flags, pointer);
 }
