@@ -28,9 +28,8 @@ struct Kit {
   Kit() : session(new CMorphoSession) {
     InitMorphoLanguages();
     WordFormsServices();
-    WriteMiniMorph(MiniMorph(KitDescription("paradigms-en.txt")), settings.dir.Path(), "toy");
-    Zent::CPtr<ILanguageProcessor> p = session->CreateLanguageProcessorForFiles(
-        1033, settings.dir.Wide("toy.zmm"), settings.dir.Wide("toy.zmd"), Zent::CUnicodeString());
+    Zent::CPtr<ILanguageProcessor> p =
+        OpenMiniMorph(*session, MiniMorph(KitDescription("paradigms-en.txt")), settings.dir);
     processor = Zent::CPtr<CLanguageDictionaries>(static_cast<CLanguageDictionaries*>(p.Get()));
     CLexemeArray lexemes;
     CLemmatization(processor.Get(), 0).Lemmatize(CWideWord(L"fish"), lexemes);

@@ -56,9 +56,7 @@ class ParadigmPages : public ::testing::Test {
     WordFormsServices();  // the services' installer is linked in
   }
   void Open(const std::string& description) {
-    WriteMiniMorph(MiniMorph(description), folder.Path(), "toy");
-    Zent::CPtr<ILanguageProcessor> p =
-        session->CreateLanguageProcessorForFiles(1033, folder.Wide("toy.zmm"), folder.Wide("toy.zmd"), Zent::CUnicodeString());
+    Zent::CPtr<ILanguageProcessor> p = OpenMiniMorph(*session, MiniMorph(description), folder);
     ASSERT_FALSE(p.IsNull());
     processor = Zent::CPtr<CLanguageDictionaries>(static_cast<CLanguageDictionaries*>(p.Get()));
   }

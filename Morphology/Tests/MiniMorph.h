@@ -64,6 +64,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "LanguageProcessor.h"
+#include "MorphologyServices.h"
+#include "TempFolder.h"
+
 namespace MorphTest {
 
 struct MiniMorphFiles {
@@ -82,6 +86,10 @@ MiniMorphFiles MiniMorphFile(const std::string& path);
 std::string KitDescription(const std::string& name);
 // <folder>/<base>.zmm, .zmd, .zme (when there is one) and the tables.
 void WriteMiniMorph(const MiniMorphFiles& files, const std::string& folder, const std::string& base);
+// The files written as <folder>/toy.* and a processor of the session over
+// them (LANGID 1033, with the extension dictionary when there is one).
+Zent::CPtr<Morphology::ILanguageProcessor> OpenMiniMorph(Morphology::IEngine& session, const MiniMorphFiles& files,
+                                                         const ZentTest::TempFolder& folder);
 
 }  // namespace MorphTest
 

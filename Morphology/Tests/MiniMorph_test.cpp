@@ -40,12 +40,7 @@ std::string Text(const WORD* text, int length) { return std::string(text, text +
 class MiniMorphFiles_ : public ::testing::Test {
  protected:
   MiniMorphFiles_() : session(new CMorphoSession) { InitMorphoLanguages(); }
-  Zent::CPtr<ILanguageProcessor> Open(const MiniMorphFiles& files) {
-    WriteMiniMorph(files, folder.Path(), "toy");
-    return session->CreateLanguageProcessorForFiles(1033, folder.Wide("toy.zmm"), folder.Wide("toy.zmd"),
-                                                    files.extension.empty() ? Zent::CUnicodeString()
-                                                                            : folder.Wide("toy.zme"));
-  }
+  Zent::CPtr<ILanguageProcessor> Open(const MiniMorphFiles& files) { return OpenMiniMorph(*session, files, folder); }
   EngineStateGuard guard;
   Zent::CPtr<IEngine> session;
   ZentTest::TempFolder folder;

@@ -602,4 +602,12 @@ void WriteMiniMorph(const MiniMorphFiles& files, const std::string& folder, cons
   for (const auto& t : files.tables) write(base + ".zmd" + t.first, t.second);
 }
 
+Zent::CPtr<Morphology::ILanguageProcessor> OpenMiniMorph(Morphology::IEngine& session, const MiniMorphFiles& files,
+                                                         const ZentTest::TempFolder& folder) {
+  WriteMiniMorph(files, folder.Path(), "toy");
+  return session.CreateLanguageProcessorForFiles(1033, folder.Wide("toy.zmm"), folder.Wide("toy.zmd"),
+                                                 files.extension.empty() ? Zent::CUnicodeString()
+                                                                         : folder.Wide("toy.zme"));
+}
+
 }  // namespace MorphTest

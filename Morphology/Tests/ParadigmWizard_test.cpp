@@ -57,9 +57,7 @@ class Wizard : public ::testing::Test {
     AddWordShortViewSetting().Set(true);
   }
   void Open(const std::string& description) {
-    WriteMiniMorph(MiniMorph(description), folder.Path(), "toy");
-    Zent::CPtr<ILanguageProcessor> p = session->CreateLanguageProcessorForFiles(
-        1033, folder.Wide("toy.zmm"), folder.Wide("toy.zmd"), Zent::CUnicodeString());
+    Zent::CPtr<ILanguageProcessor> p = OpenMiniMorph(*session, MiniMorph(description), folder);
     ASSERT_FALSE(p.IsNull());
     processor = p;
   }
