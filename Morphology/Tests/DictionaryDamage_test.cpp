@@ -18,8 +18,7 @@ namespace {
 std::string searchDamaged(ZentTest::TempFolder& folder, const std::string& bytes) {
   folder.Write("English.zmd", bytes);
   Zent::CFileMapping mapping;
-  std::string answer;
-  try {
+  return DamageAnswer([&] {
     mapping.Open(folder.Wide("English.zmd"), Zent::CFileMapping::ReadOnly);
     LANGID language = 0;
     CMorphoDictionaryHeader header = CheckDictionaryHeader(mapping, language, -1);
@@ -44,14 +43,7 @@ std::string searchDamaged(ZentTest::TempFolder& folder, const std::string& bytes
         }
       }
     }
-  } catch (Zent::CCheckException* error) {
-    answer = Narrow(error->GetMessage().GetName());
-    error->Delete();
-  } catch (Zent::CException* error) {
-    answer = "escaped: " + Narrow(error->GetErrorText());
-    error->Delete();
-  }
-  return answer;
+  });
 }
 
 }  // namespace

@@ -124,8 +124,7 @@ TEST(DictionaryWalk, RandomDamageIsRefusedCleanly) {
         size_t at = 8532 + random() % (bytes.size() - 8532);
         bytes[at] = static_cast<char>(random() % 4 == 0 ? 0xFF : random());
       }
-      std::string answer;
-      try {
+      const std::string answer = DamageAnswer([&] {
         OpenedPart opened(bytes, DT_Extension);
         for (int kind = 0; kind < DictionaryKindCount; ++kind) {
           if (!opened.Part(kind)) continue;
@@ -133,13 +132,7 @@ TEST(DictionaryWalk, RandomDamageIsRefusedCleanly) {
           CollectPartStems(*opened.Part(kind), buffer);
           buffer.MakeSortedStream();
         }
-      } catch (Zent::CCheckException* error) {
-        answer = Narrow(error->GetMessage().GetName());
-        error->Delete();
-      } catch (Zent::CException* error) {
-        answer = "escaped: " + Narrow(error->GetErrorText());
-        error->Delete();
-      }
+      });
       if (!answer.empty()) ++refused;
       if (!answer.empty() && answer != "ERR_MX_INVALID_DICTIONARY_FILE") {
         folder.Write("failing-" + std::to_string(i) + ".zmd", bytes);

@@ -15,6 +15,9 @@ namespace MorphTest {
 
 // The check error f raised (null when none), with its first parameter.
 const Zent::CMessageName* CheckErrorOf(const std::function<void()>& f, std::string* parameter = 0);
+// What f ended in, for the damage tests: "" when it returned, the check
+// error's name, or "escaped: " and the text of any other error.
+std::string DamageAnswer(const std::function<void()>& f);
 
 // A model file written and loaded; the folder lives as long as the model.
 struct LoadedModel {

@@ -19,6 +19,20 @@ const Zent::CMessageName* CheckErrorOf(const std::function<void()>& f, std::stri
   return 0;
 }
 
+std::string DamageAnswer(const std::function<void()>& f) {
+  std::string answer;
+  try {
+    f();
+  } catch (Zent::CCheckException* error) {
+    answer = Narrow(error->GetMessage().GetName());
+    error->Delete();
+  } catch (Zent::CException* error) {
+    answer = "escaped: " + Narrow(error->GetErrorText());
+    error->Delete();
+  }
+  return answer;
+}
+
 std::unique_ptr<LoadedModel> LoadModel(const std::string& bytes, LANGID language) {
   std::unique_ptr<LoadedModel> loaded(new LoadedModel);
   loaded->path = loaded->folder.File("English.zmm");
