@@ -86,6 +86,10 @@ class EngineStateGuard {
   ~EngineStateGuard();
 };
 
+// A page of the paradigm builders as bytes: they write every character above
+// ASCII as a reference, so one left in fails the test.
+std::string PageText(const Zent::CUnicodeString& page);
+
 }  // namespace MorphTest
 
 #endif

@@ -1,5 +1,6 @@
 #include "FixtureKit.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "DictionaryBuilder.h"
@@ -37,6 +38,15 @@ std::string BuiltPart(const std::vector<std::pair<std::u16string, uint32_t>>& st
         attributes));
   }
   return BuildLexiconPart(made, kind, 1033);
+}
+
+std::string PageText(const Zent::CUnicodeString& page) {
+  std::string out;
+  for (int i = 0; i < page.GetLength(); ++i) {
+    EXPECT_LT(static_cast<unsigned>(page[i]), 128u) << "a character above ASCII in the page";
+    out += static_cast<char>(page[i]);
+  }
+  return out;
 }
 
 Zent::CUnicodeString MorphoFolder::WideFolder() const { return Zent::Utf8ToUnicode(m_folder.Path().c_str()); }

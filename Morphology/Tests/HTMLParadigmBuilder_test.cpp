@@ -40,15 +40,6 @@ std::string WithViews(const std::map<std::string, std::string>& views) {
   return out;
 }
 
-std::string Narrow(const Zent::CUnicodeString& text) {
-  std::string out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    EXPECT_LT(static_cast<unsigned>(text[i]), 128u) << "a character above ASCII in the page";
-    out += static_cast<char>(text[i]);
-  }
-  return out;
-}
-
 class ParadigmPages : public ::testing::Test {
  protected:
   ParadigmPages() : session(new CMorphoSession) {
@@ -70,7 +61,7 @@ class ParadigmPages : public ::testing::Test {
   std::string Page(const wchar_t* word, bool shortView = false) {
     Zent::CPtr<CLexeme> lexeme = Lexeme(word);
     if (lexeme.IsNull()) return "(no lexeme)";
-    return Narrow(lexeme->GetParadigmAsHtml(shortView ? 1 : 0));
+    return PageText(lexeme->GetParadigmAsHtml(shortView ? 1 : 0));
   }
 
   EngineStateGuard guard;
@@ -180,7 +171,7 @@ TEST(CompoundParadigmPages, TheMajorPartsParadigmOrTheValueAlone) {
     SCOPED_TRACE(rule);
     Zent::CPtr<CCompoundLexeme> lexeme(new CCompoundLexeme(p, cat.Get(), dog.Get(), rule));
     EXPECT_EQ(rule == 0 ? static_cast<int>(LPN) : static_cast<int>(NoGParadigmIndex), lexeme->GetParadigmIndex());
-    const std::string page = Narrow(lexeme->GetParadigmAsHtml(1));
+    const std::string page = PageText(lexeme->GetParadigmAsHtml(1));
     EXPECT_EQ(0u, page.find("<h3>catdog</h3>")) << page;
     // The composite rule's forms carry its value alone: no number.
     EXPECT_NE(std::string::npos, page.find(rule == 0 ? "<td>catdog</td><td>catdogs</td>" : "<td>-</td><td>-</td>"))
@@ -205,7 +196,7 @@ TEST(ParadigmEscapes, EveryCharacterAboveAsciiIsAReference) {
   };
   for (const Row& row : rows) {
     Zent::CUnicodeString text(row.text.c_str(), static_cast<int>(row.text.size()));
-    EXPECT_EQ(row.escaped, Narrow(CHTMLParadigmBuilder::escapeNonAscii(text)));
+    EXPECT_EQ(row.escaped, PageText(CHTMLParadigmBuilder::escapeNonAscii(text)));
   }
 }
 
@@ -263,7 +254,7 @@ TEST_F(ParadigmPages, RandomTemplatesGiveAPageOrTheCellError) {
     SCOPED_TRACE(view);
     Open(WithViews({{"verb", view}}));
     Zent::CPtr<CLexeme> lexeme = Lexeme(L"walk");
-    const std::string failed = FailedIn([&] { Narrow(CHTMLParadigmBuilder(lexeme.Get(), false).Process()); });
+    const std::string failed = FailedIn([&] { PageText(CHTMLParadigmBuilder(lexeme.Get(), false).Process()); });
     EXPECT_TRUE(failed.empty() || failed == "preprocessString") << failed;
   }
 }

@@ -25,15 +25,6 @@ using namespace MorphTest;
 
 namespace {
 
-std::string Narrow(const Zent::CUnicodeString& text) {
-  std::string out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    EXPECT_LT(static_cast<unsigned>(text[i]), 128u) << "a character above ASCII in the page";
-    out += static_cast<char>(text[i]);
-  }
-  return out;
-}
-
 Zent::CUnicodeString Wide(const std::string& text) {
   Zent::CUnicodeString out;
   for (char c : text) out += static_cast<wchar_t>(static_cast<unsigned char>(c));
@@ -68,7 +59,7 @@ class Wizard : public ::testing::Test {
     return wizard;
   }
   static std::string Answer(IParadigmBuilder& wizard, int n) {
-    return Narrow(wizard.GetNextQuestion(Wide(std::to_string(n))));
+    return PageText(wizard.GetNextQuestion(Wide(std::to_string(n))));
   }
   CLanguageDictionaries& Processor() { return *static_cast<CLanguageDictionaries*>(processor.Get()); }
 
@@ -125,7 +116,7 @@ TEST_F(Wizard, FirstPageByTheWordsLetterCase) {
   };
   for (const Row& row : rows) {
     Zent::CPtr<IParadigmBuilder> wizard = Make(row.word, 0, row.primaryForm);
-    EXPECT_EQ(row.page, Narrow(wizard->GetFirstQuestion())) << row.page;
+    EXPECT_EQ(row.page, PageText(wizard->GetFirstQuestion())) << row.page;
     EXPECT_FALSE(wizard->CanGoBackward());
     EXPECT_FALSE(wizard->CanGoForward());
     EXPECT_FALSE(wizard->CanGetLexeme());
@@ -168,53 +159,53 @@ TEST_F(Wizard, APresetValueKeepsOnlyTheParadigmsThatHaveIt) {
   Zent::CPtr<IParadigmBuilder> wizard = Make(L"table", verb.Get());
   EXPECT_EQ("<p>MSG_MX_ADDED_WORD table<BR></p>MSG_MX_IS_PRIMARY_FORM_CORRECT table" + Link(0, "MSG_MX_YES") +
                 Link(1, "MSG_MX_NO"),
-            Narrow(wizard->GetFirstQuestion()));
+            PageText(wizard->GetFirstQuestion()));
   EXPECT_NE(std::string::npos, Answer(*wizard, 0).find("<h3>Verb</h3>"));
   // With the primary-form flag too, the primary-form question goes.
   Zent::CPtr<IParadigmBuilder> flagged = Make(L"table", verb.Get(), 1);
-  EXPECT_NE(std::string::npos, Narrow(flagged->GetFirstQuestion()).find("<h3>Verb</h3><p>tableed</p>"));
+  EXPECT_NE(std::string::npos, PageText(flagged->GetFirstQuestion()).find("<h3>Verb</h3><p>tableed</p>"));
   // Only the guesses whose primary form is the word stay.
   Zent::CPtr<IParadigmBuilder> none = Make(L"tables", 0, 1);
   EXPECT_EQ("<p>MSG_MX_ADDED_WORD tables<BR></p>MSG_MX_SELECT_PART_OF_SPEECH" + Link(0, "MSG_MX_NOUN") +
                 Link(1, "MSG_MX_VERB") + Link(2, "MSG_MX_INFLEXIBLE"),
-            Narrow(none->GetFirstQuestion()));
+            PageText(none->GetFirstQuestion()));
 }
 
 TEST_F(Wizard, NavigationOverThePagesMade) {
   Zent::CPtr<IParadigmBuilder> wizard = Make(L"table");
-  const std::string first = Narrow(wizard->GetFirstQuestion());
+  const std::string first = PageText(wizard->GetFirstQuestion());
   EXPECT_EQ("GoBackward", FailedIn([&] { wizard->GoBackward(); }));
   EXPECT_EQ("GoForward", FailedIn([&] { wizard->GoForward(); }));
   const std::string second = Answer(*wizard, 0);
   const std::string third = Answer(*wizard, 0);
   EXPECT_TRUE(wizard->CanGoBackward());
-  EXPECT_EQ(second, Narrow(wizard->GoBackward()));
-  EXPECT_EQ(first, Narrow(wizard->GoBackward()));
+  EXPECT_EQ(second, PageText(wizard->GoBackward()));
+  EXPECT_EQ(first, PageText(wizard->GoBackward()));
   EXPECT_FALSE(wizard->CanGoBackward());
   EXPECT_TRUE(wizard->CanGoForward());
-  EXPECT_EQ(second, Narrow(wizard->GoForward()));
-  EXPECT_EQ(third, Narrow(wizard->GoForward()));
-  EXPECT_EQ(second, Narrow(wizard->GoBackward()));
-  EXPECT_EQ(first, Narrow(wizard->GoBackward()));
+  EXPECT_EQ(second, PageText(wizard->GoForward()));
+  EXPECT_EQ(third, PageText(wizard->GoForward()));
+  EXPECT_EQ(second, PageText(wizard->GoBackward()));
+  EXPECT_EQ(first, PageText(wizard->GoBackward()));
   // Answering again drops the pages ahead.
   const std::string verb = Answer(*wizard, 1);
   EXPECT_FALSE(wizard->CanGoForward());
   EXPECT_EQ("GoForward", FailedIn([&] { wizard->GoForward(); }));
-  EXPECT_EQ(first, Narrow(wizard->GoBackward()));
-  EXPECT_EQ(verb, Narrow(wizard->GoForward()));
+  EXPECT_EQ(first, PageText(wizard->GoBackward()));
+  EXPECT_EQ(verb, PageText(wizard->GoForward()));
   EXPECT_NE(std::string::npos, Answer(*wizard, 0).find("<h3>Verb</h3><p>tableed</p>"));
 }
 
 TEST_F(Wizard, AnswersThatThePageDoesNotHaveChangeNothing) {
   Zent::CPtr<IParadigmBuilder> wizard = Make(L"Table");
-  const std::string first = Narrow(wizard->GetFirstQuestion());
+  const std::string first = PageText(wizard->GetFirstQuestion());
   for (const char* answer : {"x", "", "7", "2", "-1", "1x", "99999999999"}) {
     EXPECT_EQ("GetNextQuestion", FailedIn([&] { wizard->GetNextQuestion(Wide(answer)); })) << answer;
     EXPECT_FALSE(wizard->CanGoBackward()) << answer;
     EXPECT_FALSE(wizard->CanGoForward()) << answer;
   }
   EXPECT_EQ("<p>MSG_MX_ADDED_WORD table<BR></p>" + kPartsOfSpeech, Answer(*wizard, 0));
-  EXPECT_EQ(first, Narrow(wizard->GoBackward()));
+  EXPECT_EQ(first, PageText(wizard->GoBackward()));
 }
 
 TEST_F(Wizard, ABrokenQuestionOfTheModelLeavesTheWizardAsItWas) {
@@ -235,8 +226,8 @@ TEST_F(Wizard, ABrokenQuestionOfTheModelLeavesTheWizardAsItWas) {
   EXPECT_TRUE(refused);
   EXPECT_FALSE(wizard->CanGoForward());
   EXPECT_TRUE(wizard->CanGoBackward());
-  Narrow(wizard->GoBackward());
-  EXPECT_EQ(primary, Narrow(wizard->GoForward()));
+  PageText(wizard->GoBackward());
+  EXPECT_EQ(primary, PageText(wizard->GoForward()));
   EXPECT_FALSE(wizard->CanGoForward());
 }
 
@@ -254,7 +245,7 @@ TEST_F(Wizard, GrammemeQuestionsSplitTheCandidates) {
                 Link(0, "MSG_MX_YES") + Link(1, "MSG_MX_NO"),
             Answer(*wizard, 1));
   EXPECT_EQ(summary + "</p>MSG_MX_IS_VALID_GRAMMAR_CATEGORY<BR>Gender" + Link(0, "masculine") + Link(1, "feminine"),
-            Narrow(wizard->GoBackward()));
+            PageText(wizard->GoBackward()));
   // The forms of the first masculine paradigm are all in the second: its
   // paradigm is shown first.
   EXPECT_EQ(summary + "Gender - masculine<BR></p><h3>table</h3><h3>Noun, Masculine</h3><p>table "
@@ -265,7 +256,7 @@ TEST_F(Wizard, GrammemeQuestionsSplitTheCandidates) {
 
 TEST_F(Wizard, ClosingPages) {
   Zent::CPtr<IParadigmBuilder> wizard = Make(L"table");
-  const std::string first = Narrow(wizard->GetFirstQuestion());
+  const std::string first = PageText(wizard->GetFirstQuestion());
   Answer(*wizard, 0);
   const std::string impossible =
       "MSG_MX_CANT_BUILD_PARADIGM" + Link(0, "MSG_MX_ADD_AS_INFLEXIBLE") + Link(1, "MSG_MX_BEGIN_PARADIGM_BUILDING");
@@ -292,7 +283,8 @@ TEST_F(Wizard, ClosingPages) {
 TEST_F(Wizard, AWordWithoutADictionaryFormCanOnlyStartAgain) {
   // U+1F600 has no 16-bit symbol: no candidate and no unchangeable lexeme.
   Zent::CPtr<IParadigmBuilder> wizard = Make(L"table\U0001F600");
-  EXPECT_EQ("MSG_MX_CANT_BUILD_PARADIGM" + Link(0, "MSG_MX_BEGIN_PARADIGM_BUILDING"), Narrow(wizard->GetFirstQuestion()));
+  EXPECT_EQ("MSG_MX_CANT_BUILD_PARADIGM" + Link(0, "MSG_MX_BEGIN_PARADIGM_BUILDING"),
+            PageText(wizard->GetFirstQuestion()));
   EXPECT_FALSE(wizard->CanGetLexeme());
   EXPECT_EQ("MSG_MX_CANT_BUILD_PARADIGM" + Link(0, "MSG_MX_BEGIN_PARADIGM_BUILDING"), Answer(*wizard, 0));
 }
