@@ -53,9 +53,7 @@ const Data& data(int count) {
     words.insert(w);
   }
   d.words.assign(words.begin(), words.end());
-  char folder[] = "/tmp/bench_navigation_XXXXXX";
-  if (!mkdtemp(folder)) abort();
-  std::string base = std::string(folder) + "/words" + std::to_string(count);
+  std::string base = ZentBench::ScratchFolder("bench_navigation") + "/words" + std::to_string(count);
   std::string source = base + ".txt";
   d.dictionary = base + ".tsd";
   d.wordList = base + ".list";
