@@ -1,4 +1,7 @@
 // Translation between the bytes of a registered code page and code points.
+#include <atomic>
+#include <new>
+
 #include "CodePageData.h"
 #include "CodePageRecord.h"
 #include "CodePages.h"
@@ -34,31 +37,73 @@ unsigned encodeChar(const CCodePageRecord& record, wchar_t c) {
 
 namespace {
 
-// Output null: only counts what would be written.
-int decodeBytes(const CCodePageRecord& record, const unsigned char* source, wchar_t* output, int count) {
-  const CCodePageNode* top = &record.Decode;
-  if (!top->Nodes && top->First == 0x00 && top->Last == 0xFF) {
-    // A single-byte page: every byte is a character or the end, four at a time.
-    const unsigned short* codes = top->Codes;
-    int i = 0;
-    if (output) {
-      for (; i + 4 <= count; i += 4) {
-        const unsigned short a = codes[source[i]], b = codes[source[i + 1]];
-        const unsigned short c = codes[source[i + 2]], d = codes[source[i + 3]];
-        if (!a || !b || !c || !d) break;
-        output[i] = a;
-        output[i + 1] = b;
-        output[i + 2] = c;
-        output[i + 3] = d;
-      }
-      for (; i < count && codes[source[i]]; ++i) output[i] = codes[source[i]];
-    } else {
-      for (; i + 4 <= count; i += 4)
-        if (!codes[source[i]] || !codes[source[i + 1]] || !codes[source[i + 2]] || !codes[source[i + 3]]) break;
-      while (i < count && codes[source[i]]) ++i;
+// Texts from this length on go through a page's whole-plane tables (shorter
+// ones use the paged tables and the nodes, and need none).
+const int kTablesFrom = 256;
+const unsigned kTableSlots = 64;
+
+// A table of 0x10000 entries made from a page's record on first use, once
+// per page and kind, kept for the life of the program; null where the page
+// has none (or no memory was left for it).
+class CLazyTables {
+ public:
+  template <class Build>
+  const unsigned short* Get(const CCodePageRecord& record, Build build) {
+    const unsigned slot = static_cast<unsigned>(&record - CodePageData::g_Records);
+    if (slot >= kTableSlots || m_none[slot].load(std::memory_order_relaxed)) return 0;
+    const unsigned short* table = m_tables[slot].load(std::memory_order_acquire);
+    if (table) return table;
+    unsigned short* built = build(record);
+    if (!built) {
+      m_none[slot].store(true, std::memory_order_relaxed);
+      return 0;
     }
-    return i;
+    const unsigned short* expected = 0;
+    if (m_tables[slot].compare_exchange_strong(expected, built, std::memory_order_acq_rel)) return built;
+    delete[] built;  // another thread was first
+    return expected;
   }
+
+ private:
+  std::atomic<const unsigned short*> m_tables[kTableSlots];
+  std::atomic<bool> m_none[kTableSlots];
+};
+
+// Zero-initialised before any constructor runs.
+CLazyTables g_windows;
+CLazyTables g_values;
+
+}  // namespace
+
+namespace {
+
+bool singleBytePage(const CCodePageNode& top) { return !top.Nodes && top.First == 0x00 && top.Last == 0xFF; }
+
+// Every byte is a character or the end, four at a time. Output null: only
+// counts what would be written.
+int decodeSingle(const unsigned short* codes, const unsigned char* source, wchar_t* output, int count) {
+  int i = 0;
+  if (output) {
+    for (; i + 4 <= count; i += 4) {
+      const unsigned short a = codes[source[i]], b = codes[source[i + 1]];
+      const unsigned short c = codes[source[i + 2]], d = codes[source[i + 3]];
+      if (!a || !b || !c || !d) break;
+      output[i] = a;
+      output[i + 1] = b;
+      output[i + 2] = c;
+      output[i + 3] = d;
+    }
+    for (; i < count && codes[source[i]]; ++i) output[i] = codes[source[i]];
+  } else {
+    for (; i + 4 <= count; i += 4)
+      if (!codes[source[i]] || !codes[source[i + 1]] || !codes[source[i + 2]] || !codes[source[i + 3]]) break;
+    while (i < count && codes[source[i]]) ++i;
+  }
+  return i;
+}
+
+// Byte by byte through the decoding nodes; output null: only counts.
+int walkNodes(const CCodePageNode* top, const unsigned char* source, wchar_t* output, int count) {
   const CCodePageNode* node = top;
   int produced = 0;
   for (int i = 0; i < count; ++i) {
@@ -75,6 +120,81 @@ int decodeBytes(const CCodePageRecord& record, const unsigned char* source, wcha
     node = top;
   }
   return produced;
+}
+
+// The window table of a page with lead bytes: at b | t << 8 the code of the
+// character that starts with byte b when t follows it: the pair's code for a
+// lead byte, b's own code otherwise, 0 where no character starts. One load
+// per character, whose address needs no earlier load than the bytes'; the
+// nodes take three after each other. Null when the page's nodes do not fit
+// the form (a first level short of a byte, a lead byte on the second level).
+unsigned short* buildWindows(const CCodePageRecord& record) {
+  const CCodePageNode& top = record.Decode;
+  if (!top.Nodes || top.First != 0x00 || top.Last != 0xFF) return 0;
+  const CCodePageNode* nodes[256];
+  for (int b = 0; b < 256; ++b) {
+    nodes[b] = 0;
+    if (top.Codes[b] != CodePageData::LeadByte) continue;
+    const CCodePageNode& node = top.Nodes[top.NodeIndexes[b]];
+    for (int t = node.First; t <= node.Last; ++t)
+      if (node.Codes[t - node.First] == CodePageData::LeadByte) return 0;
+    nodes[b] = &node;
+  }
+  unsigned short* windows = new (std::nothrow) unsigned short[0x10000];
+  if (!windows) return 0;
+  for (int t = 0; t < 256; ++t) {
+    unsigned short* row = windows + (t << 8);
+    for (int b = 0; b < 256; ++b) {
+      const CCodePageNode* node = nodes[b];
+      if (!node)
+        row[b] = top.Codes[b];
+      else
+        row[b] = t >= node->First && t <= node->Last ? node->Codes[t - node->First] : 0;
+    }
+  }
+  return windows;
+}
+
+// A character per step; the lead-byte test is a branch that follows the
+// text, so the processor runs ahead of the loads. Output null: only counts.
+template <bool Write>
+int decodeWindows(const unsigned short* windows, const unsigned short* single, const unsigned char* source,
+                  wchar_t* output, int count) {
+  const unsigned char* p = source;
+  const unsigned char* const last = source + count - 1;
+  wchar_t* out = output;
+  int doubles = 0;
+  while (p < last) {
+    const unsigned code = windows[p[0] | p[1] << 8];
+    if (code == 0) goto done;
+    if (Write) *out++ = static_cast<wchar_t>(code);
+    if (single[p[0]] == CodePageData::LeadByte) {
+      p += 2;
+      ++doubles;
+    } else {
+      ++p;
+    }
+  }
+  if (p == last) {
+    // The last byte has no byte after it: a character only on its own.
+    const unsigned code = single[*p];
+    if (code != 0 && code != CodePageData::LeadByte) {
+      if (Write) *out++ = static_cast<wchar_t>(code);
+      ++p;
+    }
+  }
+done:
+  return Write ? static_cast<int>(out - output) : static_cast<int>(p - source) - doubles;
+}
+
+// Output null: only counts what would be written.
+int decodeBytes(const CCodePageRecord& record, const unsigned char* source, wchar_t* output, int count) {
+  const CCodePageNode* top = &record.Decode;
+  if (singleBytePage(*top)) return decodeSingle(top->Codes, source, output, count);
+  const unsigned short* windows = count >= kTablesFrom ? g_windows.Get(record, buildWindows) : 0;
+  if (!windows) return walkNodes(top, source, output, count);
+  return output ? decodeWindows<true>(windows, top->Codes, source, output, count)
+                : decodeWindows<false>(windows, top->Codes, source, 0, count);
 }
 
 }  // namespace
@@ -112,6 +232,67 @@ bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int co
   return all;
 }
 
+namespace {
+
+// The value of every character of the BMP on a page with two-byte characters
+// (see CCodePageRecord; 0 for U+0000 and for what is not encodable): one load
+// a character instead of a page and then its entry.
+unsigned short* buildValues(const CCodePageRecord& record) {
+  unsigned short* values = new (std::nothrow) unsigned short[0x10000];
+  if (!values) return 0;
+  for (unsigned page = 0; page < 256; ++page) {
+    const unsigned short* entries = record.DoubleBytePages[page];
+    for (unsigned i = 0; i < 256; ++i) values[page << 8 | i] = entries ? entries[i] : 0;
+  }
+  values[0] = 0;
+  return values;
+}
+
+inline unsigned valueOf(const unsigned short* values, unsigned code) { return code < 0x10000 ? values[code] : 0; }
+
+int writeValues(const unsigned short* values, const wchar_t* source, int count, unsigned char* output,
+                unsigned char defaultChar, bool& all) {
+  unsigned char* out = output;
+  for (int i = 0; i < count; ++i) {
+    const unsigned value = valueOf(values, static_cast<unsigned>(source[i]));
+    if (value > 0xFF) {
+      out[0] = static_cast<unsigned char>(value >> 8);
+      out[1] = static_cast<unsigned char>(value);
+      out += 2;
+    } else if (value != 0) {
+      *out++ = static_cast<unsigned char>(value);
+    } else {
+      *out++ = defaultChar;
+      all = false;
+    }
+  }
+  return static_cast<int>(out - output);
+}
+
+// Four characters a step while all lie in the BMP.
+int countValues(const unsigned short* values, const wchar_t* source, int count, bool& all) {
+  int bytes = count;
+  unsigned missing = 0;
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const unsigned a = static_cast<unsigned>(source[i]), b = static_cast<unsigned>(source[i + 1]);
+    const unsigned c = static_cast<unsigned>(source[i + 2]), d = static_cast<unsigned>(source[i + 3]);
+    if ((a | b | c | d) >= 0x10000) break;
+    const unsigned va = values[a], vb = values[b], vc = values[c], vd = values[d];
+    bytes += (va > 0xFF) + (vb > 0xFF) + (vc > 0xFF) + (vd > 0xFF);
+    missing |= (va == 0) | (vb == 0) | (vc == 0) | (vd == 0);
+  }
+  for (; i < count; ++i) {
+    const unsigned value = valueOf(values, static_cast<unsigned>(source[i]));
+    bytes += value > 0xFF;
+    missing |= value == 0;
+  }
+  if (missing) all = false;
+  return bytes;
+}
+
+}  // namespace
+
 int TranslateUnicodeToCharBytes(const wchar_t* source, int count, unsigned char* output, unsigned int codePage,
                                 bool* allEncodable) {
   ZENT_ASSERT_AT(source != 0 && output != 0 && count >= 0, "TranslateUnicodeToChar", TRANSLATE_SOURCE, 262);
@@ -131,6 +312,12 @@ int TranslateUnicodeToCharBytes(const wchar_t* source, int count, unsigned char*
     if (allEncodable) *allEncodable = all;
     return count;
   }
+  const unsigned short* values = count >= kTablesFrom ? g_values.Get(record, buildValues) : 0;
+  if (values) {
+    written = writeValues(values, source, count, output, static_cast<unsigned char>(record.DefaultChar), all);
+    if (allEncodable) *allEncodable = all;
+    return written;
+  }
   for (int i = 0; i < count; ++i) {
     unsigned bytes = encodeChar(record, source[i]);
     if (bytes == 0) {
@@ -145,4 +332,30 @@ int TranslateUnicodeToCharBytes(const wchar_t* source, int count, unsigned char*
   }
   if (allEncodable) *allEncodable = all;
   return written;
+}
+
+int CountUnicodeToCharBytes(const wchar_t* source, int count, unsigned int codePage, bool* allEncodable) {
+  ZENT_ASSERT_AT(source != 0 && count >= 0, "TranslateUnicodeToChar", TRANSLATE_SOURCE, 262);
+  KNOWN_RECORD(record, codePage, "TranslateUnicodeToChar", 250);
+  bool all = true;
+  int bytes = count;
+  if (record.SingleBytePages) {
+    if (!allEncodable) return count;
+    for (int i = 0; i < count && all; ++i) all = (encodeChar(record, source[i]) != 0);
+  } else if (const unsigned short* values = count >= kTablesFrom ? g_values.Get(record, buildValues) : 0) {
+    bytes = countValues(values, source, count, all);
+  } else {
+    for (int i = 0; i < count; ++i) {
+      const unsigned value = encodeChar(record, source[i]);
+      bytes += value > 0xFF;
+      if (value == 0) all = false;
+    }
+  }
+  if (allEncodable) *allEncodable = all;
+  return bytes;
+}
+
+bool EncodesOneBytePerCharacter(unsigned int codePage) {
+  KNOWN_RECORD(record, codePage, "TranslateUnicodeToChar", 250);
+  return record.SingleBytePages != 0;
 }

@@ -51,6 +51,15 @@ bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int co
 int TranslateUnicodeToCharBytes(const wchar_t* source, int count, unsigned char* output, unsigned int codePage,
                                 bool* allEncodable);
 
+// The number of bytes TranslateUnicodeToCharBytes writes for the same text,
+// without writing them; *allEncodable as there. With allEncodable null a page
+// of one byte per character answers without reading the text.
+int CountUnicodeToCharBytes(const wchar_t* source, int count, unsigned int codePage, bool* allEncodable);
+
+// True when every character takes one byte on the page (then
+// TranslateUnicodeToCharBytes writes exactly count bytes).
+bool EncodesOneBytePerCharacter(unsigned int codePage);
+
 // String forms. The string is reserved for count times the maximum bytes per
 // character and translated with the buffer forms above.
 Zent::CUnicodeString TranslateCharToUnicode(const unsigned char* source, int count, unsigned int codePage);

@@ -38,7 +38,8 @@ struct CHookup {
   CHookup() {
     Zent::CharacterTables characters = {upperOfDefaultLanguage, upperRussian, lowerRussian, kindOf};
     Zent::InstallCharacterTables(characters);
-    Zent::CodePageTranslators codePages = {toUnicode, TranslateUnicodeToCharBytes, TranslateCharToUnicodeInto};
+    Zent::CodePageTranslators codePages = {toUnicode, TranslateUnicodeToCharBytes, TranslateCharToUnicodeInto,
+                                           CountUnicodeToCharBytes, EncodesOneBytePerCharacter};
     Zent::InstallCodePageTranslators(codePages);
   }
 } hookup;

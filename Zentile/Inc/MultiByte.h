@@ -33,17 +33,23 @@ bool RegistryUnicodeToMultiByte(UINT codePage, const wchar_t* text, int count, C
 // for the registry's pages, or -1 for a page these do not serve (then the
 // string forms above do).
 int RegistryMultiByteToWide(UINT codePage, const unsigned char* bytes, int count, wchar_t* output, int outputSize);
+// usedDefault null: nobody asks whether a character became '?'.
 int RegistryWideToMultiByte(UINT codePage, const wchar_t* text, int count, char* output, int outputSize,
-                            bool& usedDefault);
+                            bool* usedDefault);
 
 // The registry's translations. ToUnicode stops at the first byte that does
 // not decode; ToBytes writes all bytes of each character (at most two) and
 // clears allEncodable when one became '?'. ToUnicodeInto, where there is one,
 // is ToUnicode into a buffer of count characters, or with none only the count.
+// CountBytes, where there is one, is the length ToBytes gives, without the
+// bytes (allEncodable null: not asked); OneBytePerCharacter says whether that
+// length is always count.
 struct CodePageTranslators {
   CUnicodeString (*ToUnicode)(const unsigned char* bytes, int count, unsigned int codePage);
   int (*ToBytes)(const wchar_t* text, int count, unsigned char* output, unsigned int codePage, bool* allEncodable);
   int (*ToUnicodeInto)(const unsigned char* bytes, int count, wchar_t* output, unsigned int codePage);
+  int (*CountBytes)(const wchar_t* text, int count, unsigned int codePage, bool* allEncodable);
+  bool (*OneBytePerCharacter)(unsigned int codePage);
 };
 
 // Puts the registry behind the two functions above; until then only ASCII

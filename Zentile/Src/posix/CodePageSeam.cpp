@@ -49,8 +49,40 @@ int asciiToBytes(const wchar_t* text, int count, unsigned char* output, unsigned
   return count;
 }
 
+bool asciiOneByte(unsigned int) { return true; }
+
 // Constant-initialised: in place before any constructor of the program runs.
-CodePageTranslators translators = {asciiToUnicode, asciiToBytes, nullptr};
+CodePageTranslators translators = {asciiToUnicode, asciiToBytes, nullptr, nullptr, asciiOneByte};
+
+const int kPiece = 512;
+
+// The length of the text's bytes; all cleared when a character became '?'
+// (all null: not asked).
+int countBytes(const wchar_t* text, int count, UINT page, bool* all) {
+  if (translators.CountBytes) return translators.CountBytes(text, count, page, all);
+  // Translated a piece at a time into a small buffer, for the length.
+  unsigned char piece[2 * kPiece];
+  int total = 0;
+  bool every = true;
+  for (int done = 0; done < count; done += kPiece) {
+    bool pieceAll = true;
+    total += translators.ToBytes(text + done, count - done < kPiece ? count - done : kPiece, piece, page, &pieceAll);
+    every = every && pieceAll;
+  }
+  if (all) *all = every;
+  return total;
+}
+
+// A buffer too small: cleared whole, last error 7; the default-character
+// answer still covers the whole text.
+int refuse(const wchar_t* rest, int restCount, UINT page, char* output, int outputSize, bool all,
+           bool* usedDefault) {
+  if (usedDefault && all && restCount > 0) countBytes(rest, restCount, page, &all);
+  if (usedDefault && !all) *usedDefault = true;
+  std::memset(output, 0, outputSize);
+  errno = kInsufficientBuffer;
+  return 0;
+}
 
 }  // namespace
 
@@ -98,53 +130,49 @@ int RegistryMultiByteToWide(UINT codePage, const unsigned char* bytes, int count
 }
 
 int RegistryWideToMultiByte(UINT codePage, const wchar_t* text, int count, char* output, int outputSize,
-                            bool& usedDefault) {
+                            bool* usedDefault) {
   if (codePage == Utf32Little || codePage == Utf32Big) return -1;
   const UINT page = registryPage(codePage);
   unsigned char* out = reinterpret_cast<unsigned char*>(output);
-  const bool writing = output != 0 && outputSize > 0;
   bool all = true;
+  if (output == 0 || outputSize <= 0) {
+    const int total = countBytes(text, count, page, usedDefault ? &all : 0);
+    if (usedDefault && !all) *usedDefault = true;
+    return total + 1;
+  }
   int total = 0;
-  if (writing && outputSize > 2 * count) {
-    // Two bytes per character at most: straight into the buffer.
+  if (translators.OneBytePerCharacter && translators.OneBytePerCharacter(page)) {
+    // A byte a character: the length is known before anything is written.
+    if (count >= outputSize) return refuse(text, count, page, output, outputSize, true, usedDefault);
     total = translators.ToBytes(text, count, out, page, &all);
   } else {
-    // Through a small buffer, a piece at a time; what does not fit is still
-    // translated for the default-character answer.
-    const int kPiece = 512;
+    // Two bytes a character at most: as much as the room left holds at two
+    // bytes a character goes straight in; near the end of the room, pieces go
+    // through a small buffer first. A buffer found too small is cleared.
     unsigned char piece[2 * kPiece];
-    bool fits = writing;
     int done = 0;
-    do {
-      const int n = count - done < kPiece ? count - done : kPiece;
-      bool pieceAll = true;
-      // While the buffer has room for the piece at two bytes a character,
-      // it goes straight in; a buffer found too small is cleared below.
-      if (fits && outputSize - total > 2 * n) {
-        const int bytes = translators.ToBytes(text + done, n, out + total, page, &pieceAll);
-        all = all && pieceAll;
-        total += bytes;
+    while (done < count) {
+      const int rest = count - done;
+      const int room = (outputSize - total - 1) / 2;
+      bool partAll = true;
+      if (room >= rest || room >= kPiece) {
+        const int n = room < rest ? room : rest;
+        total += translators.ToBytes(text + done, n, out + total, page, &partAll);
+        all = all && partAll;
         done += n;
         continue;
       }
-      const int bytes = translators.ToBytes(text + done, n, piece, page, &pieceAll);
-      all = all && pieceAll;
-      if (fits && total + bytes < outputSize)
-        std::memcpy(out + total, piece, bytes);
-      else
-        fits = false;
-      total += bytes;
+      const int n = rest < kPiece ? rest : kPiece;
+      const int bytes = translators.ToBytes(text + done, n, piece, page, &partAll);
+      all = all && partAll;
       done += n;
-    } while (done < count);
-    if (!all) usedDefault = true;
-    if (!writing) return total + 1;
-    if (!fits) {
-      std::memset(output, 0, outputSize);
-      errno = kInsufficientBuffer;
-      return 0;
+      if (total + bytes >= outputSize)
+        return refuse(text + done, count - done, page, output, outputSize, all, usedDefault);
+      std::memcpy(out + total, piece, bytes);
+      total += bytes;
     }
   }
-  if (!all) usedDefault = true;
+  if (usedDefault && !all) *usedDefault = true;
   // The rest of the buffer is zero, the terminator included.
   std::memset(out + total, 0, outputSize - total);
   return total;

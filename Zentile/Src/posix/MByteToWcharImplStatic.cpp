@@ -165,10 +165,14 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceCou
   if (codePage == CP_UTF8) return Zent::ConvertUtf8ToUtf32(source, sourceCount, output, outputSize);
   // UTF-32 units hold zero bytes: only a NUL of the whole extent ends them.
   bool utf32 = codePage == 12000 || codePage == 12001;
+  if (!utf32) {
+    // The registry's decoders stop at a NUL byte themselves.
+    int count = sourceCount >= 0 ? sourceCount : static_cast<int>(std::strlen(source));
+    int direct = Zent::RegistryMultiByteToWide(codePage, reinterpret_cast<const unsigned char*>(source), count,
+                                               output, outputSize);
+    if (direct >= 0) return direct;
+  }
   int extent = utf32 && sourceCount >= 0 ? sourceCount : Zent::byteExtent(source, sourceCount);
-  int direct = Zent::RegistryMultiByteToWide(codePage, reinterpret_cast<const unsigned char*>(source), extent,
-                                             output, outputSize);
-  if (direct >= 0) return direct;
   Zent::CMemoryManagerSwitcher processHeap(0);
   Zent::CUnicodeString result;
   Zent::RegistryMultiByteToUnicode(codePage, reinterpret_cast<const unsigned char*>(source), extent,
@@ -188,9 +192,10 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceCo
   if (codePage == CP_UTF8) return Zent::ConvertUtf32ToUtf8(source, sourceCount, output, outputSize);
   int extent = Zent::wideExtent(source, sourceCount);
   bool usedDefault = false;
-  int direct = Zent::RegistryWideToMultiByte(codePage, source, extent, output, outputSize, usedDefault);
+  int direct = Zent::RegistryWideToMultiByte(codePage, source, extent, output, outputSize,
+                                             usedDefaultChar ? &usedDefault : 0);
   if (direct >= 0) {
-    if (usedDefault && usedDefaultChar) *usedDefaultChar = TRUE;
+    if (usedDefault) *usedDefaultChar = TRUE;
     return direct;
   }
   Zent::CMemoryManagerSwitcher processHeap(0);
