@@ -45,33 +45,35 @@ const unsigned kTableSlots = 64;
 // A table of 0x10000 entries made from a page's record on first use, once
 // per page and kind, kept for the life of the program; null where the page
 // has none (or no memory was left for it).
+template <class Entry>
 class CLazyTables {
  public:
   template <class Build>
-  const unsigned short* Get(const CCodePageRecord& record, Build build) {
+  const Entry* Get(const CCodePageRecord& record, Build build) {
     const unsigned slot = static_cast<unsigned>(&record - CodePageData::g_Records);
     if (slot >= kTableSlots || m_none[slot].load(std::memory_order_relaxed)) return 0;
-    const unsigned short* table = m_tables[slot].load(std::memory_order_acquire);
+    const Entry* table = m_tables[slot].load(std::memory_order_acquire);
     if (table) return table;
-    unsigned short* built = build(record);
+    Entry* built = build(record);
     if (!built) {
       m_none[slot].store(true, std::memory_order_relaxed);
       return 0;
     }
-    const unsigned short* expected = 0;
+    const Entry* expected = 0;
     if (m_tables[slot].compare_exchange_strong(expected, built, std::memory_order_acq_rel)) return built;
     delete[] built;  // another thread was first
     return expected;
   }
 
  private:
-  std::atomic<const unsigned short*> m_tables[kTableSlots];
+  std::atomic<const Entry*> m_tables[kTableSlots];
   std::atomic<bool> m_none[kTableSlots];
 };
 
 // Zero-initialised before any constructor runs.
-CLazyTables g_windows;
-CLazyTables g_values;
+CLazyTables<unsigned short> g_windows;
+CLazyTables<unsigned char> g_steps;
+CLazyTables<unsigned short> g_values;
 
 }  // namespace
 
@@ -124,10 +126,11 @@ int walkNodes(const CCodePageNode* top, const unsigned char* source, wchar_t* ou
 
 // The window table of a page with lead bytes: at b | t << 8 the code of the
 // character that starts with byte b when t follows it: the pair's code for a
-// lead byte, b's own code otherwise, 0 where no character starts. One load
-// per character, whose address needs no earlier load than the bytes'; the
-// nodes take three after each other. Null when the page's nodes do not fit
-// the form (a first level short of a byte, a lead byte on the second level).
+// lead byte, b's own code otherwise, 0 where no character starts. Indexed by
+// the two bytes as read, so that its load waits for nothing but them (the
+// nodes take three loads one after the other). Null when the page's nodes do
+// not fit the form (a first level short of a byte, a lead byte on the second
+// level).
 unsigned short* buildWindows(const CCodePageRecord& record) {
   const CCodePageNode& top = record.Decode;
   if (!top.Nodes || top.First != 0x00 || top.Last != 0xFF) return 0;
@@ -155,46 +158,79 @@ unsigned short* buildWindows(const CCodePageRecord& record) {
   return windows;
 }
 
-// A character per step; the lead-byte test is a branch that follows the
-// text, so the processor runs ahead of the loads. Output null: only counts.
-template <bool Write>
-int decodeWindows(const unsigned short* windows, const unsigned short* single, const unsigned char* source,
-                  wchar_t* output, int count) {
+// The step table beside it: at the same index the length of that character
+// (1 or 2), 0 where none starts.
+unsigned char* buildSteps(const CCodePageRecord& record) {
+  const unsigned short* windows = g_windows.Get(record, buildWindows);
+  if (!windows) return 0;
+  unsigned char* steps = new (std::nothrow) unsigned char[0x10000];
+  if (!steps) return 0;
+  const unsigned short* single = record.Decode.Codes;
+  for (unsigned w = 0; w < 0x10000; ++w)
+    steps[w] = windows[w] == 0 ? 0 : single[w & 0xFF] == CodePageData::LeadByte ? 2 : 1;
+  return steps;
+}
+
+// A character per step, its length from the step table. The length is tested
+// by a branch that follows the text, so the processor runs ahead of the
+// loads; a length added without a branch would make each step wait for the
+// loads of the one before.
+int decodeWindows(const unsigned short* windows, const unsigned char* steps, const unsigned short* single,
+                  const unsigned char* source, wchar_t* output, int count) {
   const unsigned char* p = source;
   const unsigned char* const last = source + count - 1;
   wchar_t* out = output;
+  while (p < last) {
+    const unsigned window = p[0] | p[1] << 8;
+    const unsigned step = steps[window];
+    if (step == 2) {
+      *out++ = static_cast<wchar_t>(windows[window]);
+      p += 2;
+    } else if (step == 1) {
+      *out++ = static_cast<wchar_t>(windows[window]);
+      ++p;
+    } else {
+      return static_cast<int>(out - output);
+    }
+  }
+  // The last byte has no byte after it: a character only on its own.
+  if (p == last && single[*p] != 0 && single[*p] != CodePageData::LeadByte) {
+    *out++ = static_cast<wchar_t>(single[*p]);
+  }
+  return static_cast<int>(out - output);
+}
+
+// The same without writing: one byte-sized load a character.
+int countSteps(const unsigned char* steps, const unsigned short* single, const unsigned char* source, int count) {
+  const unsigned char* p = source;
+  const unsigned char* const last = source + count - 1;
   int doubles = 0;
   while (p < last) {
-    const unsigned code = windows[p[0] | p[1] << 8];
-    if (code == 0) goto done;
-    if (Write) *out++ = static_cast<wchar_t>(code);
-    if (single[p[0]] == CodePageData::LeadByte) {
+    const unsigned step = steps[p[0] | p[1] << 8];
+    if (step == 2) {
       p += 2;
       ++doubles;
+    } else if (step == 1) {
+      ++p;
     } else {
-      ++p;
+      return static_cast<int>(p - source) - doubles;
     }
   }
-  if (p == last) {
-    // The last byte has no byte after it: a character only on its own.
-    const unsigned code = single[*p];
-    if (code != 0 && code != CodePageData::LeadByte) {
-      if (Write) *out++ = static_cast<wchar_t>(code);
-      ++p;
-    }
-  }
-done:
-  return Write ? static_cast<int>(out - output) : static_cast<int>(p - source) - doubles;
+  if (p == last && single[*p] != 0 && single[*p] != CodePageData::LeadByte) ++p;
+  return static_cast<int>(p - source) - doubles;
 }
 
 // Output null: only counts what would be written.
 int decodeBytes(const CCodePageRecord& record, const unsigned char* source, wchar_t* output, int count) {
   const CCodePageNode* top = &record.Decode;
   if (singleBytePage(*top)) return decodeSingle(top->Codes, source, output, count);
-  const unsigned short* windows = count >= kTablesFrom ? g_windows.Get(record, buildWindows) : 0;
-  if (!windows) return walkNodes(top, source, output, count);
-  return output ? decodeWindows<true>(windows, top->Codes, source, output, count)
-                : decodeWindows<false>(windows, top->Codes, source, 0, count);
+  if (count >= kTablesFrom) {
+    if (const unsigned char* steps = g_steps.Get(record, buildSteps)) {
+      if (!output) return countSteps(steps, top->Codes, source, count);
+      return decodeWindows(g_windows.Get(record, buildWindows), steps, top->Codes, source, output, count);
+    }
+  }
+  return walkNodes(top, source, output, count);
 }
 
 }  // namespace
