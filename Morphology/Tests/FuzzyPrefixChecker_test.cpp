@@ -125,11 +125,29 @@ TEST(FindFuzzyPrefixForms, WithoutAnInflexionSectionStemsMatchOnTheirOwn) {
   EXPECT_EQ(walk, found(*lexicon, u"walkscat", 0));
 }
 
-TEST(FindFuzzyPrefixForms, AnInflexionLeafOfTwoEndingsIsAnInternalError) {
-  FuzzyLexiconOptions options;
-  options.doubleS = true;
-  FuzzyLexicon lexicon(DefaultFuzzyStems(), {}, options);
-  EXPECT_EQ("NestFound", FailedIn([&] { found(*lexicon, u"cats", 0); }));
+TEST(FindFuzzyPrefixForms, AnInflexionLeafOfTwoEndingsGivesEachEnding) {
+  // "s" is inflexion 1 and, in the second section, inflexion 5 too: G5
+  // takes both, G0 only the first.
+  const std::vector<FuzzyStem> stems = {{u"cat", LG0}, {u"gnu", LG5}};
+  struct Row {
+    bool doubleS;
+    const char16_t* text;
+    int forms;
+  } rows[] = {{false, u"gnus", 1}, {true, u"gnus", 2}, {false, u"cats", 1}, {true, u"cats", 1}};
+  for (const Row& row : rows) {
+    FuzzyLexiconOptions options;
+    options.doubleS = row.doubleS;
+    FuzzyLexicon lexicon(stems, {}, options);
+    CInternalFormArray forms;
+    Zent::CArray<ULONGLONG> masks;
+    EXPECT_EQ("", FailedIn([&] { FindFuzzyPrefixForms(*lexicon, wideWord(row.text), 0, forms, masks); }));
+    int whole = 0;
+    for (int i = 0; i < forms.GetSize(); ++i) {
+      if (forms[i]->GetBody().GetTextLength() == 4 && masks[i] == 1u << 4) ++whole;
+    }
+    EXPECT_EQ(row.forms, whole) << std::string(row.text, row.text + 4) << (row.doubleS ? " with" : " without")
+                                << " the second s";
+  }
 }
 
 }  // namespace

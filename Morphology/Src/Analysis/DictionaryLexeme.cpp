@@ -16,8 +16,7 @@ using namespace ClassRecords;
 
 CGParadigm paradigmOf(CLanguageDictionaries* processor, const CStem& stem) {
   ZENT_ASSERT(processor != 0 && processor->GetModel() != 0);
-  int index = static_cast<int>(stem.GetAttributes().recordValue);
-  return processor->GetModel()->GetGParadigmModel().GetGParadigm(index);
+  return processor->GetModel()->GetGParadigmModel().GetGParadigm(stem.GetGParadigmIndex());
 }
 
 const CStem& firstStem(const Zent::CArray<CStem>& stems) {
@@ -99,7 +98,7 @@ CGrammarValue CDictionaryLexeme::formValue(const CStem& stem, const BYTE* gClass
                                            bool withAClass) const {
   const CMorphologicalLanguageModel& m = model();
   const CStemAttributes& a = stem.GetAttributes();
-  CGrammarValue value = m.GetGParadigmModel().GetGParadigmGrammarValue(static_cast<int>(a.recordValue));
+  CGrammarValue value = m.GetGParadigmModel().GetGParadigmGrammarValue(stem.GetGParadigmIndex());
   if (a.flags[1]) value.Merge(CGrammarValue(&m.GetMasksTable(), a.pair.first, a.pair.second));
   value.Merge(GClassValue(m, gClass));
   if (withAClass) value.Merge(AClassValue(m, aClass));

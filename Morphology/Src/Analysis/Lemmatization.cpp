@@ -62,7 +62,7 @@ void findWordInflexionVariants(const CLanguageDictionaries& processor, const CWi
 
 bool isIndependentForm(const CMorphologicalLanguageModel& model, const CStem& stem, const CInflexionTriple& inflexion) {
   const CStemAttributes& a = stem.GetAttributes();
-  CGrammarValue v = model.GetGParadigmModel().GetGParadigmGrammarValue(static_cast<int>(a.recordValue));
+  CGrammarValue v = model.GetGParadigmModel().GetGParadigmGrammarValue(stem.GetGParadigmIndex());
   if (a.flags[1]) v.Merge(CGrammarValue(&model.GetMasksTable(), a.pair.first, a.pair.second));
   Zent::CArray<CGrammarValue> values;
   CStemGClassesList(model, a.gClass).GetGrammarValues(inflexion.id0, values);
@@ -154,7 +154,7 @@ bool CLemmatization::findPrimaryStem(const CStem& stem, int kind, CStem& primary
   if (attributes.recordValue == InvalidGParadigmIndex) return false;
   const CDictionaryPart* part = m_processor->GetPart(kind);
   if (!part) return false;
-  CGParadigm paradigm = model.GetGParadigmModel().GetGParadigm(static_cast<int>(attributes.recordValue));
+  CGParadigm paradigm = model.GetGParadigmModel().GetGParadigm(stem.GetGParadigmIndex());
   Zent::CArray<CReverseCandidate> candidates;
   ReverseApply(paradigm, stem.GetText(), attributes.gClass, candidates, 1);
   for (int r = 0; r < candidates.GetSize(); ++r) {
@@ -181,8 +181,7 @@ bool CLemmatization::findPrimaryStem(const CStem& stem, int kind, CStem& primary
 bool CLemmatization::checkPrimaryStemBackwardComparison(const CReverseCandidate& candidate,
                                                         const CStemAttributes& attributes, const CStem& stem) const {
   const CMorphologicalLanguageModel& model = *m_processor->GetModel();
-  CGParadigm paradigm =
-      model.GetGParadigmModel().GetGParadigm(static_cast<int>(stem.GetAttributes().recordValue));
+  CGParadigm paradigm = model.GetGParadigmModel().GetGParadigm(stem.GetGParadigmIndex());
   CStem made;
   bool applied = ApplyRule(paradigm, candidate.rule, candidate.text, attributes, made);
   ZENT_ASSERT(applied);

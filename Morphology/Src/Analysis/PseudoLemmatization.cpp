@@ -239,8 +239,9 @@ Zent::CPtr<CDictionaryLexeme> CPseudoLemmatization::Process(const CStem& stem, c
     for (int i = 0; i < AnalysisMaskWords; ++i) m_caseMask[i] = caseInfo.mask[i];
     m_word.Assign(stem.GetText().GetData(), stem.GetText().GetLength());
   }
-  ZENT_ASSERT(a.recordValue != InvalidGParadigmIndex);
-  CGParadigm paradigm = m.GetGParadigmModel().GetGParadigm(static_cast<int>(a.recordValue));
+  const int index = stem.GetGParadigmIndex();
+  ZENT_ASSERT(index != InvalidGParadigmIndex);
+  CGParadigm paradigm = m.GetGParadigmModel().GetGParadigm(index);
   ZENT_ASSERT(static_cast<int>(paradigm.GetWord(2)) > 0);
   Zent::CArray<CReverseCandidate> results;
   ReverseApply(paradigm, stem.GetText(), a.gClass, results, m_minStemLength);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Exception.h"
+#include "GParadigmModel.h"
 #include "LanguageModel.h"
 #include "MemoryManager.h"
 #include "ModelClasses.h"
@@ -126,7 +127,20 @@ CDictionaryPart::~CDictionaryPart() {
   if (m_data) m_mapping->CloseView(m_data);
 }
 
-void CDictionaryPart::Refuse() const { Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, m_mapping->GetFileName()); }
+void CDictionaryPart::Refuse() const {
+  Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, m_fileName.GetLength() > 0 ? m_fileName : m_mapping->GetFileName());
+}
+
+const BYTE* CDictionaryPart::ComplexList(DWORD gClass, int& count) const {
+  // -1 is no list; every other offset must hold its list in the model's block.
+  if ((gClass & 0xFFFF) == InvalidGClassId) Refuse();
+  const CDataBlock& block = m_model->Block(SectionComplexLists);
+  DWORD offset = gClass & 0x3FFF;
+  if (offset > block.GetSize() || block.GetSize() - offset < 4) Refuse();
+  count = ReadU16(block.GetData() + offset);
+  if (static_cast<DWORD>(count) > (block.GetSize() - offset - 4) / 4) Refuse();
+  return block.GetData() + offset;
+}
 
 const BYTE* CDictionaryPart::GetData() const {
   Zent::CCriticalSectionLock lock(partMappingLock());
@@ -393,8 +407,9 @@ int CPrefixSearchResult::countOf(DWORD word) const {
   DWORD gClass = word >> 2 & 0xFFFF;
   const CMorphologicalLanguageModel* model = m_part->GetModel();
   if (IsInflexionPart(m_part->GetKind()) || !model || !isComplexListId(gClass)) return 1;
-  const CDataBlock& complex = model->Block(SectionComplexLists);
-  return ReadU16(complex.At(gClass & 0x3FFF, 4));
+  int count;
+  m_part->ComplexList(gClass, count);
+  return count;
 }
 
 CStem CPrefixSearchResult::GetStem(int variant) const {
@@ -414,13 +429,16 @@ CStem CPrefixSearchResult::GetStem(int variant) const {
     if (rest < count) {
       stem.m_wordIndex = j;
       stem.m_recordOffset = offset;
-      stem.m_attributes = CStemAttributes::Unpack(word, m_part->GetKind());
-      if (count > 1 || (m_part->GetModel() && !IsInflexionPart(m_part->GetKind()) &&
-                        isComplexListId(stem.m_attributes.gClass))) {
-        const CDataBlock& complex = m_part->GetModel()->Block(SectionComplexLists);
-        DWORD at = stem.m_attributes.gClass & 0x3FFF;
-        const BYTE* list = complex.ListAt(at, count);
-        stem.m_attributes.gClass = ReadU32(list + 4 + 4 * rest);
+      CStemAttributes& a = stem.m_attributes;
+      a = CStemAttributes::Unpack(word, m_part->GetKind());
+      const CMorphologicalLanguageModel* model = m_part->GetModel();
+      if (!model) return stem;
+      if (IsInflexionPart(m_part->GetKind())) {
+        // The model's inflexion records are indexed by the id.
+        if (a.id0 >= static_cast<DWORD>(model->Storage(SectionInflexions).GetCount())) m_part->Refuse();
+      } else if (isComplexListId(a.gClass)) {
+        int listed;
+        a.gClass = ReadU32(m_part->ComplexList(a.gClass, listed) + 4 + 4 * rest);
       }
       return stem;
     }
@@ -464,6 +482,18 @@ void CStem::DecodeAttributes() const {
     a.pair.first = ReadU32(pair);
     a.pair.second = ReadU32(pair + 4);
   }
+}
+
+int CStem::GetGParadigmIndex() const {
+  DWORD index = GetAttributes().recordValue;
+  // The G-paradigm model asserts on an index it does not have: from a file
+  // that is damage of the file.
+  const CMorphologicalLanguageModel* model = m_part ? m_part->GetModel() : 0;
+  if (model && (index == InvalidGParadigmIndex ||
+                index >= static_cast<DWORD>(model->GetGParadigmModel().GetGParadigmsCount()))) {
+    m_part->Refuse();
+  }
+  return static_cast<int>(index);
 }
 
 }  // namespace Morphology

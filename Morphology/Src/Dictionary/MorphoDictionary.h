@@ -71,6 +71,10 @@ class CStem {
   DWORD GetPositionId() const { return m_positionId; }
   // Reads the secondary record once.
   void DecodeAttributes() const;
+  // The record value as the G-paradigm index for the part's model: a stem
+  // read from a part whose model has no such G-paradigm (32767 included)
+  // refuses the file; other stems give it unchecked.
+  int GetGParadigmIndex() const;
   // The part the stem was read from (null for one built from text).
   const CDictionaryPart* GetPart() const { return m_part; }
   // A case type without a capital mask.
@@ -162,7 +166,13 @@ class CDictionaryPart {
   // Checked access: a byte range of a zone (1 to 4), or a refusal.
   const BYTE* Zone(int zone, DWORD offset, DWORD size) const;
   DWORD ZoneSize(int zone) const;
+  // Refusals name the mapped file unless the part has a name of its own (a
+  // processor maps a copy of its extension dictionary).
+  void SetFileName(const Zent::CUnicodeString& name) { m_fileName = name; }
   [[noreturn]] void Refuse() const;
+  // The model's complex G-class list that a stem word's G-class id names
+  // (bits 14 and 15 set): its count and its record, checked to fit.
+  const BYTE* ComplexList(DWORD gClass, int& count) const;
   // The leaf's attribute words up to the one with bit 0 set, checked.
   int CountWords(const BYTE* leaf) const;
 
@@ -187,7 +197,8 @@ class CDictionaryPart {
   DWORD m_size;
   int m_kind;
   mutable const BYTE* m_data;
-  mutable DWORD m_zones[5];  // zone starts; m_zones[4] ends at the part's end
+  mutable DWORD m_zones[5];
+  Zent::CUnicodeString m_fileName;  // zone starts; m_zones[4] ends at the part's end
 };
 
 }  // namespace Morphology

@@ -21,10 +21,11 @@ bool hasText(DWORD inflexion) { return IsValidInflexionId(inflexion) && !IsEmpty
 
 // The classifying value of the stem's G-paradigm with the stem's own value;
 // a stem without a G-paradigm (extension stems carry 32767) starts empty.
-CGrammarValue stemGrammarValue(const CMorphologicalLanguageModel& model, const CStemAttributes& attributes) {
+CGrammarValue stemGrammarValue(const CMorphologicalLanguageModel& model, const CStem& stem) {
+  const CStemAttributes& attributes = stem.GetAttributes();
   CGrammarValue value(&model.GetMasksTable());
   if (attributes.recordValue != InvalidGParadigmIndex)
-    value = model.GetGParadigmModel().GetGParadigmGrammarValue(static_cast<int>(attributes.recordValue));
+    value = model.GetGParadigmModel().GetGParadigmGrammarValue(stem.GetGParadigmIndex());
   if (attributes.flags[1])
     value.Merge(CGrammarValue(&model.GetMasksTable(), attributes.pair.first, attributes.pair.second));
   return value;
@@ -280,7 +281,7 @@ void CDictionaryFormFactory::CreateForms(CInternalFormArray& forms) {
     return;
   }
   const CStemAttributes& attributes = m_stem.GetAttributes();
-  CGrammarValue v = stemGrammarValue(*m, attributes);
+  CGrammarValue v = stemGrammarValue(*m, m_stem);
   CStemGClassesList list(*m, attributes.gClass);
   const bool simple = m->IsSimpleFormat();
   for (int g = 0; g < list.Size(); ++g) {

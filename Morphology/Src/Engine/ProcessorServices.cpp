@@ -173,7 +173,7 @@ void CLanguageDictionaries::getStemsFromExtensionDictionary(const CWideWord& wor
     }
     stem.DecodeAttributes();
     const CStemAttributes& attributes = stem.GetAttributes();
-    CGParadigm paradigm = model->GetGParadigmModel().GetGParadigm(static_cast<int>(attributes.recordValue));
+    CGParadigm paradigm = model->GetGParadigmModel().GetGParadigm(stem.GetGParadigmIndex());
     if (CGRulesList(*model, paradigm.GetGRulesListId()).Size() <= 1) {
       stems.Add(stem);
       continue;

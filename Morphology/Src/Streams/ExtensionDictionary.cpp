@@ -194,6 +194,8 @@ void CLanguageDictionaries::reloadExtDictionary(bool raise) {
     return;
   }
   m_parts[ExtensionPartKind] = new CDictionaryPart(GetModel(), &m_extensionMapping, offset, size, ExtensionPartKind);
+  // Damage found in the copy is the user's file's.
+  m_parts[ExtensionPartKind]->SetFileName(m_extensionPathInUse);
   m_extensionHeaderRead = 1;
 }
 

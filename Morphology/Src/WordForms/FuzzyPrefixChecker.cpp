@@ -81,12 +81,15 @@ void CFuzzyPrefixFilter::ProcessLeaf(const CPrefixSearchResult& leaf) {
 }
 
 void CFuzzyPrefixFilter::NestFound(const CPrefixSearchResult& inflexion) {
-  ZENT_ASSERT(inflexion.GetStemCount() == 1);
-  CStem ending = inflexion.GetStem(0);
-  const CStemAttributes& a = ending.GetAttributes();
-  if (a.id0 == NoStemId0 || IsEmptyInflexionId(a.id0)) return;
-  CInflexionTriple triple = {a.id0, a.id1, a.id2};
-  finish(triple);
+  // Endings of one text under several ids share a leaf, as the builder
+  // writes them and the analysis reads them: each is one ending.
+  for (int i = 0; i < inflexion.GetStemCount(); ++i) {
+    CStem ending = inflexion.GetStem(i);
+    const CStemAttributes& a = ending.GetAttributes();
+    if (a.id0 == NoStemId0 || IsEmptyInflexionId(a.id0)) continue;
+    CInflexionTriple triple = {a.id0, a.id1, a.id2};
+    finish(triple);
+  }
 }
 
 void CFuzzyPrefixFilter::finish(const CInflexionTriple& inflexion) {

@@ -44,7 +44,7 @@ class CFuzzyPrefixFilter {
   // A stem leaf: on through the inflexions, or the stem alone. Below a
   // stem (the inflexion walk) a leaf is an inflexion.
   void ProcessLeaf(const CPrefixSearchResult& leaf);
-  // An inflexion leaf below the stem: one variant exactly.
+  // An inflexion leaf below the stem: each variant one ending.
   void NestFound(const CPrefixSearchResult& inflexion);
   // The prefix lengths matched at the end of the word read, bits 0 to the
   // text's length.

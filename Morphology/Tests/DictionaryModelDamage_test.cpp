@@ -1,0 +1,159 @@
+// Dictionaries whose records name what the model does not have: G-paradigms,
+// inflexions and G-classes past the model's tables. Every search that reads
+// such a record refuses the dictionary file by name; none reaches an
+// assertion of the model.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AssertionProbe.h"
+#include "Exception.h"
+#include "FormsFixture.h"
+#include "FuzzyCompareFilter.h"
+#include "FuzzyPrefixChecker.h"
+#include "Lemmatization.h"
+#include "LexiconFixture.h"
+#include "ModelTestUtil.h"
+#include "MorphologyMessages.h"
+#include "WordAnalysis.h"
+
+using namespace Morphology;
+using namespace MorphTest;
+
+namespace {
+
+CStem inflexionStem(const std::u16string& text, uint32_t id) {
+  CStemAttributes a;
+  a.id0 = id;
+  a.id1 = 0;
+  a.id2 = 0xFFFFFFFF;
+  return CStem(CGString(reinterpret_cast<const WORD*>(text.data()), static_cast<int>(text.size())), a);
+}
+
+// The lexicon's endings in both inflexion parts; "s" under the given id.
+void writeInflexions(DictionaryFileLayout& main, uint32_t sId) {
+  const std::pair<std::u16string, uint32_t> endings[] = {{u"s", sId}, {u"ed", 2}, {u"ing", 3}, {u"es", 4}};
+  std::vector<CStem> reverse, direct;
+  for (const auto& e : endings) {
+    reverse.push_back(inflexionStem(std::u16string(e.first.rbegin(), e.first.rend()), e.second));
+    direct.push_back(inflexionStem(e.first, e.second));
+  }
+  main.parts[DT_ReverseInflexions] = BuildLexiconPart(reverse, DT_ReverseInflexions, 1033);
+  main.parts[DT_DirectInflexions] = BuildLexiconPart(direct, DT_DirectInflexions, 1033);
+}
+
+// What an operation ended in: "" when it finished, the check error's name
+// and the last part of its file name, or the function of an assertion.
+std::string outcome(const std::function<void()>& body) {
+  std::string answer;
+  std::string assertion = ZentTest::FailedAssertion([&] {
+    try {
+      body();
+    } catch (Zent::CCheckException* error) {
+      std::string file = error->GetParameterCount() > 0 ? Narrow(error->GetParameter(0)) : "";
+      answer = Narrow(error->GetMessage().GetName()) + " " + file.substr(file.rfind('/') + 1);
+      error->Delete();
+    }
+  });
+  return assertion.empty() ? answer : "assertion in " + assertion.substr(0, assertion.find(' '));
+}
+
+// The searches a user's lookup and suggestions run, each over one word.
+struct Operation {
+  const char* name;
+  std::function<void(CLanguageDictionaries*, const wchar_t*)> run;
+};
+
+const Operation kOperations[] = {
+    {"analysis",
+     [](CLanguageDictionaries* p, const wchar_t* word) {
+       CAnalysisWord w(p, word);
+       CInternalFormArray forms;
+       CDictionaryFormMorphoAnalyser(w, forms, 0).Analyse();
+       for (int i = 0; i < forms.GetSize(); ++i) {
+         Zent::CPtr<ILexeme> lexeme = forms[i]->GetLexeme();
+         if (!lexeme.IsNull()) lexeme->GetPrimaryFormText(0);
+       }
+     }},
+    {"lemmatisation",
+     [](CLanguageDictionaries* p, const wchar_t* word) {
+       CLexemeArray lexemes;
+       CLemmatization(p, 0).Lemmatize(CWideWord(word), lexemes);
+       for (int i = 0; i < lexemes.GetSize(); ++i) lexemes[i]->GetPrimaryFormText(0);
+     }},
+    {"fuzzy prefix search",
+     [](CLanguageDictionaries* p, const wchar_t* word) {
+       CInternalFormArray forms;
+       Zent::CArray<ULONGLONG> masks;
+       FindFuzzyPrefixForms(*p, CWideWord(word), 1, forms, masks);
+       for (int i = 0; i < forms.GetSize(); ++i) {
+         Zent::CPtr<ILexeme> lexeme = forms[i]->GetLexeme();
+         if (!lexeme.IsNull()) lexeme->GetPrimaryFormText(0);
+       }
+     }},
+    {"fuzzy search",
+     [](CLanguageDictionaries* p, const wchar_t* word) {
+       std::vector<WORD> units(word, word + wcslen(word));
+       CFuzzyFormArray found;
+       FindFuzzyForms(*p, units.data(), static_cast<int>(units.size()), found);
+       for (int i = 0; i < found.GetSize(); ++i) {
+         Zent::CPtr<ILexeme> lexeme = found[i].form->GetLexeme();
+         if (!lexeme.IsNull()) lexeme->GetPrimaryFormText(0);
+       }
+     }},
+};
+
+struct Damage {
+  const char* name;
+  std::function<void(Lexicon&)> make;
+  const wchar_t* word;  // a word that reaches the damaged record
+  const char* refused;  // the file the refusal names
+};
+
+}  // namespace
+
+TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
+  auto coreStem = [](uint32_t gClass, uint32_t paradigm) {
+    return [=](Lexicon& l) { l.Part(DT_Core1).push_back({u"gnat", gClass, paradigm}); };
+  };
+
+  const Damage damages[] = {
+      {"a stem without a G-paradigm", coreStem(LG0, 32767), L"gnats", "English.zmd"},
+      {"a stem's G-paradigm past the model's", coreStem(LG0, 9), L"gnats", "English.zmd"},
+      {"an extension stem without a G-paradigm",
+       [](Lexicon& l) { l.Part(DT_Extension).push_back({u"gnat", LG0, 32767}); }, L"gnats", "English.zme"},
+      {"an inflexion past the model's",
+       [](Lexicon& l) { l.editFiles = [](DictionaryFileLayout& main, DictionaryFileLayout&) { writeInflexions(main, 40); }; },
+       L"cats", "English.zmd"},
+      {"a stem without a G-class", coreStem(0xFFFF, LPN), L"gnats", "English.zmd"},
+      {"a complex G-class list past the model's", coreStem(0xC000 | 0x100, LPN), L"gnats", "English.zmd"},
+  };
+  for (const Damage& damage : damages) {
+    for (const Operation& operation : kOperations) {
+      Lexicon lexicon;
+      damage.make(lexicon);
+      if (!lexicon.editFiles) {
+        lexicon.editFiles = [](DictionaryFileLayout& main, DictionaryFileLayout&) { writeInflexions(main, 1); };
+      }
+      CLanguageDictionaries* p = lexicon.Load();
+      EXPECT_EQ(std::string("ERR_MX_INVALID_DICTIONARY_FILE ") + damage.refused,
+                outcome([&] { operation.run(p, damage.word); }))
+          << damage.name << ", " << operation.name;
+    }
+  }
+}
+
+TEST(DictionaryModelDamage, TheWellFormedLexiconAnswersEverySearch) {
+  for (const Operation& operation : kOperations) {
+    Lexicon lexicon;
+    lexicon.Part(DT_Core1).push_back({u"gnat", LG0, LPN});
+    lexicon.Part(DT_Extension).push_back({u"gnu", LG0, LPN});
+    lexicon.editFiles = [](DictionaryFileLayout& main, DictionaryFileLayout&) { writeInflexions(main, 1); };
+    CLanguageDictionaries* p = lexicon.Load();
+    for (const wchar_t* word : {L"gnats", L"gnus", L"cats", L"walked", L"dogs", L"boxes"}) {
+      EXPECT_EQ("", outcome([&] { operation.run(p, word); })) << operation.name << " " << Narrow(word);
+    }
+  }
+}
