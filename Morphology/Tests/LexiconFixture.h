@@ -52,6 +52,8 @@ class Lexicon {
   // Writes model and dictionary and loads a processor over them.
   Morphology::CLanguageDictionaries* Load();
   Morphology::CLanguageDictionaries* Get() const { return m_processor.Get(); }
+  // The bytes Load wrote for an extension (".zmm", ".zmd", ".zme").
+  std::string File(const std::string& extension) const { return m_files.folder().Read("English" + extension); }
   // Changes the model before Load writes it.
   std::function<void(ModelWriter&)> editModel;
   // Changes the main and the extension dictionary's layout before Load

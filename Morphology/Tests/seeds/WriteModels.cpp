@@ -4,7 +4,34 @@
 #include <string>
 
 #include "DictionaryWriter.h"
+#include "LexiconFixture.h"
 #include "ModelWriter.h"
+
+namespace {
+
+// The toy lexicon's main dictionary with both inflexion parts; "s" stands
+// under two ids in one leaf.
+std::string lexiconDictionary() {
+  MorphTest::Lexicon lexicon;
+  lexicon.editFiles = [](MorphTest::DictionaryFileLayout& main, MorphTest::DictionaryFileLayout&) {
+    std::vector<Morphology::CStem> direct;
+    const std::pair<std::u16string, uint32_t> endings[] = {{u"s", 1}, {u"ed", 2}, {u"ing", 3}, {u"es", 4}, {u"s", 5}};
+    for (const auto& e : endings) {
+      Morphology::CStemAttributes a;
+      a.id0 = e.second;
+      a.id1 = 0;
+      a.id2 = 0xFFFFFFFF;
+      direct.push_back(Morphology::CStem(
+          Morphology::CGString(reinterpret_cast<const WORD*>(e.first.data()), static_cast<int>(e.first.size())), a));
+    }
+    main.parts[Morphology::DT_DirectInflexions] =
+        MorphTest::BuildLexiconPart(direct, Morphology::DT_DirectInflexions, 1033);
+  };
+  lexicon.Load();
+  return lexicon.File(".zmd");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -21,6 +48,7 @@ int main(int argc, char** argv) {
          layout.parts[7] = MorphTest::ExamplePart();
          return MorphTest::DictionaryFile(layout);
        }()},
+      {"lexicon.zmd", lexiconDictionary()},
   };
   for (const auto& model : models) {
     std::string path = std::string(argv[1]) + "/" + model.first;
