@@ -4,13 +4,16 @@
 # tables is written by minimorph, and the paradigm tool prints each word's
 # lexeme with its page (pure ASCII HTML), kept beside as paradigm.html.
 # Then the new-word wizard adds "table": a noun, its primary form, the
-# plural "tables", the paradigm confirmed.
+# plural "tables", the paradigm confirmed; its pages show the short English
+# texts that the sample supplies for the wizard's messages, as an
+# application supplies its own.
 set -euo pipefail
 build="$1"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 minimorph="$build/tools/minimorph/minimorph"
 tool="$build/tools/paradigm/paradigm"
 description="$root/Morphology/Tests/minimorph/paradigms-en.txt"
+texts="$root/samples/texts/wizard-en.txt"
 if [[ ! -x "$tool" || ! -x "$minimorph" || ! -f "$description" ]]; then
   echo "pending paradigm sample (no model of the morphology kit here)"; exit 0
 fi
@@ -31,12 +34,17 @@ check() {  # check LABEL PATTERN
 check "walked is a form of walk" "lexeme 0 of walked: walk"
 check "the verb's table with an empty cell" '<td>walk</td><td>walked</td><td class="p">-</td>'
 check "the variant plural of fish after the plain one" '<td class="c">fishs, *fishes</td>'
-walk="$("$tool" --wizard "$tmp/toy.zmm" "$tmp/toy.zmd" table 0 0 2 0)" || {
+walk="$("$tool" --texts "$texts" --wizard "$tmp/toy.zmm" "$tmp/toy.zmd" table 0 0 2 0)" || {
   echo "$walk"; echo "WRONG   paradigm: the wizard failed"; exit 1; }
 echo "$walk"
 if grep -qx "lexeme: table N1" <<<"$walk"; then
   echo "ok      paradigm: the wizard ends on the paradigm of table with the plural tables"
 else
   echo "WRONG   paradigm: the wizard ends on the paradigm of table with the plural tables"; status=1
+fi
+if grep -qF "<p>New word: table<BR>Part of speech: Noun<BR></p>" <<<"$walk" && ! grep -q "MSG_MX_" <<<"$walk"; then
+  echo "ok      paradigm: the wizard's pages show their texts, the answers so far in the summary"
+else
+  echo "WRONG   paradigm: the wizard's pages show their texts, the answers so far in the summary"; status=1
 fi
 exit $status

@@ -1,4 +1,6 @@
 // paradigm: the paradigm pages of the morphology from the command line.
+//   [--texts FILE] first: the application's message texts (a key, blanks and
+//       its text a line; "#" lines are comments) in place of the keys
 //   paradigm [--short] MODEL DICTIONARY WORD...
 //       each word's lexemes in the main dictionary, and for each the
 //       paradigm page ("lexeme N of WORD: PRIMARY" and the page's line)
@@ -9,12 +11,15 @@
 // Exits 1 when a file cannot be opened or a page fails.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "Exception.h"
 #include "FileSystem.h"
 #include "Lemmatization.h"
 #include "LanguageDictionaries.h"
+#include "MessageNames.h"
 #include "MorphoLanguages.h"
 #include "MorphoSession.h"
 #include "WordFormsServices.h"
@@ -33,10 +38,32 @@ std::string errorText(Zent::CException* e) {
   return text;
 }
 
+// The texts become the English table of the resource base, which must
+// outlive it: they are kept until the program ends.
+bool registerTexts(const char* path) {
+  std::ifstream in(path);
+  if (!in) return false;
+  static std::vector<std::pair<std::wstring, std::string>> texts;
+  static std::vector<Zent::CMessageTextEntry> table;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t end = line.find_first_of(" \t");
+    const size_t text = end == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", end);
+    if (text == std::string::npos) continue;
+    const std::string key = line.substr(0, end);
+    texts.push_back({std::wstring(key.begin(), key.end()), line.substr(text)});
+  }
+  for (const auto& t : texts) table.push_back({t.first.c_str(), t.second.c_str()});
+  table.push_back({0, 0});
+  Zent::GetResourceBase().RegisterMessageTable(0, table.data());
+  Zent::SetCurrentLanguageCode(0);
+  return true;
+}
+
 int usage() {
   std::fprintf(stderr,
-               "usage: paradigm [--short] MODEL DICTIONARY WORD...\n"
-               "       paradigm --wizard MODEL DICTIONARY WORD [ANSWER...]\n");
+               "usage: paradigm [--texts FILE] [--short] MODEL DICTIONARY WORD...\n"
+               "       paradigm [--texts FILE] --wizard MODEL DICTIONARY WORD [ANSWER...]\n");
   return 2;
 }
 
@@ -45,6 +72,13 @@ int usage() {
 int main(int argc, char** argv) {
   int a = 1;
   bool shortView = false, wizard = false;
+  if (a + 1 < argc && std::strcmp(argv[a], "--texts") == 0) {
+    if (!registerTexts(argv[a + 1])) {
+      std::fprintf(stderr, "paradigm: cannot read %s\n", argv[a + 1]);
+      return 1;
+    }
+    a += 2;
+  }
   if (a < argc && std::strcmp(argv[a], "--short") == 0) shortView = true, ++a;
   if (a < argc && std::strcmp(argv[a], "--wizard") == 0) wizard = true, ++a;
   if (argc - a < 3) return usage();
