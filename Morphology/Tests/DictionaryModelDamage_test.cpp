@@ -4,7 +4,9 @@
 // assertion of the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,7 +59,7 @@ std::string outcome(const std::function<void()>& body) {
       error->Delete();
     }
   });
-  return assertion.empty() ? answer : "assertion in " + assertion.substr(0, assertion.find(' '));
+  return assertion.empty() ? answer : "assertion in " + assertion;
 }
 
 // The searches a user's lookup and suggestions run, each over one word.
@@ -110,6 +112,7 @@ struct Damage {
   std::function<void(Lexicon&)> make;
   const wchar_t* word;  // a word that reaches the damaged record
   const char* refused;  // the file the refusal names
+  const char* quietIn = 0;  // an operation that passes the record over
 };
 
 }  // namespace
@@ -129,6 +132,22 @@ TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
        L"cats", "English.zmd"},
       {"a stem without a G-class", coreStem(0xFFFF, LPN), L"gnats", "English.zmd"},
       {"a complex G-class list past the model's", coreStem(0xC000 | 0x100, LPN), L"gnats", "English.zmd"},
+      {"a noun stem under a verb's G-paradigm", coreStem(LG0, LPV), L"gnats", "English.zmd"},
+      {"a noun stem with a verb's own value",
+       [](Lexicon& l) {
+         LexiconStem s = {u"gnat", LG0, LPN};
+         s.ownLow = kVerb;
+         l.Part(DT_Core1).push_back(s);
+       },
+       L"gnats", "English.zmd"},
+      // The lemmatisation gives nothing for a stem without its primary stem.
+      {"a stem whose primary stem is missing",
+       [](Lexicon& l) {
+         std::vector<LexiconStem>& core = l.Part(DT_Core1);
+         core.erase(std::remove_if(core.begin(), core.end(), [](const LexiconStem& s) { return s.text == u"carry"; }),
+                    core.end());
+       },
+       L"carries", "English.zmd", "lemmatisation"},
   };
   for (const Damage& damage : damages) {
     for (const Operation& operation : kOperations) {
@@ -138,7 +157,8 @@ TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
         lexicon.editFiles = [](DictionaryFileLayout& main, DictionaryFileLayout&) { writeInflexions(main, 1); };
       }
       CLanguageDictionaries* p = lexicon.Load();
-      EXPECT_EQ(std::string("ERR_MX_INVALID_DICTIONARY_FILE ") + damage.refused,
+      const bool quiet = damage.quietIn && std::string(damage.quietIn) == operation.name;
+      EXPECT_EQ(quiet ? std::string() : std::string("ERR_MX_INVALID_DICTIONARY_FILE ") + damage.refused,
                 outcome([&] { operation.run(p, damage.word); }))
           << damage.name << ", " << operation.name;
     }
@@ -156,4 +176,38 @@ TEST(DictionaryModelDamage, TheWellFormedLexiconAnswersEverySearch) {
       EXPECT_EQ("", outcome([&] { operation.run(p, word); })) << operation.name << " " << Narrow(word);
     }
   }
+}
+
+TEST(DictionaryModelDamage, RandomDamageUnderTheModelIsRefusedCleanly) {
+  Lexicon lexicon;
+  lexicon.Part(DT_Extension).push_back({u"gnu", LG0, LPN});
+  lexicon.editFiles = [](DictionaryFileLayout& main, DictionaryFileLayout&) { writeInflexions(main, 1); };
+  lexicon.Load();
+  const std::string original = lexicon.File(".zmd");
+  ZentTest::TempFolder folder;
+  folder.Write("English.zmm", lexicon.File(".zmm"));
+  std::mt19937 random(1219);
+  int refused = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string bytes = original;
+    for (int k = 1 + random() % 4; k > 0; --k) {
+      bytes[8532 + random() % (bytes.size() - 8532)] = static_cast<char>(random() % 4 == 0 ? 0xFF : random());
+    }
+    folder.Write("English.zmd", bytes);
+    Zent::CPtr<CLanguageDictionaries> p(new CLanguageDictionaries(
+        folder.Wide("English.zmm"), folder.Wide("English.zmd"), Zent::CUnicodeString(), AutomaticDictionaryType,
+        false, 1033));
+    std::string answer = outcome([&] {
+      p->load();
+      for (const Operation& operation : kOperations) {
+        for (const wchar_t* word : {L"cats", L"walked", L"carries", L"boxes"}) operation.run(p.Get(), word);
+      }
+    });
+    if (!answer.empty()) ++refused;
+    if (!answer.empty() && answer != "ERR_MX_INVALID_DICTIONARY_FILE English.zmd") {
+      folder.Write("failing-" + std::to_string(i) + ".zmd", bytes);
+      FAIL() << "damage #" << i << " answered " << answer;
+    }
+  }
+  EXPECT_GT(refused, 40);
 }

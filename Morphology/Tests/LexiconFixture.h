@@ -37,6 +37,8 @@ struct LexiconStem {
   uint32_t paradigm;
   int caseType = 0;
   int confidence = 0;
+  // The stem's own grammar value (flag 1 and the pair) when not empty.
+  uint32_t ownLow = 0, ownHigh = 0;
 };
 
 ModelWriter LexiconModel(uint16_t language = 1033);

@@ -169,6 +169,11 @@ Morphology::CLanguageDictionaries* Lexicon::Load() {
       a.recordValue = s.paradigm;
       a.recordForm = static_cast<DWORD>(s.caseType);
       a.confidenceClass = static_cast<short>(s.confidence);
+      if (s.ownLow || s.ownHigh) {
+        a.flags[1] = true;
+        a.pair.first = s.ownLow;
+        a.pair.second = s.ownHigh;
+      }
       stems.push_back(Morphology::CStem(
           Morphology::CGString(reinterpret_cast<const WORD*>(s.text.data()), static_cast<int>(s.text.size())), a));
     }

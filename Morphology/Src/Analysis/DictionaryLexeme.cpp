@@ -97,14 +97,13 @@ const CStem& CDictionaryLexeme::Stem(int n) {
 CGrammarValue CDictionaryLexeme::formValue(const CStem& stem, const BYTE* gClass, const BYTE* aClass, int i,
                                            bool withAClass) const {
   const CMorphologicalLanguageModel& m = model();
-  const CStemAttributes& a = stem.GetAttributes();
   CGrammarValue value = m.GetGParadigmModel().GetGParadigmGrammarValue(stem.GetGParadigmIndex());
-  if (a.flags[1]) value.Merge(CGrammarValue(&m.GetMasksTable(), a.pair.first, a.pair.second));
-  value.Merge(GClassValue(m, gClass));
-  if (withAClass) value.Merge(AClassValue(m, aClass));
+  stem.MergeOwnGrammarValue(value);
+  stem.MergeChecked(value, GClassValue(m, gClass));
+  if (withAClass) stem.MergeChecked(value, AClassValue(m, aClass));
   if (HasPerFormValues(aClass)) {
-    value.Merge(m.getFormGrammarBits(gClass, i));
-    value.Merge(EntryValue(m, aClass, i));
+    stem.MergeChecked(value, m.getFormGrammarBits(gClass, i));
+    stem.MergeChecked(value, EntryValue(m, aClass, i));
   }
   return value;
 }

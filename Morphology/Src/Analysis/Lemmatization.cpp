@@ -63,12 +63,12 @@ void findWordInflexionVariants(const CLanguageDictionaries& processor, const CWi
 bool isIndependentForm(const CMorphologicalLanguageModel& model, const CStem& stem, const CInflexionTriple& inflexion) {
   const CStemAttributes& a = stem.GetAttributes();
   CGrammarValue v = model.GetGParadigmModel().GetGParadigmGrammarValue(stem.GetGParadigmIndex());
-  if (a.flags[1]) v.Merge(CGrammarValue(&model.GetMasksTable(), a.pair.first, a.pair.second));
+  stem.MergeOwnGrammarValue(v);
   Zent::CArray<CGrammarValue> values;
   CStemGClassesList(model, a.gClass).GetGrammarValues(inflexion.id0, values);
   for (int i = 0; i < values.GetSize(); ++i) {
     CGrammarValue value = values[i];
-    value.Merge(v);
+    stem.MergeChecked(value, v);
     if (!value.IsCompositePartOnly()) return true;
   }
   return false;
@@ -140,6 +140,9 @@ Zent::CPtr<CDictionaryLexeme> CLemmatization::Process(const CStem& stem, int kin
   if (hasPrimaryFormGClass(stem)) return Zent::CPtr<CDictionaryLexeme>(new CDictionaryLexeme(m_processor.Get(), stem, kind));
   CStem primary;
   bool found = findPrimaryStem(stem, kind, primary);
+  // A dictionary holds the primary stem of every stem it holds: one missing
+  // is damage of the stem's file.
+  if (!found && stem.GetPart()) stem.GetPart()->Refuse();
   ZENT_ASSERT(found);
   return Zent::CPtr<CDictionaryLexeme>(new CDictionaryLexeme(m_processor.Get(), primary, kind));
 }

@@ -484,6 +484,13 @@ void CStem::DecodeAttributes() const {
   }
 }
 
+void CStem::refuse() const { m_part->Refuse(); }
+
+void CStem::MergeOwnGrammarValue(CGrammarValue& value) const {
+  const CStemAttributes& a = GetAttributes();
+  if (a.flags[1]) MergeChecked(value, CGrammarValue(value.GetTable(), a.pair.first, a.pair.second));
+}
+
 int CStem::GetGParadigmIndex() const {
   DWORD index = GetAttributes().recordValue;
   // The G-paradigm model asserts on an index it does not have: from a file

@@ -6,6 +6,7 @@
 #include "Array.h"
 #include "FileMapping.h"
 #include "GString.h"
+#include "GrammarValue.h"
 #include "Map.h"
 #include "PagedBitSet.h"
 #include "StemAttributes.h"
@@ -75,6 +76,15 @@ class CStem {
   // read from a part whose model has no such G-paradigm (32767 included)
   // refuses the file; other stems give it unchecked.
   int GetGParadigmIndex() const;
+  // Merges the stem's own grammar value (flag 1), when it has one, into
+  // value; from a part, one the masks table cannot merge refuses the file.
+  void MergeOwnGrammarValue(CGrammarValue& value) const;
+  // value.Merge (other) for a value that holds the stem's G-paradigm and own
+  // values: from a part, a value the masks table cannot merge refuses the file.
+  void MergeChecked(CGrammarValue& value, const CGrammarValue& other) const {
+    if (m_part && !value.CanMerge(other)) refuse();
+    value.Merge(other);
+  }
   // The part the stem was read from (null for one built from text).
   const CDictionaryPart* GetPart() const { return m_part; }
   // A case type without a capital mask.
@@ -102,6 +112,7 @@ class CStem {
 
  private:
   friend class CPrefixSearchResult;
+  [[noreturn]] void refuse() const;
   const CDictionaryPart* m_part;
   CGString m_text;
   int m_childIndex;

@@ -26,8 +26,7 @@ CGrammarValue stemGrammarValue(const CMorphologicalLanguageModel& model, const C
   CGrammarValue value(&model.GetMasksTable());
   if (attributes.recordValue != InvalidGParadigmIndex)
     value = model.GetGParadigmModel().GetGParadigmGrammarValue(stem.GetGParadigmIndex());
-  if (attributes.flags[1])
-    value.Merge(CGrammarValue(&model.GetMasksTable(), attributes.pair.first, attributes.pair.second));
+  stem.MergeOwnGrammarValue(value);
   return value;
 }
 
@@ -289,8 +288,8 @@ void CDictionaryFormFactory::CreateForms(CInternalFormArray& forms) {
     const int gClassId = static_cast<int>(list.GetGClassId(g) & 0xFFFF);
     const BYTE* aClass = m->GetAClass(Word(gClass, GClassAClass));
     CGrammarValue v1 = v;
-    v1.Merge(AClassValue(*m, aClass));
-    v1.Merge(GClassValue(*m, gClass));
+    m_stem.MergeChecked(v1, AClassValue(*m, aClass));
+    m_stem.MergeChecked(v1, GClassValue(*m, gClass));
     const int count = static_cast<int>(Word(gClass, GClassForms));
     if (simple) {
       if (FindSortedInflexion(id, gClass + 4 * GClassInflexions, count) != -1 &&
@@ -306,8 +305,8 @@ void CDictionaryFormFactory::CreateForms(CInternalFormArray& forms) {
                      (IsValidInflexionId(w) && IsComplexInflexionId(w) && complexHas(*m, w, id));
       if (!matches) continue;
       CGrammarValue v2 = v1;
-      v2.Merge(m->getFormGrammarBits(gClass, i));
-      v2.Merge(EntryValue(*m, aClass, i));
+      m_stem.MergeChecked(v2, m->getFormGrammarBits(gClass, i));
+      m_stem.MergeChecked(v2, EntryValue(*m, aClass, i));
       if (!m_allowCompositePartOnly && v2.IsCompositePartOnly()) continue;
       forms.Add(Zent::CPtr<CInternalForm>(new CDictionaryForm(processor, m_stem, id, gClassId, i, g, v2,
                                                               EntryFlag(aClass, i), (w & 0x80000000) != 0,

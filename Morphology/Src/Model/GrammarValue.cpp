@@ -98,6 +98,14 @@ bool CGrammarValue::IncludesAnyOf(const CGrammarValueList& list) const {
   return false;
 }
 
+bool CGrammarValue::CanMerge(const CGrammarValue& other) const {
+  if (other.IsEmpty() || other == *this) return true;
+  DWORD r1 = m_table->GetRowIndex(GetKey());
+  DWORD r2 = m_table->GetRowIndex(other.GetKey());
+  DWORD r3 = m_table->GetRowIndex(GetKey() | other.GetKey());
+  return r1 == r2 || r2 == r3 || r1 == r3;
+}
+
 void CGrammarValue::Merge(const CGrammarValue& other) {
   if (other.IsEmpty() || other == *this) return;
   DWORD r1 = m_table->GetRowIndex(GetKey());

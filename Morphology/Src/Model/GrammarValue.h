@@ -49,6 +49,8 @@ class CGrammarValue {
   bool Includes(const CGrammarValue& other) const;
   bool IncludesAnyOf(const CGrammarValueList& list) const;
   void Merge(const CGrammarValue& other);
+  // Whether Merge takes other: one of the two rows is the row of both keys.
+  bool CanMerge(const CGrammarValue& other) const;
   void Intersect(const CGrammarValue& other);
   void Exclude(const CGrammarValue& first, const CGrammarValue& second);
   bool IsCompositePartOnly() const { return m_table->IsCompositePartOnly(*this); }
