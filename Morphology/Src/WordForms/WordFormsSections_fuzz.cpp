@@ -1,7 +1,7 @@
 // A dictionary section from the input, opened as a processor's stem section
 // and as its inflexion section: machines step words and wide alternatives
 // through it, the trigram generator walks every entry, and the fuzzy search
-// walks what its patterns reach.
+// and the fuzzy prefix search walk what their patterns reach.
 #include <stdint.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "FuzzyCompareFilter.h"
+#include "FuzzyPrefixChecker.h"
 #include "LanguageDictionaries.h"
 #include "MachineInterfaceImpl.h"
 #include "MemoryFile.h"
@@ -118,6 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Morphology::CFuzzyFormArray matches;
     Morphology::FindFuzzyForms(*processor, words[0], 4, matches);
     Morphology::FindFuzzyForms(*processor, words[1], 8, matches);
+  });
+  ZentFuzz::OnlyCheckErrors("fuzzy prefix search", [&] {
+    Morphology::CInternalFormArray forms;
+    Zent::CArray<ULONGLONG> masks;
+    Morphology::FindFuzzyPrefixForms(*processor, Morphology::CWideWord(L"catsdoxyabcd"), 1, forms, masks);
   });
   return 0;
 }
