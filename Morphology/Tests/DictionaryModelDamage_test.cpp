@@ -128,7 +128,9 @@ TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
       {"an extension stem without a G-paradigm",
        [](Lexicon& l) { l.Part(DT_Extension).push_back({u"gnat", LG0, 32767}); }, L"gnats", "English.zme"},
       {"an inflexion past the model's",
-       [](Lexicon& l) { l.editFiles = [](DictionaryFileLayout& main, DictionaryFileLayout&) { writeInflexions(main, 40); }; },
+       [](Lexicon& l) {
+         l.editFiles = [](DictionaryFileLayout& main, DictionaryFileLayout&) { writeInflexions(main, 40); };
+       },
        L"cats", "English.zmd"},
       {"a stem without a G-class", coreStem(0xFFFF, LPN), L"gnats", "English.zmd"},
       {"a complex G-class list past the model's", coreStem(0xC000 | 0x100, LPN), L"gnats", "English.zmd"},

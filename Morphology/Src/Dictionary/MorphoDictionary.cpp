@@ -128,7 +128,8 @@ CDictionaryPart::~CDictionaryPart() {
 }
 
 void CDictionaryPart::Refuse() const {
-  Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, m_fileName.GetLength() > 0 ? m_fileName : m_mapping->GetFileName());
+  Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE,
+                        m_fileName.GetLength() > 0 ? m_fileName : m_mapping->GetFileName());
 }
 
 const BYTE* CDictionaryPart::ComplexList(DWORD gClass, int& count) const {
