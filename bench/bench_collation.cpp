@@ -1,6 +1,12 @@
 // Collation speed: CAscendingCmp::Compare calls and a sort of 100,000 words,
 // beside ICU's ucol_strcoll and glibc's wcscoll_l (with a matching locale)
 // on the same words in the same run.
+// Anchors' work: ICU compares std::u16string pairs with ucol_strcoll at
+// tertiary strength (collator opened once, traditional sort for Spanish);
+// glibc compares std::wstring pairs with wcscoll_l. The sorts are std::sort
+// with each side's comparator over a copy of the same words in each side's
+// own string type (ours Zent::CUnicodeString); the copy is made and freed
+// outside the timing on every side, so the figure is the sort alone.
 #include <benchmark/benchmark.h>
 #include <locale.h>
 #include <unicode/ucol.h>
@@ -143,6 +149,9 @@ void engineSort(benchmark::State& state, int which) {
     std::sort(copy.begin(), copy.end(),
               [&cmp](const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) { return cmp.Compare(a, b) < 0; });
     benchmark::DoNotOptimize(copy.data());
+    state.PauseTiming();
+    copy.clear();  // the strings are freed outside the timing
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * sortCount);
 }
@@ -164,6 +173,9 @@ void icuSort(benchmark::State& state, int which) {
                           reinterpret_cast<const UChar*>(b.data()), b.size()) == UCOL_LESS;
     });
     benchmark::DoNotOptimize(copy.data());
+    state.PauseTiming();
+    copy.clear();  // the strings are freed outside the timing
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * sortCount);
   ucol_close(collator);
@@ -185,6 +197,9 @@ void glibcSort(benchmark::State& state, int which) {
       return wcscoll_l(a.c_str(), b.c_str(), locale) < 0;
     });
     benchmark::DoNotOptimize(copy.data());
+    state.PauseTiming();
+    copy.clear();  // the strings are freed outside the timing
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * sortCount);
   freelocale(locale);

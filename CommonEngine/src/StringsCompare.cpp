@@ -255,16 +255,17 @@ bool getCollation(LANGID language, CCollation& out) {
 
 namespace {
 
-unsigned short quickEntry(const CCollation& c, unsigned int ch) {
+unsigned int quickEntry(const CCollation& c, unsigned int ch) {
   unsigned int entry = CQuickCollation::Special;
   const CSymbolInfo* s = c.Lookup(ch);
   if (s) {
     int key = c.PrimaryKeys[s->Index];
     if (key >= 0 && key <= CQuickCollation::KeyMask) entry = static_cast<unsigned int>(key);
   }
-  if (c.Info->FirstExpansions.GetFirst(ch) >= 0) entry |= CQuickCollation::FirstRule;
-  if (c.Info->Expansions.GetFirst(ch) >= 0) entry |= CQuickCollation::Rule;
-  return static_cast<unsigned short>(entry);
+  // Chains start below 255 entries, so head + 1 fits a byte.
+  entry |= static_cast<unsigned int>(c.Info->FirstExpansions.GetFirst(ch) + 1) << CQuickCollation::FirstRuleShift;
+  entry |= static_cast<unsigned int>(c.Info->Expansions.GetFirst(ch) + 1) << CQuickCollation::RuleShift;
+  return entry;
 }
 
 void markRulePages(const CUnicodeMap& map, bool* used) {
@@ -283,12 +284,12 @@ CQuickCollation* buildQuickCollation(LANGID language) {
   quick->FirstExpansions = &c.Info->FirstExpansions;
   quick->Expansions = &c.Info->Expansions;
   bool used[256];
-  for (int high = 0; high < 256; ++high) used[high] = c.Index->Pages[high] != 0;
+  for (int high = 0; high < 256; ++high) used[high] = high == 0 || c.Index->Pages[high] != 0;
   markRulePages(c.Info->FirstExpansions, used);
   markRulePages(c.Info->Expansions, used);
   int pages = 1;
   for (int high = 0; high < 256; ++high) pages += used[high];
-  quick->Keys = new unsigned short[pages * 256];
+  quick->Keys = new unsigned int[pages * 256];
   for (int i = 0; i < 256; ++i) quick->Keys[i] = CQuickCollation::Special;
   int page = 0;
   for (int high = 0; high < 256; ++high) {

@@ -50,24 +50,36 @@ struct CCollation {
 bool getCollation(LANGID language, CCollation& out);
 
 // One entry per character for the primary pass: the primary key of a
-// character with a table entry, and whether the character starts a chain of
-// expansion rules (at the first position, elsewhere). A character without an
-// entry is resolved the long way. Built on the first comparison in the
-// language and kept with its record.
+// character with a table entry, and the first rule of the chain the
+// character starts in each expansion map. A character without an entry is
+// resolved the long way. Built on the first comparison in the language and
+// kept until the collation service stops.
 struct CQuickCollation {
-  enum { KeyMask = 0x0FFF, FirstRule = 0x2000, Rule = 0x4000, Special = 0x8000 };
+  enum {
+    KeyMask = 0x0FFF,
+    Special = 0x1000,
+    RuleShift = 16,         // bits 16-23: first rule of the chain elsewhere + 1, 0 when none
+    FirstRuleShift = 24,    // bits 24-31: the same at the first position
+    Rule = 0xFF << RuleShift,
+  };
+  static const unsigned int FirstRule = 0xFFu << FirstRuleShift;
 
   CCollation Collation;
   const CUnicodeMap* FirstExpansions;
   const CUnicodeMap* Expansions;
-  unsigned char PageOf[256];  // high byte -> page of Keys; page 0 holds only Special
-  unsigned short* Keys;       // 256 entries a page
+  // High byte -> page of Keys; page 0 holds only Special, page 1 is that of
+  // the characters below U+0100.
+  unsigned char PageOf[256];
+  unsigned int* Keys;  // 256 entries a page
 
   CQuickCollation() : FirstExpansions(0), Expansions(0), Keys(0) {}
   ~CQuickCollation() { delete[] Keys; }
   unsigned int Entry(unsigned int c) const {
+    if (c < 0x100) return Keys[256 + c];
     return c < 0x10000 ? Keys[PageOf[c >> 8] * 256u + (c & 0xFF)] : static_cast<unsigned int>(Special);
   }
+  static int RuleOf(unsigned int entry) { return static_cast<int>((entry >> RuleShift) & 0xFF) - 1; }
+  static int FirstRuleOf(unsigned int entry) { return static_cast<int>(entry >> FirstRuleShift) - 1; }
 
  private:
   CQuickCollation(const CQuickCollation&);

@@ -4,6 +4,8 @@
 #include "StringsCompare.h"
 #include "StringsCompareDetail.h"
 
+#include <wchar.h>
+
 #define SC_SOURCE "CommonEngine/src/StringsCompareLevels"
 // Where the comparators' own checks report.
 #define SC_HEADER "CommonEngine/inc/StringsCompare"
@@ -276,6 +278,27 @@ void requireCollation(LANGID language, CCollation& c, const char* function, int 
   if (!getCollation(language, c) || !c.Index) ZENT_ASSERT_FAIL_AT(function, SC_SOURCE, line);
 }
 
+__attribute__((noinline)) bool matchesFrom(const CShortExpansion& rule, const wchar_t* text) {
+  for (int k = 2; k < rule.FromLength; ++k)
+    if (text[k] != rule.From[k]) return false;
+  return true;
+}
+
+// The rule of the chain from e that matches the word at a position, -1
+// when none. The lists' sequences are one or two characters long.
+inline int matchRule(const CUnicodeMap& map, int e, const wchar_t* text, int length, int position) {
+  while (e >= 0) {
+    const CShortExpansion& rule = map.GetShortAt(e);
+    const int n = rule.FromLength;
+    const wchar_t* t = text + position;
+    if (position + n <= length && t[0] == rule.From[0] &&
+        (n == 1 || (t[1] == rule.From[1] && (n == 2 || matchesFrom(rule, t)))))
+      return e;
+    e = rule.Next;
+  }
+  return -1;
+}
+
 // The prepared word read one character at a time without writing it out,
 // the way CPreparedWord prepares it: a replacement is handed out and never
 // scanned again, so the rules only ever look at the word itself.
@@ -297,7 +320,7 @@ class CPreparedReader {
       const unsigned int entry = m_quick.Entry(ch);
       if (m_first) {
         m_first = false;
-        const int first = entry & CQuickCollation::FirstRule ? takeFirst() : Kept;
+        const int first = takeFirst(entry);
         if (first == Replaced) continue;
         if (first == Kept) {
           ++m_position;
@@ -306,8 +329,9 @@ class CPreparedReader {
         }
         // Written in capitals: the rules of every position apply from the start.
       }
-      if (entry & CQuickCollation::Rule) {
-        int e = findRule(*m_quick.Expansions, m_text, m_length, m_position, false);
+      int e = CQuickCollation::RuleOf(entry);
+      if (e >= 0) {
+        e = matchRule(*m_quick.Expansions, e, m_text, m_length, m_position);
         if (e >= 0) {
           take(m_quick.Expansions->GetShortAt(e));
           continue;
@@ -326,12 +350,18 @@ class CPreparedReader {
     return n;
   }
 
+  // Nothing of a replacement left and past the first position: the reader
+  // is then wholly described by its position in the word.
+  bool Idle() const { return m_pendingCount == 0 && !m_first; }
+  int Position() const { return m_position; }
+
  private:
   enum { Replaced, Kept, Capitals };
 
   // The first-position rule at the start of the word.
-  int takeFirst() {
-    int e = findRule(*m_quick.FirstExpansions, m_text, m_length, 0, false);
+  int takeFirst(unsigned int entry) {
+    int e = CQuickCollation::FirstRuleOf(entry);
+    if (e >= 0) e = matchRule(*m_quick.FirstExpansions, e, m_text, m_length, 0);
     if (e < 0) return Kept;
     const CShortExpansion& rule = m_quick.FirstExpansions->GetShortAt(e);
     if (m_length > rule.FromLength &&
@@ -370,13 +400,24 @@ inline int quickDifference(const CQuickCollation& q, unsigned int ex, unsigned i
   return static_cast<int>(ex & CQuickCollation::KeyMask) - static_cast<int>(ey & CQuickCollation::KeyMask);
 }
 
-// The primary pass and the length rule over the prepared words, read from
-// both words at once from position `position` of each (where the prepared
-// words so far were equal). False when they are equal there too.
-__attribute__((noinline)) bool readersPrimary(const CQuickCollation& q, const Zent::CUnicodeString& a,
-                                              const Zent::CUnicodeString& b, int position, int& result) {
-  CPreparedReader ra(q, a, position), rb(q, b, position);
-  for (;;) {
+// One word has ended; what is left of the other, from its position, may
+// still prepare to nothing.
+__attribute__((noinline)) bool restPrimary(const CQuickCollation& q, const Zent::CUnicodeString& a, int i,
+                                           const Zent::CUnicodeString& b, int j, int& result) {
+  CPreparedReader ra(q, a, i), rb(q, b, j);
+  result = ra.CountRest() - rb.CountRest();
+  return result != 0;
+}
+
+// Where the words part (different rules at i and j, or the first position
+// with different first-position steps), each is read as its prepared form
+// until both are through their replacements. True when that decides the
+// primary pass or the length rule (result 0: equal in both); otherwise i and
+// j are where the words go on side by side.
+__attribute__((noinline)) bool apart(const CQuickCollation& q, const Zent::CUnicodeString& a, int& i,
+                                     const Zent::CUnicodeString& b, int& j, int& result) {
+  CPreparedReader ra(q, a, i), rb(q, b, j);
+  do {
     unsigned int x, y;
     const bool hx = ra.Next(x);
     const bool hy = rb.Next(y);
@@ -384,109 +425,142 @@ __attribute__((noinline)) bool readersPrimary(const CQuickCollation& q, const Ze
       int restA = hx ? 1 + ra.CountRest() : 0;
       int restB = hy ? 1 + rb.CountRest() : 0;
       result = restA - restB;
-      return result != 0;
-    }
-    if (x == y) continue;
-    int r = quickDifference(q, q.Entry(x), q.Entry(y), x, y);
-    if (r) {
-      result = r;
       return true;
     }
+    if (x != y) {
+      int r = quickDifference(q, q.Entry(x), q.Entry(y), x, y);
+      if (r) {
+        result = r;
+        return true;
+      }
+    }
+  } while (!ra.Idle() || !rb.Idle());
+  i = ra.Position();
+  j = rb.Position();
+  return false;
+}
+
+// What the preparation makes of a word at a position: a rule's replacement
+// or the character itself.
+struct CStep {
+  const wchar_t* Text;
+  int Length;
+  int Consumed;
+};
+
+inline void stepAt(const CQuickCollation& q, const Zent::CUnicodeString& word, int position, unsigned int entry,
+                   CStep& step) {
+  int e = CQuickCollation::RuleOf(entry);
+  if (e >= 0) e = matchRule(*q.Expansions, e, word.GetText(), word.GetLength(), position);
+  if (e < 0) {
+    step.Text = word.GetText() + position;
+    step.Length = step.Consumed = 1;
+    return;
   }
+  const CShortExpansion& rule = q.Expansions->GetShortAt(e);
+  step.Text = rule.To;
+  step.Length = rule.ToLength;
+  step.Consumed = rule.FromLength;
 }
 
-// One word has ended at `position`, read side by side up to there; what is
-// left of the other may still prepare to nothing.
-__attribute__((noinline)) bool restPrimary(const CQuickCollation& q, const Zent::CUnicodeString& a,
-                                           const Zent::CUnicodeString& b, int position, int& result) {
-  CPreparedReader ra(q, a, position), rb(q, b, position);
-  result = ra.CountRest() - rb.CountRest();
-  return result != 0;
+// The same at the start of a word; false when a capital follows the
+// first-position rule that matches (the rules of every position then apply
+// from the start).
+inline bool stepFirst(const CQuickCollation& q, const Zent::CUnicodeString& word, unsigned int entry,
+                      CStep& step) {
+  int e = CQuickCollation::FirstRuleOf(entry);
+  if (e >= 0) e = matchRule(*q.FirstExpansions, e, word.GetText(), word.GetLength(), 0);
+  if (e < 0) {
+    step.Text = word.GetText();
+    step.Length = step.Consumed = 1;
+    return true;
+  }
+  const CShortExpansion& rule = q.FirstExpansions->GetShortAt(e);
+  if (word.GetLength() > rule.FromLength &&
+      isUpperLetter(q.Collation, static_cast<unsigned int>(word[rule.FromLength])))
+    return false;
+  step.Text = rule.To;
+  step.Length = rule.ToLength;
+  step.Consumed = rule.FromLength;
+  return true;
 }
 
-// The rule that applies at a position of a word whose character starts a
-// chain, -1 when none.
-inline int ruleAt(const CQuickCollation& q, unsigned int entry, const Zent::CUnicodeString& word, int position) {
-  if (!(entry & CQuickCollation::Rule)) return -1;
-  return findRule(*q.Expansions, word.GetText(), word.GetLength(), position, false);
-}
-
-// Both words read side by side from position i >= 1 while they take the
-// same steps (the same character, or the same rule at the same position);
-// from the first position where they part, each is read as its prepared form.
-inline bool sideBySide(const CQuickCollation& q, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
-                       int i, int& result) {
+// The primary pass and the length rule over the prepared words from
+// position i of both, where the prepared words so far were equal (`first`:
+// i is 0, where the first-position rules apply). Where a rule starts, each
+// word's step is taken; steps of the same length keep the words side by
+// side (at their own positions), others go through apart().
+__attribute__((noinline)) bool primaryFrom(const CQuickCollation& q, const Zent::CUnicodeString& a,
+                                           const Zent::CUnicodeString& b, int i, bool first, int& result) {
   const wchar_t* ta = a.GetText();
   const wchar_t* tb = b.GetText();
-  const int n = a.GetLength() < b.GetLength() ? a.GetLength() : b.GetLength();
-  for (; i < n; ++i) {
-    const unsigned int x = static_cast<unsigned int>(ta[i]), y = static_cast<unsigned int>(tb[i]);
-    const unsigned int ex = q.Entry(x);
-    if (x == y) {
-      if (__builtin_expect(!(ex & CQuickCollation::Rule), 1)) continue;
-      // The same character: the same rule, or none, in both words keeps them together.
-      int e = ruleAt(q, ex, a, i);
-      if (e != ruleAt(q, ex, b, i)) return readersPrimary(q, a, b, i, result);
-      if (e >= 0) i += q.Expansions->GetShortAt(e).FromLength - 1;
-      continue;
+  const int la = a.GetLength(), lb = b.GetLength();
+  int j = i;
+  for (;;) {
+    while (i < la && j < lb) {
+      const unsigned int x = static_cast<unsigned int>(ta[i]), y = static_cast<unsigned int>(tb[j]);
+      const unsigned int ex = q.Entry(x), ey = x == y ? ex : q.Entry(y);
+      if (first || ((ex | ey) & CQuickCollation::Rule)) {
+        CStep sa, sb;
+        if (first) {
+          first = false;
+          if (!stepFirst(q, a, ex, sa) || !stepFirst(q, b, ey, sb)) break;
+        } else {
+          stepAt(q, a, i, ex, sa);
+          stepAt(q, b, j, ey, sb);
+        }
+        if (sa.Length != sb.Length) break;
+        for (int k = 0; k < sa.Length; ++k) {
+          const unsigned int sx = static_cast<unsigned int>(sa.Text[k]), sy = static_cast<unsigned int>(sb.Text[k]);
+          if (sx == sy) continue;
+          int r = quickDifference(q, q.Entry(sx), q.Entry(sy), sx, sy);
+          if (r) {
+            result = r;
+            return true;
+          }
+        }
+        i += sa.Consumed;
+        j += sb.Consumed;
+        continue;
+      }
+      if (x != y) {
+        int r = quickDifference(q, ex, ey, x, y);
+        if (r) {
+          result = r;
+          return true;
+        }
+      }
+      ++i;
+      ++j;
     }
-    const unsigned int ey = q.Entry(y);
-    if (((ex | ey) & CQuickCollation::Rule) && (ruleAt(q, ex, a, i) >= 0 || ruleAt(q, ey, b, i) >= 0))
-      return readersPrimary(q, a, b, i, result);
-    int r = quickDifference(q, ex, ey, x, y);
-    if (r) {
-      result = r;
-      return true;
-    }
+    if (i >= la || j >= lb) return restPrimary(q, a, i, b, j, result);
+    if (apart(q, a, i, b, j, result)) return result != 0;
   }
-  return restPrimary(q, a, b, i, result);
-}
-
-bool capitalFollows(const CQuickCollation& q, const Zent::CUnicodeString& word, const CShortExpansion& rule) {
-  return word.GetLength() > rule.FromLength &&
-         isUpperLetter(q.Collation, static_cast<unsigned int>(word[rule.FromLength]));
-}
-
-// A first character that starts a first-position rule in either word: side
-// by side on when both take the same step there.
-__attribute__((noinline)) bool firstPrimary(const CQuickCollation& q, const Zent::CUnicodeString& a,
-                                            const Zent::CUnicodeString& b, unsigned int ex, unsigned int ey,
-                                            int& result) {
-  const CUnicodeMap& map = *q.FirstExpansions;
-  int fa = ex & CQuickCollation::FirstRule ? findRule(map, a.GetText(), a.GetLength(), 0, false) : -1;
-  int fb = ey & CQuickCollation::FirstRule ? findRule(map, b.GetText(), b.GetLength(), 0, false) : -1;
-  if (fa != fb) return readersPrimary(q, a, b, 0, result);
-  if (fa < 0) {
-    const unsigned int x = static_cast<unsigned int>(a[0]), y = static_cast<unsigned int>(b[0]);
-    int r = x == y ? 0 : quickDifference(q, ex, ey, x, y);
-    if (r) {
-      result = r;
-      return true;
-    }
-    return sideBySide(q, a, b, 1, result);
-  }
-  const CShortExpansion& rule = map.GetShortAt(fa);
-  if (capitalFollows(q, a, rule) || capitalFollows(q, b, rule)) return readersPrimary(q, a, b, 0, result);
-  return sideBySide(q, a, b, rule.FromLength, result);
 }
 
 // What the full comparison's primary pass and length rule give, without
 // preparing the words. False when the prepared words are equal at the
-// primary level and in length: then the later levels decide.
+// primary level and in length: then the later levels decide. The loop here
+// covers the stretch in which no rule starts; the rest goes the longer way.
 inline bool quickPrimary(const CQuickCollation& q, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
                          int& result) {
-  if (a.IsEmpty() || b.IsEmpty()) return restPrimary(q, a, b, 0, result);
-  const unsigned int x = static_cast<unsigned int>(a[0]), y = static_cast<unsigned int>(b[0]);
-  const unsigned int ex = q.Entry(x), ey = x == y ? ex : q.Entry(y);
-  if ((ex | ey) & CQuickCollation::FirstRule) return firstPrimary(q, a, b, ex, ey, result);
-  if (x != y) {
+  const wchar_t* ta = a.GetText();
+  const wchar_t* tb = b.GetText();
+  const int n = a.GetLength() < b.GetLength() ? a.GetLength() : b.GetLength();
+  unsigned int rules = CQuickCollation::FirstRule;  // position 0 takes only the first-position rules
+  for (int i = 0; i < n; ++i, rules = CQuickCollation::Rule) {
+    const unsigned int x = static_cast<unsigned int>(ta[i]), y = static_cast<unsigned int>(tb[i]);
+    const unsigned int ex = q.Entry(x);
+    const unsigned int ey = x == y ? ex : q.Entry(y);
+    if (__builtin_expect((ex | ey) & rules, 0)) return primaryFrom(q, a, b, i, i == 0, result);
+    if (x == y) continue;
     int r = quickDifference(q, ex, ey, x, y);
     if (r) {
       result = r;
       return true;
     }
   }
-  return sideBySide(q, a, b, 1, result);
+  return restPrimary(q, a, n, b, n, result);
 }
 
 int compareNoCase(const CCollation& c, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
@@ -500,6 +574,19 @@ int compareNoCase(const CCollation& c, const Zent::CUnicodeString& a, const Zent
   la.Begin(c, a, true);
   lb.Begin(c, b, true);
   return compareLevels(c, la, lb, 1, position);
+}
+
+// The comparison on the prepared words, for words that the primary pass
+// does not tell apart; the case level last when asked. The same text is
+// equal at every level.
+__attribute__((noinline)) int laterLevels(const CCollation& c, const Zent::CUnicodeString& a,
+                                          const Zent::CUnicodeString& b, bool caseLevel) {
+  if (a.GetLength() == b.GetLength() && wmemcmp(a.GetText(), b.GetText(), a.GetLength()) == 0) return 0;
+  CPreparedWord pa, pb;
+  int r = compareNoCase(c, a, b, pa, pb);
+  if (r || !caseLevel) return r;
+  int position;
+  return compareLevels(c, pa, pb, 3, position);
 }
 
 int comparePrimary(const CCollation& c, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
@@ -540,8 +627,7 @@ int CompareNoCase(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b, 
   if (quick && quickPrimary(*quick, a, b, r)) return r;
   CCollation c;
   requireCollation(language, c, "CompareNoCase", __LINE__);
-  CPreparedWord pa, pb;
-  return compareNoCase(c, a, b, pa, pb);
+  return laterLevels(c, a, b, false);
 }
 
 int GetCommonPrefixLengthNoCaseNoAccents(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
@@ -569,11 +655,7 @@ int CAscendingCmp::Compare(const Zent::CUnicodeString& a, const Zent::CUnicodeSt
   if (quick && quickPrimary(*quick, a, b, r)) return r;
   CCollation c;
   requireCollation(m_language, c, "CAscendingCmp", __LINE__);
-  CPreparedWord pa, pb;
-  r = compareNoCase(c, a, b, pa, pb);
-  if (r) return r;
-  int position;
-  return compareLevels(c, pa, pb, 3, position);
+  return laterLevels(c, a, b, true);
 }
 
 CAscendingCmpNoCaseNoAccents::CAscendingCmpNoCaseNoAccents(LANGID language)
