@@ -249,8 +249,8 @@ TEST(UtfStrings, DecoderAgreesWithPythonsDecoderUpToTheFirstError) {
 
 // Decodes through DecodeUtf8 into a buffer with guard characters, through the
 // string form and through the Win32 calls (size query, a buffer of that size,
-// one character less refused and left as it was); all must give want and stop
-// where it stops.
+// one of a character per byte, one character less refused and left as it
+// was); all must give want and stop where it stops.
 void expectDecodes(const std::vector<unsigned char>& bytes, const std::vector<wchar_t>& want, int consumed) {
   const int count = static_cast<int>(bytes.size());
   const int n = static_cast<int>(want.size());
@@ -274,6 +274,11 @@ void expectDecodes(const std::vector<unsigned char>& bytes, const std::vector<wc
   EXPECT_EQ(std::vector<wchar_t>(exact.begin(), exact.begin() + n), want);
   EXPECT_EQ(exact[n], 0);
   EXPECT_EQ(exact[n + 1], L'#');
+  // Room for a character per byte: written without counting first.
+  std::vector<wchar_t> roomy(count + 1, L'#');
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, source, count, roomy.data(), count + 1), n);
+  EXPECT_EQ(std::vector<wchar_t>(roomy.begin(), roomy.begin() + n), want);
+  EXPECT_EQ(roomy[n], 0);
   if (n == 0) return;
   std::vector<wchar_t> small(n, L'#');
   errno = 0;
@@ -436,21 +441,8 @@ TEST(Utf8, DecoderShortcutsAgreeWithSequenceBySequenceDecoding) {
       want.push_back(static_cast<wchar_t>(scalar));
       at += n;
     }
-    std::vector<wchar_t> got(count + 1);
-    int consumed = -1;
-    int length = Zent::DecodeUtf8(bytes.data(), count, got.data(), &consumed);
-    got.resize(length);
-    EXPECT_EQ(got, want) << round;
-    EXPECT_EQ(consumed, at) << round;
-    EXPECT_EQ(Zent::DecodeUtf8(bytes.data(), count, nullptr, nullptr), length);
-    if (std::find(bytes.begin(), bytes.end(), 0) == bytes.end()) {
-      const char* text = reinterpret_cast<const char*>(bytes.data());
-      EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, count, nullptr, 0), length + 1);
-      std::vector<wchar_t> out(count + 1, L'#');
-      EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, count, out.data(), count + 1), length);
-      EXPECT_EQ(std::vector<wchar_t>(out.begin(), out.begin() + length), want);
-      EXPECT_EQ(out[length], 0);
-    }
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    expectDecodes(bytes, want, at);
   }
 }
 

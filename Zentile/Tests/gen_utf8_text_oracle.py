@@ -9,6 +9,8 @@ Line format: <bytes in hex> <bytes consumed> <scalars in hex, space separated>
 Run from this folder at development time; the output is committed."""
 import random
 
+from gen_utf8_oracle import decode_prefix
+
 RANGES = [(0x20, 0x7E), (0x20, 0x7E), (0x01, 0x7F), (0x80, 0x7FF), (0x400, 0x44F), (0x400, 0x44F),
           (0x800, 0xFFF), (0x1000, 0xFFFF), (0xD800, 0xDFFF), (0x10000, 0x10FFFF)]
 
@@ -33,13 +35,6 @@ def text(rng):
     if kind == 1:
         return data[:at] + data[at + 1:]
     return data[:at] + rng.choice(DAMAGE) + data[at:]
-
-
-def decode_prefix(data):
-    try:
-        return len(data), data.decode('utf-8', 'surrogatepass')
-    except UnicodeDecodeError as e:
-        return e.start, data[:e.start].decode('utf-8', 'surrogatepass')
 
 
 def main():
