@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <thread>
 #include <vector>
 
 #include "CodePages.h"
@@ -59,6 +60,46 @@ std::vector<wchar_t> oneAtATime(const std::vector<unsigned char>& bytes, unsigne
 }
 
 const unsigned kPages[] = {932, 936, 949, 950, 1361, 10001, 1251, 1252, 866};
+
+// First in the file, so that its pages' tables are made here: threads that
+// meet a page's first long text at once all answer as the sequences do.
+TEST(CodePageTexts, ThreadsMeetingAPageFirstAtOnce) {
+  const unsigned page = 1361, encodePage = 10003;
+  const std::vector<std::vector<unsigned char>> sequences = sequencesOf(page);
+  Rng next{99};
+  std::vector<unsigned char> bytes;
+  while (bytes.size() < 5000) {
+    const std::vector<unsigned char>& s = sequences[next(static_cast<unsigned>(sequences.size()))];
+    bytes.insert(bytes.end(), s.begin(), s.end());
+  }
+  const std::vector<wchar_t> expected = oneAtATime(bytes, page);
+  std::vector<wchar_t> text(3000);
+  for (wchar_t& c : text) c = static_cast<wchar_t>(next(3) == 0 ? 0x3042 : 0x20 + next(0x60));
+  std::vector<unsigned char> expectedBytes;
+  for (wchar_t c : text) {
+    unsigned char one[2];
+    bool all = true;
+    expectedBytes.insert(expectedBytes.end(), one, one + TranslateUnicodeToCharBytes(&c, 1, one, encodePage, &all));
+  }
+  const int count = static_cast<int>(bytes.size());
+  const int length = static_cast<int>(text.size());
+  std::vector<int> right(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      std::vector<wchar_t> out(count);
+      std::vector<unsigned char> encoded(2 * length);
+      bool all = true;
+      const int n = TranslateCharToUnicode(bytes.data(), out.data(), count, page);
+      const int m = TranslateUnicodeToCharBytes(text.data(), length, encoded.data(), encodePage, &all);
+      right[t] = TranslateCharToUnicodeInto(bytes.data(), count, 0, page) == n &&
+                 std::vector<wchar_t>(out.begin(), out.begin() + n) == expected &&
+                 CountUnicodeToCharBytes(text.data(), length, encodePage, 0) == m &&
+                 std::vector<unsigned char>(encoded.begin(), encoded.begin() + m) == expectedBytes;
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(std::vector<int>(8, 1), right);
+}
 
 TEST(CodePageTexts, DecodeAsTheirSequencesOneAtATime) {
   Rng next{2024};
