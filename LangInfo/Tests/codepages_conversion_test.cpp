@@ -54,6 +54,16 @@ TEST(CodePageConversion, MultiByteToWideCharThroughTheRegistry) {
       {5002, {0xA5, 0xB2, 0xB3, 0}, -1, {0x28, 0x0531, 0x0561}},
       {1252, {0x81, 0x8D}, 2, {0x81, 0x8D}},
       {1253, {0x41, 0xAA, 0x42}, 3, {0x41}},  // stops at an undefined byte
+      // A lead byte before a NUL, or at the end, starts no character: the
+      // text ends before it, counted or not.
+      {936, {0x41, 0x81, 0x00, 0x42}, 4, {0x41}},
+      {936, {0x41, 0x81, 0x00}, -1, {0x41}},
+      {936, {0x81}, 1, {}},
+      {950, {0xA4, 0x00, 0xA4, 0x40}, 4, {}},
+      {950, {0xA4, 0x40, 0xA4}, 3, {0x4E00}},
+      {932, {0x83, 0x00, 0x41}, 3, {}},
+      {932, {0x41, 0x83}, 2, {0x41}},
+      {949, {0xB0, 0x00, 0xB0, 0xA1}, 4, {}},
   };
   for (const ToWideCase& c : cases) EXPECT_EQ(c.expected, toWide(c.codePage, c.bytes, c.count)) << c.codePage;
 }
@@ -182,6 +192,72 @@ TEST(CodePageConversion, BufferCallsAnswerAsTheStringForms) {
         EXPECT_EQ(usedDefault ? TRUE : 5, used) << size;
         EXPECT_TRUE(want == out) << "buffer of " << size;
       }
+    }
+  }
+}
+
+// Long texts of two-byte characters (the decoders' table path) end at a NUL
+// byte inside the count, also one that follows a lead byte, and before a lead
+// byte that ends the count; so does the size query.
+TEST(CodePageConversion, LongDoubleByteTextsEndAtANulOrALoneLead) {
+  const struct {
+    UINT page;
+    unsigned char lead, trail;
+    unsigned code;
+  } pages[] = {{936, 0xD6, 0xD0, 0x4E2D}, {950, 0xA4, 0x40, 0x4E00}, {932, 0x83, 0x65, 0x30C6}};
+  const struct {
+    int nulAt;  // -1: none
+    int count;  // of the bytes; -1: up to the NUL
+    int characters;
+  } cases[] = {{281, 600, 140}, {280, 600, 140}, {281, -1, 140}, {-1, 599, 299}, {-1, 600, 300}, {520, 600, 260}};
+  for (const auto& p : pages)
+    for (const auto& c : cases) {
+      std::vector<unsigned char> bytes(601, 0);
+      for (int i = 0; i < 600; i += 2) {
+        bytes[i] = p.lead;
+        bytes[i + 1] = p.trail;
+      }
+      if (c.nulAt >= 0) bytes[c.nulAt] = 0;
+      EXPECT_EQ(std::vector<unsigned>(c.characters, p.code), toWide(p.page, bytes, c.count))
+          << p.page << " NUL at " << c.nulAt << " count " << c.count;
+    }
+}
+
+// A buffer refused early still answers whether any character of the whole
+// text became '?': the only one stands last, far past the place where the
+// buffer ran out, on a page of one byte and on one of two bytes a character.
+TEST(CodePageConversion, DefaultCharacterAnswerCoversTheWholeTextOnARefusal) {
+  const struct {
+    UINT page;
+    wchar_t letter;  // encodable on the page
+    int bytesPerLetter;
+  } pages[] = {{1251, 0x0416, 1}, {1252, L'e', 1}, {936, 0x4E2D, 2}, {950, 0x4E00, 2}};
+  for (const auto& p : pages) {
+    for (bool lastUnencodable : {false, true}) {
+      SCOPED_TRACE(testing::Message() << p.page << (lastUnencodable ? " with" : " without") << " a last '?'");
+      const int length = 1500;
+      std::vector<wchar_t> text(length + 1, p.letter);
+      text[length] = 0;
+      if (lastUnencodable) text[length - 1] = 0x2713;
+      const int bytes = (length - 1) * p.bytesPerLetter + (lastUnencodable ? 1 : p.bytesPerLetter);
+      BOOL used = 5;
+      EXPECT_EQ(bytes + 1, WideCharToMultiByte(p.page, 0, text.data(), length, 0, 0, 0, &used));
+      EXPECT_EQ(lastUnencodable ? TRUE : 5, used);
+      for (int size : {1, 10, 600, bytes}) {
+        std::vector<char> out(size + 1, '#');
+        used = 5;
+        errno = 0;
+        EXPECT_EQ(0, WideCharToMultiByte(p.page, 0, text.data(), length, out.data(), size, 0, &used)) << size;
+        EXPECT_EQ(7, errno) << size;
+        EXPECT_EQ(lastUnencodable ? TRUE : 5, used) << size;
+        EXPECT_EQ(std::vector<char>(size, 0), std::vector<char>(out.begin(), out.begin() + size)) << size;
+        EXPECT_EQ('#', out[size]) << size;
+      }
+      std::vector<char> out(bytes + 1, '#');
+      used = 5;
+      EXPECT_EQ(bytes, WideCharToMultiByte(p.page, 0, text.data(), length, out.data(), bytes + 1, 0, &used));
+      EXPECT_EQ(lastUnencodable ? TRUE : 5, used);
+      EXPECT_EQ(lastUnencodable ? '?' : static_cast<char>(0), lastUnencodable ? out[bytes - 1] : out[bytes]);
     }
   }
 }
