@@ -12,8 +12,6 @@ using Zent::CUnicodeString;
 
 namespace {
 
-int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
-
 // The comparisons spelled out: preparation, then the levels in their order.
 struct CReference {
   LANGID language;
@@ -108,14 +106,16 @@ struct CPieces {
   }
 };
 
+// The values themselves, not only their signs: callers get the difference of
+// the first keys that differ, or of the prepared lengths.
 void expectSameAnswers(const CReference& reference, const CUnicodeString& a, const CUnicodeString& b) {
   CAscendingCmp full(reference.language);
   CAscendingCmpNoCaseNoAccents primary(reference.language);
-  EXPECT_EQ(sign(reference.full(a, b)), sign(full.Compare(a, b)))
+  EXPECT_EQ(reference.full(a, b), full.Compare(a, b))
       << reference.language << ": \"" << a.GetText() << "\" \"" << b.GetText() << "\"";
-  EXPECT_EQ(sign(reference.noCase(a, b)), sign(CompareNoCase(a, b, reference.language)))
+  EXPECT_EQ(reference.noCase(a, b), CompareNoCase(a, b, reference.language))
       << reference.language << ": \"" << a.GetText() << "\" \"" << b.GetText() << "\"";
-  EXPECT_EQ(sign(reference.primary(a, b)), sign(primary.Compare(a, b)))
+  EXPECT_EQ(reference.primary(a, b), primary.Compare(a, b))
       << reference.language << ": \"" << a.GetText() << "\" \"" << b.GetText() << "\"";
 }
 
