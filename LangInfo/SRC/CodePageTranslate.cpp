@@ -200,21 +200,31 @@ int decodeWindows(const unsigned short* windows, const unsigned char* steps, con
   return static_cast<int>(out - output);
 }
 
-// The same without writing: one byte-sized load a character.
+// One step of counting: false where no character starts.
+inline bool countStep(const unsigned char* steps, const unsigned char*& p, int& doubles) {
+  const unsigned step = steps[p[0] | p[1] << 8];
+  if (step == 2) {
+    p += 2;
+    ++doubles;
+  } else if (step == 1) {
+    ++p;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The same without writing: one byte-sized load a character, two characters
+// a round while four bytes are left (half the loop's own tests and jumps).
 int countSteps(const unsigned char* steps, const unsigned short* single, const unsigned char* source, int count) {
   const unsigned char* p = source;
   const unsigned char* const last = source + count - 1;
   int doubles = 0;
+  while (p + 3 < last) {
+    if (!countStep(steps, p, doubles) || !countStep(steps, p, doubles)) return static_cast<int>(p - source) - doubles;
+  }
   while (p < last) {
-    const unsigned step = steps[p[0] | p[1] << 8];
-    if (step == 2) {
-      p += 2;
-      ++doubles;
-    } else if (step == 1) {
-      ++p;
-    } else {
-      return static_cast<int>(p - source) - doubles;
-    }
+    if (!countStep(steps, p, doubles)) return static_cast<int>(p - source) - doubles;
   }
   if (p == last && single[*p] != 0 && single[*p] != CodePageData::LeadByte) ++p;
   return static_cast<int>(p - source) - doubles;
