@@ -53,7 +53,9 @@ struct CInputFiles {
   }
 };
 
-inline std::string WriteInputFile(const uint8_t* data, size_t size, const std::string& name) {
+// The path of name in the process's input folder, removed with it at the end;
+// for files a target writes there itself.
+inline std::string InputFolderPath(const std::string& name) {
   static CInputFiles files;
   if (files.folder.empty()) {
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp");
@@ -62,6 +64,11 @@ inline std::string WriteInputFile(const uint8_t* data, size_t size, const std::s
   }
   std::string path = files.folder + "/" + name;
   files.paths.insert(path);
+  return path;
+}
+
+inline std::string WriteInputFile(const uint8_t* data, size_t size, const std::string& name) {
+  std::string path = InputFolderPath(name);
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) {
     perror(path.c_str());

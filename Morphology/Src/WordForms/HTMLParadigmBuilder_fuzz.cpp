@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 12 || size > 4096) return 0;
   const std::string folder = ZentFuzz::WriteInputFile(data, size, "input.bin");
   const std::string base = folder.substr(0, folder.rfind('/'));
+  ZentFuzz::InputFolderPath("fuzz.zmm");
+  ZentFuzz::InputFolderPath("fuzz.zmd");
   MorphTest::WriteMiniMorph(MorphTest::MiniMorph(description(data, size)), base, "fuzz");
   Zent::CPtr<Morphology::IEngine> session(new Morphology::CMorphoSession);
   Zent::CPtr<Morphology::ILanguageProcessor> opened;
