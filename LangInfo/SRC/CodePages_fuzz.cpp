@@ -5,45 +5,14 @@
 // time. The first byte picks the page.
 #include <errno.h>
 #include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "../Tests/CodePageSequences.h"
 #include "CodePages.h"
+#include "FuzzSupport.h"
 #include "MultiByte.h"
-
-namespace {
-
-void expect(bool ok, const char* what) {
-  if (ok) return;
-  fprintf(stderr, "fuzz finding: %s\n", what);
-  fflush(stderr);
-  abort();
-}
-
-// A byte alone first, then with the byte after it; the first place where
-// neither decodes ends the text.
-std::vector<wchar_t> oneAtATime(const std::vector<unsigned char>& bytes, unsigned codePage) {
-  std::vector<wchar_t> result;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    wchar_t out[2];
-    if (TranslateCharToUnicode(&bytes[i], out, 1, codePage) == 1) {
-      result.push_back(out[0]);
-      i += 1;
-    } else if (i + 1 < bytes.size() && TranslateCharToUnicode(&bytes[i], out, 2, codePage) == 1) {
-      result.push_back(out[0]);
-      i += 2;
-    } else {
-      break;
-    }
-  }
-  return result;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const unsigned kPages[] = {932, 936, 949, 950, 1361, 1251, 1252, 866};
@@ -53,29 +22,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<unsigned char> bytes(data + 1, data + size);
   bytes.erase(std::find(bytes.begin(), bytes.end(), 0), bytes.end());
   if (bytes.empty()) return 0;
-  const std::vector<wchar_t> expected = oneAtATime(bytes, page);
+  const std::vector<wchar_t> expected = LangInfoTest::OneSequenceAtATime(bytes, page);
   const int count = static_cast<int>(bytes.size());
   const int length = static_cast<int>(expected.size());
 
-  expect(TranslateCharToUnicodeInto(bytes.data(), count, 0, page) == length, "count");
+  ZentFuzz::Expect(TranslateCharToUnicodeInto(bytes.data(), count, 0, page) == length, "count");
   std::vector<wchar_t> out(count + 1, L'#');
   const int n = TranslateCharToUnicode(bytes.data(), out.data(), count, page);
-  expect(n == length && std::equal(expected.begin(), expected.end(), out.begin()), "characters");
-  expect(std::all_of(out.begin() + n, out.end(), [](wchar_t c) { return c == L'#'; }),
+  ZentFuzz::Expect(n == length && std::equal(expected.begin(), expected.end(), out.begin()), "characters");
+  ZentFuzz::Expect(std::all_of(out.begin() + n, out.end(), [](wchar_t c) { return c == L'#'; }),
          "nothing written past the characters");
 
   const char* source = reinterpret_cast<const char*>(bytes.data());
   const int query = MultiByteToWideChar(page, 0, source, count, 0, 0);
-  expect(query == length + 1, "size query");
+  ZentFuzz::Expect(query == length + 1, "size query");
   std::vector<wchar_t> wide(query + 1, L'#');
-  expect(MultiByteToWideChar(page, 0, source, count, wide.data(), query) == length, "conversion");
-  expect(std::equal(expected.begin(), expected.end(), wide.begin()) && wide[length] == 0 && wide[query] == L'#',
+  ZentFuzz::Expect(MultiByteToWideChar(page, 0, source, count, wide.data(), query) == length, "conversion");
+  ZentFuzz::Expect(std::equal(expected.begin(), expected.end(), wide.begin()) && wide[length] == 0 && wide[query] == L'#',
          "converted");
   if (length > 0) {
     std::vector<wchar_t> small(length + 1, L'#');
     errno = 0;
-    expect(MultiByteToWideChar(page, 0, source, count, small.data(), length) == 0 && errno == 7, "too small");
-    expect(std::all_of(small.begin(), small.end(), [](wchar_t c) { return c == L'#'; }),
+    ZentFuzz::Expect(MultiByteToWideChar(page, 0, source, count, small.data(), length) == 0 && errno == 7, "too small");
+    ZentFuzz::Expect(std::all_of(small.begin(), small.end(), [](wchar_t c) { return c == L'#'; }),
            "a buffer too small is left as it was");
   }
 
@@ -92,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<unsigned char> encoded(2 * length + 4, 0xEE);
   bool all = true;
   const int m = TranslateUnicodeToCharBytes(expected.data(), length, encoded.data(), page, &all);
-  expect(m == static_cast<int>(one.size()) && std::equal(one.begin(), one.end(), encoded.begin()) && all == oneAll,
+  ZentFuzz::Expect(m == static_cast<int>(one.size()) && std::equal(one.begin(), one.end(), encoded.begin()) && all == oneAll,
          "encoded");
-  expect(std::all_of(encoded.begin() + 2 * length, encoded.end(), [](unsigned char b) { return b == 0xEE; }),
+  ZentFuzz::Expect(std::all_of(encoded.begin() + 2 * length, encoded.end(), [](unsigned char b) { return b == 0xEE; }),
          "nothing written past two bytes a character");
   bool counted = true;
-  expect(CountUnicodeToCharBytes(expected.data(), length, page, &counted) == m && counted == oneAll, "byte count");
+  ZentFuzz::Expect(CountUnicodeToCharBytes(expected.data(), length, page, &counted) == m && counted == oneAll, "byte count");
   return 0;
 }

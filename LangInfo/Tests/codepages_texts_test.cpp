@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "CodePageSequences.h"
 #include "CodePages.h"
 #include "MultiByte.h"
 
@@ -39,25 +40,7 @@ std::vector<std::vector<unsigned char>> sequencesOf(unsigned codePage) {
   return result;
 }
 
-// The reference: one sequence at a time, a byte alone first, then with the
-// byte after it; the first place where neither decodes ends the text.
-std::vector<wchar_t> oneAtATime(const std::vector<unsigned char>& bytes, unsigned codePage) {
-  std::vector<wchar_t> result;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    wchar_t out[2];
-    if (TranslateCharToUnicode(&bytes[i], out, 1, codePage) == 1) {
-      result.push_back(out[0]);
-      i += 1;
-    } else if (i + 1 < bytes.size() && TranslateCharToUnicode(&bytes[i], out, 2, codePage) == 1) {
-      result.push_back(out[0]);
-      i += 2;
-    } else {
-      break;
-    }
-  }
-  return result;
-}
+using LangInfoTest::OneSequenceAtATime;
 
 const unsigned kPages[] = {932, 936, 949, 950, 1361, 10001, 1251, 1252, 866};
 
@@ -72,7 +55,7 @@ TEST(CodePageTexts, ThreadsMeetingAPageFirstAtOnce) {
     const std::vector<unsigned char>& s = sequences[next(static_cast<unsigned>(sequences.size()))];
     bytes.insert(bytes.end(), s.begin(), s.end());
   }
-  const std::vector<wchar_t> expected = oneAtATime(bytes, page);
+  const std::vector<wchar_t> expected = OneSequenceAtATime(bytes, page);
   std::vector<wchar_t> text(3000);
   for (wchar_t& c : text) c = static_cast<wchar_t>(next(3) == 0 ? 0x3042 : 0x20 + next(0x60));
   std::vector<unsigned char> expectedBytes;
@@ -125,7 +108,7 @@ TEST(CodePageTexts, DecodeAsTheirSequencesOneAtATime) {
       }
       if (round % 5 == 1) bytes.back() = sequences.back()[0];  // a lead byte last on double-byte pages
       if (round % 5 == 2) bytes.push_back('a');                  // one byte alone last
-      const std::vector<wchar_t> expected = oneAtATime(bytes, page);
+      const std::vector<wchar_t> expected = OneSequenceAtATime(bytes, page);
       const int count = static_cast<int>(bytes.size());
 
       EXPECT_EQ(static_cast<int>(expected.size()), TranslateCharToUnicodeInto(bytes.data(), count, 0, page));
@@ -161,7 +144,7 @@ TEST(CodePageTexts, ALeadByteBeforeANulEndsTheText) {
       std::vector<unsigned char> bytes(300, 'a');
       bytes[290] = static_cast<unsigned char>(lead);
       bytes[291] = 0;
-      const int expected = static_cast<int>(oneAtATime(bytes, page).size());
+      const int expected = static_cast<int>(OneSequenceAtATime(bytes, page).size());
       EXPECT_GE(291, expected) << "nothing after the NUL";
       EXPECT_EQ(expected, TranslateCharToUnicodeInto(bytes.data(), 300, 0, page)) << lead;
       EXPECT_EQ(expected + 1, MultiByteToWideChar(page, 0, reinterpret_cast<const char*>(bytes.data()), 300, 0, 0));

@@ -26,6 +26,11 @@ namespace ZentFuzz {
   abort();
 }
 
+// A property the target checks itself: false is a finding.
+inline void Expect(bool ok, const char* what) {
+  if (!ok) Finding(what, nullptr);
+}
+
 // Runs f; a check error is an accepted answer to damaged input (returns false).
 template <class F>
 bool OnlyCheckErrors(const char* what, F f) {

@@ -415,11 +415,7 @@ void CParadigmBuilder::addPartOfSpeechAnswer(const Zent::CUnicodeString& text, c
 void CParadigmBuilder::makePrimaryFormQuestion() {
   ZENT_ASSERT(step().state == StatePrimaryForm);
   CStep& current = step();
-  if (current.candidates.GetSize() == 0) {
-    current.state = StateBuildingImpossible;
-    makeBuildingImpossiblePage();
-    return;
-  }
+  if (endIfNoCandidates()) return;
   if ((paradigmValue(*current.candidates[0]).GetLow() & PartOfSpeechBits) ==
       (m_invariableValue.GetLow() & PartOfSpeechBits)) {
     current.state = StateCheckLexeme;
@@ -580,11 +576,7 @@ bool CParadigmBuilder::isCandidateLess(CDictionaryLexeme& a, CDictionaryLexeme& 
 
 void CParadigmBuilder::makeDiffFormsQuestion() {
   ZENT_ASSERT(step().state == StateDiffForms);
-  if (step().candidates.GetSize() == 0) {
-    step().state = StateBuildingImpossible;
-    makeBuildingImpossiblePage();
-    return;
-  }
+  if (endIfNoCandidates()) return;
   if (m_tableView) {
     makeDiffFormsTableQuestion();
     return;
@@ -887,11 +879,7 @@ Zent::CUnicodeString CParadigmBuilder::getParadigmTable(int vParadigm, const Zen
 
 void CParadigmBuilder::makeSelectParadigmQuestion() {
   ZENT_ASSERT(step().state == StateParadigmCheck);
-  if (step().candidates.GetSize() == 0) {
-    step().state = StateBuildingImpossible;
-    makeBuildingImpossiblePage();
-    return;
-  }
+  if (endIfNoCandidates()) return;
   CHTMLParadigmBuilder html(step().candidates[0].Get(), setting(AddWordShortViewSetting(), true));
   step().body = html.Process();
   step().body += Zent::GetMessageText(MSG_MX_IS_PARADIGM_CORRECT);
@@ -910,6 +898,14 @@ void CParadigmBuilder::addParadigmCheckAnswers() {
   no.nextState = candidates.GetSize() == 1 ? StateBuildingImpossible : StateParadigmCheck;
   for (int i = 1; i < candidates.GetSize(); ++i) no.candidates.Add(candidates[i]);
   addAnswer(no, false);
+}
+
+// A step left without candidates cannot go on: its page becomes the closing one.
+bool CParadigmBuilder::endIfNoCandidates() {
+  if (step().candidates.GetSize() != 0) return false;
+  step().state = StateBuildingImpossible;
+  makeBuildingImpossiblePage();
+  return true;
 }
 
 void CParadigmBuilder::makeBuildingImpossiblePage() {

@@ -105,6 +105,7 @@ class CParadigmBuilder : public IParadigmBuilder {
                                         bool shortView);
   void makeSelectParadigmQuestion();
   void addParadigmCheckAnswers();
+  bool endIfNoCandidates();
   void makeBuildingImpossiblePage();
   void addInflexibleAnswer();
   void addBeginAnswer();
