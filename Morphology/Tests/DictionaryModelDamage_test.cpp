@@ -46,6 +46,13 @@ void writeInflexions(DictionaryFileLayout& main, uint32_t sId) {
   main.parts[DT_DirectInflexions] = BuildLexiconPart(direct, DT_DirectInflexions, 1033);
 }
 
+// The lexicon's model in the simple format: the first A-class's word 0 is 0.
+void simpleFormat(ModelWriter& w) {
+  std::string& aClasses = w.sections[kAClasses];
+  const size_t count = static_cast<unsigned char>(aClasses[0]);
+  aClasses.replace(4 + 4 * count + 4, 4, std::string(4, '\0'));
+}
+
 // What an operation ended in: "" when it finished, the check error's name
 // and the last part of its file name, or the function of an assertion.
 std::string outcome(const std::function<void()>& body) {
@@ -133,6 +140,22 @@ TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
        },
        L"cats", "English.zmd"},
       {"a stem without a G-class", coreStem(0xFFFF, LPN), L"gnats", "English.zmd"},
+      // The full format only tested membership and passed these over; the
+      // simple format asserted (GetElementOffset, HasInflexion).
+      {"a stem's G-class past the model's", coreStem(LG9 + 1, LPN), L"gnats", "English.zmd"},
+      {"a stem's G-class list past the model's", coreStem(LL0 + 1, LPN), L"gnats", "English.zmd"},
+      {"a stem's G-class past a simple model's",
+       [](Lexicon& l) {
+         l.editModel = simpleFormat;
+         l.Part(DT_Core1).push_back({u"gnat", LG9 + 1, LPN});
+       },
+       L"gnats", "English.zmd"},
+      {"a stem's list of two G-classes under a simple model",
+       [](Lexicon& l) {
+         l.editModel = simpleFormat;
+         l.Part(DT_Core1).push_back({u"gnat", LL0, LPN});
+       },
+       L"gnats", "English.zmd"},
       {"a complex G-class list past the model's", coreStem(0xC000 | 0x100, LPN), L"gnats", "English.zmd"},
       {"a noun stem under a verb's G-paradigm", coreStem(LG0, LPV), L"gnats", "English.zmd"},
       {"a noun stem with a verb's own value",

@@ -115,12 +115,13 @@ TEST(ModelClasses, PrimaryFormsAndGrammarValues) {
 TEST(ModelClasses, HasInflexionInBlocksOfThirtyTwo) {
   EXPECT_FALSE(model().IsSimpleFormat());
   // Inflexion 5's list holds 0, 2, ..., 138.
+  std::unique_ptr<LoadedModel> wide = LoadModel(ClassesModel(ClassesWide).Build());
   struct Case {
     DWORD gClass;
     bool has;
   } cases[] = {{0, true}, {62, true}, {64, true}, {126, true}, {128, true}, {138, true},
                {63, false}, {1, false}, {139, false}, {200, false}};
-  for (const Case& c : cases) EXPECT_EQ(c.has, model().HasInflexion(c.gClass, 5)) << c.gClass;
+  for (const Case& c : cases) EXPECT_EQ(c.has, wide->model().HasInflexion(c.gClass, 5)) << c.gClass;
   EXPECT_TRUE(model().HasInflexion(4, 2));
   EXPECT_FALSE(model().HasInflexion(3, 2));
 
@@ -304,6 +305,24 @@ TEST(ModelClasses, DamagedRecordsAreRefusedAtLoad) {
       {"no inflexion lists in the full format", kInflexionLists, Storage({})},
       {"fewer inflexion lists than inflexions", kInflexionLists,
        Storage({CountedList({0}), CountedList({0}), CountedList({1}), CountedList({2}), CountedList({2})})},
+      // Loaded before; a stem or rule of these reached GetElementOffset, and a
+      // primary G-class outside its list "primary G-class of the list".
+      {"stem list naming a missing G-class", kStemLists, Storage({StemListRecord(0, {0, 2}), StemListRecord(5, {5, 8})})},
+      {"stem list naming a stem list", kStemLists, Storage({StemListRecord(0, {0, 0x8001}), StemListRecord(5, {5, 6})})},
+      {"stem list without its primary G-class", kStemLists,
+       Storage({StemListRecord(3, {0, 2}), StemListRecord(5, {5, 6})})},
+      {"complex list naming a missing G-class", kComplexLists, Block(CountedList({1, 3, 8}))},
+      {"complex list naming a missing stem list", kComplexLists, Block(CountedList({1, 0x8002}))},
+      {"complex list naming a complex list", kComplexLists, Block(CountedList({1}) + CountedList({0xC000}))},
+      {"complex list past its block", kComplexLists, Block(CountedList({1}) + Bytes().u16(2).u16(0).u32(1).str())},
+      {"rule of a missing G-class", kGRules,
+       Array(3, GRuleRecord(0, 0xFFFFFFFF, 3) + GRuleRecord(1, 0xFFFFFFFF, 4, 2, 1) + GRuleRecord(0, 0xFFFFFFFF, 8))},
+      {"inflexion list naming a missing G-class", kInflexionLists,
+       Storage({CountedList({0, 1, 2, 3, 8}), CountedList({0}), CountedList({1, 4}), CountedList({2}),
+                CountedList({2}), CountedList({0})})},
+      {"inflexion list naming a missing stem list", kInflexionLists,
+       Storage({CountedList({0, 1, 2, 3}), CountedList({0, 0x8002}), CountedList({1, 4}), CountedList({2}),
+                CountedList({2}), CountedList({0})})},
   };
   for (const Case& c : cases) {
     ModelWriter w = ClassesModel();

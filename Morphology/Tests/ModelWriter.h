@@ -179,9 +179,11 @@ class GAssembler {
 std::string Instruction(uint32_t opcode, uint32_t op0, uint32_t op1, uint32_t op2, uint32_t op3);
 std::string FunctionOf(const std::vector<std::string>& instructions);
 
-enum ClassesVariant { ClassesFull, ClassesSimple };
+enum ClassesVariant { ClassesFull, ClassesSimple, ClassesWide };
 // The toy grammar with classes, paradigms, templates, a V-paradigm, a
 // composite rule and a phrase grammar (see ModelWriter_testutil.cpp).
+// ClassesWide: the full format with 139 G-classes, inflexion 5 ("x") on
+// every even one.
 ModelWriter ClassesModel(ClassesVariant variant = ClassesFull);
 
 // The hexadecimal text of bytes, two digits a byte, no blanks.

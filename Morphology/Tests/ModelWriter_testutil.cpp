@@ -528,7 +528,7 @@ ModelWriter ClassesModel(ClassesVariant variant) {
   w.sections[kGrammarValues] =
       Block(GrammarValueList({{noun, 0}, {noun | pl, 0}}) + GrammarValueList({{noun, 0}}) +
             GrammarValueList({{verb, 0}}));
-  w.sections[kGClasses] = Storage({
+  std::vector<std::string> gClasses = {
       GClassRecord({0, 1}, noun, 0),
       GClassRecord({0, 2}, noun, 0, 0),
       GClassRecord({0, 3, 4}, verb, 1),
@@ -537,13 +537,17 @@ ModelWriter ClassesModel(ClassesVariant variant) {
       GClassRecord({1, 0}, noun, 0),
       GClassRecord({2, 1}, noun, 0),
       GClassRecord({0, 0x70000000}, noun, 0),
-  });
+  };
+  // Inflexion 5 on the even G-classes: 70 of them in the wide variant.
+  std::vector<uint32_t> even;
+  const uint32_t gClassCount = variant == ClassesWide ? 139 : 8;
+  while (gClasses.size() < gClassCount) gClasses.push_back(GClassRecord({5}, noun, 2));
+  for (uint32_t i = 0; i < gClassCount; i += 2) even.push_back(i);
+  w.sections[kGClasses] = Storage(gClasses);
   // Stem lists 0 = [G0, G2] (primary G0) and 1 = [G5, G6].
   w.sections[kStemLists] = Storage({StemListRecord(0, {0, 2}), StemListRecord(5, {5, 6})});
-  std::vector<uint32_t> seventy;
-  for (uint32_t i = 0; i < 70; ++i) seventy.push_back(2 * i);
   w.sections[kInflexionLists] = Storage({CountedList({0, 1, 2, 3}), CountedList({0}), CountedList({1, 4}),
-                                         CountedList({2}), CountedList({2}), CountedList(seventy)});
+                                         CountedList({2}), CountedList({2}), CountedList(even)});
   w.sections[kComplexLists] = Block(CountedList({1, 3, 4}));
   w.sections[kCompositeRules] = Array(1, CompositeRuleRecord(24, 40, 0x00006C72, 7));
   w.sections[kRuleNames] = NameMap({{7, u"N+N"}});

@@ -18,7 +18,7 @@ void CAllFormsFilter::NestFound(const CPrefixSearchResult& result) {
   for (int i = 0; i < result.GetStemCount(); ++i) {
     CStem stem = result.GetStem(i);
     // A stem without the primary form is written through the stem that has it.
-    if (!CStemGClassesList(model, stem.GetAttributes().gClass).GetPrimaryFormGClass()) continue;
+    if (!CStemGClassesList(model, stem.GetGClass()).GetPrimaryFormGClass()) continue;
     int kind = stem.GetPart() ? stem.GetPart()->GetKind() : DT_NoPart;
     Zent::CPtr<CDictionaryLexeme> lexeme(new CDictionaryLexeme(m_processor.Get(), stem, kind));
     switch (m_format) {

@@ -63,7 +63,7 @@ const CMorphologicalLanguageModel& CDictionaryLexeme::model() const { return m_g
 
 int CDictionaryLexeme::findPrimaryStem() const {
   for (int i = 0; i < m_stems.GetSize(); ++i) {
-    if (CStemGClassesList(model(), m_stems[i].GetAttributes().gClass).GetPrimaryFormGClass() != 0) return i;
+    if (CStemGClassesList(model(), m_stems[i].GetGClass()).GetPrimaryFormGClass() != 0) return i;
   }
   ZENT_ASSERT(!"findPrimaryStem");
   return -1;
@@ -72,7 +72,7 @@ int CDictionaryLexeme::findPrimaryStem() const {
 CDictWord CDictionaryLexeme::getPrimaryFormDictWord() const {
   const CStem& primary = m_stems[m_primaryStemIndex];
   CDictWord text(primary.GetText().GetData(), primary.GetText().GetLength());
-  DWORD inflexion = CStemGClassesList(model(), primary.GetAttributes().gClass).GetPrimaryFormInflexion().id;
+  DWORD inflexion = CStemGClassesList(model(), primary.GetGClass()).GetPrimaryFormInflexion().id;
   if (IsValidInflexionId(inflexion) && !IsEmptyInflexionId(inflexion))
     text.Append(model().GetInflexionText(inflexion), model().GetInflexionLength(inflexion));
   return text;
@@ -120,7 +120,7 @@ void CDictionaryLexeme::InitializeFormsArray() {
   CGrammarValue shared(&m.GetMasksTable());
   for (int s = 0; s < m_stems.GetSize(); ++s) {
     const CStem& stem = m_stems[s];
-    CStemGClassesList list(m, stem.GetAttributes().gClass);
+    CStemGClassesList list(m, stem.GetGClass());
     for (int g = 0; g < list.Size(); ++g) {
       const BYTE* gClass = list[g];
       const BYTE* aClass = m.GetAClass(Word(gClass, GClassAClass));
@@ -169,7 +169,7 @@ Zent::CPtr<IForm> CDictionaryLexeme::GetPrimaryForm() {
   if (m_formsInitialized) return CLexeme::GetPrimaryForm();
   const CMorphologicalLanguageModel& m = model();
   const CStem& stem = m_stems[m_primaryStemIndex];
-  CStemGClassesList list(m, stem.GetAttributes().gClass);
+  CStemGClassesList list(m, stem.GetGClass());
   int g = list.GetPrimaryFormGClassIndex();
   if (g < 0) return Zent::CPtr<IForm>();
   const BYTE* gClass = list[g];
@@ -191,7 +191,7 @@ Zent::CPtr<IForm> CDictionaryLexeme::GetPrimaryForm() {
 Zent::CUnicodeString CDictionaryLexeme::GetPrimaryFormText(int caseType) {
   if (m_formsInitialized) return CLexeme::GetPrimaryFormText(caseType);
   const CStem& stem = m_stems[m_primaryStemIndex];
-  DWORD inflexion = CStemGClassesList(model(), stem.GetAttributes().gClass).GetPrimaryFormInflexion().id;
+  DWORD inflexion = CStemGClassesList(model(), stem.GetGClass()).GetPrimaryFormInflexion().id;
   CWideWord text;
   BuildStemFormText(&model(), stem, inflexion, text);
   if (caseType == CaseTypeAsStored) return Zent::CUnicodeString(text.GetText());

@@ -61,11 +61,10 @@ void findWordInflexionVariants(const CLanguageDictionaries& processor, const CWi
 }
 
 bool isIndependentForm(const CMorphologicalLanguageModel& model, const CStem& stem, const CInflexionTriple& inflexion) {
-  const CStemAttributes& a = stem.GetAttributes();
   CGrammarValue v = model.GetGParadigmModel().GetGParadigmGrammarValue(stem.GetGParadigmIndex());
   stem.MergeOwnGrammarValue(v);
   Zent::CArray<CGrammarValue> values;
-  CStemGClassesList(model, a.gClass).GetGrammarValues(inflexion.id0, values);
+  CStemGClassesList(model, stem.GetGClass()).GetGrammarValues(inflexion.id0, values);
   for (int i = 0; i < values.GetSize(); ++i) {
     CGrammarValue value = values[i];
     stem.MergeChecked(value, v);
@@ -148,7 +147,7 @@ Zent::CPtr<CDictionaryLexeme> CLemmatization::Process(const CStem& stem, int kin
 }
 
 bool CLemmatization::hasPrimaryFormGClass(const CStem& stem) const {
-  return CStemGClassesList(*m_processor->GetModel(), stem.GetAttributes().gClass).GetPrimaryFormGClass() != 0;
+  return CStemGClassesList(*m_processor->GetModel(), stem.GetGClass()).GetPrimaryFormGClass() != 0;
 }
 
 bool CLemmatization::findPrimaryStem(const CStem& stem, int kind, CStem& primary) const {

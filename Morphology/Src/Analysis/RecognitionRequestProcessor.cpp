@@ -289,7 +289,7 @@ void CRecognitionRequestProcessor::exactLookup(const CWideWord& word, CInternalF
       for (int s = 0; s < found.GetStemCount(); ++s) {
         CStem stem = found.GetStem(s);
         // A stem whose paradigm has no empty ending is not a whole word.
-        if (model && !model->HasInflexion(stem.GetAttributes().gClass, EmptyInflexion().id0)) continue;
+        if (model && !stem.HasInflexion(*model, EmptyInflexion().id0)) continue;
         CInternalFormArray made;
         CDictionaryFormFactory(processor, stem, EmptyInflexion(), kind, false, -1).CreateForms(made);
         for (int f = 0; f < made.GetSize(); ++f) forms.Add(made[f]);

@@ -64,7 +64,7 @@ class CStemDictFilter : public CUnfilteredAction {
       for (int e = 0; e < m_inflexions.GetSize(); ++e) {
         const CInflexionMatch& inflexion = m_inflexions[e];
         if (!(inflexion.mask & leaf.mask)) continue;
-        if (m_model && !m_model->HasInflexion(stem.GetAttributes().gClass, inflexion.words[0])) continue;
+        if (m_model && !stem.HasInflexion(*m_model, inflexion.words[0])) continue;
         m_matcher.addSucceededForm(stem, m_kind, leaf.mask, inflexion);
       }
     }

@@ -184,7 +184,7 @@ bool CDictionaryFormMorphoAnalyser::formsOfPrefix(const CPrefixSearchResult& res
     }
     for (int at = m_inflexions.GetFirst(); at >= 0; at = m_inflexions.GetNext(at)) {
       const CInflexionTriple inflexion = m_inflexions.GetValueAt(at);
-      if (model && !model->HasInflexion(stem.GetAttributes().gClass, inflexion.id0)) continue;
+      if (model && !stem.HasInflexion(*model, inflexion.id0)) continue;
       if (addForms(m_processor.Get(), stem, inflexion)) success = true;
     }
   }

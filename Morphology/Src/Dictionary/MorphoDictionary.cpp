@@ -389,7 +389,7 @@ void CDictionaryPart::FindAllStems(const CSymbolVariants& word, const CInflexion
       const CInflexionTriple& inflexion = inflexions.GetValueAt(at);
       for (int i = 0; i < result.GetStemCount(); ++i) {
         CStem stem = result.GetStem(i);
-        if (m_model && !m_model->HasInflexion(stem.GetAttributes().gClass, inflexion.id0)) continue;
+        if (m_model && !stem.HasInflexion(*m_model, inflexion.id0)) continue;
         CStemInflexion found = {stem, inflexion};
         stems.Add(found);
       }
@@ -502,6 +502,24 @@ int CStem::GetGParadigmIndex() const {
     m_part->Refuse();
   }
   return static_cast<int>(index);
+}
+
+DWORD CStem::GetGClass() const {
+  DWORD id = GetAttributes().gClass;
+  // The model asserts on a G-class it does not have: from a file that is
+  // damage of the file. Inflexion stems have none.
+  const CMorphologicalLanguageModel* model = m_part ? m_part->GetModel() : 0;
+  if (model && !IsInflexionPart(m_part->GetKind()) && !model->HasGClass(id)) m_part->Refuse();
+  return id;
+}
+
+bool CStem::HasInflexion(const CMorphologicalLanguageModel& model, DWORD inflexionId) const {
+  DWORD id = GetGClass();
+  // The simple format reads the inflexions of one G-class alone.
+  if (m_part && IsGClassList(id) && model.IsSimpleFormat() && CStemGClassesList(model, id).Size() != 1) {
+    m_part->Refuse();
+  }
+  return model.HasInflexion(id, inflexionId);
 }
 
 }  // namespace Morphology

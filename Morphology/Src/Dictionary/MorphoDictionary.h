@@ -76,6 +76,14 @@ class CStem {
   // read from a part whose model has no such G-paradigm (32767 included)
   // refuses the file; other stems give it unchecked.
   int GetGParadigmIndex() const;
+  // The G-class id (a G-class or a stem list) for the part's model: a stem
+  // read from a part whose model has no such G-class refuses the file;
+  // other stems give it unchecked. Every use of the id with the model takes
+  // it from here.
+  DWORD GetGClass() const;
+  // The model's HasInflexion for the stem's G-class; under the simple
+  // format a stem read from a part must name one G-class.
+  bool HasInflexion(const CMorphologicalLanguageModel& model, DWORD inflexionId) const;
   // Merges the stem's own grammar value (flag 1), when it has one, into
   // value; from a part, one the masks table cannot merge refuses the file.
   void MergeOwnGrammarValue(CGrammarValue& value) const;

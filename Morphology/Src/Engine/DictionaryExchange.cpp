@@ -89,7 +89,7 @@ void visitStems(const CLanguageDictionaries& processor, int kind, F f) {
 bool hasPrimaryForm(const CLanguageDictionaries& processor, const CStem& stem) {
   const CStemAttributes& a = stem.GetAttributes();
   if (a.recordValue == NoRecordValue || !IsValidGClassId(a.gClass)) return false;
-  CStemGClassesList list(*processor.GetModel(), a.gClass);
+  CStemGClassesList list(*processor.GetModel(), stem.GetGClass());
   if (!list.GetPrimaryFormGClass()) return false;
   return (list.GetPrimaryFormInflexion().id & 0x7FFFFFFF) != InvalidInflexionId;
 }

@@ -236,7 +236,7 @@ void CDictionaryForm::InitializeCaseInfo() {
 bool CDictionaryForm::IsFormTextEqualToPrimaryForm() {
   const CMorphologicalLanguageModel* m = model();
   if (!m) return true;
-  CStemGClassesList list(*m, m_stem.GetAttributes().gClass);
+  CStemGClassesList list(*m, m_stem.GetGClass());
   const BYTE* gClass = list.GetPrimaryFormGClass();
   if (!gClass) return false;
   int position = static_cast<int>(Word(m->GetAClass(Word(gClass, GClassAClass)), AClassPrimary));
@@ -251,7 +251,7 @@ bool CDictionaryForm::IsPrimaryForm() {
   if (!IsFormTextEqualToPrimaryForm()) return false;
   const CMorphologicalLanguageModel* m = model();
   if (!m) return false;
-  CStemGClassesList list(*m, m_stem.GetAttributes().gClass);
+  CStemGClassesList list(*m, m_stem.GetGClass());
   const BYTE* gClass = list.GetPrimaryFormGClass();
   if (!gClass) return false;
   const BYTE* aClass = m->GetAClass(Word(gClass, GClassAClass));
@@ -279,9 +279,8 @@ void CDictionaryFormFactory::CreateForms(CInternalFormArray& forms) {
     forms.Add(Zent::CPtr<CInternalForm>(new CDictionaryForm(processor, m_stem, id, 0, -1, m_dictionaryKind)));
     return;
   }
-  const CStemAttributes& attributes = m_stem.GetAttributes();
   CGrammarValue v = stemGrammarValue(*m, m_stem);
-  CStemGClassesList list(*m, attributes.gClass);
+  CStemGClassesList list(*m, m_stem.GetGClass());
   const bool simple = m->IsSimpleFormat();
   for (int g = 0; g < list.Size(); ++g) {
     const BYTE* gClass = list[g];

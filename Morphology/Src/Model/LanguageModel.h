@@ -92,6 +92,9 @@ class CMorphologicalLanguageModel {
   CGrammarValue getFormGrammarBits(const BYTE* gClass, int form) const;
   const BYTE* GetInflexionGClassesList(DWORD inflexionId) const;
   bool HasInflexion(DWORD stemGClassId, DWORD inflexionId) const;
+  // Whether a 16-bit id names a G-class or a stem G-class list of the model
+  // (neither -1 nor a complex list).
+  bool HasGClass(DWORD gClassId) const;
   bool IsCompoundSeparator(DWORD symbol) const;
   int GetCompoundSeparatorsCount() const;
   int GetPrefixSymbolsLength(const WORD* word, int length) const;

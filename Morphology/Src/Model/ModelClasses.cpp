@@ -102,6 +102,12 @@ const BYTE* CMorphologicalLanguageModel::GetInflexionGClassesList(DWORD inflexio
   return Storage(SectionInflexionLists).GetElement(static_cast<int>(GetInflexionIndex(inflexionId)));
 }
 
+bool CMorphologicalLanguageModel::HasGClass(DWORD gClassId) const {
+  if (gClassId > 0xFFFF || !IsValidGClassId(gClassId) || IsComplexGClassList(gClassId)) return false;
+  ModelSection section = IsGClassList(gClassId) ? SectionStemLists : SectionGClasses;
+  return GetGClassIndex(gClassId) < static_cast<DWORD>(Storage(section).GetCount());
+}
+
 bool CMorphologicalLanguageModel::HasInflexion(DWORD stemGClassId, DWORD inflexionId) const {
   if (IsSimpleFormat()) {
     CStemGClassesList list(*this, stemGClassId);

@@ -13,7 +13,7 @@ void StemWordForm(const CLanguageDictionaries& processor, const CStem& stem, CWo
   DWORD inflexion = InvalidInflexionId;
   const CMorphologicalLanguageModel* model = processor.GetModel();
   if (model && IsValidGClassId(a.gClass) && !IsComplexGClassList(a.gClass))
-    inflexion = CStemGClassesList(*model, a.gClass).GetPrimaryFormInflexion().id;
+    inflexion = CStemGClassesList(*model, stem.GetGClass()).GetPrimaryFormInflexion().id;
   CWideWord text;
   stem.BuildFormText(processor, inflexion, text);
   form.text = Zent::CUnicodeString(text.GetText());

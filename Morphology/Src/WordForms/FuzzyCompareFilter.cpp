@@ -49,7 +49,7 @@ void CFuzzyCompareFilter::AddForms(const CPrefixSearchResult& stem, const CInfle
     const CStemAttributes& attributes = variant.GetAttributes();
     // Flag 0 is bit 27 of the stem word: stems without it are not proposed.
     if (!attributes.flags[0]) continue;
-    if (checkInflexion && model && !model->HasInflexion(attributes.gClass, inflexion.id0)) continue;
+    if (checkInflexion && model && !variant.HasInflexion(*model, inflexion.id0)) continue;
     int kind = variant.GetPart() ? variant.GetPart()->GetKind() : DT_Core1;
     CInternalFormArray forms;
     CDictionaryFormFactory(m_processor, variant, inflexion, kind, false, -1).CreateForms(forms);

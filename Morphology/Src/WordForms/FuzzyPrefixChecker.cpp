@@ -102,7 +102,7 @@ void CFuzzyPrefixFilter::finish(const CInflexionTriple& inflexion) {
     const CStemAttributes& attributes = stem.GetAttributes();
     // Flag 0 is bit 27 of the stem word.
     if (!attributes.flags[0]) continue;
-    if (model && !model->HasInflexion(attributes.gClass, inflexion.id0)) continue;
+    if (model && !stem.HasInflexion(*model, inflexion.id0)) continue;
     int kind = stem.GetPart() ? stem.GetPart()->GetKind() : DT_Core1;
     CInternalFormArray forms;
     CDictionaryFormFactory(m_processor, stem, inflexion, kind, true, -1).CreateForms(forms);
