@@ -15,6 +15,7 @@
 #include "FormsFixture.h"
 #include "FuzzyCompareFilter.h"
 #include "FuzzyPrefixChecker.h"
+#include "DictionaryLexeme.h"
 #include "Lemmatization.h"
 #include "LexiconFixture.h"
 #include "ModelTestUtil.h"
@@ -122,6 +123,23 @@ struct Damage {
   const char* quietIn = 0;  // an operation that passes the record over
 };
 
+// Stems "gnat" of G-classes the model does not have. The searches of the
+// full format only tested membership and passed these over; those of the
+// simple format asserted (GetElementOffset).
+std::vector<Damage> gClassDamages() {
+  auto coreStem = [](uint32_t gClass, bool simple) {
+    return [=](Lexicon& l) {
+      if (simple) l.editModel = simpleFormat;
+      l.Part(DT_Core1).push_back({u"gnat", gClass, LPN});
+    };
+  };
+  return {
+      {"a stem's G-class past the model's", coreStem(LG9 + 1, false), L"gnats", "English.zmd"},
+      {"a stem's G-class list past the model's", coreStem(LL0 + 1, false), L"gnats", "English.zmd"},
+      {"a stem's G-class past a simple model's", coreStem(LG9 + 1, true), L"gnats", "English.zmd"},
+  };
+}
+
 }  // namespace
 
 TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
@@ -129,7 +147,7 @@ TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
     return [=](Lexicon& l) { l.Part(DT_Core1).push_back({u"gnat", gClass, paradigm}); };
   };
 
-  const Damage damages[] = {
+  std::vector<Damage> damages = {
       {"a stem without a G-paradigm", coreStem(LG0, 32767), L"gnats", "English.zmd"},
       {"a stem's G-paradigm past the model's", coreStem(LG0, 9), L"gnats", "English.zmd"},
       {"an extension stem without a G-paradigm",
@@ -140,22 +158,6 @@ TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
        },
        L"cats", "English.zmd"},
       {"a stem without a G-class", coreStem(0xFFFF, LPN), L"gnats", "English.zmd"},
-      // The full format only tested membership and passed these over; the
-      // simple format asserted (GetElementOffset, HasInflexion).
-      {"a stem's G-class past the model's", coreStem(LG9 + 1, LPN), L"gnats", "English.zmd"},
-      {"a stem's G-class list past the model's", coreStem(LL0 + 1, LPN), L"gnats", "English.zmd"},
-      {"a stem's G-class past a simple model's",
-       [](Lexicon& l) {
-         l.editModel = simpleFormat;
-         l.Part(DT_Core1).push_back({u"gnat", LG9 + 1, LPN});
-       },
-       L"gnats", "English.zmd"},
-      {"a stem's list of two G-classes under a simple model",
-       [](Lexicon& l) {
-         l.editModel = simpleFormat;
-         l.Part(DT_Core1).push_back({u"gnat", LL0, LPN});
-       },
-       L"gnats", "English.zmd"},
       {"a complex G-class list past the model's", coreStem(0xC000 | 0x100, LPN), L"gnats", "English.zmd"},
       {"a noun stem under a verb's G-paradigm", coreStem(LG0, LPV), L"gnats", "English.zmd"},
       {"a noun stem with a verb's own value",
@@ -174,6 +176,14 @@ TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
        },
        L"carries", "English.zmd", "lemmatisation"},
   };
+  for (const Damage& damage : gClassDamages()) damages.push_back(damage);
+  // The simple format's HasInflexion asserted on a list of two.
+  damages.push_back({"a stem's list of two G-classes under a simple model",
+                     [](Lexicon& l) {
+                       l.editModel = simpleFormat;
+                       l.Part(DT_Core1).push_back({u"gnat", LL0, LPN});
+                     },
+                     L"gnats", "English.zmd"});
   for (const Damage& damage : damages) {
     for (const Operation& operation : kOperations) {
       Lexicon lexicon;
@@ -186,6 +196,44 @@ TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
       EXPECT_EQ(quiet ? std::string() : std::string("ERR_MX_INVALID_DICTIONARY_FILE ") + damage.refused,
                 outcome([&] { operation.run(p, damage.word); }))
           << damage.name << ", " << operation.name;
+    }
+  }
+}
+
+// What a page or an exact lookup does with a stem: its dictionary forms, its
+// lexeme and the lexeme's forms of a value. On a G-class the model lacks each
+// asserted (GetElementOffset) in both formats.
+TEST(DictionaryModelDamage, AStemsGClassIsCheckedByItsFormsAndPages) {
+  const struct {
+    const char* name;
+    std::function<void(CLanguageDictionaries*, const CStem&)> run;
+  } uses[] = {
+      {"dictionary forms",
+       [](CLanguageDictionaries* p, const CStem& stem) {
+         CInternalFormArray forms;
+         CDictionaryFormFactory(p, stem, EmptyInflexion(), DT_Core1, false, -1).CreateForms(forms);
+       }},
+      {"lexeme", [](CLanguageDictionaries* p, const CStem& stem) {
+         CDictionaryLexeme(p, stem, DT_Core1).GetPrimaryFormText(0);
+       }},
+      // What the paradigm page asks of the lexeme for each of its cells.
+      {"paradigm page forms", [](CLanguageDictionaries* p, const CStem& stem) {
+         Zent::CPtr<CLexeme> lexeme(new CDictionaryLexeme(p, stem, DT_Core1));
+         CInternalFormArray forms;
+         lexeme->GetFormsByGrammarValue(lexeme->GetClassifyingGrammarValue().Get(), forms);
+       }},
+  };
+  for (const Damage& damage : gClassDamages()) {
+    for (const auto& use : uses) {
+      Lexicon lexicon;
+      damage.make(lexicon);
+      CLanguageDictionaries* p = lexicon.Load();
+      CSymbolVariants word;
+      ASSERT_TRUE(InitLowerCaseSymbolVariants(word, Zent::CUnicodeString(L"gnat"), 1033, false));
+      CPrefixSearchResult found;
+      ASSERT_TRUE(p->GetPart(DT_Core1)->FindDictionaryWord(word, found));
+      EXPECT_EQ("ERR_MX_INVALID_DICTIONARY_FILE English.zmd", outcome([&] { use.run(p, found.GetStem(0)); }))
+          << damage.name << ", " << use.name;
     }
   }
 }
