@@ -47,13 +47,6 @@ void writeInflexions(DictionaryFileLayout& main, uint32_t sId) {
   main.parts[DT_DirectInflexions] = BuildLexiconPart(direct, DT_DirectInflexions, 1033);
 }
 
-// The lexicon's model in the simple format: the first A-class's word 0 is 0.
-void simpleFormat(ModelWriter& w) {
-  std::string& aClasses = w.sections[kAClasses];
-  const size_t count = static_cast<unsigned char>(aClasses[0]);
-  aClasses.replace(4 + 4 * count + 4, 4, std::string(4, '\0'));
-}
-
 // What an operation ended in: "" when it finished, the check error's name
 // and the last part of its file name, or the function of an assertion.
 std::string outcome(const std::function<void()>& body) {
@@ -129,7 +122,7 @@ struct Damage {
 std::vector<Damage> gClassDamages() {
   auto coreStem = [](uint32_t gClass, bool simple) {
     return [=](Lexicon& l) {
-      if (simple) l.editModel = simpleFormat;
+      if (simple) l.editModel = MakeSimpleFormat;
       l.Part(DT_Core1).push_back({u"gnat", gClass, LPN});
     };
   };
@@ -180,7 +173,7 @@ TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
   // The simple format's HasInflexion asserted on a list of two.
   damages.push_back({"a stem's list of two G-classes under a simple model",
                      [](Lexicon& l) {
-                       l.editModel = simpleFormat;
+                       l.editModel = MakeSimpleFormat;
                        l.Part(DT_Core1).push_back({u"gnat", LL0, LPN});
                      },
                      L"gnats", "English.zmd"});

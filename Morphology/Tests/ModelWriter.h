@@ -179,6 +179,10 @@ class GAssembler {
 std::string Instruction(uint32_t opcode, uint32_t op0, uint32_t op1, uint32_t op2, uint32_t op3);
 std::string FunctionOf(const std::vector<std::string>& instructions);
 
+// Turns a model of the full format into the simple format: the first
+// A-class's word 0 becomes 0.
+void MakeSimpleFormat(ModelWriter& w);
+
 enum ClassesVariant { ClassesFull, ClassesSimple, ClassesWide };
 // The toy grammar with classes, paradigms, templates, a V-paradigm, a
 // composite rule and a phrase grammar (see ModelWriter_testutil.cpp).

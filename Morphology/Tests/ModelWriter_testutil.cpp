@@ -507,6 +507,14 @@ std::string GAssembler::NumbersSection() const {
   return Array(static_cast<uint32_t>(numbers.size()), b.str());
 }
 
+void MakeSimpleFormat(ModelWriter& w) {
+  std::string& aClasses = w.sections[kAClasses];
+  uint32_t count = 0;
+  for (int i = 3; i >= 0; --i) count = count << 8 | static_cast<unsigned char>(aClasses[i]);
+  // Storage: count, offsets, data size, then the first element at offset 0.
+  aClasses.replace(8 + 4 * static_cast<size_t>(count), 4, std::string(4, '\0'));
+}
+
 ModelWriter ClassesModel(ClassesVariant variant) {
   ModelWriter w = ToyModel();
   const uint32_t noun = kNoun, verb = kVerb;

@@ -1,7 +1,8 @@
 // A morphological dictionary file from the input: the header checked, then
 // every part searched with a few words and every stem's record decoded.
 // Then the same file as the main dictionary of a processor over the toy
-// lexicon's model (when its header names that model): the analysis, the
+// lexicon's model, in the full and in the simple format (when its header
+// names that model): the analysis, the
 // lemmatisation and both fuzzy searches, with the lexemes of what they find,
 // take its records as G-paradigms, inflexions and G-classes of the model.
 #include <stdint.h>
@@ -45,15 +46,26 @@ void lexemeOf(Morphology::IForm* form) {
   if (!lexeme.IsNull()) lexeme->GetPrimaryFormText(0);
 }
 
-void searchUnderModel(const uint8_t* data, size_t size) {
-  static const MorphTest::ModelWriter model = MorphTest::LexiconModel();
-  // Only a file of the model's id opens with it.
-  if (size < 10 || (data[8] | data[9] << 8) != model.modelId) return;
-  static const std::string modelPath = [] {
+// The lexicon's model, in the full or the simple format, written once.
+const std::string& lexiconModel(bool simple) {
+  static const std::string paths[2] = {[] {
     Morphology::InitMorphoLanguages();
-    const std::string bytes = model.Build();
+    const std::string bytes = MorphTest::LexiconModel().Build();
     return ZentFuzz::WriteInputFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "lexicon.zmm");
-  }();
+  }(), [] {
+    MorphTest::ModelWriter w = MorphTest::LexiconModel();
+    MorphTest::MakeSimpleFormat(w);
+    const std::string bytes = w.Build();
+    return ZentFuzz::WriteInputFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "simple.zmm");
+  }()};
+  return paths[simple ? 1 : 0];
+}
+
+void searchUnderModel(const uint8_t* data, size_t size, bool simple) {
+  // Only a file of the model's id opens with it.
+  static const unsigned modelId = MorphTest::LexiconModel().modelId;
+  if (size < 10 || static_cast<unsigned>(data[8] | data[9] << 8) != modelId) return;
+  const std::string& modelPath = lexiconModel(simple);
   const std::string path = ZentFuzz::WriteInputFile(data, size, "English.zmd");
   Zent::CPtr<Morphology::CLanguageDictionaries> processor(new Morphology::CLanguageDictionaries(
       Zent::Utf8ToUnicode(modelPath.c_str()), Zent::Utf8ToUnicode(path.c_str()), Zent::CUnicodeString(),
@@ -94,6 +106,7 @@ void searchUnderModel(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZentFuzz::ForEachDictionaryPart(data, size, "search", [](Morphology::CDictionaryPart& part) { searchPart(part); });
-  searchUnderModel(data, size);
+  searchUnderModel(data, size, false);
+  searchUnderModel(data, size, true);
   return 0;
 }

@@ -1,5 +1,6 @@
 // A model file from the input: loaded as the language processor loads it,
-// then its grammar walked. Two broken invariants are assertions by design of
+// then its grammar walked, and the G-classes of every G-class, stem list
+// and G-rule taken as a stem's. Two broken invariants are assertions by design of
 // the format (a repeated symbol, a value name in two categories); every other
 // damage must be a check error.
 #include <stdint.h>
@@ -9,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "GrammarValue.h"
 #include "LanguageModel.h"
+#include "ModelClasses.h"
 #include "MessageHandlers.h"
 #include "ZentString.h"
 
@@ -31,6 +33,26 @@ void walkGrammar(const Morphology::CGrammarCategoriesMasksTable& table) {
   }
 }
 
+// What a stem of each G-class id reads of the model's classes.
+void walkClasses(const Morphology::CMorphologicalLanguageModel& model) {
+  using namespace Morphology;
+  auto take = [&](DWORD id) {
+    CStemGClassesList list(model, id);
+    for (int k = 0; k < list.Size(); ++k) {
+      list[k];
+      list.GetGClassId(k);
+    }
+    list.GetPrimaryFormGClassIndex();
+  };
+  for (int i = 0; i < model.Storage(SectionGClasses).GetCount() && i < 0x8000; ++i) take(static_cast<DWORD>(i));
+  for (int i = 0; i < model.Storage(SectionStemLists).GetCount() && i < 0x4000; ++i) take(0x8000u | i);
+  const CMappedArray& rules = model.Array(SectionGRules);
+  for (int i = 0; i < rules.GetCount(); ++i) {
+    DWORD id = ReadU32(rules.GetItem(i) + 8);
+    if (IsValidGClassId(id)) take(id);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (Zent::CException* error) {
     ZentFuzz::Finding("load", error);
   }
-  if (file.HasModel()) ZentFuzz::OnlyCheckErrors("grammar", [&] { walkGrammar(file.GetModel().GetMasksTable()); });
+  if (!file.HasModel()) return 0;
+  ZentFuzz::OnlyCheckErrors("grammar", [&] { walkGrammar(file.GetModel().GetMasksTable()); });
+  ZentFuzz::OnlyCheckErrors("classes", [&] { walkClasses(file.GetModel()); });
   return 0;
 }
