@@ -163,16 +163,17 @@ void CMorphologicalLanguageModel::checkRecords(const CModelImage& image) const {
     if (16 + static_cast<ULONGLONG>(forms) * 12 > aClasses.GetElementSpace(static_cast<int>(aClass))) image.Refuse();
   }
   // Stem lists, inflexion lists, complex lists and G-rules name G-classes
-  // the model has: their readers take the records unchecked. A stem list names single
-  // G-classes, and its primary one among them.
+  // the model has: their readers take the records unchecked. A stem list
+  // names single G-classes, and its primary one among them.
   const CDataStorage& stemLists = Storage(SectionStemLists);
+  const DWORD singles = static_cast<DWORD>(gClasses.GetCount()), lists = static_cast<DWORD>(stemLists.GetCount());
   for (int i = 0; i < stemLists.GetCount(); ++i) {
     const BYTE* list = stemLists.GetElement(i);
     DWORD count = ReadU32(list), primary = ReadU32(list + 12);
     bool primaryListed = primary == InvalidListId;
     for (DWORD k = 0; k < count; ++k) {
       DWORD id = ReadU32(list + 16 + 4 * k);
-      if (IsGClassList(id) || !HasGClass(id)) image.Refuse();
+      if (!NamesGClass(id, singles, 0)) image.Refuse();
       if (id == primary) primaryListed = true;
     }
     if (!primaryListed) image.Refuse();
@@ -182,25 +183,25 @@ void CMorphologicalLanguageModel::checkRecords(const CModelImage& image) const {
   for (int i = 0; i < inflexionLists.GetCount(); ++i) {
     const BYTE* list = inflexionLists.GetElement(i);
     for (int k = 0, count = ReadI16(list); k < count; ++k) {
-      if (!HasGClass(ReadU32(list + 4 + 4 * k))) image.Refuse();
+      if (!NamesGClass(ReadU32(list + 4 + 4 * k), singles, lists)) image.Refuse();
     }
   }
   // The complex lists lie one after another, as they are added.
   const CDataBlock& complexLists = Block(SectionComplexLists);
-  const BYTE* lists = complexLists.GetData();
+  const BYTE* data = complexLists.GetData();
   for (DWORD at = 0, size = complexLists.GetSize(); at < size;) {
     if (size - at < 4) image.Refuse();
-    DWORD count = ReadU16(lists + at);
+    DWORD count = ReadU16(data + at);
     if (count > (size - at - 4) / 4) image.Refuse();
     for (DWORD k = 0; k < count; ++k) {
-      if (!HasGClass(ReadU32(lists + at + 4 + 4 * k))) image.Refuse();
+      if (!NamesGClass(ReadU32(data + at + 4 + 4 * k), singles, lists)) image.Refuse();
     }
     at += 4 + 4 * count;
   }
   const CMappedArray& rules = Array(SectionGRules);
   for (int i = 0; i < rules.GetCount(); ++i) {
     DWORD id = ReadU32(rules.GetItem(i) + 8);
-    if (IsValidGClassId(id) && !HasGClass(id)) image.Refuse();
+    if (IsValidGClassId(id) && !NamesGClass(id, singles, lists)) image.Refuse();
   }
 }
 

@@ -103,9 +103,8 @@ const BYTE* CMorphologicalLanguageModel::GetInflexionGClassesList(DWORD inflexio
 }
 
 bool CMorphologicalLanguageModel::HasGClass(DWORD gClassId) const {
-  if (gClassId > 0xFFFF || !IsValidGClassId(gClassId) || IsComplexGClassList(gClassId)) return false;
-  ModelSection section = IsGClassList(gClassId) ? SectionStemLists : SectionGClasses;
-  return GetGClassIndex(gClassId) < static_cast<DWORD>(Storage(section).GetCount());
+  return NamesGClass(gClassId, static_cast<DWORD>(Storage(SectionGClasses).GetCount()),
+                     static_cast<DWORD>(Storage(SectionStemLists).GetCount()));
 }
 
 bool CMorphologicalLanguageModel::HasInflexion(DWORD stemGClassId, DWORD inflexionId) const {

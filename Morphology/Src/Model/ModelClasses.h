@@ -29,6 +29,12 @@ inline DWORD GetGClassIndex(DWORD id) {
   return IsComplexGClassList(id) ? id & ~0xC000u : id & ~0x8000u;
 }
 
+// Whether a 16-bit id names one of `singles` G-classes or of `lists` stem
+// lists (neither -1 nor a complex list); a larger id names none.
+inline bool NamesGClass(DWORD id, DWORD singles, DWORD lists) {
+  return id < (singles < 0x8000 ? singles : 0x8000) || id - 0x8000 < (lists < 0x4000 ? lists : 0x4000);
+}
+
 const DWORD InvalidListId = 0xFFFFFFFF;
 // Template lists: top four bits set name a list at a byte offset.
 inline bool IsTemplateListOffset(DWORD id) { return (id & 0xF0000000) == 0xF0000000; }
