@@ -15,6 +15,7 @@
 #include <cstring>
 #include "DictionaryBuilder.h"
 #include "DictionaryWriter.h"
+#include "Languages.h"
 #include "ModelTestUtil.h"
 #include "TempFile.h"
 #include "TempFolder.h"
@@ -81,6 +82,39 @@ TEST(DictionaryBuilder, TwoStemsGiveTheExampleFile) {
   EXPECT_EQ(Hex(FromHex("03000000")), Hex(file.substr(8208, 4)));
   // The alphabet's letters are in the symbol set: 'a' is bit 1 of word 3.
   EXPECT_NE(0, file[16 + 4 * 3] & 2);
+}
+
+// The header's symbol set holds every character of the given symbols and of
+// the language's alphabet, and no other: for every language, with no
+// symbols and with symbols spread over the pages (both ends included).
+TEST(DictionaryBuilder, HeaderSymbolSetIsTheSymbolsAndTheAlphabet) {
+  Zent::CArray<LANGID> languages;
+  LangInfo::GetAllLanguages(languages);
+  ASSERT_GT(languages.GetSize(), 3);
+  const std::vector<std::vector<int>> symbolSets = {
+      {}, {0, 31, 32, 'a', 0x3FF, 0x400, 0x4E00, 0x9FA5, 0xFFFE, 0xFFFF}, {'-', '\'', 0xE9, 0x2019}};
+  ZentTest::TempFolder folder;
+  for (int l = 0; l < languages.GetSize(); ++l) {
+    const Zent::CUnicodeSet& alphabet = LangInfo::GetAlphabet(languages[l]);
+    for (size_t k = 0; k < symbolSets.size(); ++k) {
+      Zent::CPagedBitSet<> symbols;
+      for (int c : symbolSets[k]) symbols.Include(c);
+      CDictionaryBuilder builder;
+      builder.WriteToFile(folder.Wide("h.zme"), DT_Extension, 7, 3, languages[l], symbols, 1);
+      const std::string file = folder.Read("h.zme");
+      ASSERT_GE(file.size(), 8208u);
+      int wrong = 0;
+      for (int c = 0; c < 65536 && wrong < 5; ++c) {
+        const bool expected = symbols.Has(c) || alphabet.Has(static_cast<wchar_t>(c));
+        const bool written = (static_cast<unsigned char>(file[16 + c / 8]) >> (c % 8) & 1) != 0;
+        if (expected != written) {
+          ADD_FAILURE() << "language " << languages[l] << ", set " << k << ", character " << c;
+          ++wrong;
+        }
+      }
+      EXPECT_EQ(Hex(FromHex("03000000")), Hex(file.substr(8208, 4)));
+    }
+  }
 }
 
 TEST(DictionaryBuilder, EmptyBuildAndRefusedStems) {

@@ -58,6 +58,8 @@ class CPagedBitSet {
     int bit = i % PageBits;
     m_pages[i / PageBits][bit >> 5] &= ~(1u << (bit & 31));
   }
+  // The PageWords words of a present page, null for an absent one.
+  const unsigned int* GetPage(int page) const { return m_pages[page]; }
   int GetPageCount() const {
     int n = 0;
     for (int k = 0; k < PageCount; ++k)

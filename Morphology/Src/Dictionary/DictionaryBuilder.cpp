@@ -68,14 +68,20 @@ void writeHeader(Zent::CArray<BYTE>& header, int kind, DWORD partSize, WORD mode
   writeU16(h + 8, modelId);
   writeU16(h + 10, language);
   writeU32(h + 12, properties);
+  // Both sets have the header's layout, a page of 32 words per 1024
+  // characters: the words are ORed, absent pages are empty.
   const Zent::CUnicodeSet& alphabet = LangInfo::GetAlphabet(language);
-  for (DWORD w = 0; w < 65536 / 32; ++w) {
-    DWORD bits = 0;
-    for (DWORD b = 0; b < 32; ++b) {
-      DWORD s = w * 32 + b;
-      if (symbols.Has(static_cast<int>(s)) || alphabet.Has(static_cast<wchar_t>(s))) bits |= 1u << b;
+  static_assert(static_cast<int>(Zent::CPagedBitSet<>::PageCount) == static_cast<int>(Zent::CUnicodeSet::PageCount) &&
+                    static_cast<int>(Zent::CPagedBitSet<>::PageWords) == static_cast<int>(Zent::CUnicodeSet::PageWords),
+                "one page layout");
+  for (int page = 0; page < Zent::CUnicodeSet::PageCount; ++page) {
+    const unsigned int* own = symbols.GetPage(page);
+    const unsigned int* letters = alphabet.GetPage(page);
+    if (!own && !letters) continue;  // the header is zero already
+    for (int i = 0; i < Zent::CUnicodeSet::PageWords; ++i) {
+      const DWORD bits = (own ? own[i] : 0) | (letters ? letters[i] : 0);
+      writeU32(h + MorphoDictionarySymbolSet + 4 * (page * Zent::CUnicodeSet::PageWords + i), bits);
     }
-    writeU32(h + MorphoDictionarySymbolSet + 4 * w, bits);
   }
   writeU32(h + MorphoDictionaryRevision, revision);
   if (kind >= 0) {
