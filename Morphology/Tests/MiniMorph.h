@@ -79,6 +79,9 @@ struct MiniMorphFiles {
 
 // Raises std::runtime_error naming the line of a bad statement.
 MiniMorphFiles MiniMorph(const std::string& description);
+// Only the model of a description (its .zmm), for callers that change
+// nothing but model statements and write the dictionaries once.
+std::string MiniMorphModel(const std::string& description);
 // The description in a file.
 MiniMorphFiles MiniMorphFile(const std::string& path);
 // The text of the kit's own description NAME (Tests/minimorph/NAME, e.g.

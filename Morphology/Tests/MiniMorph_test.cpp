@@ -105,6 +105,9 @@ TEST(MiniMorph, DictionaryFilesHoldTheDeclaredParts) {
   EXPECT_EQ(files.model, again.model);
   EXPECT_EQ(files.dictionary, again.dictionary);
   EXPECT_EQ(files.extension, again.extension);
+  // The model alone is the same model, for each of the kit's descriptions.
+  EXPECT_EQ(files.model, MiniMorphModel(KitDescription("toy-en.txt")));
+  EXPECT_EQ(MiniMorph(KitDescription("paradigms-en.txt")).model, MiniMorphModel(KitDescription("paradigms-en.txt")));
 }
 
 TEST_F(MiniMorphFiles_, ProcessorFindsEveryDeclaredStem) {

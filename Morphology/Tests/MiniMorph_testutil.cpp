@@ -96,7 +96,7 @@ class Generator {
       layout->language = m_language;
     }
   }
-  MiniMorphFiles Run(const std::string& description) {
+  MiniMorphFiles Run(const std::string& description, bool modelOnly = false) {
     std::istringstream in(description);
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
@@ -111,6 +111,7 @@ class Generator {
     }
     MiniMorphFiles files;
     files.model = model().Build();
+    if (modelOnly) return files;
     files.dictionary = mainDictionary();
     files.extension = extensionDictionary();
     files.tables = m_tables;
@@ -571,6 +572,8 @@ class Generator {
 }  // namespace
 
 MiniMorphFiles MiniMorph(const std::string& description) { return Generator().Run(description); }
+
+std::string MiniMorphModel(const std::string& description) { return Generator().Run(description, true).model; }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #ifndef ZENTILE_TESTS_FUZZSUPPORT_H
 #define ZENTILE_TESTS_FUZZSUPPORT_H
 
+#include <ftw.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -52,23 +53,46 @@ bool OnlyCheckErrors(const char* what, F f) {
 struct CInputFiles {
   std::string folder;
   std::set<std::string> paths;
+  std::set<std::string> subfolders;  // removed with whatever is in them
+  static int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    remove(path);
+    return 0;
+  }
   ~CInputFiles() {
     for (const std::string& path : paths) unlink(path.c_str());
+    for (const std::string& path : subfolders) nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     if (!folder.empty()) rmdir(folder.c_str());
   }
 };
 
-// The path of name in the process's input folder, removed with it at the end;
-// for files a target writes there itself.
-inline std::string InputFolderPath(const std::string& name) {
+inline CInputFiles& InputFiles() {
   static CInputFiles files;
   if (files.folder.empty()) {
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp");
     files.folder = std::string(base) + "/zent-fuzz-" + std::to_string(getpid());
     mkdir(files.folder.c_str(), 0700);
   }
+  return files;
+}
+
+// The path of name in the process's input folder, removed with it at the end;
+// for files a target writes there itself.
+inline std::string InputFolderPath(const std::string& name) {
+  CInputFiles& files = InputFiles();
   std::string path = files.folder + "/" + name;
   files.paths.insert(path);
+  return path;
+}
+
+// A folder name in the input folder, made now and removed at the end with
+// everything in it: for files whose names the library chooses (e.g. its
+// temporary folder, Zent::SetTemporaryFolder), so that they are written in
+// memory too and none is left behind.
+inline std::string InputSubfolder(const std::string& name) {
+  CInputFiles& files = InputFiles();
+  std::string path = files.folder + "/" + name;
+  mkdir(path.c_str(), 0700);
+  files.subfolders.insert(path);
   return path;
 }
 

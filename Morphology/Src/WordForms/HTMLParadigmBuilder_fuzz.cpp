@@ -3,7 +3,13 @@
 // the first twelve bytes, the template from the rest (one character a byte,
 // line ends and '#' read as blanks). The verb's pages in both views and a
 // wizard walk over them: a page, or the model's check error.
+// The input changes only the model: the dictionary is made and written once
+// (the first input checks that it is the one its description makes), the
+// model is written for each input into the input folder, in memory where it
+// can be.
 #include <stdint.h>
+
+#include <fstream>
 
 #include <string>
 
@@ -24,6 +30,17 @@ uint32_t word(const uint8_t* data) {
   return static_cast<uint32_t>(data[0]) | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
 }
 
+const std::string& kitDescription() {
+  static const std::string text = MorphTest::KitDescription("paradigms-en.txt");
+  return text;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) abort();
+}
+
 // The description with the verb's record and view taken from the input.
 std::string description(const uint8_t* data, size_t size) {
   std::string view = "x";
@@ -37,7 +54,7 @@ std::string description(const uint8_t* data, size_t size) {
       view += c == '\n' || c == '\r' || c == '#' || c == '\0' ? ' ' : static_cast<char>(c);
     }
   }
-  std::string d = MorphTest::KitDescription("paradigms-en.txt");
+  std::string d = kitDescription();
   const std::string record = "vparadigm Verb verb verbshort Verb+Present Verb+Past Verb+Past+Plural";
   d.replace(d.find(record), record.size(),
             "vparadigm Verb @" + std::to_string(word(data + 4) % 8) + " @" + std::to_string(word(data + 8) % 8) +
@@ -53,17 +70,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Zent::CMessageHandlerSwitcher quiet(&silent);
   static bool ready = (Morphology::InitMorphoLanguages(), Morphology::WordFormsServices(), true);
   (void)ready;
+  static const std::string modelPath = ZentFuzz::InputFolderPath("fuzz.zmm");
+  static const std::string dictionaryPath = ZentFuzz::InputFolderPath("fuzz.zmd");
+  static const std::string dictionary = [] {
+    const MorphTest::MiniMorphFiles files = MorphTest::MiniMorph(kitDescription());
+    ZentFuzz::Expect(files.tables.empty() && files.extension.empty(), "a dictionary of one file");
+    writeFile(dictionaryPath, files.dictionary);
+    return files.dictionary;
+  }();
+  static Zent::CPtr<Morphology::IEngine> session(new Morphology::CMorphoSession);
   if (size < 12 || size > 4096) return 0;
-  const std::string folder = ZentFuzz::WriteInputFile(data, size, "input.bin");
-  const std::string base = folder.substr(0, folder.rfind('/'));
-  ZentFuzz::InputFolderPath("fuzz.zmm");
-  ZentFuzz::InputFolderPath("fuzz.zmd");
-  MorphTest::WriteMiniMorph(MorphTest::MiniMorph(description(data, size)), base, "fuzz");
-  Zent::CPtr<Morphology::IEngine> session(new Morphology::CMorphoSession);
+  const std::string text = description(data, size);
+  static const bool sameDictionary = MorphTest::MiniMorph(text).dictionary == dictionary;
+  ZentFuzz::Expect(sameDictionary, "the input changes only the model");
+  writeFile(modelPath, MorphTest::MiniMorphModel(text));
   Zent::CPtr<Morphology::ILanguageProcessor> opened;
   if (!ZentFuzz::OnlyCheckErrors("load", [&] {
-        opened = session->CreateLanguageProcessorForFiles(1033, Zent::Utf8ToUnicode((base + "/fuzz.zmm").c_str()),
-                                                          Zent::Utf8ToUnicode((base + "/fuzz.zmd").c_str()),
+        opened = session->CreateLanguageProcessorForFiles(1033, Zent::Utf8ToUnicode(modelPath.c_str()),
+                                                          Zent::Utf8ToUnicode(dictionaryPath.c_str()),
                                                           Zent::CUnicodeString());
       }) ||
       opened.IsNull())
