@@ -7,7 +7,8 @@
 # keep it, minimised, as a regression input: the hex text printed below goes
 # into the target's regression folder (see cmake/Fuzz.cmake).
 # ZENT_FUZZ_NO_BUILD=1 skips the build; ZENT_FUZZ_SEED fixes the random seed;
-# ZENT_FUZZ_SKIP (a grep -E pattern) leaves targets out.
+# ZENT_FUZZ_SKIP (a grep -E pattern) leaves targets out; ZENT_FUZZ_WORK puts
+# the corpora, logs and findings in <folder>/<target> instead.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
@@ -31,7 +32,7 @@ while IFS=$'\t' read -r name exe seeds inputs opts; do
   if [[ -n "${ZENT_FUZZ_SKIP:-}" ]] && grep -Eq -- "$ZENT_FUZZ_SKIP" <<<"$name"; then
     echo "fuzz: $name skipped (ZENT_FUZZ_SKIP)"; continue
   fi
-  work="$build/fuzz/$name"
+  work="${ZENT_FUZZ_WORK:-$build/fuzz}/$name"
   mkdir -p "$work/corpus"
   rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*
   # shellcheck disable=SC2086
@@ -46,7 +47,7 @@ done <"$list"
 failed=0
 printf '%-34s %12s %8s %8s %8s  %s\n' target executions exec/s cov ft result
 for i in "${!names[@]}"; do
-  name="${names[$i]}"; work="$build/fuzz/$name"
+  name="${names[$i]}"; work="${ZENT_FUZZ_WORK:-$build/fuzz}/$name"
   status=0; wait "${pids[$i]}" || status=$?
   execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)"
   rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/log" | tail -1)"
@@ -58,7 +59,7 @@ for i in "${!names[@]}"; do
   printf '%-34s %12s %8s %8s %8s  %s\n' "$name" "${execs:--}" "${rate:--}" "${cov:--}" "${ft:--}" "$result"
 done
 for i in "${!names[@]}"; do
-  name="${names[$i]}"; work="$build/fuzz/$name"
+  name="${names[$i]}"; work="${ZENT_FUZZ_WORK:-$build/fuzz}/$name"
   for a in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
     [[ -f "$a" ]] || continue
     echo "== $name: $a"
