@@ -2,7 +2,9 @@
 // answers must be those of the levels run on the prepared words.
 #include "CollationFixture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -168,6 +170,34 @@ TEST_F(CollationShortcutTest, RandomPairsAnswerAsThePreparedWords) {
       expectSameAnswers(reference, b, a);
       if (::testing::Test::HasFailure()) return;  // one pair tells enough
     }
+  }
+}
+
+// Every rule's sequence and replacement at the start, inside and at the end
+// of a word, followed by a small letter or a capital (the capitals case after
+// a first-position rule), every pair both ways, in every language with rules.
+TEST_F(CollationShortcutTest, RuleSequencesInEveryPlaceAnswerAsThePreparedWords) {
+  Zent::CFastArray<LANGID, 128> languages;
+  GetSupportedLanguages(languages);
+  for (int l = 0; l < languages.GetSize(); ++l) {
+    LANGID language = languages[l];
+    const CSortInfo& info = *getSortInfo(language);
+    if (!info.HasExpansions) continue;
+    CPieces pieces(info);
+    std::vector<CUnicodeString> sequences;
+    for (const CUnicodeString& s : pieces.sequences)
+      if (std::find(sequences.begin(), sequences.end(), s) == sequences.end()) sequences.push_back(s);
+    const CUnicodeString small = pieces.letters.front();
+    const CUnicodeString capital = MakeUpperByLanguage(small, language);
+    std::vector<CUnicodeString> words;
+    for (const CUnicodeString& s : sequences) {
+      const CUnicodeString forms[] = {s, s + small, s + capital, small + s, small + s + capital, capital + s + s};
+      words.insert(words.end(), std::begin(forms), std::end(forms));
+    }
+    CReference reference = {language, true};
+    for (const CUnicodeString& a : words)
+      for (const CUnicodeString& b : words) expectSameAnswers(reference, a, b);
+    if (::testing::Test::HasFailure()) return;
   }
 }
 

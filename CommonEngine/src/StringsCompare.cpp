@@ -255,17 +255,63 @@ bool getCollation(LANGID language, CCollation& out) {
 
 namespace {
 
-unsigned int quickEntry(const CCollation& c, unsigned int ch) {
-  unsigned int entry = CQuickCollation::Special;
+// The key of a character with an entry, -1 for one resolved the long way.
+int quickKey(const CCollation& c, unsigned int ch) {
   const CSymbolInfo* s = c.Lookup(ch);
-  if (s) {
-    int key = c.PrimaryKeys[s->Index];
-    if (key >= 0 && key <= CQuickCollation::KeyMask) entry = static_cast<unsigned int>(key);
+  if (!s) return -1;
+  int key = c.PrimaryKeys[s->Index];
+  return key >= 0 && key <= CQuickCollation::KeyMask ? key : -1;
+}
+
+// True when whichever rule of ch's chain applies, the first character it
+// gives has ch's own key: the next primary key is then known without
+// matching the rules.
+bool keepsKey(const CCollation& c, const CUnicodeMap& map, unsigned int ch, int key) {
+  for (int e = map.GetFirst(ch); e != -1; e = map.GetShortAt(e).Next) {
+    const CShortExpansion& rule = map.GetShortAt(e);
+    if (key < 0 || rule.ToLength == 0 || quickKey(c, static_cast<unsigned int>(rule.To[0])) != key) return false;
   }
+  return true;
+}
+
+unsigned int quickEntry(const CQuickCollation& q, unsigned int ch) {
+  const CCollation& c = q.Collation;
+  unsigned int entry = CQuickCollation::Special;
+  const int key = quickKey(c, ch);
+  if (key >= 0) entry = static_cast<unsigned int>(key);
+  const int head = c.Info->Expansions.GetFirst(ch);
+  if (head >= 0 && !q.Pairs[head].Only) entry |= CQuickCollation::Complex;
+  const CSymbolInfo* s = c.Lookup(ch);
+  if (s && s->UpperIndex == s->Index && s->Index != s->LowerIndex) entry |= CQuickCollation::UpperLetter;
+  if (!keepsKey(c, c.Info->Expansions, ch, key) || !keepsKey(c, c.Info->FirstExpansions, ch, key))
+    entry |= CQuickCollation::FirstUnstable;
   // Chains start below 255 entries, so head + 1 fits a byte.
   entry |= static_cast<unsigned int>(c.Info->FirstExpansions.GetFirst(ch) + 1) << CQuickCollation::FirstRuleShift;
-  entry |= static_cast<unsigned int>(c.Info->Expansions.GetFirst(ch) + 1) << CQuickCollation::RuleShift;
+  entry |= static_cast<unsigned int>(head + 1) << CQuickCollation::RuleShift;
   return entry;
+}
+
+// Walks the chain from every rule (the chains start somewhere among them).
+void describePairs(const CCollation& c, const CUnicodeMap& map, CQuickCollation::CPairs* pairs) {
+  for (int head = 0; head < map.GetCount(); ++head) {
+    CQuickCollation::CPairs& p = pairs[head];
+    p.Only = true;
+    int n = 0;
+    for (int e = head; e != -1; e = map.GetShortAt(e).Next, ++n) {
+      const CShortExpansion& rule = map.GetShortAt(e);
+      const int key = rule.ToLength == 1 ? quickKey(c, static_cast<unsigned int>(rule.To[0])) : -1;
+      if (n == 2 || rule.FromLength != 2 || key < 0) {
+        p.Only = false;
+        break;
+      }
+      p.Second[n] = static_cast<unsigned int>(rule.From[1]);
+      p.Key[n] = static_cast<unsigned int>(key);
+    }
+    if (n == 1) {
+      p.Second[1] = p.Second[0];
+      p.Key[1] = p.Key[0];
+    }
+  }
 }
 
 void markRulePages(const CUnicodeMap& map, bool* used) {
@@ -283,6 +329,8 @@ CQuickCollation* buildQuickCollation(LANGID language) {
   const CCollation& c = quick->Collation;
   quick->FirstExpansions = &c.Info->FirstExpansions;
   quick->Expansions = &c.Info->Expansions;
+  describePairs(c, c.Info->Expansions, quick->Pairs);
+  describePairs(c, c.Info->FirstExpansions, quick->FirstPairs);
   bool used[256];
   for (int high = 0; high < 256; ++high) used[high] = high == 0 || c.Index->Pages[high] != 0;
   markRulePages(c.Info->FirstExpansions, used);
@@ -297,7 +345,7 @@ CQuickCollation* buildQuickCollation(LANGID language) {
     if (!used[high]) continue;
     quick->PageOf[high] = static_cast<unsigned char>(++page);
     for (unsigned int low = 0; low < 256; ++low)
-      quick->Keys[page * 256 + low] = quickEntry(c, static_cast<unsigned int>(high) << 8 | low);
+      quick->Keys[page * 256 + low] = quickEntry(*quick, static_cast<unsigned int>(high) << 8 | low);
   }
   return quick;
 }

@@ -58,13 +58,33 @@ struct CQuickCollation {
   enum {
     KeyMask = 0x0FFF,
     Special = 0x1000,
+    // The character starts a chain elsewhere that is not a pair chain
+    // (below): its step needs the rules themselves.
+    Complex = 0x2000,
+    // A rule of the character's chain at the first position, or elsewhere
+    // (the capitals case brings that chain in there too), may make the next
+    // primary key another than the character's own.
+    FirstUnstable = 0x4000,
+    // A capital letter (what the capitals case after a first-position rule looks for).
+    UpperLetter = 0x8000,
     RuleShift = 16,         // bits 16-23: first rule of the chain elsewhere + 1, 0 when none
     FirstRuleShift = 24,    // bits 24-31: the same at the first position
     Rule = 0xFF << RuleShift,
   };
   static const unsigned int FirstRule = 0xFFu << FirstRuleShift;
 
+  // A pair chain: one or two rules, each replacing two characters by one
+  // with an entry. Where the next character is neither second character no
+  // rule of it matches, and the step is the character itself.
+  struct CPairs {
+    bool Only;  // the chain is a pair chain
+    unsigned int Second[2];
+    unsigned int Key[2];  // the primary key of the replacement
+  };
+
   CCollation Collation;
+  CPairs Pairs[CUnicodeMap::MaxEntries];       // by the first rule of a chain elsewhere
+  CPairs FirstPairs[CUnicodeMap::MaxEntries];  // the same at the first position
   const CUnicodeMap* FirstExpansions;
   const CUnicodeMap* Expansions;
   // High byte -> page of Keys; page 0 holds only Special, page 1 is that of

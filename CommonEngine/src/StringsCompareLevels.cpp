@@ -485,46 +485,158 @@ inline bool stepFirst(const CQuickCollation& q, const Zent::CUnicodeString& word
   return true;
 }
 
-// The primary pass and the length rule over the prepared words from
-// position i of both, where the prepared words so far were equal (`first`:
-// i is 0, where the first-position rules apply). Where a rule starts, each
-// word's step is taken; steps of the same length keep the words side by
-// side (at their own positions), others go through apart().
-__attribute__((noinline)) bool primaryFrom(const CQuickCollation& q, const Zent::CUnicodeString& a,
-                                           const Zent::CUnicodeString& b, int i, bool first, int& result) {
+// Where the words take steps that may differ (a rule starts in one of them
+// at i or j): each word's step is taken, and steps of the same length keep
+// the words side by side (at their own positions); others go through
+// apart(). True when that decides the primary pass or the length rule
+// (result 0: equal in both).
+__attribute__((noinline)) bool stepPair(const CQuickCollation& q, const Zent::CUnicodeString& a, int& i,
+                                        const Zent::CUnicodeString& b, int& j, bool first, unsigned int ex,
+                                        unsigned int ey, int& result) {
+  CStep sa, sb;
+  const bool together = first ? stepFirst(q, a, ex, sa) && stepFirst(q, b, ey, sb)
+                              : (stepAt(q, a, i, ex, sa), stepAt(q, b, j, ey, sb), true);
+  if (!together || sa.Length != sb.Length) return apart(q, a, i, b, j, result);
+  for (int k = 0; k < sa.Length; ++k) {
+    const unsigned int sx = static_cast<unsigned int>(sa.Text[k]), sy = static_cast<unsigned int>(sb.Text[k]);
+    if (sx == sy) continue;
+    int r = quickDifference(q, q.Entry(sx), q.Entry(sy), sx, sy);
+    if (r) {
+      result = r;
+      return true;
+    }
+  }
+  i += sa.Consumed;
+  j += sb.Consumed;
+  return false;
+}
+
+// The step of a word at a position where a pair chain starts: the key it
+// gives and the characters it takes.
+inline void pairStep(const CQuickCollation& q, const wchar_t* text, int length, int position, unsigned int entry,
+                     int& key, int& consumed) {
+  key = static_cast<int>(entry & CQuickCollation::KeyMask);
+  consumed = 1;
+  if (!(entry & CQuickCollation::Rule) || position + 1 >= length) return;
+  const CQuickCollation::CPairs& pairs = q.Pairs[CQuickCollation::RuleOf(entry)];
+  const unsigned int next = static_cast<unsigned int>(text[position + 1]);
+  if (next == pairs.Second[0]) {
+    key = static_cast<int>(pairs.Key[0]);
+    consumed = 2;
+  } else if (next == pairs.Second[1]) {
+    key = static_cast<int>(pairs.Key[1]);
+    consumed = 2;
+  }
+}
+
+// The same at the first position; false where the step needs the rules
+// themselves (a chain that is not a pair chain, or the capitals case).
+inline bool firstPairStep(const CQuickCollation& q, const wchar_t* text, int length, unsigned int entry, int& key,
+                          int& consumed) {
+  key = static_cast<int>(entry & CQuickCollation::KeyMask);
+  consumed = 1;
+  if (!(entry & CQuickCollation::FirstRule)) return true;
+  const CQuickCollation::CPairs& pairs = q.FirstPairs[CQuickCollation::FirstRuleOf(entry)];
+  if (!pairs.Only) return false;
+  if (length < 2) return true;
+  const unsigned int next = static_cast<unsigned int>(text[1]);
+  const int k = next == pairs.Second[0] ? 0 : next == pairs.Second[1] ? 1 : -1;
+  if (k < 0) return true;
+  // A capital after the pair: the word is in capitals.
+  if (length > 2 && (q.Entry(static_cast<unsigned int>(text[2])) & CQuickCollation::UpperLetter)) return false;
+  key = static_cast<int>(pairs.Key[k]);
+  consumed = 2;
+  return true;
+}
+
+// The first position where a first-position rule starts in one of the
+// words. Where the rules that start there keep the keys and the keys differ,
+// that decides; otherwise the steps are taken. 1 or 0: decided (0: the words
+// are equal in the primary pass and the length rule); -1: the words go on
+// side by side at i and j.
+__attribute__((noinline)) int firstPosition(const CQuickCollation& q, const Zent::CUnicodeString& a, int& i,
+                                            const Zent::CUnicodeString& b, int& j, unsigned int ex,
+                                            unsigned int ey, int& result) {
+  if (a[0] != b[0] && !((ex | ey) & (CQuickCollation::FirstUnstable | CQuickCollation::Special))) {
+    result = static_cast<int>(ex & CQuickCollation::KeyMask) - static_cast<int>(ey & CQuickCollation::KeyMask);
+    if (result) return 1;
+  }
+  int ka, kb;
+  if (!((ex | ey) & CQuickCollation::Special) && firstPairStep(q, a.GetText(), a.GetLength(), ex, ka, i) &&
+      firstPairStep(q, b.GetText(), b.GetLength(), ey, kb, j)) {
+    result = ka - kb;
+    return result ? 1 : -1;
+  }
+  i = j = 0;
+  if (stepPair(q, a, i, b, j, true, ex, ey, result)) return result != 0;
+  return -1;
+}
+
+// What the full comparison's primary pass and length rule give, without
+// preparing the words. False when the prepared words are equal at the
+// primary level and in length: then the later levels decide. The words are
+// read side by side, i in a and j in b, while the prepared words so far are
+// equal and neither is inside a replacement. Where no rule starts, or only
+// pair chains, the next keys are known at once; other rules take their
+// steps through stepPair().
+__attribute__((always_inline)) inline bool quickPrimary(const CQuickCollation& q, const Zent::CUnicodeString& a,
+                                                        const Zent::CUnicodeString& b, int& result) {
   const wchar_t* ta = a.GetText();
   const wchar_t* tb = b.GetText();
   const int la = a.GetLength(), lb = b.GetLength();
-  int j = i;
-  for (;;) {
-    while (i < la && j < lb) {
-      const unsigned int x = static_cast<unsigned int>(ta[i]), y = static_cast<unsigned int>(tb[j]);
-      const unsigned int ex = q.Entry(x), ey = x == y ? ex : q.Entry(y);
-      if (first || ((ex | ey) & CQuickCollation::Rule)) {
-        CStep sa, sb;
-        if (first) {
-          first = false;
-          if (!stepFirst(q, a, ex, sa) || !stepFirst(q, b, ey, sb)) break;
-        } else {
-          stepAt(q, a, i, ex, sa);
-          stepAt(q, b, j, ey, sb);
-        }
-        if (sa.Length != sb.Length) break;
-        for (int k = 0; k < sa.Length; ++k) {
-          const unsigned int sx = static_cast<unsigned int>(sa.Text[k]), sy = static_cast<unsigned int>(sb.Text[k]);
-          if (sx == sy) continue;
-          int r = quickDifference(q, q.Entry(sx), q.Entry(sy), sx, sy);
-          if (r) {
-            result = r;
-            return true;
-          }
-        }
-        i += sa.Consumed;
-        j += sb.Consumed;
-        continue;
-      }
+  int i = 0, j = 0;
+  if (la > 0 && lb > 0) {
+    // position 0 takes only the first-position rules
+    const unsigned int x = static_cast<unsigned int>(ta[0]), y = static_cast<unsigned int>(tb[0]);
+    const unsigned int ex = q.Entry(x), ey = x == y ? ex : q.Entry(y);
+    if (__builtin_expect((ex | ey) & CQuickCollation::FirstRule, 0)) {
+      // (copies: the positions themselves stay in registers)
+      int ni = 0, nj = 0;
+      const int decided = firstPosition(q, a, ni, b, nj, ex, ey, result);
+      if (decided >= 0) return decided != 0;
+      i = ni;
+      j = nj;
+    } else {
       if (x != y) {
-        int r = quickDifference(q, ex, ey, x, y);
+        const int r = quickDifference(q, ex, ey, x, y);
+        if (r) {
+          result = r;
+          return true;
+        }
+      }
+      i = j = 1;
+    }
+  }
+  while (i < la && j < lb) {
+    const unsigned int x = static_cast<unsigned int>(ta[i]), y = static_cast<unsigned int>(tb[j]);
+    const unsigned int ex = q.Entry(x), ey = x == y ? ex : q.Entry(y);
+    const unsigned int both = ex | ey;
+    if (__builtin_expect(!(both & (CQuickCollation::Rule | CQuickCollation::Special)), 1)) {
+      const int r = static_cast<int>(ex & CQuickCollation::KeyMask) - static_cast<int>(ey & CQuickCollation::KeyMask);
+      if (r) {
+        result = r;
+        return true;
+      }
+      ++i;
+      ++j;
+      continue;
+    }
+    if (!(both & (CQuickCollation::Complex | CQuickCollation::Special))) {
+      // at least one of them starts a pair chain
+      int ka, kb, da, db;
+      pairStep(q, ta, la, i, ex, ka, da);
+      pairStep(q, tb, lb, j, ey, kb, db);
+      if (ka != kb) {
+        result = ka - kb;
+        return true;
+      }
+      i += da;
+      j += db;
+      continue;
+    }
+    if (!(both & CQuickCollation::Rule)) {
+      if (x != y) {
+        const int r = quickDifference(q, ex, ey, x, y);
         if (r) {
           result = r;
           return true;
@@ -532,35 +644,14 @@ __attribute__((noinline)) bool primaryFrom(const CQuickCollation& q, const Zent:
       }
       ++i;
       ++j;
+      continue;
     }
-    if (i >= la || j >= lb) return restPrimary(q, a, i, b, j, result);
-    if (apart(q, a, i, b, j, result)) return result != 0;
+    int ni = i, nj = j;
+    if (stepPair(q, a, ni, b, nj, false, ex, ey, result)) return result != 0;
+    i = ni;
+    j = nj;
   }
-}
-
-// What the full comparison's primary pass and length rule give, without
-// preparing the words. False when the prepared words are equal at the
-// primary level and in length: then the later levels decide. The loop here
-// covers the stretch in which no rule starts; the rest goes the longer way.
-inline bool quickPrimary(const CQuickCollation& q, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
-                         int& result) {
-  const wchar_t* ta = a.GetText();
-  const wchar_t* tb = b.GetText();
-  const int n = a.GetLength() < b.GetLength() ? a.GetLength() : b.GetLength();
-  unsigned int rules = CQuickCollation::FirstRule;  // position 0 takes only the first-position rules
-  for (int i = 0; i < n; ++i, rules = CQuickCollation::Rule) {
-    const unsigned int x = static_cast<unsigned int>(ta[i]), y = static_cast<unsigned int>(tb[i]);
-    const unsigned int ex = q.Entry(x);
-    const unsigned int ey = x == y ? ex : q.Entry(y);
-    if (__builtin_expect((ex | ey) & rules, 0)) return primaryFrom(q, a, b, i, i == 0, result);
-    if (x == y) continue;
-    int r = quickDifference(q, ex, ey, x, y);
-    if (r) {
-      result = r;
-      return true;
-    }
-  }
-  return restPrimary(q, a, n, b, n, result);
+  return restPrimary(q, a, i, b, j, result);
 }
 
 int compareNoCase(const CCollation& c, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
