@@ -317,6 +317,22 @@ TEST(ModelClasses, DamagedRecordsAreRefusedAtLoad) {
       {"complex list past its block", kComplexLists, Block(CountedList({1}) + Bytes().u16(2).u16(0).u32(1).str())},
       {"rule of a missing G-class", kGRules,
        Array(3, GRuleRecord(0, 0xFFFFFFFF, 3) + GRuleRecord(1, 0xFFFFFFFF, 4, 2, 1) + GRuleRecord(0, 0xFFFFFFFF, 8))},
+      // Loaded before; their forms reached GetElementOffset (an inflexion, a
+      // complex one), GetGrammarValueList or GetPrimaryFormInflexion.
+      {"G-class of a missing inflexion", kInflexions,
+       Storage({TextElement(u""), TextElement(u"s"), TextElement(u"es"), TextElement(u"ed")})},
+      {"G-class of a missing complex inflexion", kComplexInflexions, Storage({})},
+      {"complex inflexion of a missing inflexion", kComplexInflexions, Storage({CountedList({1, 9})})},
+      {"complex inflexion of a complex one", kComplexInflexions, Storage({CountedList({1, 0x70000000})})},
+      {"G-class value list past the block", kGrammarValues, Block("")},
+      {"G-class value list shorter than its forms", kGrammarValues,
+       Block(GrammarValueList({{kNoun, 0}}) + std::string(8, '\0') + GrammarValueList({{kNoun, 0}}) +
+             GrammarValueList({{kVerb, 0}}))},
+      {"A-class primary form past a G-class's forms", kAClasses,
+       Storage({AClassRecord(1, 0, {{kNoun | 1u << 10, 0}, {kNoun | 2u << 10, 0}}),
+                AClassRecord(1, 0, {{kVerb | 1u << 10, 0}, {kVerb | 2u << 10, 0}, {kVerb, 0}}),
+                AClassRecord(1, 1, {{kNoun | 1u << 10, 0}, {kNoun | 2u << 10, 0}}),
+                AClassRecord(1, -1, {{kNoun | 2u << 10, 0}})})},
       {"inflexion list naming a missing G-class", kInflexionLists,
        Storage({CountedList({0, 1, 2, 3, 8}), CountedList({0}), CountedList({1, 4}), CountedList({2}),
                 CountedList({2}), CountedList({0})})},

@@ -152,15 +152,43 @@ void CMorphologicalLanguageModel::checkRecords(const CModelImage& image) const {
       Storage(SectionInflexionLists).GetCount() < Storage(SectionInflexions).GetCount()) {
     image.Refuse();
   }
-  // A G-class's forms index its A-class's entries.
+  // Inflexion ids name the model's inflexions (or none); a complex
+  // inflexion's members are simple ones.
+  const DWORD inflexions = static_cast<DWORD>(Storage(SectionInflexions).GetCount());
+  const CDataStorage& complexInflexions = Storage(SectionComplexInflexions);
+  const DWORD complexCount = static_cast<DWORD>(complexInflexions.GetCount());
+  for (DWORD i = 0; i < complexCount; ++i) {
+    const BYTE* members = complexInflexions.GetElement(static_cast<int>(i));
+    for (int k = 0, count = ReadI16(members); k < count; ++k) {
+      DWORD id = ReadU32(members + 4 + 4 * k) & 0x7FFFFFFF;
+      if (id >= inflexions && id != InvalidInflexionId) image.Refuse();
+    }
+  }
+  // A G-class's forms index its A-class's entries, the primary form among
+  // them, and its value list when it has one; its inflexions are the model's.
   const CDataStorage& gClasses = Storage(SectionGClasses);
   const CDataStorage& aClasses = Storage(SectionAClasses);
+  const CDataBlock& values = Block(SectionGrammarValues);
   for (int i = 0; i < gClasses.GetCount(); ++i) {
     const BYTE* gClass = gClasses.GetElement(i);
     DWORD forms = ReadU32(gClass);
     DWORD aClass = ReadU32(gClass + 16);
     if (aClass >= static_cast<DWORD>(aClasses.GetCount())) image.Refuse();
-    if (16 + static_cast<ULONGLONG>(forms) * 12 > aClasses.GetElementSpace(static_cast<int>(aClass))) image.Refuse();
+    const DWORD aClassAt = aClasses.GetElementOffset(static_cast<int>(aClass));
+    if (16 + static_cast<ULONGLONG>(forms) * 12 > aClasses.GetDataSize() - aClassAt) image.Refuse();
+    int primary = static_cast<int>(ReadU32(aClasses.GetData() + aClassAt + 12));
+    if (primary >= 0 && static_cast<DWORD>(primary) >= forms) image.Refuse();
+    DWORD list = ReadU32(gClass + 20);
+    if (list != InvalidListId &&
+        (list > values.GetSize() || values.GetSize() - list < 8 ||
+         ReadU32(values.GetData() + list) > (values.GetSize() - list - 8) / 8 || ReadU32(values.GetData() + list) < forms)) {
+      image.Refuse();
+    }
+    for (DWORD f = 0; f < forms; ++f) {
+      DWORD id = ReadU32(gClass + 24 + 4 * f) & 0x7FFFFFFF;
+      if (id < inflexions || id == InvalidInflexionId) continue;
+      if (!IsComplexInflexionId(id) || GetInflexionIndex(id) >= complexCount) image.Refuse();
+    }
   }
   // Stem lists, inflexion lists, complex lists and G-rules name G-classes
   // the model has: their readers take the records unchecked. A stem list

@@ -1,6 +1,6 @@
 // A model file from the input: loaded as the language processor loads it,
 // then its grammar walked, and the G-classes of every G-class, stem list
-// and G-rule taken as a stem's. Two broken invariants are assertions by design of
+// and G-rule taken as a stem's (their inflexions, texts and form values). Two broken invariants are assertions by design of
 // the format (a repeated symbol, a value name in two categories); every other
 // damage must be a check error.
 #include <stdint.h>
@@ -43,6 +43,17 @@ void walkClasses(const Morphology::CMorphologicalLanguageModel& model) {
       list.GetGClassId(k);
     }
     list.GetPrimaryFormGClassIndex();
+    Zent::CArray<CInflexionReference> inflexions;
+    list.GetInflexions(inflexions);
+    for (int k = 0; k < inflexions.GetSize() && k < 8; ++k) {
+      if (IsValidInflexionId(inflexions[k].id)) model.GetInflexionText(inflexions[k].id);
+    }
+    // The value list of each G-class's forms.
+    for (int k = 0; k < list.Size(); ++k) {
+      for (DWORD f = 0, forms = ReadU32(list[k]); f < forms && f < 8; ++f) {
+        model.getFormGrammarBits(list[k], static_cast<int>(f));
+      }
+    }
   };
   for (int i = 0; i < model.Storage(SectionGClasses).GetCount() && i < 0x8000; ++i) take(static_cast<DWORD>(i));
   for (int i = 0; i < model.Storage(SectionStemLists).GetCount() && i < 0x4000; ++i) take(0x8000u | i);
