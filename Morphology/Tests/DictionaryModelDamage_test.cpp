@@ -17,6 +17,7 @@
 #include "FuzzyPrefixChecker.h"
 #include "DictionaryLexeme.h"
 #include "Lemmatization.h"
+#include "PseudoLemmatization.h"
 #include "LexiconFixture.h"
 #include "ModelTestUtil.h"
 #include "MorphologyMessages.h"
@@ -229,6 +230,18 @@ TEST(DictionaryModelDamage, AStemsGClassIsCheckedByItsFormsAndPages) {
           << damage.name << ", " << use.name;
     }
   }
+}
+
+// The guessing takes the G-paradigm lists of an ending's G-classes; a model
+// whose list arrays stop short of its G-classes asserted (GetItem).
+TEST(DictionaryModelDamage, AGuessPastTheModelsParadigmListsRefusesTheModel) {
+  Lexicon lexicon;
+  lexicon.editModel = [](ModelWriter& w) { w.sections[kGClassParadigms] = Array(2, WordList({0, 8})); };
+  CLanguageDictionaries* p = lexicon.Load();
+  EXPECT_EQ("ERR_MX_INVALID_MODEL_FILE English.zmm", outcome([&] {
+    CLexemeArray lexemes;
+    CPseudoLemmatization(p, 0).GetLexemes(CWideWord(L"blorks"), lexemes, DT_NoPart);
+  }));
 }
 
 TEST(DictionaryModelDamage, TheWellFormedLexiconAnswersEverySearch) {

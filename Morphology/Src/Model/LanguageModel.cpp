@@ -107,6 +107,7 @@ void CMorphologicalLanguageModel::Load(Zent::CFileMapping& mapping, const CModel
   Zent::CMemoryManagerSwitcher heap(0);
   m_modelId = head.modelId;
   Zent::CUnicodeString name = mapping.GetFileName();
+  m_fileName = name;
   ULONGLONG length = static_cast<ULONGLONG>(mapping.GetLength());
   ULONGLONG base = head.modelBase;
   if (length < base + ModelHeaderSize) Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, name);
@@ -120,6 +121,8 @@ void CMorphologicalLanguageModel::Load(Zent::CFileMapping& mapping, const CModel
   checkRecords(image);
   readArchiveSections(image);
 }
+
+void CMorphologicalLanguageModel::Refuse() const { Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, m_fileName); }
 
 void CMorphologicalLanguageModel::checkRecords(const CModelImage& image) const {
   // Counted records end inside their storage's data.

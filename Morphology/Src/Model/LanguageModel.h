@@ -116,7 +116,10 @@ class CMorphologicalLanguageModel {
   int GetNewWordQuestionTextLength(int i) const;
   const BYTE* GetGrammemesQuestion(int i) const;
   int GetGrammemesQuestionsCount() const;
+  // A G-class past the G-paradigm list arrays refuses the model file.
   DWORD GetGClassesParadigms(DWORD gClassId) const;
+  // Damage found in the model after its load: the model file's check error.
+  [[noreturn]] void Refuse() const;
 
   // The views, for the accessors of the classes, lists and paradigms.
   const CDataStorage& Storage(ModelSection section) const;
@@ -145,6 +148,7 @@ class CMorphologicalLanguageModel {
   CMappedArray* m_arrays[42];
   Zent::CMap<int, Zent::CUnicodeString> m_compositeRuleNames;
   Zent::CMap<int, Zent::CUnicodeString> m_secondNames;
+  Zent::CUnicodeString m_fileName;
 };
 
 // What the language processor does with a model file: maps it, checks the

@@ -95,8 +95,10 @@ int CMorphologicalLanguageModel::GetGrammemesQuestionsCount() const {
 
 DWORD CMorphologicalLanguageModel::GetGClassesParadigms(DWORD gClassId) const {
   ZENT_ASSERT(IsValidGClassId(gClassId));
-  if (IsGClassList(gClassId)) return Array(SectionGClassListParadigms).GetWord(static_cast<int>(GetGClassIndex(gClassId)));
-  return Array(SectionGClassParadigms).GetWord(static_cast<int>(gClassId & 0xFFFF));
+  const CMappedArray& items = Array(IsGClassList(gClassId) ? SectionGClassListParadigms : SectionGClassParadigms);
+  const DWORD index = IsGClassList(gClassId) ? GetGClassIndex(gClassId) : gClassId & 0xFFFF;
+  if (index >= static_cast<DWORD>(items.GetCount())) Refuse();
+  return items.GetWord(static_cast<int>(index));
 }
 
 }  // namespace Morphology
