@@ -95,7 +95,7 @@ struct CQuickCollation {
   CQuickCollation() : FirstExpansions(0), Expansions(0), Keys(0) {}
   ~CQuickCollation() { delete[] Keys; }
   unsigned int Entry(unsigned int c) const {
-    if (c < 0x100) return Keys[256 + c];
+    if (__builtin_expect(c < 0x100, 1)) return Keys[256 + c];
     return c < 0x10000 ? Keys[PageOf[c >> 8] * 256u + (c & 0xFF)] : static_cast<unsigned int>(Special);
   }
   static int RuleOf(unsigned int entry) { return static_cast<int>((entry >> RuleShift) & 0xFF) - 1; }

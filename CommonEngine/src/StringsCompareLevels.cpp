@@ -496,8 +496,11 @@ __attribute__((noinline)) bool stepPair(const CQuickCollation& q, const Zent::CU
   CStep sa, sb;
   const bool together = first ? stepFirst(q, a, ex, sa) && stepFirst(q, b, ey, sb)
                               : (stepAt(q, a, i, ex, sa), stepAt(q, b, j, ey, sb), true);
-  if (!together || sa.Length != sb.Length) return apart(q, a, i, b, j, result);
-  for (int k = 0; k < sa.Length; ++k) {
+  if (!together) return apart(q, a, i, b, j, result);
+  // The prepared words go on with the two steps: a difference where both
+  // have characters decides.
+  const int common = sa.Length < sb.Length ? sa.Length : sb.Length;
+  for (int k = 0; k < common; ++k) {
     const unsigned int sx = static_cast<unsigned int>(sa.Text[k]), sy = static_cast<unsigned int>(sb.Text[k]);
     if (sx == sy) continue;
     int r = quickDifference(q, q.Entry(sx), q.Entry(sy), sx, sy);
@@ -506,9 +509,18 @@ __attribute__((noinline)) bool stepPair(const CQuickCollation& q, const Zent::CU
       return true;
     }
   }
+  if (sa.Length != sb.Length) return apart(q, a, i, b, j, result);
   i += sa.Consumed;
   j += sb.Consumed;
   return false;
+}
+
+// How many characters the rest of a word from a position after the first
+// prepares to when no rule starts in it; -1 when one does.
+inline int plainRest(const CQuickCollation& q, const wchar_t* text, int length, int position) {
+  for (int k = position; k < length; ++k)
+    if (q.Entry(static_cast<unsigned int>(text[k])) & CQuickCollation::Rule) return -1;
+  return length - position;
 }
 
 // The step of a word at a position where a pair chain starts: the key it
@@ -549,24 +561,13 @@ inline bool firstPairStep(const CQuickCollation& q, const wchar_t* text, int len
   return true;
 }
 
-// The first position where a first-position rule starts in one of the
-// words. Where the rules that start there keep the keys and the keys differ,
-// that decides; otherwise the steps are taken. 1 or 0: decided (0: the words
-// are equal in the primary pass and the length rule); -1: the words go on
-// side by side at i and j.
-__attribute__((noinline)) int firstPosition(const CQuickCollation& q, const Zent::CUnicodeString& a, int& i,
-                                            const Zent::CUnicodeString& b, int& j, unsigned int ex,
-                                            unsigned int ey, int& result) {
-  if (a[0] != b[0] && !((ex | ey) & (CQuickCollation::FirstUnstable | CQuickCollation::Special))) {
-    result = static_cast<int>(ex & CQuickCollation::KeyMask) - static_cast<int>(ey & CQuickCollation::KeyMask);
-    if (result) return 1;
-  }
-  int ka, kb;
-  if (!((ex | ey) & CQuickCollation::Special) && firstPairStep(q, a.GetText(), a.GetLength(), ex, ka, i) &&
-      firstPairStep(q, b.GetText(), b.GetLength(), ey, kb, j)) {
-    result = ka - kb;
-    return result ? 1 : -1;
-  }
+// The first position where a first-position rule that is not a pair rule
+// starts in one of the words, or the capitals case: the steps are taken.
+// 1 or 0: decided (0: the words are equal in the primary pass and the length
+// rule); -1: the words go on side by side at i and j.
+__attribute__((noinline)) int firstSteps(const CQuickCollation& q, const Zent::CUnicodeString& a, int& i,
+                                         const Zent::CUnicodeString& b, int& j, unsigned int ex, unsigned int ey,
+                                         int& result) {
   i = j = 0;
   if (stepPair(q, a, i, b, j, true, ex, ey, result)) return result != 0;
   return -1;
@@ -589,11 +590,30 @@ __attribute__((always_inline)) inline bool quickPrimary(const CQuickCollation& q
     // position 0 takes only the first-position rules
     const unsigned int x = static_cast<unsigned int>(ta[0]), y = static_cast<unsigned int>(tb[0]);
     const unsigned int ex = q.Entry(x), ey = x == y ? ex : q.Entry(y);
-    if (__builtin_expect((ex | ey) & CQuickCollation::FirstRule, 0)) {
+    const unsigned int both = ex | ey;
+    if (__builtin_expect(both & CQuickCollation::FirstRule, 0)) {
+      // Where the rules that start there keep the keys and the keys
+      // differ, that decides.
+      if (x != y && !(both & (CQuickCollation::FirstUnstable | CQuickCollation::Special))) {
+        const int r =
+            static_cast<int>(ex & CQuickCollation::KeyMask) - static_cast<int>(ey & CQuickCollation::KeyMask);
+        if (r) {
+          result = r;
+          return true;
+        }
+      }
       // (copies: the positions themselves stay in registers)
-      int ni = 0, nj = 0;
-      const int decided = firstPosition(q, a, ni, b, nj, ex, ey, result);
-      if (decided >= 0) return decided != 0;
+      int ka, kb, ni, nj;
+      if (!(both & CQuickCollation::Special) && firstPairStep(q, ta, la, ex, ka, ni) &&
+          firstPairStep(q, tb, lb, ey, kb, nj)) {
+        if (ka != kb) {
+          result = ka - kb;
+          return true;
+        }
+      } else {
+        const int decided = firstSteps(q, a, ni, b, nj, ex, ey, result);
+        if (decided >= 0) return decided != 0;
+      }
       i = ni;
       j = nj;
     } else {
@@ -609,18 +629,30 @@ __attribute__((always_inline)) inline bool quickPrimary(const CQuickCollation& q
   }
   while (i < la && j < lb) {
     const unsigned int x = static_cast<unsigned int>(ta[i]), y = static_cast<unsigned int>(tb[j]);
-    const unsigned int ex = q.Entry(x), ey = x == y ? ex : q.Entry(y);
-    const unsigned int both = ex | ey;
-    if (__builtin_expect(!(both & (CQuickCollation::Rule | CQuickCollation::Special)), 1)) {
-      const int r = static_cast<int>(ex & CQuickCollation::KeyMask) - static_cast<int>(ey & CQuickCollation::KeyMask);
-      if (r) {
-        result = r;
-        return true;
+    const unsigned int ex = q.Entry(x);
+    unsigned int ey = ex;
+    if (x == y) {
+      // the same character is equal here whatever its key
+      if (__builtin_expect(!(ex & CQuickCollation::Rule), 1)) {
+        ++i;
+        ++j;
+        continue;
       }
-      ++i;
-      ++j;
-      continue;
+    } else {
+      ey = q.Entry(y);
+      if (__builtin_expect(!((ex | ey) & (CQuickCollation::Rule | CQuickCollation::Special)), 1)) {
+        const int r =
+            static_cast<int>(ex & CQuickCollation::KeyMask) - static_cast<int>(ey & CQuickCollation::KeyMask);
+        if (r) {
+          result = r;
+          return true;
+        }
+        ++i;
+        ++j;
+        continue;
+      }
     }
+    const unsigned int both = ex | ey;
     if (!(both & (CQuickCollation::Complex | CQuickCollation::Special))) {
       // at least one of them starts a pair chain
       int ka, kb, da, db;
@@ -650,6 +682,18 @@ __attribute__((always_inline)) inline bool quickPrimary(const CQuickCollation& q
     if (stepPair(q, a, ni, b, nj, false, ex, ey, result)) return result != 0;
     i = ni;
     j = nj;
+  }
+  // One word is through; what is left of the other decides the length rule.
+  if (i >= la && j >= lb) {
+    result = 0;
+    return false;
+  }
+  if (i > 0 && j > 0) {
+    const int rest = i < la ? plainRest(q, ta, la, i) : plainRest(q, tb, lb, j);
+    if (rest >= 0) {
+      result = i < la ? rest : -rest;
+      return true;
+    }
   }
   return restPrimary(q, a, i, b, j, result);
 }
