@@ -714,9 +714,29 @@ int compareNoCase(const CCollation& c, const Zent::CUnicodeString& a, const Zent
 // The comparison on the prepared words, for words that the primary pass
 // does not tell apart; the case level last when asked. The same text is
 // equal at every level.
-__attribute__((noinline)) int laterLevels(const CCollation& c, const Zent::CUnicodeString& a,
-                                          const Zent::CUnicodeString& b, bool caseLevel) {
+// True when no rule starts anywhere in the word: it is then its own
+// prepared form, letters only or not.
+bool startsNoRule(const CQuickCollation& q, const Zent::CUnicodeString& word) {
+  unsigned int rules = CQuickCollation::FirstRule | CQuickCollation::Rule;
+  for (int k = 0; k < word.GetLength(); ++k, rules = CQuickCollation::Rule)
+    if (q.Entry(static_cast<unsigned int>(word[k])) & rules) return false;
+  return true;
+}
+
+__attribute__((noinline)) int laterLevels(const CCollation& c, const CQuickCollation* quick,
+                                          const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
+                                          bool caseLevel) {
   if (a.GetLength() == b.GetLength() && wmemcmp(a.GetText(), b.GetText(), a.GetLength()) == 0) return 0;
+  if (quick && startsNoRule(*quick, a) && startsNoRule(*quick, b)) {
+    // (the letters-only pass would read the same words again)
+    CPreparedWord pa, pb;
+    pa.BeginAsIs(a);
+    pb.BeginAsIs(b);
+    int position;
+    int r = compareLevels(c, pa, pb, 1, position);
+    if (r || !caseLevel) return r;
+    return compareLevels(c, pa, pb, 3, position);
+  }
   CPreparedWord pa, pb;
   int r = compareNoCase(c, a, b, pa, pb);
   if (r || !caseLevel) return r;
@@ -762,7 +782,7 @@ int CompareNoCase(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b, 
   if (quick && quickPrimary(*quick, a, b, r)) return r;
   CCollation c;
   requireCollation(language, c, "CompareNoCase", __LINE__);
-  return laterLevels(c, a, b, false);
+  return laterLevels(c, quick, a, b, false);
 }
 
 int GetCommonPrefixLengthNoCaseNoAccents(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b,
@@ -790,7 +810,7 @@ int CAscendingCmp::Compare(const Zent::CUnicodeString& a, const Zent::CUnicodeSt
   if (quick && quickPrimary(*quick, a, b, r)) return r;
   CCollation c;
   requireCollation(m_language, c, "CAscendingCmp", __LINE__);
-  return laterLevels(c, a, b, true);
+  return laterLevels(c, quick, a, b, true);
 }
 
 CAscendingCmpNoCaseNoAccents::CAscendingCmpNoCaseNoAccents(LANGID language)
