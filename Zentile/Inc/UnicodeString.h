@@ -83,7 +83,9 @@ class CUnicodeString {
       d->length = length + 1;
       return;
     }
-    Append(&c, 1);
+    // The character by value: passed by address, it would be stored to the
+    // stack on every pass of the caller's loop, taken or not.
+    appendCharSlow(c);
   }
   CUnicodeString& operator+=(const CUnicodeString& other);
   CUnicodeString& operator+=(const wchar_t* text);
@@ -139,6 +141,7 @@ class CUnicodeString {
   static CUnicodeStringData* emptyBuffer() { return const_cast<CUnicodeStringData*>(GetEmptyData()); }
   static CUnicodeString concatenate(const wchar_t* a, int aLength, const wchar_t* b, int bLength);
   bool isShared() const;
+  void appendCharSlow(wchar_t c);
   void makeUnique();
   void release();
 

@@ -250,6 +250,8 @@ void CUnicodeString::Append(const wchar_t* text, int n) {
   buffer[length + n] = 0;
 }
 
+void CUnicodeString::appendCharSlow(wchar_t c) { Append(&c, 1); }
+
 void CUnicodeString::Append(const wchar_t* text) {
   if (text) Append(text, static_cast<int>(wcslen(text)));
 }

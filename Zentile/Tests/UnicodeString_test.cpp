@@ -86,6 +86,72 @@ TEST(UnicodeStringBuffer, LongAppendsGrowByTheRulesAndLeaveCopiesAlone) {
   EXPECT_EQ(copy.GetText()[2501], 0);
 }
 
+// One character appended inline (+=) and through Append (text, 1) from the
+// same start: at each class border and past it, shared or not, the same
+// text, capacity and buffer kept or replaced; a copy keeps its text.
+TEST(UnicodeStringBuffer, OneCharacterAppendsAsAppendOfOne) {
+  enum Start { kAppended, kExact, kReserved };  // one by one, a text of that length, Reserve (400) first
+  struct Case {
+    const char* name;
+    Start start;
+    int length;
+    bool shared;  // a copy holds the buffer
+    bool keepsBuffer;
+  };
+  const Case cases[] = {
+      {"empty", kAppended, 0, false, false},
+      {"empty, shared", kAppended, 0, true, false},
+      {"room", kAppended, 3, false, true},
+      {"room, shared", kAppended, 3, true, false},
+      {"32 bytes full", kExact, 4, false, false},
+      {"64 bytes full", kAppended, 12, false, false},
+      {"last of 512", kAppended, 123, false, true},
+      {"512 bytes full", kAppended, 124, false, false},
+      {"512 bytes full, shared", kAppended, 124, true, false},
+      {"long, room", kReserved, 150, false, true},
+      {"long, room, shared", kReserved, 150, true, false},
+      {"long, full", kExact, 200, false, false},
+      {"long, full, shared", kExact, 200, true, false},
+  };
+  auto make = [](const Case& c) {
+    std::wstring text;
+    for (int i = 0; i < c.length; ++i) text += static_cast<wchar_t>(L'a' + i % 26);
+    if (c.start == kExact) return CUnicodeString(text.c_str());
+    CUnicodeString s;
+    if (c.start == kReserved) s.Reserve(400);
+    for (wchar_t ch : text) s.Append(&ch, 1);
+    return s;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUnicodeString inlined = make(c), appended = make(c);
+    ASSERT_EQ(inlined.GetCapacity(), appended.GetCapacity());
+    const CUnicodeString expected = make(c) + L"Z";
+    CUnicodeString copyInlined, copyAppended;
+    if (c.shared) {
+      copyInlined = inlined;
+      copyAppended = appended;
+    }
+    const Zent::CUnicodeStringData *dataInlined = inlined.GetData(), *dataAppended = appended.GetData();
+    const wchar_t z = L'Z';
+    inlined += z;
+    appended.Append(&z, 1);
+    EXPECT_EQ(inlined, expected);
+    EXPECT_EQ(appended, expected);
+    EXPECT_EQ(inlined.GetLength(), c.length + 1);
+    EXPECT_EQ(inlined.GetText()[c.length + 1], 0);
+    EXPECT_EQ(inlined.GetCapacity(), appended.GetCapacity());
+    EXPECT_EQ(inlined.GetData() == dataInlined, c.keepsBuffer);
+    EXPECT_EQ(appended.GetData() == dataAppended, c.keepsBuffer);
+    EXPECT_EQ(inlined.GetData()->count, 1);
+    if (c.shared) {
+      EXPECT_EQ(copyInlined.GetLength(), c.length);
+      EXPECT_EQ(copyInlined, copyAppended);
+      EXPECT_NE(copyInlined.GetData(), inlined.GetData());
+    }
+  }
+}
+
 TEST(UnicodeStringBuffer, CopiesShareUntilOneIsWritten) {
   CUnicodeString a(L"text");
   CUnicodeString b(a);
