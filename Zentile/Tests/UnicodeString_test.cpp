@@ -91,27 +91,28 @@ TEST(UnicodeStringBuffer, LongAppendsGrowByTheRulesAndLeaveCopiesAlone) {
 // text, capacity and buffer kept or replaced; a copy keeps its text.
 TEST(UnicodeStringBuffer, OneCharacterAppendsAsAppendOfOne) {
   enum Start { kAppended, kExact, kReserved };  // one by one, a text of that length, Reserve (400) first
+  enum Buffer { kNew, kKept, kEither };          // a long buffer of its own may grow where it is
   struct Case {
     const char* name;
     Start start;
     int length;
     bool shared;  // a copy holds the buffer
-    bool keepsBuffer;
+    Buffer buffer;
   };
   const Case cases[] = {
-      {"empty", kAppended, 0, false, false},
-      {"empty, shared", kAppended, 0, true, false},
-      {"room", kAppended, 3, false, true},
-      {"room, shared", kAppended, 3, true, false},
-      {"32 bytes full", kExact, 4, false, false},
-      {"64 bytes full", kAppended, 12, false, false},
-      {"last of 512", kAppended, 123, false, true},
-      {"512 bytes full", kAppended, 124, false, false},
-      {"512 bytes full, shared", kAppended, 124, true, false},
-      {"long, room", kReserved, 150, false, true},
-      {"long, room, shared", kReserved, 150, true, false},
-      {"long, full", kExact, 200, false, false},
-      {"long, full, shared", kExact, 200, true, false},
+      {"empty", kAppended, 0, false, kNew},
+      {"empty, shared", kAppended, 0, true, kNew},
+      {"room", kAppended, 3, false, kKept},
+      {"room, shared", kAppended, 3, true, kNew},
+      {"32 bytes full", kExact, 4, false, kNew},
+      {"64 bytes full", kAppended, 12, false, kNew},
+      {"last of 512", kAppended, 123, false, kKept},
+      {"512 bytes full", kAppended, 124, false, kNew},
+      {"512 bytes full, shared", kAppended, 124, true, kNew},
+      {"long, room", kReserved, 150, false, kKept},
+      {"long, room, shared", kReserved, 150, true, kNew},
+      {"long, full", kExact, 200, false, kEither},
+      {"long, full, shared", kExact, 200, true, kNew},
   };
   auto make = [](const Case& c) {
     std::wstring text;
@@ -141,8 +142,10 @@ TEST(UnicodeStringBuffer, OneCharacterAppendsAsAppendOfOne) {
     EXPECT_EQ(inlined.GetLength(), c.length + 1);
     EXPECT_EQ(inlined.GetText()[c.length + 1], 0);
     EXPECT_EQ(inlined.GetCapacity(), appended.GetCapacity());
-    EXPECT_EQ(inlined.GetData() == dataInlined, c.keepsBuffer);
-    EXPECT_EQ(appended.GetData() == dataAppended, c.keepsBuffer);
+    if (c.buffer != kEither) {
+      EXPECT_EQ(inlined.GetData() == dataInlined, c.buffer == kKept);
+      EXPECT_EQ(appended.GetData() == dataAppended, c.buffer == kKept);
+    }
     EXPECT_EQ(inlined.GetData()->count, 1);
     if (c.shared) {
       EXPECT_EQ(copyInlined.GetLength(), c.length);
