@@ -339,6 +339,73 @@ TEST(MultiByte, Utf8EncoderAgreesWithPythonsEncoder) {
   EXPECT_EQ(cases, 300);
 }
 
+// Long texts in runs of every length class, against one character at a
+// time: the measuring pass runs in vector steps of several widths, so a NUL
+// that ends a counted text sooner is put at every place of the first 40 and
+// at random places further on.
+TEST(MultiByte, Utf8EncoderOnLongTextsAsOneCharacterAtATime) {
+  auto oneAtATime = [](const std::vector<wchar_t>& text, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n && text[i] != 0; ++i) {
+      unsigned int v = static_cast<unsigned int>(text[i]);
+      if (v < 0x80) {
+        out += static_cast<char>(v);
+      } else if (v < 0x800) {
+        out += static_cast<char>(0xC0 | v >> 6);
+        out += static_cast<char>(0x80 | (v & 0x3F));
+      } else if (v < 0x10000) {
+        out += static_cast<char>(0xE0 | v >> 12);
+        out += static_cast<char>(0x80 | (v >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (v & 0x3F));
+      } else {
+        out += static_cast<char>(0xF0 | v >> 18);
+        out += static_cast<char>(0x80 | (v >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (v >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (v & 0x3F));
+      }
+    }
+    return out;
+  };
+  std::mt19937 random(2812);
+  const unsigned int low[] = {0x01, 0x80, 0x800, 0x10000}, high[] = {0x7F, 0x7FF, 0xFFFF, 0x10FFFF};
+  for (int round = 0; round < 400; ++round) {
+    std::vector<wchar_t> text;
+    const size_t length = round < 40 ? 40 : random() % 3000;
+    while (text.size() < length) {
+      const int form = random() % 4, run = 1 + random() % 40;
+      for (int k = 0; k < run && text.size() < length; ++k)
+        text.push_back(static_cast<wchar_t>(low[form] + random() % (high[form] - low[form] + 1)));
+    }
+    if (round < 40)
+      text[round] = 0;
+    else if (round % 3 == 0 && length > 0)
+      text[random() % length] = 0;
+    const int count = static_cast<int>(text.size());
+    const std::string want = oneAtATime(text, text.size());
+    const int bytes = static_cast<int>(want.size());
+    SCOPED_TRACE(testing::Message() << "round " << round << ", " << count << " values");
+    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr), bytes + 1);
+    std::string out(bytes + 2, '#');
+    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, &out[0], bytes + 1, nullptr, nullptr), bytes);
+    EXPECT_EQ(out.substr(0, bytes), want);
+    EXPECT_EQ(out[bytes], 0);
+    EXPECT_EQ(out[bytes + 1], '#');
+    if (bytes > 0) {  // a buffer of 0 bytes asks for the size
+      std::string small(bytes, '#');
+      errno = 0;
+      EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, &small[0], bytes, nullptr, nullptr), 0);
+      EXPECT_EQ(errno, 7);
+      EXPECT_EQ(small, std::string(bytes, '#'));
+    }
+    // Up to the terminator, as a counted text shorter than the whole.
+    text.push_back(0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), -1, nullptr, 0, nullptr, nullptr), bytes + 1);
+    const int part = count / 2;
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), part, nullptr, 0, nullptr, nullptr),
+              static_cast<int>(oneAtATime(text, part).size()) + 1);
+  }
+}
+
 TEST(MultiByte, Utf32KeepsItsZeroBytes) {
   // A code page whose units hold zero bytes is not cut at the first NUL.
   const char units[] = {0x41, 0, 0, 0, 0x42, 0, 0, 0};

@@ -112,17 +112,40 @@ int ConvertUtf8ToUtf32(const char* source, int byteCount, wchar_t* output, int o
   return length;
 }
 
-int ConvertUtf32ToUtf8(const wchar_t* source, int count, char* output, int outputSize) {
-  int extent = wideExtent(source, count);
-  // One pass measures, a second writes into the caller's buffer; a value
-  // that is no scalar takes the general way, which reports it.
-  // Both counts without branches, so that the loop runs in vector steps.
+namespace {
+
+// Bytes of the UTF-8 form of n values; values above U+10FFFF and NULs are
+// flagged. Without branches, so that the loop runs in vector steps.
+#if defined(__x86_64__) && defined(__GLIBC__)
+// Wider vector steps where the processor has them (chosen once, at load).
+__attribute__((target_clones("avx2", "default")))
+#endif
+int measureUtf8(const wchar_t* source, int n, unsigned int& outside, unsigned int& nul) {
   int bytes = 0;
-  unsigned int outside = 0;
-  for (int i = 0; i < extent; ++i) {
+  unsigned int above = 0, zero = 0;
+  for (int i = 0; i < n; ++i) {
     unsigned int v = static_cast<unsigned int>(source[i]);
     bytes += 1 + (v >= 0x80) + (v >= 0x800) + (v >= 0x10000);
-    outside |= v > 0x10FFFF;
+    above |= v > 0x10FFFF;
+    zero |= v == 0;
+  }
+  outside = above;
+  nul = zero;
+  return bytes;
+}
+
+}  // namespace
+
+int ConvertUtf32ToUtf8(const wchar_t* source, int count, char* output, int outputSize) {
+  // One pass measures (and, for a counted text, finds whether a NUL ends it
+  // sooner), a second writes into the caller's buffer; a value that is no
+  // scalar takes the general way, which reports it.
+  int extent = count < 0 ? static_cast<int>(wcslen(source)) : count;
+  unsigned int outside, nul;
+  int bytes = measureUtf8(source, extent, outside, nul);
+  if (nul) {
+    extent = wideExtent(source, count);
+    bytes = measureUtf8(source, extent, outside, nul);
   }
   if (!outside) {
     if (outputSize == 0 || output == 0) return bytes + 1;
