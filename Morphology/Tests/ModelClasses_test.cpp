@@ -356,3 +356,18 @@ TEST(ModelClasses, DamagedRecordsAreRefusedAtLoad) {
   EXPECT_TRUE(loaded->model().HasInflexion(0, 1));
   EXPECT_FALSE(loaded->model().HasInflexion(0, 2));
 }
+
+TEST(ModelClasses, AFormValueOfAnotherRowRefusesTheModel) {
+  // G0 is a Noun of the Verb A-class: Noun | Verb is the Invariable's row,
+  // neither's, so merging its forms' values asserted in Merge.
+  ModelWriter w = ClassesModel();
+  std::vector<std::string> gClasses = {GClassRecord({0, 1}, kNoun, 1)};
+  for (int i = 1; i < 8; ++i) gClasses.push_back(GClassRecord({5}, kNoun, 2));
+  w.sections[kGClasses] = Storage(gClasses);
+  std::unique_ptr<LoadedModel> loaded = LoadModel(w.Build());
+  Zent::CArray<CGrammarValue> values;
+  std::string parameter;
+  EXPECT_EQ(&ERR_MX_INVALID_MODEL_FILE,
+            CheckErrorOf([&] { CStemGClassesList(loaded->model(), 0).GetGrammarValues(1, values); }, &parameter));
+  EXPECT_NE("", parameter);
+}

@@ -82,6 +82,10 @@ TEST(ModelLoad, DamagedFilesAreRefused) {
   std::string good = ModelWriter().Build();
   // A head with B = 16 over bytes holding no 0 symbol, far shorter than B + 424.
   std::string shortHead = put32(put32(std::string(140, 'x'), 0, 12), 4, 16);
+  std::vector<uint32_t> nounRowApart = rowsOf(0);
+  nounRowApart[kNoun] = 4;
+  const std::vector<Descriptor> twoWidths = {{0x1F, 0}, {0x1F, 5}, {3, 10}, {0, 0},
+                                             {0x1F, 0}, {0x1F, 5}, {1, 10}, {0, 0}};
   ModelWriter cutArchive;
   cutArchive.sections[kPhraseGrammar] = Bytes().i32(0).str();  // the last section: index and set missing
   struct Case {
@@ -119,6 +123,10 @@ TEST(ModelLoad, DamagedFilesAreRefused) {
       {"field at bit 64", toyWithMasks(rowsOf(0), {{0x1F, 0}, {0x1F, 5}, {3, 64}, {0, 0}}).Build(),
        &ERR_MX_INVALID_MODEL_FILE},
       {"field across the word boundary", toyWithMasks(rowsOf(0), {{0x1F, 0}, {0x1F, 5}, {3, 31}, {0, 0}}).Build(),
+       &ERR_MX_INVALID_MODEL_FILE},
+      // Loaded before; merging into a Noun a value of key 0 that is Plural
+      // asserted in placeField (2 does not fit the Noun's one-bit field).
+      {"one category in fields of two widths", toyWithMasks(nounRowApart, twoWidths).Build(),
        &ERR_MX_INVALID_MODEL_FILE},
       {"part-only item of no category",
        withSection(kMasks, MasksSection(rowsOf(0), {{0, 0}, {0, 0}}, {{9, {}}})).Build(), &ERR_MX_INVALID_MODEL_FILE},

@@ -124,6 +124,11 @@ void CGrammarCategoriesMasksTable::checkRows(const CModelImage& image) const {
   // without categories.
   int width = count < 2 ? 2 : count;
   ULONGLONG descriptors = static_cast<ULONGLONG>(m_descriptorArray.GetCount());
+  // A merge moves a field into another row's place for the category: every
+  // row gives a category the same width, so a field always fits.
+  Zent::CArray<int> widths;
+  widths.SetSize(count);
+  for (int c = 0; c < count; ++c) widths[c] = -1;
   for (DWORD key = 0; key < GrammarKeyCount; ++key) {
     ULONGLONG first = GetRowIndex(key);
     if (first + width > descriptors) image.Refuse();
@@ -133,6 +138,8 @@ void CGrammarCategoriesMasksTable::checkRows(const CModelImage& image) const {
       if (!IsPresent(d)) continue;
       // A field lies in one 32-bit word of the value.
       if (d[1] > 63 || (d[1] & 31) + bitWidth(d[0]) > 32) image.Refuse();
+      if (widths[c] == -1) widths[c] = d[0];
+      if (widths[c] != d[0]) image.Refuse();
     }
   }
   for (int i = 0; i < m_compositePartOnly.GetCount(); ++i) {

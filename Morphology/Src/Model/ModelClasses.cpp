@@ -310,9 +310,14 @@ void CStemGClassesList::GetGrammarValues(DWORD inflexionId, Zent::CArray<CGramma
                      (IsValidInflexionId(id) && IsComplexInflexionId(id) && complexContains(m_model, id, inflexionId));
       if (!matches) continue;
       CGrammarValue value = own;
-      value.Merge(m_model.getFormGrammarBits(gClass, f));
+      // Values of the file whose rows cannot be merged are damage of the model.
+      auto merge = [&](const CGrammarValue& other) {
+        if (!value.CanMerge(other)) m_model.Refuse();
+        value.Merge(other);
+      };
+      merge(m_model.getFormGrammarBits(gClass, f));
       const BYTE* entry = aClass + AClassEntries + f * AClassEntrySize;
-      value.Merge(CGrammarValue(table, ReadU32(entry), ReadU32(entry + 4)));
+      merge(CGrammarValue(table, ReadU32(entry), ReadU32(entry + 4)));
       values.Add(value);
     }
   }

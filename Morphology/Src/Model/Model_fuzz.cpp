@@ -1,8 +1,9 @@
 // A model file from the input: loaded as the language processor loads it,
 // then its grammar walked, and the G-classes of every G-class, stem list
-// and G-rule taken as a stem's (their inflexions, texts and form values). Two broken invariants are assertions by design of
-// the format (a repeated symbol, a value name in two categories); every other
-// damage must be a check error.
+// and G-rule taken as a stem's (their inflexions, texts and form values,
+// and the values a stem's form merges from them). Two broken invariants are
+// assertions by design of the format (a repeated symbol, a value name in two
+// categories); every other damage must be a check error.
 #include <stdint.h>
 
 #include <cstring>
@@ -45,8 +46,11 @@ void walkClasses(const Morphology::CMorphologicalLanguageModel& model) {
     list.GetPrimaryFormGClassIndex();
     Zent::CArray<CInflexionReference> inflexions;
     list.GetInflexions(inflexions);
+    Zent::CArray<CGrammarValue> values;
     for (int k = 0; k < inflexions.GetSize() && k < 8; ++k) {
-      if (IsValidInflexionId(inflexions[k].id)) model.GetInflexionText(inflexions[k].id);
+      if (!IsValidInflexionId(inflexions[k].id)) continue;
+      model.GetInflexionText(inflexions[k].id);
+      list.GetGrammarValues(inflexions[k].id, values);
     }
     // The value list of each G-class's forms.
     for (int k = 0; k < list.Size(); ++k) {
