@@ -134,6 +134,8 @@ std::vector<Zent::CUnicodeString>& sampleArticles() {
         current.clear();
       }
     }
+    // The file ends with the last article's body.
+    if (!current.empty()) articles.push_back(Zent::Utf8ToUnicode(current.c_str()));
   }
   return articles;
 }
