@@ -8,7 +8,8 @@
 # into the target's regression folder (see cmake/Fuzz.cmake).
 # ZENT_FUZZ_NO_BUILD=1 skips the build; ZENT_FUZZ_SEED fixes the random seed;
 # ZENT_FUZZ_SKIP (a grep -E pattern) leaves targets out; ZENT_FUZZ_WORK puts
-# the corpora, logs and findings in <folder>/<target> instead.
+# the corpora, logs and findings in <folder>/<target> instead; ZENT_FUZZ_FLAGS
+# adds libFuzzer flags to every target's (e.g. -use_value_profile=1).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
@@ -37,7 +38,7 @@ while IFS=$'\t' read -r name exe seeds inputs opts; do
   rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*
   # shellcheck disable=SC2086
   "$exe" -max_total_time="$seconds" -seed="${ZENT_FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$work/" $opts "$work/corpus" "$seeds" >"$work/log" 2>&1 &
+    -artifact_prefix="$work/" $opts ${ZENT_FUZZ_FLAGS:-} "$work/corpus" "$seeds" >"$work/log" 2>&1 &
   names+=("$name"); exes+=("$exe"); pids+=($!)
   # No more programs at once than there are processors.
   while (( $(jobs -rp | wc -l) >= $(nproc) )); do wait -n || true; done
