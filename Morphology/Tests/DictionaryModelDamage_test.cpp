@@ -127,10 +127,22 @@ std::vector<Damage> gClassDamages() {
       l.Part(DT_Core1).push_back({u"gnat", gClass, LPN});
     };
   };
+  // Under the full format: the model's block holds only the given list.
+  auto complexStem = [](std::string list) {
+    return [=](Lexicon& l) {
+      l.editModel = [=](ModelWriter& w) { w.sections[kComplexLists] = Block(list); };
+      l.Part(DT_Core1).push_back({u"gnat", 0xC000, LPN});
+    };
+  };
   return {
       {"a stem's G-class past the model's", coreStem(LG9 + 1, false), L"gnats", "English.zmd"},
       {"a stem's G-class list past the model's", coreStem(LL0 + 1, false), L"gnats", "English.zmd"},
       {"a stem's G-class past a simple model's", coreStem(LG9 + 1, true), L"gnats", "English.zmd"},
+      {"a complex list naming a G-class past the model's", complexStem(CountedList({LG9 + 1, LG0})), L"gnats",
+       "English.zmd"},
+      {"a complex list naming a G-class list past the model's", complexStem(CountedList({LL0 + 1, LG0})), L"gnats",
+       "English.zmd"},
+      {"a complex list naming a complex list", complexStem(CountedList({0xC000, LG0})), L"gnats", "English.zmd"},
   };
 }
 
@@ -153,6 +165,12 @@ TEST(DictionaryModelDamage, RecordsPastTheModelAreRefusedByFileName) {
        L"cats", "English.zmd"},
       {"a stem without a G-class", coreStem(0xFFFF, LPN), L"gnats", "English.zmd"},
       {"a complex G-class list past the model's", coreStem(0xC000 | 0x100, LPN), L"gnats", "English.zmd"},
+      {"a complex G-class list running past the model's block",
+       [](Lexicon& l) {
+         l.editModel = [](ModelWriter& w) { w.sections[kComplexLists] = Block(Bytes().u16(2).u16(0).u32(LG0).str()); };
+         l.Part(DT_Core1).push_back({u"gnat", 0xC000, LPN});
+       },
+       L"gnats", "English.zmd"},
       {"a noun stem under a verb's G-paradigm", coreStem(LG0, LPV), L"gnats", "English.zmd"},
       {"a noun stem with a verb's own value",
        [](Lexicon& l) {
@@ -255,6 +273,26 @@ TEST(DictionaryModelDamage, TheWellFormedLexiconAnswersEverySearch) {
       EXPECT_EQ("", outcome([&] { operation.run(p, word); })) << operation.name << " " << Narrow(word);
     }
   }
+}
+
+// The complex lists are addressed by offset: a block with bytes between its
+// lists is well-formed (the model refused it at load before).
+TEST(DictionaryModelDamage, AComplexListAfterAGapAnswersEverySearch) {
+  Lexicon lexicon;
+  lexicon.editModel = [](ModelWriter& w) {
+    w.sections[kComplexLists] = Block(Bytes().u16(0x7777).u16(0).str() + CountedList({LG0}));
+  };
+  lexicon.Part(DT_Core1).push_back({u"gnat", 0xC000 | 4, LPN});
+  lexicon.editFiles = [](DictionaryFileLayout& main, DictionaryFileLayout&) { writeInflexions(main, 1); };
+  CLanguageDictionaries* p = lexicon.Load();
+  for (const Operation& operation : kOperations) {
+    EXPECT_EQ("", outcome([&] { operation.run(p, L"gnats"); })) << operation.name;
+  }
+  CAnalysisWord w(p, L"gnats");
+  CInternalFormArray forms;
+  CDictionaryFormMorphoAnalyser(w, forms, 0).Analyse();
+  ASSERT_GT(forms.GetSize(), 0);
+  EXPECT_EQ(L"gnat", forms[0]->GetLexeme()->GetPrimaryFormText(0));
 }
 
 TEST(DictionaryModelDamage, RandomDamageUnderTheModelIsRefusedCleanly) {

@@ -311,10 +311,6 @@ TEST(ModelClasses, DamagedRecordsAreRefusedAtLoad) {
       {"stem list naming a stem list", kStemLists, Storage({StemListRecord(0, {0, 0x8001}), StemListRecord(5, {5, 6})})},
       {"stem list without its primary G-class", kStemLists,
        Storage({StemListRecord(3, {0, 2}), StemListRecord(5, {5, 6})})},
-      {"complex list naming a missing G-class", kComplexLists, Block(CountedList({1, 3, 8}))},
-      {"complex list naming a missing stem list", kComplexLists, Block(CountedList({1, 0x8002}))},
-      {"complex list naming a complex list", kComplexLists, Block(CountedList({1}) + CountedList({0xC000}))},
-      {"complex list past its block", kComplexLists, Block(CountedList({1}) + Bytes().u16(2).u16(0).u32(1).str())},
       {"rule of a missing G-class", kGRules,
        Array(3, GRuleRecord(0, 0xFFFFFFFF, 3) + GRuleRecord(1, 0xFFFFFFFF, 4, 2, 1) + GRuleRecord(0, 0xFFFFFFFF, 8))},
       // Loaded before; their forms reached GetElementOffset (an inflexion, a

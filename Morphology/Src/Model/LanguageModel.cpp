@@ -193,9 +193,9 @@ void CMorphologicalLanguageModel::checkRecords(const CModelImage& image) const {
       if (!IsComplexInflexionId(id) || GetInflexionIndex(id) >= complexCount) image.Refuse();
     }
   }
-  // Stem lists, inflexion lists, complex lists and G-rules name G-classes
-  // the model has: their readers take the records unchecked. A stem list
-  // names single G-classes, and its primary one among them.
+  // Stem lists, inflexion lists and G-rules name G-classes the model has:
+  // their readers take the records unchecked. A stem list names single
+  // G-classes, and its primary one among them.
   const CDataStorage& stemLists = Storage(SectionStemLists);
   const DWORD singles = static_cast<DWORD>(gClasses.GetCount()), lists = static_cast<DWORD>(stemLists.GetCount());
   for (int i = 0; i < stemLists.GetCount(); ++i) {
@@ -217,18 +217,8 @@ void CMorphologicalLanguageModel::checkRecords(const CModelImage& image) const {
       if (!NamesGClass(ReadU32(list + 4 + 4 * k), singles, lists)) image.Refuse();
     }
   }
-  // The complex lists lie one after another, as they are added.
-  const CDataBlock& complexLists = Block(SectionComplexLists);
-  const BYTE* data = complexLists.GetData();
-  for (DWORD at = 0, size = complexLists.GetSize(); at < size;) {
-    if (size - at < 4) image.Refuse();
-    DWORD count = ReadU16(data + at);
-    if (count > (size - at - 4) / 4) image.Refuse();
-    for (DWORD k = 0; k < count; ++k) {
-      if (!NamesGClass(ReadU32(data + at + 4 + 4 * k), singles, lists)) image.Refuse();
-    }
-    at += 4 + 4 * count;
-  }
+  // The complex lists are addressed by offset and only dictionary stems name
+  // them: each is checked where a stem reads it.
   const CMappedArray& rules = Array(SectionGRules);
   for (int i = 0; i < rules.GetCount(); ++i) {
     DWORD id = ReadU32(rules.GetItem(i) + 8);
