@@ -2,7 +2,9 @@
 // counterparts doing the same work, in one run so that the ratios can be
 // read side by side: appends beside std::u32string appends, Format beside
 // swprintf into a buffer turned into a std::wstring, UTF-8 decoding beside
-// iconv into a buffer of the same size.
+// iconv into a buffer of the same size. The program is built with its loops
+// on cache-line boundaries: both append loops are a dozen instructions, and
+// where one happened to land in the binary moved its time by up to half.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
