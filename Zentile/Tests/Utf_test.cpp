@@ -299,6 +299,24 @@ TEST(UtfStrings, DecoderAgreesWithPythonsDecoderOnDamagedTexts) {
   EXPECT_EQ(cases.size(), 150u);
 }
 
+// The whole text encoded: the size query, the conversion into a buffer of
+// that size, and one byte less refused with the buffer left as it was.
+void expectEncodedThroughTheBufferProtocol(const std::vector<wchar_t>& text, const std::string& want) {
+  const int count = static_cast<int>(text.size()), bytes = static_cast<int>(want.size());
+  ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr), bytes + 1);
+  std::string out(bytes + 2, '#');
+  ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, &out[0], bytes + 1, nullptr, nullptr), bytes);
+  EXPECT_EQ(out.substr(0, bytes), want);
+  EXPECT_EQ(out[bytes], 0);
+  EXPECT_EQ(out[bytes + 1], '#');
+  if (bytes == 0) return;  // a buffer of 0 bytes asks for the size
+  std::string small(bytes, '#');
+  errno = 0;
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, &small[0], bytes, nullptr, nullptr), 0);
+  EXPECT_EQ(errno, 7);
+  EXPECT_EQ(small, std::string(bytes, '#'));
+}
+
 // Texts from every length class (surrogates too) and the bytes Python's
 // encoder makes of them (gen_utf8_encode_oracle.py): the size query, the
 // conversion into a buffer of that size, and one byte less refused with the
@@ -318,18 +336,8 @@ TEST(MultiByte, Utf8EncoderAgreesWithPythonsEncoder) {
     std::string want;
     for (size_t i = 0; i + 1 < hex.size(); i += 2) want.push_back(static_cast<char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
     const int count = static_cast<int>(text.size()), bytes = static_cast<int>(want.size());
-    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr), bytes + 1) << scalars;
-    std::string out(bytes + 2, '#');
-    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, &out[0], bytes + 1, nullptr, nullptr), bytes)
-        << scalars;
-    EXPECT_EQ(out.substr(0, bytes), want) << scalars;
-    EXPECT_EQ(out[bytes], 0);
-    EXPECT_EQ(out[bytes + 1], '#');
-    std::string small(bytes, '#');
-    errno = 0;
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, &small[0], bytes, nullptr, nullptr), 0);
-    EXPECT_EQ(errno, 7);
-    EXPECT_EQ(small, std::string(bytes, '#'));
+    SCOPED_TRACE(scalars);
+    expectEncodedThroughTheBufferProtocol(text, want);
     // Counted up to a NUL in the text.
     text.push_back(0);
     text.push_back(L'x');
@@ -384,19 +392,7 @@ TEST(MultiByte, Utf8EncoderOnLongTextsAsOneCharacterAtATime) {
     const std::string want = oneAtATime(text, text.size());
     const int bytes = static_cast<int>(want.size());
     SCOPED_TRACE(testing::Message() << "round " << round << ", " << count << " values");
-    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr), bytes + 1);
-    std::string out(bytes + 2, '#');
-    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, &out[0], bytes + 1, nullptr, nullptr), bytes);
-    EXPECT_EQ(out.substr(0, bytes), want);
-    EXPECT_EQ(out[bytes], 0);
-    EXPECT_EQ(out[bytes + 1], '#');
-    if (bytes > 0) {  // a buffer of 0 bytes asks for the size
-      std::string small(bytes, '#');
-      errno = 0;
-      EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), count, &small[0], bytes, nullptr, nullptr), 0);
-      EXPECT_EQ(errno, 7);
-      EXPECT_EQ(small, std::string(bytes, '#'));
-    }
+    expectEncodedThroughTheBufferProtocol(text, want);
     // Up to the terminator, as a counted text shorter than the whole.
     text.push_back(0);
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text.data(), -1, nullptr, 0, nullptr, nullptr), bytes + 1);
