@@ -640,9 +640,9 @@ __attribute__((always_inline)) inline bool quickPrimary(const CQuickCollation& q
       }
     } else {
       ey = q.Entry(y);
-      if (__builtin_expect(!((ex | ey) & (CQuickCollation::Rule | CQuickCollation::Special)), 1)) {
-        const int r =
-            static_cast<int>(ex & CQuickCollation::KeyMask) - static_cast<int>(ey & CQuickCollation::KeyMask);
+      // neither starts a rule: the keys (or the long way for a special one) decide here
+      if (__builtin_expect(!((ex | ey) & CQuickCollation::Rule), 1)) {
+        const int r = quickDifference(q, ex, ey, x, y);
         if (r) {
           result = r;
           return true;
@@ -664,18 +664,6 @@ __attribute__((always_inline)) inline bool quickPrimary(const CQuickCollation& q
       }
       i += da;
       j += db;
-      continue;
-    }
-    if (!(both & CQuickCollation::Rule)) {
-      if (x != y) {
-        const int r = quickDifference(q, ex, ey, x, y);
-        if (r) {
-          result = r;
-          return true;
-        }
-      }
-      ++i;
-      ++j;
       continue;
     }
     int ni = i, nj = j;
