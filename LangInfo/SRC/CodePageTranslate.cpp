@@ -1,6 +1,11 @@
 // Translation between the bytes of a registered code page and code points.
 #include <atomic>
+#include <cstdint>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "CodePageData.h"
 #include "CodePageRecord.h"
@@ -230,6 +235,132 @@ int countSteps(const unsigned char* steps, const unsigned short* single, const u
   return static_cast<int>(p - source) - doubles;
 }
 
+const uint64_t kEvenPlaces = 0x5555555555555555ull;
+
+// The page's lead bytes, for 16 bytes at a time; as at most three ranges of
+// bytes where vector compares serve. A byte that decodes to nothing may count
+// either way (a character that starts with it does not decode, and as a trail
+// byte it is not where a character starts), so each range is a run of such
+// bytes and lead bytes.
+struct CLeadBytes {
+  unsigned char Is[256];
+  int Ranges;  // 0: more than kLeadRanges
+  unsigned char First[3], Span[3];
+};
+const int kLeadRanges = 3;
+
+void findLeadBytes(const unsigned short* single, CLeadBytes& leads) {
+  leads.Ranges = 0;
+  bool fits = true;
+  for (int b = 0; b < 256;) {
+    int last = b;
+    bool lead = false;
+    while (last < 256 && (single[last] == 0 || single[last] == CodePageData::LeadByte)) {
+      lead = lead || single[last] == CodePageData::LeadByte;
+      ++last;
+    }
+    for (int k = b; k < last; ++k) leads.Is[k] = lead;
+    if (lead && leads.Ranges < kLeadRanges) {
+      leads.First[leads.Ranges] = static_cast<unsigned char>(b);
+      leads.Span[leads.Ranges] = static_cast<unsigned char>(last - 1 - b);
+      ++leads.Ranges;
+    } else if (lead) {
+      fits = false;
+    }
+    if (last < 256) leads.Is[last] = 0;
+    b = last + 1;
+  }
+  if (!fits) leads.Ranges = 0;
+}
+
+inline int bitsSet(uint64_t v) {
+  v -= v >> 1 & 0x5555555555555555ull;
+  v = (v & 0x3333333333333333ull) + (v >> 2 & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
+
+// One bit a byte, set for a lead byte.
+uint64_t leadBitsOf(const CLeadBytes& leads, const unsigned char* p, int n) {
+  uint64_t bits = 0;
+  for (int i = 0; i < n; ++i) bits |= static_cast<uint64_t>(leads.Is[p[i]]) << i;
+  return bits;
+}
+
+// The lead bytes that start a character, of a word of 64 lead-byte bits.
+// run: the run that reaches this word from the one before (0 none, 1 begun
+// at an even place, 2 at an odd one), updated for the next. A run begun at an
+// even place is the one that the carry of adding its first bit clears.
+inline uint64_t leadStarts(uint64_t lead, unsigned& run) {
+  const uint64_t edges = lead & ~(lead << 1 | (run != 0 ? 1u : 0u));
+  const uint64_t evenEdges = (edges & kEvenPlaces) | (run == 1 ? 1u : 0u);
+  const uint64_t evenRuns = lead & ~(lead + evenEdges);
+  run = lead >> 63 == 0 ? 0 : evenRuns >> 63 ? 1 : 2;
+  return (evenRuns & kEvenPlaces) | (lead & ~evenRuns & ~kEvenPlaces);
+}
+
+// The lead bytes that start a character in the whole words of 64 bytes of
+// the text; run as for leadStarts.
+int pairsOfWords(const CLeadBytes& leads, const unsigned char* source, int words, unsigned& run) {
+  int pairs = 0;
+  for (int w = 0; w < words; ++w) pairs += bitsSet(leadStarts(leadBitsOf(leads, source + 64 * w, 64), run));
+  return pairs;
+}
+
+#if defined(__SSE2__)
+// The same with the lead bytes of 16 bytes at a time from vector compares:
+// in a range when byte - first, unsigned, is at most its span.
+template <int Ranges>
+int pairsOfWords16(const CLeadBytes& leads, const unsigned char* source, int words, unsigned& run) {
+  __m128i first[Ranges], span[Ranges];
+  for (int r = 0; r < Ranges; ++r) {
+    first[r] = _mm_set1_epi8(static_cast<char>(leads.First[r]));
+    span[r] = _mm_set1_epi8(static_cast<char>(leads.Span[r]));
+  }
+  int pairs = 0;
+  for (int w = 0; w < words; ++w) {
+    uint64_t lead = 0;
+    for (int q = 0; q < 4; ++q) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 64 * w + 16 * q));
+      __m128i in = _mm_setzero_si128();
+      for (int r = 0; r < Ranges; ++r) {
+        const __m128i d = _mm_sub_epi8(bytes, first[r]);
+        in = _mm_or_si128(in, _mm_cmpeq_epi8(_mm_min_epu8(d, span[r]), d));
+      }
+      lead |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(in))) << (16 * q);
+    }
+    pairs += bitsSet(leadStarts(lead, run));
+  }
+  return pairs;
+}
+#endif
+
+// The characters a text would make if each lead byte took the byte after it,
+// found 64 bytes at a time from where the lead bytes are: every byte that is
+// no lead byte ends a character, so a run of lead bytes pairs up from its
+// first byte, and only the lead bytes at an even distance from the start of
+// their run start a character. Decoding makes no more characters (it stops
+// at the first that does not decode) and exactly as many when all do.
+int countStarts(const unsigned short* single, const unsigned char* source, int count) {
+  CLeadBytes leads;
+  findLeadBytes(single, leads);
+  const int words = count / 64;
+  unsigned run = 0;
+  int pairs;
+  switch (leads.Ranges) {
+#if defined(__SSE2__)
+    case 1: pairs = pairsOfWords16<1>(leads, source, words, run); break;
+    case 2: pairs = pairsOfWords16<2>(leads, source, words, run); break;
+    case 3: pairs = pairsOfWords16<3>(leads, source, words, run); break;
+#endif
+    default: pairs = pairsOfWords(leads, source, words, run); break;
+  }
+  const int i = 64 * words;
+  if (i < count) pairs += bitsSet(leadStarts(leadBitsOf(leads, source + i, count - i), run));
+  // A lead byte last, without its trail, makes no character either.
+  return count - pairs;
+}
+
 // Output null: only counts what would be written.
 int decodeBytes(const CCodePageRecord& record, const unsigned char* source, wchar_t* output, int count) {
   const CCodePageNode* top = &record.Decode;
@@ -259,6 +390,14 @@ int TranslateCharToUnicodeInto(const unsigned char* source, int count, wchar_t* 
   if (output) return TranslateCharToUnicode(source, output, count, codePage);
   KNOWN_RECORD(record, codePage, "TranslateCharToUnicode", 350);
   return decodeBytes(record, source, 0, count);
+}
+
+int CountCharToUnicodeAtMost(const unsigned char* source, int count, unsigned int codePage) {
+  ZENT_ASSERT_AT(source != 0 && count >= 0, "TranslateCharToUnicode", TRANSLATE_SOURCE, 332);
+  KNOWN_RECORD(record, codePage, "TranslateCharToUnicode", 350);
+  // Short texts and pages of other forms: no more characters than bytes.
+  if (count < kTablesFrom || singleBytePage(record.Decode) || !g_steps.Get(record, buildSteps)) return count;
+  return countStarts(record.Decode.Codes, source, count);
 }
 
 bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int count, unsigned int codePage) {

@@ -39,6 +39,9 @@ int TranslateCharToUnicode(const unsigned char* source, wchar_t* output, int cou
 // The same with the checks of the string form, and with output null only the
 // count; output must hold count code points.
 int TranslateCharToUnicodeInto(const unsigned char* source, int count, wchar_t* output, unsigned int codePage);
+// No fewer code points than TranslateCharToUnicode gives for these bytes, and
+// exactly as many when all of them decode; faster than counting them.
+int CountCharToUnicodeAtMost(const unsigned char* source, int count, unsigned int codePage);
 
 // Code points to exactly count bytes, one per character; a character that is
 // not encodable in one byte becomes '?' and makes the result false.

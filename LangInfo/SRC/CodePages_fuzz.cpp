@@ -1,8 +1,9 @@
 // Code-page decoding and encoding of any bytes: long texts (through the pair
 // tables) and short ones (through the nodes) decode as their sequences do one
-// at a time and write nothing past the characters, the Win32 call keeps its
-// buffer protocol, and the decoded text encodes as its characters do one at a
-// time. The first byte picks the page.
+// at a time, make no more characters than their bound and write nothing past
+// the characters, the Win32 call keeps its buffer protocol, and the decoded
+// text encodes as its characters do one at a time. The first byte picks the
+// page.
 #include <errno.h>
 #include <stdint.h>
 
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int length = static_cast<int>(expected.size());
 
   ZentFuzz::Expect(TranslateCharToUnicodeInto(bytes.data(), count, 0, page) == length, "count");
+  ZentFuzz::Expect(CountCharToUnicodeAtMost(bytes.data(), count, page) >= length, "bound");
   std::vector<wchar_t> out(count + 1, L'#');
   const int n = TranslateCharToUnicode(bytes.data(), out.data(), count, page);
   ZentFuzz::Expect(n == length && std::equal(expected.begin(), expected.end(), out.begin()), "characters");

@@ -39,7 +39,8 @@ struct CHookup {
     Zent::CharacterTables characters = {upperOfDefaultLanguage, upperRussian, lowerRussian, kindOf};
     Zent::InstallCharacterTables(characters);
     Zent::CodePageTranslators codePages = {toUnicode, TranslateUnicodeToCharBytes, TranslateCharToUnicodeInto,
-                                           CountUnicodeToCharBytes, EncodesOneBytePerCharacter};
+                                           CountUnicodeToCharBytes, EncodesOneBytePerCharacter,
+                                           CountCharToUnicodeAtMost};
     Zent::InstallCodePageTranslators(codePages);
   }
 } hookup;

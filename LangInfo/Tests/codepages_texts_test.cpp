@@ -136,6 +136,48 @@ TEST(CodePageTexts, DecodeAsTheirSequencesOneAtATime) {
   }
 }
 
+// The bound of the characters of a text is their count when every byte
+// decodes: runs of pairs whose trail bytes could lead too, across the 64-byte
+// words at every offset; a damaged text or one cut after a lead byte never
+// makes more characters than its bound.
+TEST(CodePageTexts, TheCharacterBoundOfATextThatDecodesWholeIsItsCount) {
+  Rng next{77};
+  for (unsigned page : {932u, 936u, 949u, 950u, 1361u}) {
+    SCOPED_TRACE(page);
+    const std::vector<std::vector<unsigned char>> sequences = sequencesOf(page);
+    std::vector<std::vector<unsigned char>> leadingTrails;
+    for (const std::vector<unsigned char>& s : sequences) {
+      wchar_t out[1];
+      if (s.size() == 2 && TranslateCharToUnicode(&s[1], out, 1, page) == 0) leadingTrails.push_back(s);
+    }
+    ASSERT_FALSE(leadingTrails.empty());
+    for (int round = 0; round < 60; ++round) {
+      std::vector<unsigned char> bytes(round % 3, 'a');
+      int characters = round % 3;
+      const int length = 256 + static_cast<int>(next(700));
+      while (static_cast<int>(bytes.size()) < length) {
+        const std::vector<std::vector<unsigned char>>& from = round % 2 ? leadingTrails : sequences;
+        const std::vector<unsigned char>& s = from[next(static_cast<unsigned>(from.size()))];
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        ++characters;
+      }
+      if (round % 4 == 1) {
+        bytes.push_back('a');
+        ++characters;
+      }
+      const int count = static_cast<int>(bytes.size());
+      ASSERT_EQ(characters, static_cast<int>(OneSequenceAtATime(bytes, page).size()));
+      EXPECT_EQ(characters, CountCharToUnicodeAtMost(bytes.data(), count, page)) << "length " << count;
+
+      std::vector<unsigned char> damaged = bytes;
+      damaged[next(count)] = static_cast<unsigned char>(next(256));
+      if (round % 5 == 0) damaged.push_back(leadingTrails[0][0]);
+      EXPECT_LE(static_cast<int>(OneSequenceAtATime(damaged, page).size()),
+                CountCharToUnicodeAtMost(damaged.data(), static_cast<int>(damaged.size()), page));
+    }
+  }
+}
+
 TEST(CodePageTexts, ALeadByteBeforeANulEndsTheText) {
   // MultiByteToWideChar leaves the end of a counted text to the decoders.
   for (unsigned page : {932u, 936u, 949u, 950u, 1361u}) {

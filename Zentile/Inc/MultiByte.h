@@ -43,13 +43,15 @@ int RegistryWideToMultiByte(UINT codePage, const wchar_t* text, int count, char*
 // is ToUnicode into a buffer of count characters, or with none only the count.
 // CountBytes, where there is one, is the length ToBytes gives, without the
 // bytes (allEncodable null: not asked); OneBytePerCharacter says whether that
-// length is always count.
+// length is always count. ToUnicodeAtMost, where there is one, is no less than
+// the length ToUnicode gives, and equal to it when every byte decodes.
 struct CodePageTranslators {
   CUnicodeString (*ToUnicode)(const unsigned char* bytes, int count, unsigned int codePage);
   int (*ToBytes)(const wchar_t* text, int count, unsigned char* output, unsigned int codePage, bool* allEncodable);
   int (*ToUnicodeInto)(const unsigned char* bytes, int count, wchar_t* output, unsigned int codePage);
   int (*CountBytes)(const wchar_t* text, int count, unsigned int codePage, bool* allEncodable);
   bool (*OneBytePerCharacter)(unsigned int codePage);
+  int (*ToUnicodeAtMost)(const unsigned char* bytes, int count, unsigned int codePage);
 };
 
 // Puts the registry behind the two functions above; until then only ASCII

@@ -52,7 +52,7 @@ int asciiToBytes(const wchar_t* text, int count, unsigned char* output, unsigned
 bool asciiOneByte(unsigned int) { return true; }
 
 // Constant-initialised: in place before any constructor of the program runs.
-CodePageTranslators translators = {asciiToUnicode, asciiToBytes, nullptr, nullptr, asciiOneByte};
+CodePageTranslators translators = {asciiToUnicode, asciiToBytes, nullptr, nullptr, asciiOneByte, nullptr};
 
 const int kPiece = 512;
 
@@ -118,8 +118,13 @@ int RegistryMultiByteToWide(UINT codePage, const unsigned char* bytes, int count
   if (codePage == Utf32Little || codePage == Utf32Big || !translators.ToUnicodeInto) return -1;
   const UINT page = registryPage(codePage);
   if (outputSize == 0 || output == 0) return translators.ToUnicodeInto(bytes, count, 0, page) + 1;
-  // No more characters than bytes: with room for all of them, one pass.
-  int length = outputSize > count ? -1 : translators.ToUnicodeInto(bytes, count, 0, page);
+  // No more characters than bytes, nor than the bound: with room for all of
+  // them, one pass; else counted first, so that a buffer too small is left as
+  // it was.
+  int length = -1;
+  if (outputSize <= count &&
+      (!translators.ToUnicodeAtMost || translators.ToUnicodeAtMost(bytes, count, page) >= outputSize))
+    length = translators.ToUnicodeInto(bytes, count, 0, page);
   if (length >= outputSize) {
     errno = kInsufficientBuffer;
     return 0;
