@@ -47,9 +47,9 @@ namespace {
 const int kTablesFrom = 256;
 const unsigned kTableSlots = 64;
 
-// A table of 0x10000 entries made from a page's record on first use, once
-// per page and kind, kept for the life of the program; null where the page
-// has none (or no memory was left for it).
+// A table made from a page's record on first use, once per page and kind,
+// kept for the life of the program; null where the page has none (or no
+// memory was left for it).
 template <class Entry>
 class CLazyTables {
  public:
@@ -236,22 +236,40 @@ int countSteps(const unsigned char* steps, const unsigned short* single, const u
 }
 
 const uint64_t kEvenPlaces = 0x5555555555555555ull;
+const int kSetRanges = 3;
 
-// The page's lead bytes, for 16 bytes at a time; as at most three ranges of
-// bytes where vector compares serve. A byte that decodes to nothing may count
-// either way (a character that starts with it does not decode, and as a trail
-// byte it is not where a character starts), so each range is a run of such
-// bytes and lead bytes.
-struct CLeadBytes {
+// A set of bytes, and the same as at most three ranges of bytes where vector
+// compares serve.
+struct CByteSet {
   unsigned char Is[256];
-  int Ranges;  // 0: more than kLeadRanges
-  unsigned char First[3], Span[3];
+  int Ranges;  // 0: more than kSetRanges
+  unsigned char First[kSetRanges], Span[kSetRanges];
 };
-const int kLeadRanges = 3;
 
-void findLeadBytes(const unsigned short* single, CLeadBytes& leads) {
-  leads.Ranges = 0;
-  bool fits = true;
+void findRanges(CByteSet& set) {
+  set.Ranges = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (!set.Is[b] || (b > 0 && set.Is[b - 1])) continue;
+    if (set.Ranges == kSetRanges) {
+      set.Ranges = 0;
+      return;
+    }
+    int last = b;
+    while (last < 255 && set.Is[last + 1]) ++last;
+    set.First[set.Ranges] = static_cast<unsigned char>(b);
+    set.Span[set.Ranges] = static_cast<unsigned char>(last - b);
+    ++set.Ranges;
+  }
+}
+
+// The lead bytes of a page. A byte that decodes to nothing may count either
+// way (a character that starts with it does not decode, and as a trail byte
+// it is not where a character starts), so each range is a run of such bytes
+// and lead bytes.
+CByteSet* buildLeadBytes(const CCodePageRecord& record) {
+  CByteSet* set = new (std::nothrow) CByteSet[1];
+  if (!set) return 0;
+  const unsigned short* single = record.Decode.Codes;
   for (int b = 0; b < 256;) {
     int last = b;
     bool lead = false;
@@ -259,19 +277,52 @@ void findLeadBytes(const unsigned short* single, CLeadBytes& leads) {
       lead = lead || single[last] == CodePageData::LeadByte;
       ++last;
     }
-    for (int k = b; k < last; ++k) leads.Is[k] = lead;
-    if (lead && leads.Ranges < kLeadRanges) {
-      leads.First[leads.Ranges] = static_cast<unsigned char>(b);
-      leads.Span[leads.Ranges] = static_cast<unsigned char>(last - 1 - b);
-      ++leads.Ranges;
-    } else if (lead) {
-      fits = false;
-    }
-    if (last < 256) leads.Is[last] = 0;
+    for (int k = b; k < last; ++k) set->Is[k] = lead;
+    if (last < 256) set->Is[last] = 0;
     b = last + 1;
   }
-  if (!fits) leads.Ranges = 0;
+  findRanges(*set);
+  return set;
 }
+
+// The bytes of a page of single bytes that decode to nothing.
+CByteSet* buildUndecodable(const CCodePageRecord& record) {
+  CByteSet* set = new (std::nothrow) CByteSet[1];
+  if (!set) return 0;
+  for (int b = 0; b < 256; ++b) set->Is[b] = record.Decode.Codes[b] == 0;
+  findRanges(*set);
+  return set;
+}
+
+CLazyTables<CByteSet> g_leadBytes;
+CLazyTables<CByteSet> g_undecodable;
+
+#if defined(__SSE2__)
+// One bit a byte of 16, set for a byte in the set: in a range when byte -
+// first, unsigned, is at most its span.
+template <int Ranges>
+class CInRanges {
+ public:
+  explicit CInRanges(const CByteSet& set) {
+    for (int r = 0; r < Ranges; ++r) {
+      m_first[r] = _mm_set1_epi8(static_cast<char>(set.First[r]));
+      m_span[r] = _mm_set1_epi8(static_cast<char>(set.Span[r]));
+    }
+  }
+  unsigned Of16(const unsigned char* p) const {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i in = _mm_setzero_si128();
+    for (int r = 0; r < Ranges; ++r) {
+      const __m128i d = _mm_sub_epi8(bytes, m_first[r]);
+      in = _mm_or_si128(in, _mm_cmpeq_epi8(_mm_min_epu8(d, m_span[r]), d));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(in));
+  }
+
+ private:
+  __m128i m_first[Ranges], m_span[Ranges];
+};
+#endif
 
 inline int bitsSet(uint64_t v) {
   v -= v >> 1 & 0x5555555555555555ull;
@@ -280,10 +331,10 @@ inline int bitsSet(uint64_t v) {
   return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 }
 
-// One bit a byte, set for a lead byte.
-uint64_t leadBitsOf(const CLeadBytes& leads, const unsigned char* p, int n) {
+// One bit a byte, set for a byte in the set.
+uint64_t bitsOf(const CByteSet& set, const unsigned char* p, int n) {
   uint64_t bits = 0;
-  for (int i = 0; i < n; ++i) bits |= static_cast<uint64_t>(leads.Is[p[i]]) << i;
+  for (int i = 0; i < n; ++i) bits |= static_cast<uint64_t>(set.Is[p[i]]) << i;
   return bits;
 }
 
@@ -301,34 +352,20 @@ inline uint64_t leadStarts(uint64_t lead, unsigned& run) {
 
 // The lead bytes that start a character in the whole words of 64 bytes of
 // the text; run as for leadStarts.
-int pairsOfWords(const CLeadBytes& leads, const unsigned char* source, int words, unsigned& run) {
+int pairsOfWords(const CByteSet& leads, const unsigned char* source, int words, unsigned& run) {
   int pairs = 0;
-  for (int w = 0; w < words; ++w) pairs += bitsSet(leadStarts(leadBitsOf(leads, source + 64 * w, 64), run));
+  for (int w = 0; w < words; ++w) pairs += bitsSet(leadStarts(bitsOf(leads, source + 64 * w, 64), run));
   return pairs;
 }
 
 #if defined(__SSE2__)
-// The same with the lead bytes of 16 bytes at a time from vector compares:
-// in a range when byte - first, unsigned, is at most its span.
 template <int Ranges>
-int pairsOfWords16(const CLeadBytes& leads, const unsigned char* source, int words, unsigned& run) {
-  __m128i first[Ranges], span[Ranges];
-  for (int r = 0; r < Ranges; ++r) {
-    first[r] = _mm_set1_epi8(static_cast<char>(leads.First[r]));
-    span[r] = _mm_set1_epi8(static_cast<char>(leads.Span[r]));
-  }
+int pairsOfWords16(const CByteSet& leads, const unsigned char* source, int words, unsigned& run) {
+  const CInRanges<Ranges> in(leads);
   int pairs = 0;
-  for (int w = 0; w < words; ++w) {
-    uint64_t lead = 0;
-    for (int q = 0; q < 4; ++q) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 64 * w + 16 * q));
-      __m128i in = _mm_setzero_si128();
-      for (int r = 0; r < Ranges; ++r) {
-        const __m128i d = _mm_sub_epi8(bytes, first[r]);
-        in = _mm_or_si128(in, _mm_cmpeq_epi8(_mm_min_epu8(d, span[r]), d));
-      }
-      lead |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(in))) << (16 * q);
-    }
+  for (const unsigned char* p = source; p < source + 64 * words; p += 64) {
+    const uint64_t lead = static_cast<uint64_t>(in.Of16(p)) | static_cast<uint64_t>(in.Of16(p + 16)) << 16 |
+                          static_cast<uint64_t>(in.Of16(p + 32)) << 32 | static_cast<uint64_t>(in.Of16(p + 48)) << 48;
     pairs += bitsSet(leadStarts(lead, run));
   }
   return pairs;
@@ -341,9 +378,7 @@ int pairsOfWords16(const CLeadBytes& leads, const unsigned char* source, int wor
 // first byte, and only the lead bytes at an even distance from the start of
 // their run start a character. Decoding makes no more characters (it stops
 // at the first that does not decode) and exactly as many when all do.
-int countStarts(const unsigned short* single, const unsigned char* source, int count) {
-  CLeadBytes leads;
-  findLeadBytes(single, leads);
+int countStarts(const CByteSet& leads, const unsigned char* source, int count) {
   const int words = count / 64;
   unsigned run = 0;
   int pairs;
@@ -356,15 +391,48 @@ int countStarts(const unsigned short* single, const unsigned char* source, int c
     default: pairs = pairsOfWords(leads, source, words, run); break;
   }
   const int i = 64 * words;
-  if (i < count) pairs += bitsSet(leadStarts(leadBitsOf(leads, source + i, count - i), run));
+  if (i < count) pairs += bitsSet(leadStarts(bitsOf(leads, source + i, count - i), run));
   // A lead byte last, without its trail, makes no character either.
   return count - pairs;
+}
+
+#if defined(__SSE2__)
+template <int Ranges>
+int firstInSet16(const CByteSet& set, const unsigned char* source, int count) {
+  const CInRanges<Ranges> in(set);
+  int i = 0;
+  for (; i + 16 <= count; i += 16)
+    if (const unsigned bits = in.Of16(source + i)) return i + __builtin_ctz(bits);
+  while (i < count && !set.Is[source[i]]) ++i;
+  return i;
+}
+#endif
+
+// Where the first byte of the set is, count when none is.
+int firstInSet(const CByteSet& set, const unsigned char* source, int count) {
+  switch (set.Ranges) {
+#if defined(__SSE2__)
+    case 1: return firstInSet16<1>(set, source, count);
+    case 2: return firstInSet16<2>(set, source, count);
+    case 3: return firstInSet16<3>(set, source, count);
+#endif
+    default: break;
+  }
+  int i = 0;
+  while (i < count && !set.Is[source[i]]) ++i;
+  return i;
 }
 
 // Output null: only counts what would be written.
 int decodeBytes(const CCodePageRecord& record, const unsigned char* source, wchar_t* output, int count) {
   const CCodePageNode* top = &record.Decode;
-  if (singleBytePage(*top)) return decodeSingle(top->Codes, source, output, count);
+  if (singleBytePage(*top)) {
+    // Counting is finding the first byte that does not decode.
+    if (!output && count >= kTablesFrom)
+      if (const CByteSet* undecodable = g_undecodable.Get(record, buildUndecodable))
+        return firstInSet(*undecodable, source, count);
+    return decodeSingle(top->Codes, source, output, count);
+  }
   if (count >= kTablesFrom) {
     if (const unsigned char* steps = g_steps.Get(record, buildSteps)) {
       if (!output) return countSteps(steps, top->Codes, source, count);
@@ -397,7 +465,8 @@ int CountCharToUnicodeAtMost(const unsigned char* source, int count, unsigned in
   KNOWN_RECORD(record, codePage, "TranslateCharToUnicode", 350);
   // Short texts and pages of other forms: no more characters than bytes.
   if (count < kTablesFrom || singleBytePage(record.Decode) || !g_steps.Get(record, buildSteps)) return count;
-  return countStarts(record.Decode.Codes, source, count);
+  const CByteSet* leads = g_leadBytes.Get(record, buildLeadBytes);
+  return leads ? countStarts(*leads, source, count) : count;
 }
 
 bool TranslateUnicodeToChar(const wchar_t* source, unsigned char* output, int count, unsigned int codePage) {

@@ -178,9 +178,9 @@ TEST(CodePageTexts, TheCharacterBoundOfATextThatDecodesWholeIsItsCount) {
   }
 }
 
-TEST(CodePageTexts, ALeadByteBeforeANulEndsTheText) {
+TEST(CodePageTexts, AnyByteBeforeANulEndsTheText) {
   // MultiByteToWideChar leaves the end of a counted text to the decoders.
-  for (unsigned page : {932u, 936u, 949u, 950u, 1361u}) {
+  for (unsigned page : {932u, 936u, 949u, 950u, 1361u, 1251u, 1252u, 866u, 10001u}) {
     SCOPED_TRACE(page);
     for (int lead = 0x80; lead < 256; ++lead) {
       std::vector<unsigned char> bytes(300, 'a');
