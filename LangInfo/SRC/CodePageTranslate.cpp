@@ -129,13 +129,14 @@ int walkNodes(const CCodePageNode* top, const unsigned char* source, wchar_t* ou
   return produced;
 }
 
-// The window table of a page with lead bytes: at b | t << 8 the code of the
+// The window table of a page with lead bytes: at b << 8 | t the code of the
 // character that starts with byte b when t follows it: the pair's code for a
 // lead byte, b's own code otherwise, 0 where no character starts. Indexed by
-// the two bytes as read, so that its load waits for nothing but them (the
-// nodes take three loads one after the other). Null when the page's nodes do
-// not fit the form (a first level short of a byte, a lead byte on the second
-// level).
+// the two bytes, so that its load waits for nothing but them (the nodes take
+// three loads one after the other); the pairs of a lead byte side by side, so
+// that a script's characters share a few cache lines. Null when
+// the page's nodes do not fit the form (a first level short of a byte, a lead
+// byte on the second level).
 unsigned short* buildWindows(const CCodePageRecord& record) {
   const CCodePageNode& top = record.Decode;
   if (!top.Nodes || top.First != 0x00 || top.Last != 0xFF) return 0;
@@ -150,53 +151,51 @@ unsigned short* buildWindows(const CCodePageRecord& record) {
   }
   unsigned short* windows = new (std::nothrow) unsigned short[0x10000];
   if (!windows) return 0;
-  for (int t = 0; t < 256; ++t) {
-    unsigned short* row = windows + (t << 8);
-    for (int b = 0; b < 256; ++b) {
-      const CCodePageNode* node = nodes[b];
+  for (int b = 0; b < 256; ++b) {
+    unsigned short* row = windows + (b << 8);
+    const CCodePageNode* node = nodes[b];
+    for (int t = 0; t < 256; ++t) {
       if (!node)
-        row[b] = top.Codes[b];
+        row[t] = top.Codes[b];
       else
-        row[b] = t >= node->First && t <= node->Last ? node->Codes[t - node->First] : 0;
+        row[t] = t >= node->First && t <= node->Last ? node->Codes[t - node->First] : 0;
     }
   }
   return windows;
 }
 
-// The step table beside it: at the same index the length of that character
-// (1 or 2), 0 where none starts.
+// The step table for counting: at b | t << 8 the length of that character
+// (1 or 2), 0 where none starts. Indexed by the two bytes as one little-endian
+// load: counting is the tighter loop, and a swap of the bytes slowed it.
 unsigned char* buildSteps(const CCodePageRecord& record) {
   const unsigned short* windows = g_windows.Get(record, buildWindows);
   if (!windows) return 0;
   unsigned char* steps = new (std::nothrow) unsigned char[0x10000];
   if (!steps) return 0;
   const unsigned short* single = record.Decode.Codes;
-  for (unsigned w = 0; w < 0x10000; ++w)
-    steps[w] = windows[w] == 0 ? 0 : single[w & 0xFF] == CodePageData::LeadByte ? 2 : 1;
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned t = 0; t < 256; ++t)
+      steps[b | t << 8] = windows[b << 8 | t] == 0 ? 0 : single[b] == CodePageData::LeadByte ? 2 : 1;
   return steps;
 }
 
-// A character per step, its length from the step table. The length is tested
-// by a branch that follows the text, so the processor runs ahead of the
-// loads; a length added without a branch would make each step wait for the
-// loads of the one before.
-int decodeWindows(const unsigned short* windows, const unsigned char* steps, const unsigned short* single,
-                  const unsigned char* source, wchar_t* output, int count) {
+// A character per step; its length is tested by a branch that follows the
+// text, so the processor runs ahead of the loads (a length added without a
+// branch would make each step wait for the loads of the one before). Laid out
+// for pairs, the characters a page with lead bytes is chosen for.
+int decodeWindows(const unsigned short* windows, const unsigned short* single, const unsigned char* source,
+                  wchar_t* output, int count) {
   const unsigned char* p = source;
   const unsigned char* const last = source + count - 1;
   wchar_t* out = output;
   while (p < last) {
-    const unsigned window = p[0] | p[1] << 8;
-    const unsigned step = steps[window];
-    if (step == 2) {
-      *out++ = static_cast<wchar_t>(windows[window]);
+    const unsigned code = windows[p[0] << 8 | p[1]];
+    if (code == 0) return static_cast<int>(out - output);
+    *out++ = static_cast<wchar_t>(code);
+    if (__builtin_expect(single[p[0]] == CodePageData::LeadByte, 1))
       p += 2;
-    } else if (step == 1) {
-      *out++ = static_cast<wchar_t>(windows[window]);
+    else
       ++p;
-    } else {
-      return static_cast<int>(out - output);
-    }
   }
   // The last byte has no byte after it: a character only on its own.
   if (p == last && single[*p] != 0 && single[*p] != CodePageData::LeadByte) {
@@ -208,7 +207,7 @@ int decodeWindows(const unsigned short* windows, const unsigned char* steps, con
 // One step of counting: false where no character starts.
 inline bool countStep(const unsigned char* steps, const unsigned char*& p, int& doubles) {
   const unsigned step = steps[p[0] | p[1] << 8];
-  if (step == 2) {
+  if (__builtin_expect(step == 2, 1)) {
     p += 2;
     ++doubles;
   } else if (step == 1) {
@@ -436,7 +435,7 @@ int decodeBytes(const CCodePageRecord& record, const unsigned char* source, wcha
   if (count >= kTablesFrom) {
     if (const unsigned char* steps = g_steps.Get(record, buildSteps)) {
       if (!output) return countSteps(steps, top->Codes, source, count);
-      return decodeWindows(g_windows.Get(record, buildWindows), steps, top->Codes, source, output, count);
+      return decodeWindows(g_windows.Get(record, buildWindows), top->Codes, source, output, count);
     }
   }
   return walkNodes(top, source, output, count);
