@@ -396,28 +396,29 @@ int countStarts(const CByteSet& leads, const unsigned char* source, int count) {
 }
 
 #if defined(__SSE2__)
+// The first byte of the set among the whole blocks of 16, or where the blocks
+// end.
 template <int Ranges>
-int firstInSet16(const CByteSet& set, const unsigned char* source, int count) {
+int firstInBlocks16(const CByteSet& set, const unsigned char* source, int count) {
   const CInRanges<Ranges> in(set);
   int i = 0;
   for (; i + 16 <= count; i += 16)
     if (const unsigned bits = in.Of16(source + i)) return i + __builtin_ctz(bits);
-  while (i < count && !set.Is[source[i]]) ++i;
   return i;
 }
 #endif
 
 // Where the first byte of the set is, count when none is.
 int firstInSet(const CByteSet& set, const unsigned char* source, int count) {
+  int i = 0;
   switch (set.Ranges) {
 #if defined(__SSE2__)
-    case 1: return firstInSet16<1>(set, source, count);
-    case 2: return firstInSet16<2>(set, source, count);
-    case 3: return firstInSet16<3>(set, source, count);
+    case 1: i = firstInBlocks16<1>(set, source, count); break;
+    case 2: i = firstInBlocks16<2>(set, source, count); break;
+    case 3: i = firstInBlocks16<3>(set, source, count); break;
 #endif
     default: break;
   }
-  int i = 0;
   while (i < count && !set.Is[source[i]]) ++i;
   return i;
 }
@@ -432,11 +433,13 @@ int decodeBytes(const CCodePageRecord& record, const unsigned char* source, wcha
         return firstInSet(*undecodable, source, count);
     return decodeSingle(top->Codes, source, output, count);
   }
-  if (count >= kTablesFrom) {
-    if (const unsigned char* steps = g_steps.Get(record, buildSteps)) {
-      if (!output) return countSteps(steps, top->Codes, source, count);
-      return decodeWindows(g_windows.Get(record, buildWindows), top->Codes, source, output, count);
-    }
+  // Each loop makes only the table it reads.
+  if (count >= kTablesFrom && !output) {
+    if (const unsigned char* steps = g_steps.Get(record, buildSteps))
+      return countSteps(steps, top->Codes, source, count);
+  } else if (count >= kTablesFrom) {
+    if (const unsigned short* windows = g_windows.Get(record, buildWindows))
+      return decodeWindows(windows, top->Codes, source, output, count);
   }
   return walkNodes(top, source, output, count);
 }
@@ -463,7 +466,7 @@ int CountCharToUnicodeAtMost(const unsigned char* source, int count, unsigned in
   ZENT_ASSERT_AT(source != 0 && count >= 0, "TranslateCharToUnicode", TRANSLATE_SOURCE, 332);
   KNOWN_RECORD(record, codePage, "TranslateCharToUnicode", 350);
   // Short texts and pages of other forms: no more characters than bytes.
-  if (count < kTablesFrom || singleBytePage(record.Decode) || !g_steps.Get(record, buildSteps)) return count;
+  if (count < kTablesFrom || singleBytePage(record.Decode) || !g_windows.Get(record, buildWindows)) return count;
   const CByteSet* leads = g_leadBytes.Get(record, buildLeadBytes);
   return leads ? countStarts(*leads, source, count) : count;
 }
