@@ -8,7 +8,7 @@ status=0
 echo "Deliverables:"
 while read -r name path; do
   if [[ "$path" == "-" ]]; then
-    echo "pending $name  (not part of the build yet)"
+    echo "MISSING $name  (not part of this build)"; status=1
   elif [[ -e "$path" ]]; then
     echo "ok      $name  ($path)"
   else

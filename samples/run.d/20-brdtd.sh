@@ -7,7 +7,7 @@ build="$1"
 brdtd="$build/brdtd/brdtd"
 brdtcli="$build/brdtcli/brdtcli"
 if [[ ! -x "$brdtd" || ! -x "$brdtcli" ]]; then
-  echo "pending daemon sample (brdtd or brdtcli not built)"; exit 0
+  echo "MISSING daemon sample (brdtd or brdtcli not built)"; exit 1
 fi
 root="$(mktemp -d /tmp/brdt-sample.XXXXXX)"
 mkdir -p "$root/dev/socket" "$build/samples"

@@ -7,7 +7,7 @@ jars=("$build/backscreen/backscreen-javatests.jar" "$build/platform/bitmap/andro
       "$build/backscreen/veridian-eink.jar" "$build/backscreen/veridian-utils.jar")
 for jar in "${jars[@]}"; do
   if [[ ! -f "$jar" ]]; then
-    echo "pending back screen sample (no JDK in this build)"; exit 0
+    echo "MISSING back screen sample (no JDK in this build)"; exit 1
   fi
 done
 mkdir -p "$build/samples"

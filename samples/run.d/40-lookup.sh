@@ -7,7 +7,7 @@ build="$1"
 lookup="$build/tools/lookup/lookup"
 dict="$build/samples/EnRu-sample.tsd"
 if [[ ! -x "$lookup" ]]; then
-  echo "pending lookup sample (tools/lookup not built)"; exit 0
+  echo "MISSING lookup sample (tools/lookup not built)"; exit 1
 fi
 status=0
 # The compiled dictionary and the user dictionary made from the same entries.

@@ -8,7 +8,7 @@ build="$1"
 soundwav="$build/tools/soundwav/soundwav"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [[ ! -x "$soundwav" ]]; then
-  echo "pending sound sample (tools/soundwav not built)"; exit 0
+  echo "MISSING sound sample (tools/soundwav not built)"; exit 1
 fi
 python=python3
 [[ -x /usr/bin/python3 ]] && python=/usr/bin/python3

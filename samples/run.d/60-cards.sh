@@ -8,7 +8,7 @@ build="$1"
 probe="$build/tools/engineprobe/engineprobe"
 dict="$build/samples/EnRu-sample.tsd"
 if [[ ! -x "$probe" ]]; then
-  echo "pending card sample (tools/engineprobe not built)"; exit 0
+  echo "MISSING card sample (tools/engineprobe not built)"; exit 1
 fi
 status=0
 out="$("$probe" dsl-card --dictionary "$dict" --heading afternoon)" || { echo "WRONG   card of afternoon not built"; status=1; }

@@ -9,7 +9,7 @@ set -euo pipefail
 build="$1"
 tool="$build/tools/collection/collection"
 if [[ ! -x "$tool" ]]; then
-  echo "pending collection sample (tools/collection not built)"; exit 0
+  echo "MISSING collection sample (tools/collection not built)"; exit 1
 fi
 tmp="$(mktemp -d /tmp/collection-sample.XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT

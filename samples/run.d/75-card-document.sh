@@ -8,7 +8,7 @@ set -euo pipefail
 build="$1"
 tool="$build/tools/collection/collection"
 if [[ ! -x "$tool" ]]; then
-  echo "pending card document sample (tools/collection not built)"; exit 0
+  echo "MISSING card document sample (tools/collection not built)"; exit 1
 fi
 tmp="$(mktemp -d /tmp/card-document-sample.XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT

@@ -14,7 +14,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jars="$build/JniCppImpl/jni-javatests.jar:$build/JniCppImpl/tavimo-engine-fixtures.jar:$build/JniCppImpl/tavimo-engine-exception.jar"
 minimorph="$build/tools/minimorph/minimorph"
 if ! command -v java >/dev/null || [[ ! -f "$build/JniCppImpl/jni-javatests.jar" ]]; then
-  echo "pending Java engine sample (no JDK or Java tests not built)"; exit 0
+  echo "MISSING Java engine sample (no JDK or Java tests not built)"; exit 1
 fi
 python=python3
 [[ -x /usr/bin/python3 ]] && python=/usr/bin/python3

@@ -12,7 +12,7 @@ build="$1"
 shift
 tool="$build/tools/translate/translate"
 if [[ ! -x "$tool" ]]; then
-  echo "pending translation sample (tools/translate not built)"; exit 0
+  echo "MISSING translation sample (tools/translate not built)"; exit 1
 fi
 tmp="$(mktemp -d /tmp/translate-sample.XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT

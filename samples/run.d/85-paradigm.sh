@@ -15,7 +15,7 @@ tool="$build/tools/paradigm/paradigm"
 description="$root/Morphology/Tests/minimorph/paradigms-en.txt"
 texts="$root/samples/texts/wizard-en.txt"
 if [[ ! -x "$tool" || ! -x "$minimorph" || ! -f "$description" ]]; then
-  echo "pending paradigm sample (no model of the morphology kit here)"; exit 0
+  echo "MISSING paradigm sample (no model of the morphology kit here)"; exit 1
 fi
 tmp="$(mktemp -d /tmp/paradigm-sample.XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT

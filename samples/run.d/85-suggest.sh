@@ -10,10 +10,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tool="$build/tools/translate/translate"
 minimorph="$build/tools/minimorph/minimorph"
 if [[ ! -x "$tool" || ! -x "$minimorph" ]]; then
-  echo "pending suggestions sample (tools/translate or tools/minimorph not built)"; exit 0
+  echo "MISSING suggestions sample (tools/translate or tools/minimorph not built)"; exit 1
 fi
 if [[ ! -f /usr/share/dict/american-english ]]; then
-  echo "pending suggestions sample (wamerican is not installed)"; exit 0
+  echo "MISSING suggestions sample (wamerican is not installed)"; exit 1
 fi
 tmp="$(mktemp -d /tmp/suggest-sample.XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT

@@ -7,7 +7,7 @@ set -euo pipefail
 build="$1"
 tool="$build/tools/userwords/userwords"
 if [[ ! -x "$tool" ]]; then
-  echo "pending user-words sample (tools/userwords not built)"; exit 0
+  echo "MISSING user-words sample (tools/userwords not built)"; exit 1
 fi
 tmp="$(mktemp -d /tmp/userwords-sample.XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT
