@@ -5,6 +5,7 @@
 
 #include "Array.h"
 #include "MessageHandlers.h"
+#include "UnicodeString.h"
 #include "ZentString.h"
 
 class CMessageRecorder : public Zent::CMessageHandler {

@@ -65,6 +65,11 @@ void AskLexicalForms(CLanguageDictionaries& processor, const wchar_t* text, DWOR
   formsFunction()(processor, text, flags, forms);
 }
 
+CLexicalToken::CLexicalToken() : kind(TK_Text), start(0), length(0) {}
+CLexicalToken::CLexicalToken(const CLexicalToken&) = default;
+CLexicalToken& CLexicalToken::operator=(const CLexicalToken&) = default;
+CLexicalToken::~CLexicalToken() = default;
+
 CTavimoLexicalAnalyser::CTavimoLexicalAnalyser(const Zent::CPtr<CLanguageDictionaries>& processor,
                                                const wchar_t* text, DWORD flags)
     : m_length(0), m_processor(processor), m_leadingBlanks(0), m_flags(flags) {

@@ -20,7 +20,11 @@ enum ELexicalTokenKind { TK_Word = 0, TK_Text = 3, TK_Punctuator = 5, TK_OtherPu
 enum { LexicalChunkMaxLength = 80 };
 
 struct CLexicalToken {
-  CLexicalToken() : kind(TK_Text), start(0), length(0) {}
+  // Out of line: the processor is only declared here.
+  CLexicalToken();
+  CLexicalToken(const CLexicalToken&);
+  CLexicalToken& operator=(const CLexicalToken&);
+  ~CLexicalToken();
   int kind;
   // Set for words and punctuation, empty for text.
   Zent::CPtr<CLanguageDictionaries> processor;
