@@ -3,7 +3,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "AssertionProbe.h"
 #include "WideRuntime.h"
@@ -143,6 +147,55 @@ TEST(CaseFunctions, CompareNoCaseReturnsLowerDifferenceOrRawAtTheTerminator) {
   EXPECT_TRUE(Zent::iswalpha(L'q'));
   EXPECT_FALSE(Zent::iswalpha(L'5'));
   EXPECT_FALSE(Zent::iswalpha(L' '));
+}
+
+// FormatUtf8 beside the C library's snprintf on the same arguments.
+std::string formatUtf8(const char* format, ...) {
+  char buffer[256];
+  va_list args;
+  va_start(args, format);
+  int n = Zent::FormatUtf8(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return n < 0 ? "<error>" : std::string(buffer) + "#" + std::to_string(n);
+}
+
+template <class... T>
+std::string formatC(const char* format, T... values) {
+  char buffer[256];
+  int n = std::snprintf(buffer, sizeof buffer, format, values...);
+  return n < 0 ? "<error>" : std::string(buffer) + "#" + std::to_string(n);
+}
+
+#define EXPECT_FORMATS_AS_C(...) EXPECT_EQ(formatUtf8(__VA_ARGS__), formatC(__VA_ARGS__))
+
+TEST(WideFormatting, NarrowDirectivesMatchTheCLibrary) {
+  EXPECT_FORMATS_AS_C("%d|%i|%5d|%-5d|%05d|%+d|% d", -42, 7, 3, 3, 3, 3, 3);
+  EXPECT_FORMATS_AS_C("%d %d", INT_MIN, INT_MAX);
+  EXPECT_FORMATS_AS_C("%hhd|%hd|%ld|%lld|%jd|%zd|%td", 300, 70000, -1L, LLONG_MIN, static_cast<intmax_t>(-9),
+                      static_cast<ssize_t>(-8), static_cast<ptrdiff_t>(-7));
+  EXPECT_FORMATS_AS_C("%u|%o|%x|%X|%#x|%#o|%08.3x", 4000000000u, 8u, 255u, 255u, 255u, 8u, 17u);
+  EXPECT_FORMATS_AS_C("%lu|%llx|%zu|%ju", 1UL, ULLONG_MAX, static_cast<size_t>(12), static_cast<uintmax_t>(5));
+  EXPECT_FORMATS_AS_C("%f|%.0f|%10.3e|%-10g|%G|%a", 1.25, 2.5, 12345.678, 0.0001, 1e300, 1.0);
+  EXPECT_FORMATS_AS_C("%Lf|%Le", 1.5L, 2.5L);
+  EXPECT_FORMATS_AS_C("%*d|%-*d|%.*f|%*.*s|", 6, 1, 6, 2, 3, 3.14159, 5, 2, "abcdef");
+  EXPECT_FORMATS_AS_C("%c|%3c|%-3c|%s|%.2s|%5s|%-5s|", 'a', 'b', 'c', "text", "text", "ab", "ab");
+  EXPECT_FORMATS_AS_C("100%%|%%d|%5%|");
+  // A long result goes past the formatter's own small buffer.
+  EXPECT_FORMATS_AS_C("%150d|%.60f", 1, 1.0);
+}
+
+TEST(WideFormatting, CountsAndOddDirectives) {
+  int written = -1;
+  signed char small = -1;
+  EXPECT_EQ(formatUtf8("abc%n%hhnde", &written, &small), "abcde#5");
+  EXPECT_EQ(written, 3);
+  EXPECT_EQ(small, 3);
+  // Not a directive, or a '%' that ends the format: written as it stands.
+  EXPECT_EQ(formatUtf8("a%yb"), "a%yb#4");
+  EXPECT_EQ(formatUtf8("a%5"), "a%5#3");
+  errno = ENOENT;
+  EXPECT_EQ(formatUtf8("[%m]"), "[" + std::string(std::strerror(ENOENT)) + "]#" +
+                                    std::to_string(std::strlen(std::strerror(ENOENT)) + 2));
 }
 
 TEST(WideFormatting, GoesThroughThe8BitFunctionsWithUtf8BothWays) {

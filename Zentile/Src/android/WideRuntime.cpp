@@ -255,18 +255,7 @@ enum { LengthNone, LengthChar, LengthShort, LengthLong, LengthLongLong, LengthMa
 
 // Formats one non-string directive with the C library.
 template <class T>
-bool formatOne(CFormatSink& sink, const char* directive, T value);
-
-int writeDecimal(char* out, int value);
-
-// A plain "%d" needs no C library.
-template <>
-bool formatOne<int>(CFormatSink& sink, const char* directive, int value) {
-  if (directive[1] == 'd' && directive[2] == 0) {
-    char digits[12];
-    sink.put(digits, writeDecimal(digits, value));
-    return true;
-  }
+bool formatWithCLibrary(CFormatSink& sink, const char* directive, T value) {
   char small[128];
   int n = std::snprintf(small, sizeof small, directive, value);
   if (n < 0) return false;
@@ -282,21 +271,22 @@ bool formatOne<int>(CFormatSink& sink, const char* directive, int value) {
   return true;
 }
 
+int writeDecimal(char* out, int value);
+
 template <class T>
 bool formatOne(CFormatSink& sink, const char* directive, T value) {
-  char small[128];
-  int n = std::snprintf(small, sizeof small, directive, value);
-  if (n < 0) return false;
-  if (static_cast<size_t>(n) < sizeof small) {
-    sink.put(small, n);
+  return formatWithCLibrary(sink, directive, value);
+}
+
+// A plain "%d" needs no C library.
+template <>
+bool formatOne<int>(CFormatSink& sink, const char* directive, int value) {
+  if (directive[1] == 'd' && directive[2] == 0) {
+    char digits[12];
+    sink.put(digits, writeDecimal(digits, value));
     return true;
   }
-  char* big = static_cast<char*>(std::malloc(n + 1));
-  if (!big) return false;
-  std::snprintf(big, n + 1, directive, value);
-  sink.put(big, n);
-  std::free(big);
-  return true;
+  return formatWithCLibrary(sink, directive, value);
 }
 
 bool formatText(CFormatSink& sink, const char* flags, size_t flagCount, int width, bool hasWidth,
@@ -357,6 +347,173 @@ bool isFlag(char c) {
   }
 }
 
+// One directive of a format, read from after its '%'.
+struct CDirective {
+  const char* start;  // the '%'
+  const char* flags;
+  size_t flagCount;
+  int width;
+  bool hasWidth;
+  int precision;  // -1: none
+  int length;
+  char conversion;  // 0: the format ended inside the directive
+  // The directive for the C library, with '*' replaced by the values.
+  char text[64];
+};
+
+// Reads the directive at p (just after its '%'), taking '*' values from args;
+// returns the position after it.
+const char* readDirective(const char* start, const char* p, va_list* args, CDirective& d) {
+  d.start = start;
+  d.flags = p;
+  while (isFlag(*p)) ++p;
+  d.flagCount = p - d.flags;
+  d.width = 0;
+  d.hasWidth = false;
+  if (*p == '*') {
+    d.width = va_arg(*args, int);
+    d.hasWidth = true;
+    ++p;
+  } else if (*p >= '0' && *p <= '9') {
+    d.width = static_cast<int>(std::strtol(p, const_cast<char**>(&p), 10));
+    d.hasWidth = true;
+  }
+  d.precision = -1;
+  if (*p == '.') {
+    ++p;
+    if (*p == '*') {
+      d.precision = va_arg(*args, int);
+      ++p;
+    } else {
+      d.precision = static_cast<int>(std::strtol(p, const_cast<char**>(&p), 10));
+    }
+  }
+  d.length = LengthNone;
+  if (*p == 'h') {
+    d.length = p[1] == 'h' ? (++p, LengthChar) : LengthShort;
+    ++p;
+  } else if (*p == 'l') {
+    d.length = p[1] == 'l' ? (++p, LengthLongLong) : LengthLong;
+    ++p;
+  } else if (*p == 'q' || *p == 'L') {
+    d.length = *p == 'L' ? LengthLongDouble : LengthLongLong;
+    ++p;
+  } else if (*p == 'j') {
+    d.length = LengthMax, ++p;
+  } else if (*p == 'z' || *p == 'Z') {
+    d.length = LengthSize, ++p;
+  } else if (*p == 't') {
+    d.length = LengthPtrdiff, ++p;
+  }
+  d.conversion = *p;
+  if (d.conversion == 0) return p;
+  ++p;
+  int n = 0;
+  d.text[n++] = '%';
+  for (size_t i = 0; i < d.flagCount && n < 16; ++i) d.text[n++] = d.flags[i];
+  if (d.hasWidth) n += writeDecimal(d.text + n, d.width);
+  if (d.precision >= 0) {
+    d.text[n++] = '.';
+    n += writeDecimal(d.text + n, d.precision);
+  }
+  static const char* const lengthText[] = {"", "hh", "h", "l", "ll", "j", "z", "t", "L"};
+  for (const char* l = lengthText[d.length]; *l; ++l) d.text[n++] = *l;
+  d.text[n++] = d.conversion;
+  d.text[n] = 0;
+  return p;
+}
+
+bool formatSigned(CFormatSink& sink, const CDirective& d, va_list* args) {
+  switch (d.length) {
+    case LengthLong: return formatOne(sink, d.text, va_arg(*args, long));
+    case LengthLongLong:
+    case LengthLongDouble: return formatOne(sink, d.text, va_arg(*args, long long));
+    case LengthMax: return formatOne(sink, d.text, va_arg(*args, intmax_t));
+    case LengthSize: return formatOne(sink, d.text, va_arg(*args, ssize_t));
+    case LengthPtrdiff: return formatOne(sink, d.text, va_arg(*args, ptrdiff_t));
+    default: return formatOne(sink, d.text, va_arg(*args, int));
+  }
+}
+
+bool formatUnsigned(CFormatSink& sink, const CDirective& d, va_list* args) {
+  switch (d.length) {
+    case LengthLong: return formatOne(sink, d.text, va_arg(*args, unsigned long));
+    case LengthLongLong:
+    case LengthLongDouble: return formatOne(sink, d.text, va_arg(*args, unsigned long long));
+    case LengthMax: return formatOne(sink, d.text, va_arg(*args, uintmax_t));
+    case LengthSize: return formatOne(sink, d.text, va_arg(*args, size_t));
+    case LengthPtrdiff: return formatOne(sink, d.text, va_arg(*args, ptrdiff_t));
+    default: return formatOne(sink, d.text, va_arg(*args, unsigned int));
+  }
+}
+
+bool formatCharacter(CFormatSink& sink, const CDirective& d, va_list* args) {
+  if (d.conversion == 'C' || d.length == LengthLong) {
+    wchar_t wide[2] = {static_cast<wchar_t>(va_arg(*args, wint_t)), 0};
+    CByteText text;
+    return wideToUtf8(wide, -1, text) &&
+           formatText(sink, d.flags, d.flagCount, d.width, d.hasWidth, text.data, text.length);
+  }
+  return formatOne(sink, d.text, va_arg(*args, int));
+}
+
+bool formatString(CFormatSink& sink, const CDirective& d, va_list* args) {
+  if (d.conversion == 'S' || d.length == LengthLong) {
+    const wchar_t* wide = va_arg(*args, const wchar_t*);
+    CByteText text;
+    return wideToUtf8(wide ? wide : L"(null)", d.precision, text) &&
+           formatText(sink, d.flags, d.flagCount, d.width, d.hasWidth, text.data, text.length);
+  }
+  const char* narrow = va_arg(*args, const char*);
+  if (!narrow) narrow = "(null)";
+  size_t n = std::strlen(narrow);
+  if (d.precision >= 0 && n > static_cast<size_t>(d.precision)) n = d.precision;
+  return formatText(sink, d.flags, d.flagCount, d.width, d.hasWidth, narrow, n);
+}
+
+void storeCount(const CDirective& d, size_t count, va_list* args) {
+  void* target = va_arg(*args, void*);
+  switch (d.length) {
+    case LengthChar: *static_cast<signed char*>(target) = static_cast<signed char>(count); break;
+    case LengthShort: *static_cast<short*>(target) = static_cast<short>(count); break;
+    case LengthLong: *static_cast<long*>(target) = static_cast<long>(count); break;
+    case LengthLongLong: *static_cast<long long*>(target) = static_cast<long long>(count); break;
+    default: *static_cast<int*>(target) = static_cast<int>(count); break;
+  }
+}
+
+// Writes one directive's value; false when it cannot be written.
+bool formatDirective(CFormatSink& sink, const CDirective& d, const char* end, va_list* args) {
+  switch (d.conversion) {
+    case '%':
+      sink.put("%", 1);
+      return true;
+    case 'd': case 'i':
+      return formatSigned(sink, d, args);
+    case 'u': case 'o': case 'x': case 'X':
+      return formatUnsigned(sink, d, args);
+    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+      if (d.length == LengthLongDouble) return formatOne(sink, d.text, va_arg(*args, long double));
+      return formatOne(sink, d.text, va_arg(*args, double));
+    case 'p':
+      return formatOne(sink, d.text, va_arg(*args, void*));
+    case 'c': case 'C':
+      return formatCharacter(sink, d, args);
+    case 's': case 'S':
+      return formatString(sink, d, args);
+    case 'n':
+      storeCount(d, sink.length, args);
+      return true;
+    case 'm': {
+      const char* text = std::strerror(errno);
+      return formatText(sink, d.flags, d.flagCount, d.width, d.hasWidth, text, std::strlen(text));
+    }
+    default:  // not a directive: written as it stands
+      sink.put(d.start, end - d.start);
+      return true;
+  }
+}
+
 }  // namespace
 
 int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments) {
@@ -374,159 +531,14 @@ int FormatUtf8(char* buffer, size_t count, const char* format, va_list arguments
       p = q;
       continue;
     }
-    const char* start = p++;
-    const char* flags = p;
-    while (isFlag(*p)) ++p;
-    size_t flagCount = p - flags;
-    int width = 0;
-    bool hasWidth = false;
-    if (*p == '*') {
-      width = va_arg(args, int);
-      hasWidth = true;
-      ++p;
-    } else if (*p >= '0' && *p <= '9') {
-      width = static_cast<int>(std::strtol(p, const_cast<char**>(&p), 10));
-      hasWidth = true;
-    }
-    int precision = -1;
-    if (*p == '.') {
-      ++p;
-      if (*p == '*') {
-        precision = va_arg(args, int);
-        ++p;
-      } else {
-        precision = static_cast<int>(std::strtol(p, const_cast<char**>(&p), 10));
-      }
-    }
-    int length = LengthNone;
-    if (*p == 'h') {
-      length = p[1] == 'h' ? (++p, LengthChar) : LengthShort;
-      ++p;
-    } else if (*p == 'l') {
-      length = p[1] == 'l' ? (++p, LengthLongLong) : LengthLong;
-      ++p;
-    } else if (*p == 'q' || *p == 'L') {
-      length = *p == 'L' ? LengthLongDouble : LengthLongLong;
-      ++p;
-    } else if (*p == 'j') {
-      length = LengthMax, ++p;
-    } else if (*p == 'z' || *p == 'Z') {
-      length = LengthSize, ++p;
-    } else if (*p == 't') {
-      length = LengthPtrdiff, ++p;
-    }
-    char conversion = *p;
-    if (conversion == 0) {  // a lone '%' at the end is written as it stands
+    CDirective directive;
+    const char* start = p;
+    p = readDirective(start, p + 1, &args, directive);
+    if (directive.conversion == 0) {  // a lone '%' at the end is written as it stands
       sink.put(start, p - start);
       break;
     }
-    ++p;
-    // The directive for the C library, with '*' replaced by the values.
-    char directive[64];
-    int directiveLength = 0;
-    directive[directiveLength++] = '%';
-    for (size_t i = 0; i < flagCount && directiveLength < 16; ++i) directive[directiveLength++] = flags[i];
-    if (hasWidth) directiveLength += writeDecimal(directive + directiveLength, width);
-    if (precision >= 0) {
-      directive[directiveLength++] = '.';
-      directiveLength += writeDecimal(directive + directiveLength, precision);
-    }
-    static const char* const lengthText[] = {"", "hh", "h", "l", "ll", "j", "z", "t", "L"};
-    for (const char* l = lengthText[length]; *l; ++l) directive[directiveLength++] = *l;
-    directive[directiveLength++] = conversion;
-    directive[directiveLength] = 0;
-    switch (conversion) {
-      case '%':
-        sink.put("%", 1);
-        break;
-      case 'd':
-      case 'i':
-        switch (length) {
-          case LengthLong: ok = formatOne(sink, directive, va_arg(args, long)); break;
-          case LengthLongLong:
-          case LengthLongDouble: ok = formatOne(sink, directive, va_arg(args, long long)); break;
-          case LengthMax: ok = formatOne(sink, directive, va_arg(args, intmax_t)); break;
-          case LengthSize: ok = formatOne(sink, directive, va_arg(args, ssize_t)); break;
-          case LengthPtrdiff: ok = formatOne(sink, directive, va_arg(args, ptrdiff_t)); break;
-          default: ok = formatOne(sink, directive, va_arg(args, int)); break;
-        }
-        break;
-      case 'u':
-      case 'o':
-      case 'x':
-      case 'X':
-        switch (length) {
-          case LengthLong: ok = formatOne(sink, directive, va_arg(args, unsigned long)); break;
-          case LengthLongLong:
-          case LengthLongDouble: ok = formatOne(sink, directive, va_arg(args, unsigned long long)); break;
-          case LengthMax: ok = formatOne(sink, directive, va_arg(args, uintmax_t)); break;
-          case LengthSize: ok = formatOne(sink, directive, va_arg(args, size_t)); break;
-          case LengthPtrdiff: ok = formatOne(sink, directive, va_arg(args, ptrdiff_t)); break;
-          default: ok = formatOne(sink, directive, va_arg(args, unsigned int)); break;
-        }
-        break;
-      case 'e':
-      case 'E':
-      case 'f':
-      case 'F':
-      case 'g':
-      case 'G':
-      case 'a':
-      case 'A':
-        if (length == LengthLongDouble)
-          ok = formatOne(sink, directive, va_arg(args, long double));
-        else
-          ok = formatOne(sink, directive, va_arg(args, double));
-        break;
-      case 'p':
-        ok = formatOne(sink, directive, va_arg(args, void*));
-        break;
-      case 'c':
-      case 'C':
-        if (conversion == 'C' || length == LengthLong) {
-          wchar_t wide[2] = {static_cast<wchar_t>(va_arg(args, wint_t)), 0};
-          CByteText text;
-          ok = wideToUtf8(wide, -1, text);
-          if (ok) ok = formatText(sink, flags, flagCount, width, hasWidth, text.data, text.length);
-        } else {
-          ok = formatOne(sink, directive, va_arg(args, int));
-        }
-        break;
-      case 's':
-      case 'S':
-        if (conversion == 'S' || length == LengthLong) {
-          const wchar_t* wide = va_arg(args, const wchar_t*);
-          CByteText text;
-          ok = wideToUtf8(wide ? wide : L"(null)", precision, text);
-          if (ok) ok = formatText(sink, flags, flagCount, width, hasWidth, text.data, text.length);
-        } else {
-          const char* narrow = va_arg(args, const char*);
-          if (!narrow) narrow = "(null)";
-          size_t n = std::strlen(narrow);
-          if (precision >= 0 && n > static_cast<size_t>(precision)) n = precision;
-          ok = formatText(sink, flags, flagCount, width, hasWidth, narrow, n);
-        }
-        break;
-      case 'n': {
-        void* target = va_arg(args, void*);
-        switch (length) {
-          case LengthChar: *static_cast<signed char*>(target) = static_cast<signed char>(sink.length); break;
-          case LengthShort: *static_cast<short*>(target) = static_cast<short>(sink.length); break;
-          case LengthLong: *static_cast<long*>(target) = static_cast<long>(sink.length); break;
-          case LengthLongLong: *static_cast<long long*>(target) = static_cast<long long>(sink.length); break;
-          default: *static_cast<int*>(target) = static_cast<int>(sink.length); break;
-        }
-        break;
-      }
-      case 'm': {
-        const char* text = std::strerror(errno);
-        ok = formatText(sink, flags, flagCount, width, hasWidth, text, std::strlen(text));
-        break;
-      }
-      default:  // not a directive: written as it stands
-        sink.put(start, p - start);
-        break;
-    }
+    ok = formatDirective(sink, directive, p, &args);
   }
   va_end(args);
   if (!ok) {
