@@ -1,6 +1,7 @@
 #include "Dictionaries.h"
 
 #include "Assert.h"
+#include "FileApi.h"
 #include "FileNames.h"
 #include "FileSystem.h"
 #include "MessageHandlers.h"
@@ -96,7 +97,7 @@ void CDictionaries::LoadFromFolders(const Zent::CArray<Zent::CUnicodeString>& fo
     Zent::GetFolderEntries(folder, entries, L"*.*");
     for (int k = 0; k < entries.GetSize(); ++k) {
       // A folder named like a dictionary is not a file to open.
-      if (entries[k].Attributes & 0x10) continue;
+      if (entries[k].Attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
       const Zent::CUnicodeString path = Zent::MakePath(folder, entries[k].Name);
       if (isDictionaryFileToLoad(path)) candidates.Add(path);
     }
