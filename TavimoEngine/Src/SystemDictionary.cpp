@@ -13,7 +13,7 @@ ZENT_MESSAGE(ERR_TV_UNSUPPORTED_DICTIONARY_LANGUAGES, 0);
 namespace TavimoNamespace {
 
 CSystemDictionary::CSystemDictionary(const Zent::CUnicodeString& path)
-    : CBaseDictionary(path), m_offsetA(-1), m_offsetC(-1), m_offsetB(-1), m_headerLength(-1), m_decoder(0) {
+    : CBaseDictionary(path), m_offsetA(-1), m_offsetC(-1), m_offsetB(-1), m_headerLength(-1), m_fileLength(0), m_decoder(0) {
   m_kind = SystemDictionaryKind;
 }
 
@@ -38,12 +38,13 @@ void CSystemDictionary::clearSystemDictionary() {
   ZENT_ASSERT_AT(!m_file.IsOpen(), "clearSystemDictionary", "TavimoEngine/Src/SystemDictionary", 31);
   clear();
   m_offsetA = m_offsetC = m_offsetB = m_headerLength = 0;
+  m_fileLength = 0;
   delete m_decoder;
   m_decoder = 0;
 }
 
 bool CSystemDictionary::isValidLayout(CDictionaryHeader& header) {
-  unsigned int length = static_cast<unsigned int>(m_file.GetLength());
+  unsigned int length = static_cast<unsigned int>(m_fileLength);
   unsigned int h = header.m_headerLength, a = header.m_offsetA, b = header.m_offsetB, c = header.m_offsetC;
   return h == static_cast<unsigned int>(header.GetStoredLengthInBytes()) && static_cast<unsigned long long>(h) + 2 <= a &&
          a < length && a < b && b < length && b < c && c < length;
@@ -53,6 +54,7 @@ int CSystemDictionary::construct() {
   Zent::CUnicodeString name = m_path;
   // A failed open throws the file exception itself.
   m_file.Open(m_path, Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite);
+  m_fileLength = static_cast<unsigned long long>(m_file.GetLength());
   name = m_file.GetDisplayName();
   CDictionaryHeader header;
   header.Load(m_file);
@@ -134,7 +136,7 @@ int CSystemDictionary::GetSizeOnDisk() {
 }
 
 int CSystemDictionary::getPagesCount() {
-  return static_cast<int>((static_cast<unsigned int>(m_file.GetLength()) - static_cast<unsigned int>(m_offsetC)) / kPageSize);
+  return static_cast<int>((static_cast<unsigned int>(m_fileLength) - static_cast<unsigned int>(m_offsetC)) / kPageSize);
 }
 
 bool CSystemDictionary::readArticleText(Zent::CUnicodeString& text, int offset, int limit) {
@@ -173,7 +175,7 @@ bool CSystemDictionary::ReadAnnotation(Zent::CUnicodeString& text) {
 
 bool CSystemDictionary::isValidPage(int pageNumber) {
   unsigned int s = static_cast<unsigned int>(m_offsetC) + kPageSize * static_cast<unsigned int>(pageNumber);
-  unsigned long long length = static_cast<unsigned long long>(m_file.GetLength());
+  unsigned long long length = m_fileLength;
   return s < length && static_cast<unsigned long long>(s) + kPageSize <= length;
 }
 

@@ -48,6 +48,9 @@ class CSystemDictionary : public CBaseDictionary {
   int m_offsetC;
   int m_offsetB;
   int m_headerLength;
+  // Taken at open: the file is shared deny-write, so it cannot change while
+  // open, and page checks run for every child pointer.
+  unsigned long long m_fileLength;
   Zent::CFile m_file;
   IDictionaryDecoder* m_decoder;
 };
