@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,14 @@
 namespace {
 
 const wchar_t* const kText = L"a headword of ordinary length";
+
+// The C++ library counts shared_ptr copies with plain adds until the process
+// has started a second thread; the engine runs in an application with many,
+// so one is started (and joined) before any benchmark runs.
+const bool kSecondThreadStarted = [] {
+  std::thread([] {}).join();
+  return true;
+}();
 
 // A copy shares the buffer and counts it: the anchor is a copy of a
 // std::shared_ptr to the same text (one atomic count, no characters moved).

@@ -34,7 +34,7 @@ ROWS = [
      "BM_AppendGrowth_StdU32string/10000", "std::u32string", "cpu"),
     ("Format with three arguments", "BM_Format3_CUnicodeString", "BM_Format3_StdSwprintf", "swprintf", "cpu"),
     ("CUnicodeString copy (a count)", "BM_Copy_CUnicodeString", "BM_Copy_SharedPtrWstring",
-     "std::shared_ptr copy", "cpu"),
+     "std::shared_ptr copy, second thread started", "cpu"),
     ("CUnicodeString copy of the characters", "BM_DeepCopy_CUnicodeString", "BM_Copy_StdWstring",
      "std::wstring copy", "cpu"),
     ("four-level compare, English", "BM_EngineCompare/0", "BM_IcuCompare/0", "ICU ucol_strcoll", "cpu"),
