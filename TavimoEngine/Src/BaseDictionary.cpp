@@ -184,13 +184,22 @@ bool CBaseDictionary::findName(const Zent::CUnicodeString& heading) {
 }
 
 CArticleHeading CBaseDictionary::GetHeading(const Zent::CUnicodeString& word) {
-  if (m_headingCount != 0 &&
-      ((!m_lastMatch.Heading.IsEmpty() && CompareHeadings(m_headingsLanguage, word, m_lastMatch.Heading) == 0 &&
-        m_lastMatch.Page >= 0) ||
-       findName(word))) {
-    CCacheLeafPage* page = readLeafPage(m_lastMatch.Page);
-    checkFile(m_lastMatch.Index >= 0 && m_lastMatch.Index < page->Count());
-    return page->m_entries[m_lastMatch.Index];
+  if (m_headingCount != 0) {
+    if (!m_lastMatch.Heading.IsEmpty() && m_lastMatch.Page >= 0 &&
+        CompareHeadings(m_headingsLanguage, word, m_lastMatch.Heading) == 0) {
+      // Each of several equal headings has its own article, and the name
+      // steps may have left the last match on any of them: the word's article
+      // is the first one's, whatever was looked up before. The last match
+      // stays, so that the steps go on from where they are.
+      int page = m_lastMatch.Page, index;
+      findFirstEqual(word, page, index);
+      return readLeafPage(page)->m_entries[index];
+    }
+    if (findName(word)) {
+      CCacheLeafPage* page = readLeafPage(m_lastMatch.Page);
+      checkFile(m_lastMatch.Index >= 0 && m_lastMatch.Index < page->Count());
+      return page->m_entries[m_lastMatch.Index];
+    }
   }
   CArticleHeading none;
   none.m_isTudDictionary = IsTUDDictionary();

@@ -125,6 +125,9 @@ class CBaseDictionary : public CDictionary {
   void collectCandidatesBeyond(const Zent::CUnicodeString& word, int page, bool forward);
   // From a last match equal to the word, back to the first equal heading.
   void moveToFirstEqual(const Zent::CUnicodeString& word);
+  // From a leaf that holds a heading equal to the word: the leaf and index of
+  // the first such heading in index order.
+  void findFirstEqual(const Zent::CUnicodeString& word, int& page, int& index);
   int getBestMatchOutOfCandidates(const Zent::CUnicodeString& word) const;
   void getMostSimilarName(const Zent::CUnicodeString& word, int leaf);
   void collectHomonyms(const Zent::CArray<Zent::CUnicodeString>& words, Zent::CArray<Zent::CUnicodeString>& headings,

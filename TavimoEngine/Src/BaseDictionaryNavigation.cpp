@@ -146,16 +146,26 @@ void CBaseDictionary::getBestMatch(const Zent::CUnicodeString& word) {
 }
 
 void CBaseDictionary::moveToFirstEqual(const Zent::CUnicodeString& word) {
-  // Equal headings may fill several leaves, and the descent ends on the last
-  // of them: the match is the first in index order.
+  int page = m_lastMatch.Page, index;
+  findFirstEqual(word, page, index);
+  setLastBestMatch(word, *readLeafPage(page), index);
+}
+
+void CBaseDictionary::findFirstEqual(const Zent::CUnicodeString& word, int& page, int& index) {
+  // Equal headings may fill several leaves, and both the descent and the
+  // name steps may end on any of them: the first is found walking back.
+  CCacheLeafPage* leaf = readLeafPage(page);
+  index = FindHeadingIndex(*leaf, word);
+  checkFile(index >= 0);
   CLeafCursor cursor(*this, false);
-  while (m_lastMatch.Index == 0) {
-    int link = cursor.Link(*readLeafPage(m_lastMatch.Page));
+  while (index == 0) {
+    int link = cursor.Link(*leaf);
     if (link == -1) return;
-    CCacheLeafPage* previous = cursor.Read(link);
-    int i = FindHeadingIndex(*previous, word);
+    leaf = cursor.Read(link);
+    int i = FindHeadingIndex(*leaf, word);
     if (i < 0) return;
-    setLastBestMatch(word, *previous, i);
+    page = link;
+    index = i;
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -440,44 +442,102 @@ TEST(Navigation, LeafLinkedToItselfIsAFormatError) {
   }
 }
 
-// Seven equal headings "run" between "rest" and "rung", each with its own
-// article ("run 1" .. "run 7"): spread over three leaves, on one leaf, and in
-// a user dictionary. The match of the word is the first of them, wherever the
-// last lookup ended; the name steps reach the others.
+// Equal headings "run" between "rest" and "rung", each with its own article
+// ("run 1", "run 2", ...): seven of them spread over three small leaves, on
+// one leaf and in a user dictionary; six hundred over several 512-byte
+// leaves. The word's article is the first one's, wherever the last lookup
+// or name step ended; the name steps pass every one of them.
 TEST(Navigation, EqualHeadingsAcrossLeaves) {
+  struct Layout {
+    const char* file;
+    int count;
+    const char* format;  // the article of run N, with %d for N
+  } layouts[] = {
+      {"homonyms.tsd", 7, "run %d"},
+      {"homonyms_flat.tsd", 7, "run %d"},
+      {"homonyms.tud", 7, "run %d"},
+      {"homonyms_many.tsd", 600, "[m1][trn]run %d[/trn][/m]"},
+      {"homonyms_many.tud", 600, "[m1][trn]run %d[/trn][/m]"},
+  };
+  // Lookups before the word's, each leaving the last match somewhere else:
+  // nowhere, around the run, or on a later "run" (the block operations look
+  // one name beyond what they return).
+  enum Walk { None, BestMatch, NextBlock, PrevBlock, NextSteps };
+  struct Before {
+    Walk walk;
+    const char* word;
+  } befores[] = {
+      {None, ""},        {BestMatch, "rung"}, {BestMatch, "rest"}, {BestMatch, "ru"},
+      {NextBlock, "rest"}, {PrevBlock, "rung"}, {NextSteps, "run"},
+  };
   auto article = [](CDictionary& d, const Zent::CUnicodeString& heading) {
     Zent::CUnicodeString text, shown;
     EXPECT_TRUE(d.GetArticleText(heading, text, shown, 0)) << Utf8(heading);
     return Utf8(text);
   };
-  for (const char* file : {"homonyms.tsd", "homonyms_flat.tsd", "homonyms.tud"}) {
-    SCOPED_TRACE(file);
-    for (const char* before : {"", "rung", "rest", "ru"}) {
+  auto open = [](const char* file) {
+    CDictionary* opened = 0;
+    EXPECT_EQ(DR_Opened, CreateDictionary(Wide(std::string(TAVIMO_FIXTURE_DIR) + "/" + file), opened)) << file;
+    return std::unique_ptr<CDictionary>(opened);
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.file);
+    char first[64];
+    snprintf(first, sizeof first, layout.format, 1);
+    for (const Before& before : befores) {
       for (const char* word : {"run", "RUN", "Run"}) {
-        CDictionary* opened = 0;
-        ASSERT_EQ(DR_Opened, CreateDictionary(Wide(std::string(TAVIMO_FIXTURE_DIR) + "/" + file), opened));
-        std::unique_ptr<CDictionary> d(opened);
-        if (*before) d->GetBestMatch(Wide(before));
+        std::unique_ptr<CDictionary> d = open(layout.file);
+        ASSERT_TRUE(d);
+        Zent::CArray<Zent::CUnicodeString> names;
+        switch (before.walk) {
+          case None: break;
+          case BestMatch: d->GetBestMatch(Wide(before.word)); break;
+          case NextBlock: d->GetNextBlock(Wide(before.word), 1, names); break;
+          case PrevBlock: d->GetPrevBlock(Wide(before.word), 1, names); break;
+          case NextSteps: {
+            Zent::CUnicodeString h = d->GetBestMatch(Wide(before.word));
+            for (int i = 0; i < 3; ++i) h = d->GetNextName(h);
+            break;
+          }
+        }
         Zent::CUnicodeString heading = d->GetBestMatch(Wide(word));
-        EXPECT_EQ("run", Utf8(heading)) << before << " " << word;
-        EXPECT_EQ("run 1", article(*d, heading)) << before << " " << word;
+        EXPECT_EQ("run", Utf8(heading)) << before.walk << " " << before.word << " " << word;
+        EXPECT_EQ(first, article(*d, heading)) << before.walk << " " << before.word << " " << word;
       }
     }
-    CDictionary* opened = 0;
-    ASSERT_EQ(DR_Opened, CreateDictionary(Wide(std::string(TAVIMO_FIXTURE_DIR) + "/" + file), opened));
-    std::unique_ptr<CDictionary> d(opened);
+    // The steps go on through the run while its articles are read between
+    // them, in both directions and across every leaf it fills.
+    std::unique_ptr<CDictionary> d = open(layout.file);
+    ASSERT_TRUE(d);
+    const CLastMatch& at = static_cast<CBaseDictionary&>(*d).GetLastMatch();
     std::vector<std::string> forward, backward;
-    for (Zent::CUnicodeString h = d->GetBestMatch(L"run"); !h.IsEmpty(); h = d->GetNextName(h))
-      forward.push_back(article(*d, h));
-    for (Zent::CUnicodeString h = d->GetBestMatch(L"rung"); !h.IsEmpty(); h = d->GetPrevName(h))
-      backward.insert(backward.begin(), article(*d, h));
-    EXPECT_EQ(std::vector<std::string>({"run 1", "run 2", "run 3", "run 4", "run 5", "run 6", "run 7", "rung 1"}),
-              forward);
-    EXPECT_EQ(std::vector<std::string>(
-                  {"rest 1", "run 1", "run 2", "run 3", "run 4", "run 5", "run 6", "run 7", "rung 1"}),
-              backward);
+    std::vector<int> leaves;
+    for (Zent::CUnicodeString h = d->GetBestMatch(L"run"); !h.IsEmpty() && forward.size() <= 700;
+         h = d->GetNextName(h)) {
+      forward.push_back(Utf8(h));
+      if (leaves.empty() || leaves.back() != at.Page) leaves.push_back(at.Page);
+      if (Utf8(h) == "run") {
+        EXPECT_EQ(first, article(*d, h));
+      }
+    }
+    for (Zent::CUnicodeString h = d->GetBestMatch(L"rung"); !h.IsEmpty() && backward.size() <= 700;
+         h = d->GetPrevName(h)) {
+      backward.insert(backward.begin(), Utf8(h));
+      if (Utf8(h) == "run") {
+        EXPECT_EQ(first, article(*d, h));
+      }
+    }
+    std::vector<std::string> run(layout.count, "run");
+    std::vector<std::string> expected = run;
+    expected.push_back("rung");
+    EXPECT_EQ(expected, forward);
+    expected.insert(expected.begin(), "rest");
+    EXPECT_EQ(expected, backward);
+    if (layout.count > 100) {
+      EXPECT_GE(leaves.size(), 3u) << "the run fills several leaves";
+    }
     Zent::CArray<Zent::CUnicodeString> homonyms;
     d->GetHomonyms(WideArray({"run"}), homonyms, false);
-    EXPECT_EQ(std::vector<std::string>(7, "run"), Utf8(homonyms));
+    EXPECT_EQ(run, Utf8(homonyms));
   }
 }

@@ -47,6 +47,27 @@ TEST_F(ShortCards, NoShortCard) {
   EXPECT_STREQ(L"", Translator().GetShortTranslation(CHistoryEntry(L"zebra", enRu, L"")).GetText());
 }
 
+// Six hundred equal headings "run" ("run 1" .. "run 600") between "rest" and
+// "rung": the short translation of "run" is the first one's, alone or as a
+// word of a text, whatever the lookups before it walked over.
+TEST_F(ShortCards, AWordOfATextTakesTheFirstOfEqualHeadings) {
+  Install({"homonyms"});
+  for (const wchar_t* text : {L"run", L"rest run", L"run rest", L"rung run", L"run rung rest"}) {
+    ui.results.clear();
+    Type(text);
+    ASSERT_TRUE(Translator().TranslateEditLine()) << text;
+    Zent::CArray<CCardEntry> entries;
+    for (size_t i = 0; i < ui.results.size(); ++i) entries.Add(ui.results[i]);
+    Zent::CArray<Zent::CUnicodeString> translations;
+    ASSERT_TRUE(Translator().GetShortTranslations(entries, translations)) << text;
+    std::vector<std::wstring> got = Texts(translations);
+    std::vector<std::wstring> expected;
+    for (const std::wstring& heading : Headings()) expected.push_back(heading + L" 1");
+    EXPECT_EQ(expected, got) << text;
+    EXPECT_STREQ(L"run 1", Translator().GetShortTranslation(CHistoryEntry(L"run", enRu, L"")).GetText()) << text;
+  }
+}
+
 TEST_F(ShortCards, ManyEntriesAtOnce) {
   Install({"shortcards", "translate_ru"});
   Zent::CArray<CCardEntry> entries;
