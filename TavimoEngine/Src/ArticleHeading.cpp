@@ -254,10 +254,11 @@ void readUserArticle(Zent::CUnicodeString& text, Zent::CBaseFile& file, int limi
   if (n < 0) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, file.GetDisplayName());
   text.Empty();
   if (n == 0) return;
-  long long m = limit >= 1 && limit < n ? limit : n;
-  // Never more than the file still holds.
-  if (2 * m > file.GetLength() - file.GetPosition())
+  // The whole article lies in the file, also when only its start is read: a
+  // length that runs past the end is a damaged one.
+  if (2 * n > file.GetLength() - file.GetPosition())
     Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, file.GetDisplayName());
+  long long m = limit >= 1 && limit < n ? limit : n;
   std::vector<BYTE> bytes(static_cast<size_t>(2 * m));
   int got = 0;
   try {

@@ -93,6 +93,9 @@ void CUserDictionary::readIndex(const CDictionaryHeader& header) {
   if (!initializeDictionary(header)) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
   readIndexLayout(header);
   if (!isConsistent() || !headerPagesExist()) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
+  // Every heading has an article in the contents file, of 2 bytes at least.
+  if (m_headingCount > 0 && m_contentsFile.GetLength() < 2)
+    Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
 }
 
 int CUserDictionary::Construct() {

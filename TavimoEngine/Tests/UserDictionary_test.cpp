@@ -112,6 +112,7 @@ TEST(UserDictionary, FactoryResults) {
       {cut, DR_InvalidFormat},
       {Fixture("user_root_past", ".tud"), DR_InvalidFormat},
       {Fixture("user_last_leaf_past", ".tud"), DR_InvalidFormat},
+      {Fixture("user_contents_empty", ".tud"), DR_InvalidFormat},  // headings without a byte of articles
       {Fixture("navigation", ".tud"), DR_Opened},
   };
   for (const Case& c : cases) {
@@ -158,30 +159,38 @@ TEST(UserDictionary, LookupsAsInACompiledDictionary) {
 TEST(UserDictionary, DamagedPagesAndArticles) {
   struct Case {
     const char* fixture;
-    const char* word;
+    const char* word;     // looked up: its page is damaged
+    const char* damaged;  // read: its article is damaged ...
+    const char* intact;   // ... and this one still reads
   } cases[] = {
-      {"user_own_number", "apply"},     // the first page names another page as its own
-      {"user_record_size", "apply"},    // a leaf record one byte longer than its heading
-      {"user_negative_length", 0},      // the first article's 32-bit length is negative
-      {"user_article_none", 0},         // the first heading's article offset is FFFFFFFF
+      {"user_own_number", "apply", 0, 0},    // the first page names another page as its own
+      {"user_record_size", "apply", 0, 0},   // a leaf record one byte longer than its heading
+      {"user_negative_length", 0, "apple", "zebra"},  // the first article's 32-bit length is negative
+      {"user_article_none", 0, "apple", "zebra"},     // the first heading's article offset is FFFFFFFF
+      {"user_article_past_end", 0, "zebra", "apple"},  // the last article runs one unit past the file
   };
   for (const Case& c : cases) {
     Created opened(Fixture(c.fixture, ".tud"));
     ASSERT_EQ(DR_Opened, opened.result) << c.fixture;
-    Zent::CUnicodeString parameter;
-    const Zent::CMessageName* error;
     if (c.word) {
-      error = CheckErrorOf([&] { opened.dictionary->GetBestMatch(Wide(c.word)); }, &parameter);
-    } else {
-      Zent::CUnicodeString text, shown;
-      error = CheckErrorOf([&] { opened.dictionary->GetArticleText(L"apple", text, shown, 0); }, &parameter);
-      EXPECT_EQ("", Utf8(text));
-      // The other articles still read.
-      EXPECT_TRUE(opened.dictionary->GetArticleText(L"zebra", text, shown, 0));
-      EXPECT_EQ("[m1]zebra text[/m]", Utf8(text));
+      Zent::CUnicodeString parameter;
+      const Zent::CMessageName* error =
+          CheckErrorOf([&] { opened.dictionary->GetBestMatch(Wide(c.word)); }, &parameter);
+      EXPECT_EQ(&ERR_TV_INVALID_DICTIONARY_FORMAT, error) << c.fixture;
+      EXPECT_EQ(Fixture(c.fixture, ".tud"), Utf8(parameter)) << c.fixture;
+      continue;
     }
-    EXPECT_EQ(&ERR_TV_INVALID_DICTIONARY_FORMAT, error) << c.fixture;
-    EXPECT_EQ(Fixture(c.fixture, ".tud"), Utf8(parameter)) << c.fixture;
+    // Whole, and its first unit only (as a short card reads it).
+    for (int limit : {0, 1}) {
+      Zent::CUnicodeString text, shown, parameter;
+      const Zent::CMessageName* error = CheckErrorOf(
+          [&] { opened.dictionary->GetArticleText(Wide(c.damaged), text, shown, limit); }, &parameter);
+      EXPECT_EQ(&ERR_TV_INVALID_DICTIONARY_FORMAT, error) << c.fixture << " " << limit;
+      EXPECT_EQ(Fixture(c.fixture, ".tud"), Utf8(parameter)) << c.fixture;
+      EXPECT_EQ("", Utf8(text));
+      EXPECT_TRUE(opened.dictionary->GetArticleText(Wide(c.intact), text, shown, 0)) << c.fixture;
+      EXPECT_EQ(std::string("[m1]") + c.intact + " text[/m]", Utf8(text));
+    }
   }
 }
 

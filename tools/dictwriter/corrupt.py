@@ -122,6 +122,8 @@ TUD = {
     "record-size": "first leaf record one byte longer than its heading",
     "negative-length": "first article's 32-bit length is negative",
     "article-none": "first leaf record's article offset is FFFFFFFF",
+    "article-past-end": "last article of the contents file one unit longer than the file holds",
+    "contents-empty": "contents file of 0 bytes beside an index with headings",
 }
 
 
@@ -142,6 +144,14 @@ def apply_tud(names, layout, contents):
         elif name == "article-none":
             length = image[c + 14]
             struct.pack_into("<i", image, c + 15 + 2 * length, -1)
+        elif name == "article-past-end":
+            last = max(e.article for p in layout.pages if p.leaf for e in p.entries)
+            n = struct.unpack_from("<H", contents, last)[0]
+            if n >= 65534:
+                raise ValueError("this damage needs a short last article")
+            struct.pack_into("<H", contents, last, n + 1)
+        elif name == "contents-empty":
+            contents = bytearray()
         else:
             length = image[c + 14]
             struct.pack_into("<i", image, c + 15 + 2 * length, len(contents))

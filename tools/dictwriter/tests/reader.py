@@ -358,6 +358,8 @@ class User:
         c = self.f["C"]
         if len(data) <= c or (len(data) - c) % 512:
             raise Refused("index layout")
+        if self.f["count"] > 0 and len(contents) < 2:
+            raise Refused("empty contents file")
 
     def pages_count(self):
         return (len(self.data) - self.f["C"]) // 512
@@ -412,11 +414,12 @@ class User:
             pos += 4
             if n < 0:
                 raise Refused("negative length")
+        # The whole article lies in the file, also when only its start is read.
+        if pos + 2 * n > len(self.contents):
+            raise Refused("end of contents file")
         if limit >= 1 and n > limit:
             n = limit
         raw = self.contents[pos:pos + 2 * n]
-        if len(raw) != 2 * n:
-            raise Refused("end of contents file")
         return raw.decode("utf-16-le")
 
 

@@ -74,14 +74,16 @@ class DamageTest(unittest.TestCase):
     def test_user_dictionary_damages(self):
         layout, contents = write_tud(ITEMS, Header(title="U"), max_leaf_entries=3)
         cases = [("own-number", "own page number"), ("record-size", "leaf record"),
-                 ("negative-length", "negative length"), ("article-none", "article offset")]
+                 ("negative-length", "negative length"), ("article-none", "article offset"),
+                 ("article-past-end", "end of contents file"), ("contents-empty", "empty contents file")]
         self.assertEqual(sorted(n for n, _ in cases), sorted(corrupt.TUD))
         for name, reason in cases:
             image, zdx = corrupt.apply_tud([name], layout, contents)
-            rd = reader.User(image, zdx)
             with self.assertRaises(reader.Refused, msg=name) as caught:
+                rd = reader.User(image, zdx)
                 for text, offset, _ in reader.leaf_chain(rd):
-                    rd.article(offset)
+                    # A short read of the article's start finds the damage too.
+                    rd.article(offset, 1)
             self.assertIn(reason, str(caught.exception), name)
 
 
