@@ -52,10 +52,12 @@ class FakeProcessor : public Morphology::ILanguageProcessor {
   bool honourMaximum;
 
   // What was asked: the texts of the phrase query, the words lemmatised,
-  // "word/flags" of the lexeme queries, the maximum of each suggestion query.
+  // "word/flags" of the lexeme queries, the word and the maximum of each
+  // suggestion query.
   std::vector<std::wstring> phraseQueries;
   std::vector<std::wstring> lemmatized;
   std::vector<std::wstring> lexemeQueries;
+  std::vector<std::wstring> suggestQueries;
   std::vector<int> suggestMaximums;
 
   void FindPhrases(const wchar_t* text, int, Morphology::CStringArray& out) override;

@@ -34,8 +34,9 @@ void FakeProcessor::GetWordLexemes(const wchar_t* word, DWORD flags, Morphology:
   if (table != lexemesOfForms.end()) addLexemes(table->second, word, lexemes);
 }
 
-void FakeProcessor::Suggest(const wchar_t*, DWORD, int maximum, Morphology::CStringArray& texts,
+void FakeProcessor::Suggest(const wchar_t* word, DWORD, int maximum, Morphology::CStringArray& texts,
                             Zent::CArray<int>*) {
+  suggestQueries.push_back(word);
   suggestMaximums.push_back(maximum);
   texts.RemoveAll();
   for (size_t i = 0; i < corrections.size(); ++i) {

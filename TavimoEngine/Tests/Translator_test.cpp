@@ -309,6 +309,33 @@ TEST_F(Suggestions, TheLemmaOfTheThirdSuggestion) {
   EXPECT_EQ((std::vector<std::wstring>{L"MSG_TV_NO_SUGGEST_RESULT dgos " + EnglishName()}), MessageTexts());
 }
 
+// A text of several misspelled words: the edit line looks its words up as
+// typed and by their lemmas and its phrases as they stand, and neither it,
+// the suggestion list nor GetCards asks for corrections of a text with a
+// blank; GetSuggestResults alone hands the whole text to the processor.
+TEST_F(Suggestions, ATextOfSeveralWordsIsNotCorrectedByTheLookups) {
+  Install({"translate"});
+  FakeProcessor& english = morphology->Serve(English, 4);
+  english.corrections = {L"big cat", L"cat"};
+  Type(L"bgi cta");
+  EXPECT_FALSE(Translator().TranslateEditLine());
+  EXPECT_EQ((std::vector<std::wstring>{L"MSG_TV_NO_TRANSLATION bgi cta " + EnglishName()}), MessageTexts());
+  EXPECT_EQ((std::vector<std::wstring>{L"bgi", L"cta"}), english.lemmatized);
+  messages.Clear();
+  EXPECT_EQ(0, Translator().ShowSuggest(L"bgi cta", enRu, false));
+  EXPECT_EQ((std::vector<std::wstring>{L"MSG_TV_MUST_BE_ONLY_ONE_WORD_TO_GET_SUGGEST"}), MessageTexts());
+  CCardsParameters parameters;
+  parameters.EnableSuggestions = true;
+  Zent::CArray<CCardEntry> entries;
+  EXPECT_EQ(0, Translator().GetCards(L"bgi cta", enRu, entries, parameters));
+  EXPECT_EQ(0, entries.GetSize());
+  EXPECT_TRUE(english.suggestQueries.empty());
+  Zent::CArray<Zent::CUnicodeString> texts;
+  EXPECT_TRUE(Translator().GetSuggestResults(L"bgi cta", enRu, texts));
+  EXPECT_EQ((std::vector<std::wstring>{L"big cat", L"cat"}), Texts(texts));
+  EXPECT_EQ((std::vector<std::wstring>{L"bgi cta"}), english.suggestQueries);
+}
+
 TEST_F(Suggestions, CanShowSuggest) {
   Install({"translate"});
   EXPECT_FALSE(Translator().CanShowSuggest(L"aple", enRu)) << "level 0";
