@@ -22,6 +22,8 @@ inline void ExploreDictionary(TavimoNamespace::CDictionary& dictionary, const Ze
   dictionary.GetHomonyms(words, homonyms, false);
   Zent::CUnicodeString text, displayed;
   dictionary.GetArticleText(heading, text, displayed, 0);
+  // As a short card reads it: its first 1,024 characters.
+  dictionary.GetArticleText(heading, text, displayed, 1024);
   if (askMatch && !word.IsEmpty()) dictionary.HasMatch(word);
 }
 
