@@ -42,6 +42,18 @@
 //                                values of its cells in order; "@N" for
 //                                a view and a last "count=N" write damaged
 //                                records
+//   template VALUE PREFIXES SYMBOLS SUFFIXES [flags=F]
+//                                a template rule: one of PREFIXES, any run
+//                                of the characters of SYMBOLS, one of
+//                                SUFFIXES; lists are strings joined by ","
+//                                with "-" the empty string, SYMBOLS one
+//                                string ("-" none). F (3 when not given):
+//                                bit 0 kept under analysis flag 0x80, bit 1
+//                                in ordinary word analysis
+//   fixedtemplate VALUE WORDS [flags=F]     a rule of whole words
+//                                (WORDS as a list above). The whole-word
+//                                pass reads only words made of the prefix
+//                                symbols: list the rules' characters there
 //   stem KIND TEXT GCLASS [confidence=C] [case=T] [mask=M] [paradigm=NAME]
 //                                KIND: frequent core1 core2 periphery mixed
 //                                extension; case 0 lower, 1 first capital,

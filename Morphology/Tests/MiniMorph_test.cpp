@@ -16,11 +16,14 @@
 #include "GParadigmModel.h"
 #include "LanguageDictionaries.h"
 #include "Lemmatization.h"
+#include "ModelClasses.h"
 #include "ModelTestUtil.h"
 #include "MorphoDictionary.h"
 #include "MorphoLanguages.h"
 #include "MorphoSession.h"
 #include "MorphologyMessages.h"
+#include "TemplateFormAnalysis.h"
+#include "WordAnalysis.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -224,6 +227,61 @@ TEST_F(MiniMorphFiles_, HeaderDefectsGiveTheirOneError) {
   }
 }
 
+// Template statements become the model's rule table over its template
+// strings, and the analysis of the generated files reads words by them.
+TEST_F(MiniMorphFiles_, TemplateStatementsWriteTheRuleTable) {
+  const std::string description = KitDescription("toy-en.txt") + KitDescription("ordinals-en.txt");
+  Zent::CPtr<ILanguageProcessor> p = Open(MiniMorph(description));
+  CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(p.Get());
+  const CMorphologicalLanguageModel& model = *processor->GetModel();
+  // Strings "" 0123456789 st nd rd th km kmh; lists after an empty one at
+  // offset 0: the endings at 4, the fixed words at 24.
+  const CTemplateRuleTable& rules = model.GetTemplateRules();
+  ASSERT_EQ(2, rules.GetCount());
+  struct Rule {
+    DWORD low, prefixes, suffixes, symbols, flags;
+  } expected[] = {{1, 0, 0x80000004, 1, 3}, {3, 0x80000000, 0x80000018, 0, 1}};
+  for (int i = 0; i < 2; ++i) {
+    const CTemplateRule rule = rules.GetRule(i);
+    EXPECT_EQ(expected[i].low, rule.grammarLow) << i;
+    EXPECT_EQ(0u, rule.grammarHigh) << i;
+    EXPECT_EQ(expected[i].prefixes, rule.prefixList) << i;
+    EXPECT_EQ(expected[i].suffixes, rule.suffixList) << i;
+    EXPECT_EQ(expected[i].symbols, rule.symbolList) << i;
+    EXPECT_EQ(expected[i].flags, rule.flags) << i;
+  }
+  CGTemplateStringsList endings(model, 0x80000004), words(model, 0x80000018), digits(model, 1);
+  ASSERT_EQ(4, endings.Size());
+  EXPECT_EQ("th", Text(endings[3], endings.GetLength(3)));
+  ASSERT_EQ(2, words.Size());
+  EXPECT_EQ("kmh", Text(words[1], words.GetLength(1)));
+  EXPECT_EQ("0123456789", Text(digits[0], digits.GetLength(0)));
+  struct Word {
+    const wchar_t* text;
+    DWORD status;
+  } analysed[] = {{L"21st", 0}, {L"1000th", 0}, {L"th", 0}, {L"2x1st", 3}, {L"21sth", 3},
+                  // Flag bit 1 clear: not a rule of ordinary word analysis.
+                  {L"km", 3}};
+  for (const Word& w : analysed) {
+    CAnalysisResult result = {};
+    processor->AnalyseWord(w.text, result);
+    EXPECT_EQ(w.status, result.Status) << Narrow(w.text);
+    if (w.status == 0) {
+      EXPECT_TRUE(result.Properties & FormPropertyTemplate) << Narrow(w.text);
+    }
+  }
+  CAnalysisWord ordinal(processor, L"21st");
+  CInternalFormArray forms;
+  CTemplateFormMorphoAnalyser(ordinal, 0, forms).processWordRules();
+  ASSERT_EQ(1, forms.GetSize());
+  EXPECT_EQ(1u, forms[0]->GetGrammarValue().GetLow());
+  CAnalysisWord unit(processor, L"kmh");
+  forms.RemoveAll();
+  CTemplateFormMorphoAnalyser(unit, AF_OnlyFlag0Rules | AF_CompositePartOnly, forms).processWordRules();
+  ASSERT_EQ(1, forms.GetSize());
+  EXPECT_EQ(3u, forms[0]->GetGrammarValue().GetLow());
+}
+
 TEST(MiniMorph, BadStatementsNameTheirLine) {
   const char* cases[] = {
       "model x 1033",
@@ -232,6 +290,9 @@ TEST(MiniMorph, BadStatementsNameTheirLine) {
       "stem core9 cat N",
       "inflexion s\ngclass N Noun A es",
       "function f cutstringbackwards \"y\"",
+      "category PartOfSpeech Noun\ncategory T\ntemplate Noun - 0123456789",
+      "category PartOfSpeech Noun\ncategory T\ntemplate Noun st,,nd 0123456789 -",
+      "category PartOfSpeech Noun\ncategory T\nfixedtemplate Noun km flags=65536",
       "frobnicate",
   };
   for (const char* description : cases) {

@@ -241,6 +241,28 @@ class Generator {
       b.u32(static_cast<uint32_t>((w.size() - 3) / 2)).u32(0).u32(value(w[1])).u32(0).u32(number(w[2])).u32(0);
       for (size_t i = 3; i + 1 < w.size(); i += 2) b.u32(value(w[i])).u32(0).u32(number(w[i + 1]));
       m_grammemeQuestions.push_back(b.str());
+    } else if (what == "template" || what == "fixedtemplate") {
+      const bool fixed = what == "fixedtemplate";
+      need(w, fixed ? 3 : 5);
+      size_t end = w.size();
+      unsigned flags = 3;
+      if (w[end - 1].compare(0, 6, "flags=") == 0) {
+        flags = number(w[end - 1].substr(6));
+        if (flags > 0xFFFF) throw Failure("flags beyond 16 bits: " + w[end - 1]);
+        --end;
+      }
+      if (end != (fixed ? 3u : 5u)) throw Failure(what + " has " + std::to_string(end - 1) + " operands");
+      const uint32_t low = value(w[1]);
+      if (fixed) {
+        m_templateRules += TemplateRuleRecord(low, 0, 0x80000000u, stringsList(w[2]), 0, flags);
+      } else {
+        // Ids in the order written: prefixes, symbols, suffixes.
+        const uint32_t prefixes = stringsList(w[2]);
+        const uint32_t symbols = templateString(w[3] == "-" ? u"" : wide(w[3]));
+        const uint32_t suffixes = stringsList(w[4]);
+        m_templateRules += TemplateRuleRecord(low, 0, prefixes, suffixes, symbols, flags);
+      }
+      ++m_templateRuleCount;
     } else if (what == "stem") {
       need(w, 4);
       Stem s{kind(w[1]), wide(w[2]), index(m_gClassNames, w[3], "G-class"), 0, 0, 0};
@@ -337,6 +359,32 @@ class Generator {
       if (!found) throw Failure("no grammeme " + parts[i] + " for " + parts[0]);
     }
     return low;
+  }
+
+  // A template string's index, added when new.
+  uint32_t templateString(const std::u16string& text) {
+    auto at = std::find(m_templateStrings.begin(), m_templateStrings.end(), text);
+    if (at != m_templateStrings.end()) return static_cast<uint32_t>(at - m_templateStrings.begin());
+    m_templateStrings.push_back(text);
+    return static_cast<uint32_t>(m_templateStrings.size() - 1);
+  }
+
+  // "a,b,-": one string is its own id; more go to the list block (bit 31
+  // set), after an empty list at offset 0, whose id would read as the mark
+  // of a fixed-form rule.
+  uint32_t stringsList(const std::string& text) {
+    std::vector<uint32_t> ids;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ',');) {
+      if (part.empty()) throw Failure("an empty string in " + text + " (write -)");
+      ids.push_back(templateString(part == "-" ? u"" : wide(part)));
+    }
+    if (text.back() == ',') throw Failure("an empty string in " + text + " (write -)");
+    if (ids.size() == 1) return ids[0];
+    if (m_templateLists.empty()) m_templateLists = CountedList({});
+    const uint32_t offset = static_cast<uint32_t>(m_templateLists.size());
+    m_templateLists += CountedList(ids);
+    return 0x80000000u | offset;
   }
 
   static int kind(const std::string& name) {
@@ -462,6 +510,13 @@ class Generator {
       for (uint16_t c : symbols) b.u16(c);
       return Array(static_cast<uint32_t>(symbols.size()), b.str());
     };
+    if (m_templateRuleCount > 0) {
+      std::vector<std::string> strings;
+      for (const std::u16string& t : m_templateStrings) strings.push_back(TextElement(t));
+      w.sections[kTemplateStrings] = Storage(strings);
+      w.sections[kTemplateStringLists] = Block(m_templateLists);
+      w.sections[kTemplateRules] = Array(m_templateRuleCount, m_templateRules);
+    }
     if (!m_separators.empty()) w.sections[kSeparators] = symbolArray(m_separators);
     if (!m_prefixes.empty()) w.sections[kPrefixes] = symbolArray(m_prefixes);
     return w;
@@ -564,6 +619,9 @@ class Generator {
   std::vector<std::vector<uint32_t>> m_paradigmRules;
   std::vector<std::string> m_questions, m_views, m_viewNames, m_vParadigms, m_grammemeQuestions;
   std::vector<Stem> m_stems;
+  std::vector<std::u16string> m_templateStrings;
+  std::string m_templateLists, m_templateRules;
+  uint32_t m_templateRuleCount = 0;
   DictionaryFileLayout m_main, m_extension;
   long m_size = -1;
   std::map<std::string, std::string> m_tables;

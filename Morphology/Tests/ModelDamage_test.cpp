@@ -7,6 +7,7 @@
 
 #include "Exception.h"
 #include "GrammarValue.h"
+#include "MiniMorph.h"
 #include "MessageHandlers.h"
 #include "ModelTestUtil.h"
 #include "ModelWriter.h"
@@ -55,7 +56,8 @@ TEST(ModelDamage, RandomDamageIsRefusedCleanly) {
   Zent::CEmptyMessageHandler silent;
   Zent::CMessageHandlerSwitcher quiet(&silent);
   std::mt19937 random(20261219);
-  const std::string models[] = {ModelWriter().Build(), ToyModel().Build(), ClassesModel().Build()};
+  const std::string models[] = {ModelWriter().Build(), ToyModel().Build(), ClassesModel().Build(),
+                                MiniMorphModel(KitDescription("toy-en.txt") + KitDescription("ordinals-en.txt"))};
   int refused = 0, loaded = 0;
   for (const std::string& original : models) {
     for (int i = 0; i < 300; ++i) {

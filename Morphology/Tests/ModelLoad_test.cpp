@@ -7,6 +7,7 @@
 #include "ModelTestUtil.h"
 #include "ModelWriter.h"
 #include "MorphologyMessages.h"
+#include "TemplateRules.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -158,6 +159,74 @@ TEST(ModelLoad, DamagedFilesAreRefused) {
       EXPECT_EQ(folder.File("English.zmm"), parameter) << c.what;
     }
     EXPECT_FALSE(file.HasModel()) << c.what;
+  }
+}
+
+// The template-rule table: files without it load with no rules; each rule
+// must name lists of the model's template strings, a pattern rule exactly
+// one string of symbols; anything else refuses the file.
+TEST(ModelLoad, TemplateRuleTable) {
+  // Strings 0 "", 1 "st", 2 the digits, 3 "x"; lists at 0 {0, 1}, at 12
+  // {2, 3}, at 24 {9} (no such string), at 32 a count of -1.
+  auto withRules = [](const std::string& rules, uint32_t count) {
+    ModelWriter w;
+    w.sections[kTemplateStrings] =
+        Storage({TextElement(u""), TextElement(u"st"), TextElement(u"0123456789"), TextElement(u"x")});
+    w.sections[kTemplateStringLists] =
+        Block(CountedList({0, 1}) + CountedList({2, 3}) + CountedList({9}) + Bytes().u16(0xFFFF).u16(0).str());
+    w.sections[kTemplateRules] = Array(count, rules);
+    return w;
+  };
+  auto rule = [](uint32_t prefixes, uint32_t suffixes, uint32_t symbols) {
+    return TemplateRuleRecord(0x11, 0x22, prefixes, suffixes, symbols, 3);
+  };
+  const std::string ordinal = rule(0, 1, 2), fixed = rule(FixedFormRule, 0x8000000Cu, 0xFFFFFFFF);
+  ModelWriter none;
+  ModelWriter misaligned = withRules(ordinal, 1);
+  misaligned.headerPatches[kTemplateRules] = 426;
+  ModelWriter beyond = withRules(ordinal, 1);
+  beyond.headerPatches[kTemplateRules] = 0x100000;
+  struct Case {
+    const char* what;
+    std::string file;
+    int rules;  // -1: refused
+  } cases[] = {
+      {"no table", none.Build(), 0},
+      {"an empty table", withRules("", 0).Build(), 0},
+      {"a pattern rule and a fixed-form rule", withRules(ordinal + fixed, 2).Build(), 2},
+      {"count beyond the file", withRules(ordinal, 0x10000000).Build(), -1},
+      {"second record cut by the end", withRules(ordinal, 2).Build(), -1},
+      {"misaligned table", misaligned.Build(), -1},
+      {"table beyond the file", beyond.Build(), -1},
+      {"suffix string past the strings", withRules(rule(0, 4, 2), 1).Build(), -1},
+      {"prefix list past the list block", withRules(rule(0x80000100u, 1, 2), 1).Build(), -1},
+      {"list naming a string past the strings", withRules(rule(0, 0x80000018u, 2), 1).Build(), -1},
+      {"list of -1 strings", withRules(rule(0, 0x80000020u, 2), 1).Build(), -1},
+      {"prefix list -1", withRules(rule(0xFFFFFFFF, 1, 2), 1).Build(), -1},
+      {"symbols of two strings", withRules(rule(0, 1, 0x8000000Cu), 1).Build(), -1},
+      {"fixed-form rule without its words", withRules(rule(FixedFormRule, 0xFFFFFFFF, 2), 1).Build(), -1},
+  };
+  for (const Case& c : cases) {
+    ZentTest::TempFolder folder;
+    folder.Write("English.zmm", c.file);
+    CModelFile file;
+    const Zent::CMessageName* error = CheckErrorOf([&] { file.Load(folder.Wide("English.zmm"), 1033); });
+    if (c.rules < 0) {
+      EXPECT_EQ(&ERR_MX_INVALID_MODEL_FILE, error) << c.what;
+      EXPECT_FALSE(file.HasModel()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(nullptr, error) << c.what;
+    const CTemplateRuleTable& rules = file.GetModel().GetTemplateRules();
+    ASSERT_EQ(c.rules, rules.GetCount()) << c.what;
+    if (c.rules < 2) continue;
+    const CTemplateRule second = rules.GetRule(1);
+    EXPECT_TRUE(second.IsFixedForm());
+    EXPECT_EQ(0x11u, second.grammarLow);
+    EXPECT_EQ(0x22u, second.grammarHigh);
+    EXPECT_EQ(0x8000000Cu, second.suffixList);
+    EXPECT_EQ(3, second.flags);
+    EXPECT_FALSE(rules.GetRule(0).IsFixedForm());
   }
 }
 

@@ -69,7 +69,9 @@ enum {
   kTemplateLists = 100, kGRules = 104, kGRuleLists = 108, kGParadigms = 112, kGFunctions = 116,
   kReverseGFunctions = 120, kGOperandLists = 124, kStringGOperands = 128, kNumberGOperands = 132,
   kCategories = 136, kGParadigmIds = 140, kNewWordQuestions = 144, kGrammemeQuestions = 148,
-  kGParadigmLists = 152, kGClassParadigms = 156, kGClassListParadigms = 160, kPhraseGrammar = 164
+  kGParadigmLists = 152, kGClassParadigms = 156, kGClassListParadigms = 160, kPhraseGrammar = 164,
+  // An array of template-rule records; absent (0) unless a test sets it.
+  kTemplateRules = 168
 };
 
 // A whole model file. Every section starts empty in its own form; tests
@@ -113,6 +115,10 @@ std::string VParadigmRecord(uint32_t low, uint32_t aClassList, uint32_t text, ui
 std::string GRuleRecord(uint32_t function, uint32_t operands, uint32_t gClass, int caseType = -1, unsigned flag = 0);
 // G-paradigm: value, -, rules list, template list, grammar-value list.
 std::string GParadigmRecord(uint32_t low, uint32_t rules, uint32_t templates, uint32_t values = 0xFFFFFFFF);
+// Template rule: value low and high, prefix, suffix and symbol list ids,
+// u16 flags, 2 bytes.
+std::string TemplateRuleRecord(uint32_t low, uint32_t high, uint32_t prefixes, uint32_t suffixes, uint32_t symbols,
+                               unsigned flags);
 // Composite rule: 15 words; the flags in word 12, the name key in word 14.
 std::string CompositeRuleRecord(uint32_t firstValues, uint32_t secondValues, uint32_t flags, uint32_t nameKey);
 // Composite rule from its 15 words.

@@ -23,6 +23,8 @@ TEST(ModelWriter, LayoutsMatchHandTypedBytes) {
       {"packed count of 300", Bytes().packedCount(300).str(), "ff 2c010000"},
       {"wide string", Bytes().wide(u"Ab").str(), "02 4100 6200"},
       {"pointer array", PointerArray({"x"}), "01000000 00000000 78 01000000"},
+      {"template rule", TemplateRuleRecord(0x11, 0x22, 0x80000000u, 3, 4, 2),
+       "11000000 22000000 00000080 03000000 04000000 0200 0000"},
       {"category record", CategoryRecord({u"N", {u"U"}, {}}), "01 4e00 00 01000000 01 5500 00000000"},
       {"masks", MasksSection({0}, {{0x1F, 0}}, {{2, {0x4}}}),
        "01000000 00000000  01000000 1f000000  00000000"

@@ -241,6 +241,11 @@ std::string GParadigmRecord(uint32_t low, uint32_t rules, uint32_t templates, ui
   return Bytes().u32(low).u32(0).u32(0).u32(rules).u32(templates).u32(values).str();
 }
 
+std::string TemplateRuleRecord(uint32_t low, uint32_t high, uint32_t prefixes, uint32_t suffixes, uint32_t symbols,
+                               unsigned flags) {
+  return Bytes().u32(low).u32(high).u32(prefixes).u32(suffixes).u32(symbols).u16(flags).u16(0).str();
+}
+
 std::string CompositeRuleRecord(uint32_t firstValues, uint32_t secondValues, uint32_t flags, uint32_t nameKey) {
   Bytes b;
   b.u32(firstValues).u32(secondValues);

@@ -226,22 +226,15 @@ TEST(SuggestExpErrors, OneErrorInEachWordIsNeverRead) {
   SetWordServices(old);
 }
 
-// One template rule: digits and "st" (an ordinal); strings 2 "st" and 3
-// the digits of the model.
-const std::string kOrdinalRule = Bytes().u32(0x11).u32(0x111).u32(0).u32(2).u32(3).u16(3).u16(0).str();
-
-CTemplateRuleTable ordinalRules(const CMorphologicalLanguageModel&) {
-  return CTemplateRuleTable(reinterpret_cast<const BYTE*>(kOrdinalRule.data()), 1);
-}
-
 TEST(SuggestExpTemplates, AWordOfTheTemplateRulesBeginsAReading) {
   const CWordServices* old = SetWordServices(&WordFormsServices());
-  CTemplateRulesFunction before = SetTemplateRulesFunction(&ordinalRules);
   Lexicon lexicon;
   lexicon.editModel = [](ModelWriter& w) {
     w.sections[kTemplateStrings] = Storage({TextElement(u""), TextElement(u"\uFFFD\uFFFD\uFFFDy"),
                                             TextElement(u"st"), TextElement(u"0123456789")});
     w.sections[kTemplateStringLists] = Block(CountedList({0}));
+    // Digits and "st" (an ordinal): strings 2 "st" and 3 the digits.
+    w.sections[kTemplateRules] = Array(1, TemplateRuleRecord(0x11, 0x111, 0, 2, 3, 3));
     std::u16string symbols = u"0123456789st";
     Bytes b;
     for (char16_t c : symbols) b.u16(c);
@@ -253,7 +246,6 @@ TEST(SuggestExpTemplates, AWordOfTheTemplateRulesBeginsAReading) {
   ASSERT_GE(texts.GetSize(), 1);
   EXPECT_EQ(U"21st dog", wide(texts[0].GetText()));
   EXPECT_EQ(60, weights[0]);
-  SetTemplateRulesFunction(before);
   SetWordServices(old);
 }
 

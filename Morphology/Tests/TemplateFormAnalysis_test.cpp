@@ -1,6 +1,6 @@
-// Template forms over a lexicon whose model holds template strings and
-// prefix symbols, with a rule table of its own: the whole-word pass, the
-// prefix pass, rule selection and the template lexeme.
+// Template forms over a lexicon whose model holds template strings, prefix
+// symbols and a rule table: the whole-word pass, the prefix pass, rule
+// selection and the template lexeme.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -23,7 +23,7 @@ namespace {
 const DWORD kEmpty = 0, kSt = 2, kDigits = 3, kKmList = 0x80000008;
 
 std::string Rule(DWORD low, DWORD prefix, DWORD suffix, DWORD symbols, unsigned flags) {
-  return Bytes().u32(low).u32(0x100 + low).u32(prefix).u32(suffix).u32(symbols).u16(flags).u16(0).str();
+  return TemplateRuleRecord(low, 0x100 + low, prefix, suffix, symbols, flags);
 }
 
 // R0 digits + "st" (both flags); R1 the fixed words km, kmh; R2 as R0
@@ -31,17 +31,15 @@ std::string Rule(DWORD low, DWORD prefix, DWORD suffix, DWORD symbols, unsigned 
 const std::string kRules = Rule(0x11, kEmpty, kSt, kDigits, 3) + Rule(0x55, FixedFormRule, kKmList, 0, 3) +
                            Rule(0x33, kEmpty, kSt, kDigits, 0) + Rule(0x44, kEmpty, kSt, kDigits, 2);
 
-CTemplateRuleTable TestRules(const CMorphologicalLanguageModel&) {
-  return CTemplateRuleTable(reinterpret_cast<const BYTE*>(kRules.data()), 4);
-}
-
+// The rules in the model file, beside the strings they name.
 struct TemplateLexicon {
-  TemplateLexicon() : before(SetTemplateRulesFunction(&TestRules)) {
+  TemplateLexicon() {
     lexicon.editModel = [](ModelWriter& w) {
       w.sections[kTemplateStrings] = Storage({TextElement(u""), TextElement(u"\uFFFD\uFFFD\uFFFDy"),
                                               TextElement(u"st"), TextElement(u"0123456789"), TextElement(u"km"),
                                               TextElement(u"kmh")});
       w.sections[kTemplateStringLists] = Block(CountedList({0}) + CountedList({4, 5}));
+      w.sections[kTemplateRules] = Array(4, kRules);
       std::u16string symbols = u"0123456789stkmhxa";
       Bytes b;
       for (char16_t c : symbols) b.u16(c);
@@ -49,9 +47,7 @@ struct TemplateLexicon {
     };
     processor = lexicon.Load();
   }
-  ~TemplateLexicon() { SetTemplateRulesFunction(before); }
   Lexicon lexicon;
-  CTemplateRulesFunction before;
   CLanguageDictionaries* processor;
 };
 
@@ -163,7 +159,8 @@ TEST(TemplateForms, RuleKindsThatDoNotFit) {
   CAnalysisWord w(t.processor, L"21st");
   CInternalFormArray forms;
   CTemplateFormMorphoAnalyser a(w, 0, forms);
-  CTemplateRuleTable rules = TestRules(*t.processor->GetModel());
+  const CTemplateRuleTable& rules = t.processor->GetModel()->GetTemplateRules();
+  ASSERT_EQ(4, rules.GetCount());
   EXPECT_ASSERTION(a.checkFixedFormRuleApplicability(rules.GetRule(0)));
   EXPECT_ASSERTION(a.checkRuleApplicability(rules.GetRule(1)));
   EXPECT_ASSERTION(a.getFixedFormPrefixes(rules.GetRule(0)));

@@ -12,8 +12,6 @@ namespace {
 
 #define TEMPLATE_ANALYSIS_SOURCE "Morphology/Src/Analysis/TemplateFormAnalysis"
 
-CTemplateRulesFunction g_templateRules = 0;
-
 Zent::CPtr<ILexeme> makeTemplateLexeme(CLanguageDictionaries& processor, const CWideWord& body,
                                        const CGrammarValue& value) {
   return Zent::CPtr<ILexeme>(new CTemplateLexeme(&processor, body.GetText(), &value));
@@ -24,25 +22,6 @@ const bool kLexemesInstalled = (InstallTemplateLexemes(), true);
 }  // namespace
 
 void InstallTemplateLexemes() { SetTemplateLexemeFunction(&makeTemplateLexeme); }
-
-CTemplateRulesFunction SetTemplateRulesFunction(CTemplateRulesFunction function) {
-  CTemplateRulesFunction before = g_templateRules;
-  g_templateRules = function;
-  return before;
-}
-
-CTemplateRule CTemplateRuleTable::GetRule(int index) const {
-  ZENT_ASSERT(index >= 0 && index < m_count);
-  const BYTE* r = m_records + index * TemplateRuleSize;
-  CTemplateRule rule;
-  rule.grammarLow = ReadU32(r);
-  rule.grammarHigh = ReadU32(r + 4);
-  rule.prefixList = ReadU32(r + 8);
-  rule.suffixList = ReadU32(r + 12);
-  rule.symbolList = ReadU32(r + 16);
-  rule.flags = static_cast<WORD>(r[20] | r[21] << 8);
-  return rule;
-}
 
 int CTemplateFormMorphoAnalyser::CLengths::Above(int n) const {
   for (int i = n + 1; i < 96; ++i)
@@ -67,10 +46,9 @@ CTemplateFormMorphoAnalyser::CTemplateFormMorphoAnalyser(const CAnalysisWord& wo
   m_length = m_text.GetTextLength();
 }
 
-CTemplateRuleTable CTemplateFormMorphoAnalyser::rules() const {
-  const CMorphologicalLanguageModel* model = m_word->GetProcessor()->GetModel();
-  if (!model || !g_templateRules) return CTemplateRuleTable();
-  return g_templateRules(*model);
+// Callers have made sure the processor has a model.
+const CTemplateRuleTable& CTemplateFormMorphoAnalyser::rules() const {
+  return m_word->GetProcessor()->GetModel()->GetTemplateRules();
 }
 
 bool CTemplateFormMorphoAnalyser::selected(const CTemplateRule& rule) const {
@@ -127,7 +105,7 @@ void CTemplateFormMorphoAnalyser::processWordRules() {
   if (!model) return;
   // Only words made entirely of the model's template symbols are tried.
   if (m_length == 0 || prefixSymbolsLength() < m_length) return;
-  CTemplateRuleTable table = rules();
+  const CTemplateRuleTable& table = rules();
   for (int i = 0; i < table.GetCount(); ++i) {
     CTemplateRule rule = table.GetRule(i);
     if (!selected(rule)) continue;
@@ -187,7 +165,7 @@ void CTemplateFormMorphoAnalyser::processPrefixRules() {
   int n = prefixSymbolsLength();
   if (n == 0) return;
   m_length = n;
-  CTemplateRuleTable table = rules();
+  const CTemplateRuleTable& table = rules();
   for (int i = 0; i < table.GetCount(); ++i) {
     CTemplateRule rule = table.GetRule(i);
     if (!selected(rule)) continue;

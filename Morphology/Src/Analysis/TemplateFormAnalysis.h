@@ -6,38 +6,10 @@
 
 #include "InternalForm.h"
 #include "Lexeme.h"
+#include "TemplateRules.h"
 #include "WordBuffers.h"
 
 namespace Morphology {
-
-enum { TemplateRuleSize = 24 };
-const DWORD FixedFormRule = 0x80000000;
-
-// One 24-byte record of a template-rule table.
-struct CTemplateRule {
-  DWORD grammarLow, grammarHigh;
-  DWORD prefixList, suffixList, symbolList;
-  WORD flags;
-  bool IsFixedForm() const { return prefixList == FixedFormRule; }
-};
-
-// The rule records of a model, count records of 24 bytes.
-class CTemplateRuleTable {
- public:
-  CTemplateRuleTable() : m_records(0), m_count(0) {}
-  CTemplateRuleTable(const BYTE* records, int count) : m_records(records), m_count(count < 0 ? 0 : count) {}
-  int GetCount() const { return m_count; }
-  CTemplateRule GetRule(int index) const;
-
- private:
-  const BYTE* m_records;
-  int m_count;
-};
-
-// The rules that the analysis of a model's words uses: installed with the
-// model's rule table; without one a model has no template rules.
-typedef CTemplateRuleTable (*CTemplateRulesFunction)(const CMorphologicalLanguageModel& model);
-CTemplateRulesFunction SetTemplateRulesFunction(CTemplateRulesFunction function);
 
 class CTemplateFormMorphoAnalyser {
  public:
@@ -71,7 +43,7 @@ class CTemplateFormMorphoAnalyser {
   CLengths getPrefixLengths(const CTemplateRule& rule) const;
   CLengths getSuffixLengths(const CTemplateRule& rule) const;
   bool isSymbol(wchar_t c, const WORD* symbols, int count) const;
-  CTemplateRuleTable rules() const;
+  const CTemplateRuleTable& rules() const;
   int prefixSymbolsLength() const;
 
   const CAnalysisWord* m_word;

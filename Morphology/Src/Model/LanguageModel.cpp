@@ -119,6 +119,7 @@ void CMorphologicalLanguageModel::Load(Zent::CFileMapping& mapping, const CModel
   }
   attachSections(image);
   checkRecords(image);
+  m_templateRules.Attach(image, *this);
   readArchiveSections(image);
 }
 

@@ -9,6 +9,7 @@
 #include "Map.h"
 #include "ModelStorage.h"
 #include "SymbolTable.h"
+#include "TemplateRules.h"
 
 namespace Morphology {
 
@@ -78,6 +79,8 @@ class CMorphologicalLanguageModel {
   const CGParadigmModel& GetGParadigmModel() const { return *m_gParadigmModel; }
   const CPhraseGrammar& GetPhraseGrammar() const { return *m_phraseGrammar; }
   const Zent::CMap<int, Zent::CUnicodeString>& GetCompositeRuleNames() const { return m_compositeRuleNames; }
+  // Empty for a model file without the table.
+  const CTemplateRuleTable& GetTemplateRules() const { return m_templateRules; }
 
   // Classes, inflexions and lists.
   bool IsSimpleFormat() const;
@@ -148,6 +151,7 @@ class CMorphologicalLanguageModel {
   CMappedArray* m_arrays[42];
   Zent::CMap<int, Zent::CUnicodeString> m_compositeRuleNames;
   Zent::CMap<int, Zent::CUnicodeString> m_secondNames;
+  CTemplateRuleTable m_templateRules;
   Zent::CUnicodeString m_fileName;
 };
 

@@ -1,7 +1,8 @@
 // A model file from the input: loaded as the language processor loads it,
-// then its grammar walked, and the G-classes of every G-class, stem list
-// and G-rule taken as a stem's (their inflexions, texts and form values,
-// and the values a stem's form merges from them). Two broken invariants are
+// then its grammar walked, the G-classes of every G-class, stem list and
+// G-rule taken as a stem's (their inflexions, texts and form values, and
+// the values a stem's form merges from them), and every template rule's
+// strings read as the template analysis reads them. Two broken invariants are
 // assertions by design of the format (a repeated symbol, a value name in two
 // categories); every other damage must be a check error.
 #include <stdint.h>
@@ -68,6 +69,26 @@ void walkClasses(const Morphology::CMorphologicalLanguageModel& model) {
   }
 }
 
+volatile unsigned g_sink;
+
+// The strings of every list of every template rule, and the rule's value.
+void walkTemplateRules(const Morphology::CMorphologicalLanguageModel& model) {
+  using namespace Morphology;
+  const CTemplateRuleTable& rules = model.GetTemplateRules();
+  for (int i = 0; i < rules.GetCount(); ++i) {
+    const CTemplateRule rule = rules.GetRule(i);
+    const DWORD lists[] = {rule.suffixList, rule.prefixList, rule.symbolList};
+    for (int k = 0; k < (rule.IsFixedForm() ? 1 : 3); ++k) {
+      CGTemplateStringsList strings(model, lists[k]);
+      for (int s = 0; s < strings.Size(); ++s) {
+        const WORD* text = strings[s];
+        for (int n = 0, length = strings.GetLength(s); n < length; ++n) g_sink = g_sink + text[n];
+      }
+    }
+    GetGrammarValueDisplayText(CGrammarValue(&model.GetMasksTable(), rule.grammarLow, rule.grammarHigh));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,5 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file.HasModel()) return 0;
   ZentFuzz::OnlyCheckErrors("grammar", [&] { walkGrammar(file.GetModel().GetMasksTable()); });
   ZentFuzz::OnlyCheckErrors("classes", [&] { walkClasses(file.GetModel()); });
+  ZentFuzz::OnlyCheckErrors("template rules", [&] { walkTemplateRules(file.GetModel()); });
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "DictionaryWriter.h"
 #include "LexiconFixture.h"
+#include "MiniMorph.h"
 #include "ModelWriter.h"
 
 namespace {
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
       {"minimal.zmm", MorphTest::ModelWriter().Build()},
       {"toy.zmm", MorphTest::ToyModel().Build()},
       {"classes.zmm", MorphTest::ClassesModel().Build()},
+      // The kit's toy with template rules: the rule table and its strings.
+      {"templates.zmm",
+       MorphTest::MiniMorphModel(MorphTest::KitDescription("toy-en.txt") + MorphTest::KitDescription("ordinals-en.txt"))},
       {"sample.zmd", MorphTest::SampleDictionary()},
       {"example.zme", [] {
          MorphTest::DictionaryFileLayout layout;
