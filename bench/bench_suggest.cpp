@@ -1,15 +1,20 @@
-// Spelling suggestions for 10,000 misspelled English words (one edit each:
-// a letter dropped, inserted, swapped with its neighbour or replaced), made
-// by tools/suggestcheck/misspell.py from Debian's wamerican list with a fixed
-// seed: our processor over an English model and dictionary written by the
-// project's own writers from the same list (tools/suggestcheck/english.py
-// through the fixture kit's minimorph), beside hunspell (en_US of
-// hunspell-en-us) and aspell (en_US of aspell-en, normal suggestion mode),
-// each asked for the words in turn in one run. Counters: how often the
-// intended word is among the first 20 suggestions (the translator's count),
-// the first 5 and the first; per-word latency percentiles. One pass over the
-// 10,000 words is one run (hunspell takes minutes), whatever repetitions the
-// command line asks for.
+// Spelling suggestions for two sets of misspelled English words: 10,000
+// made by tools/suggestcheck/misspell.py from Debian's wamerican list with a
+// fixed seed (one edit each: a letter dropped, inserted, swapped with its
+// neighbour or replaced), and misspellings seen in real text, from
+// codespell's list (tools/suggestcheck/typos.py). Of each set only the words
+// whose intended word both hunspell and aspell know, and whose typed word
+// neither knows, are asked. Our processor runs over an English model and
+// dictionary written by the project's own writers from wamerican
+// (tools/suggestcheck/english.py through the fixture kit's minimorph, with
+// confidence classes from the SUBTLEX-US word frequencies), beside hunspell
+// (en_US of hunspell-en-us) and aspell (en_US of aspell-en, normal
+// suggestion mode), each asked for the words in turn in one run. Counters:
+// how often the intended word is among the first 20 suggestions (the
+// translator's count), the first 5 and the first, the first also over the
+// one-edit misspellings alone; per-word latency percentiles. A word not
+// proposed at all counts in none of them. One pass over a set is one run
+// (hunspell takes minutes), whatever repetitions the command line asks for.
 #include <aspell.h>
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
@@ -48,19 +53,74 @@ struct Misspelling {
   std::string typed, intended;
 };
 
-const std::vector<Misspelling>& misspellings() {
-  static std::vector<Misspelling> list = [] {
-    std::vector<Misspelling> m;
-    std::string text = run("misspell.py");
-    size_t at = 0;
-    while (at < text.size()) {
-      size_t tab = text.find('\t', at), end = text.find('\n', at);
-      m.push_back({text.substr(at, tab - at), text.substr(tab + 1, end - tab - 1)});
-      at = end + 1;
+std::vector<Misspelling> parse(const std::string& text) {
+  std::vector<Misspelling> m;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t tab = text.find('\t', at), end = text.find('\n', at);
+    m.push_back({text.substr(at, tab - at), text.substr(tab + 1, end - tab - 1)});
+    at = end + 1;
+  }
+  return m;
+}
+
+Hunspell& hunspell() {
+  static Hunspell h("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
+  return h;
+}
+
+AspellSpeller* aspell() {
+  static AspellSpeller* speller = [] {
+    AspellConfig* config = new_aspell_config();
+    aspell_config_replace(config, "lang", "en_US");
+    aspell_config_replace(config, "sug-mode", "normal");
+    AspellCanHaveError* made = new_aspell_speller(config);
+    delete_aspell_config(config);
+    if (aspell_error_number(made) != 0) {
+      std::fprintf(stderr, "aspell: %s\n", aspell_error_message(made));
+      abort();
     }
-    return m;
+    return to_aspell_speller(made);
   }();
-  return list;
+  return speller;
+}
+
+bool peersKnow(const std::string& word) {
+  return hunspell().spell(word) && aspell_speller_check(aspell(), word.c_str(), static_cast<int>(word.size())) == 1;
+}
+
+bool peersMiss(const std::string& word) {
+  return !hunspell().spell(word) && aspell_speller_check(aspell(), word.c_str(), static_cast<int>(word.size())) == 0;
+}
+
+// Only misspellings of words both peers know and neither accepts as typed.
+std::vector<Misspelling> bothPeersKnow(const std::vector<Misspelling>& all) {
+  std::vector<Misspelling> kept;
+  for (const Misspelling& m : all)
+    if (peersKnow(m.intended) && peersMiss(m.typed)) kept.push_back(m);
+  return kept;
+}
+
+enum Set { Synthetic, Real };
+
+const std::vector<Misspelling>& misspellings(Set set) {
+  static std::vector<Misspelling> synthetic = bothPeersKnow(parse(run("misspell.py")));
+  static std::vector<Misspelling> real = bothPeersKnow(parse(run("typos.py")));
+  return set == Synthetic ? synthetic : real;
+}
+
+// One substitution, insertion, deletion or swap of neighbours.
+bool oneEdit(const std::string& a, const std::string& b) {
+  size_t n = a.size(), m = b.size();
+  if (n + 1 < m || m + 1 < n) return false;
+  size_t i = 0;
+  while (i < n && i < m && a[i] == b[i]) ++i;
+  if (n == m) {
+    if (i == n) return false;
+    if (a.compare(i + 1, std::string::npos, b, i + 1, std::string::npos) == 0) return true;
+    return i + 1 < n && a[i] == b[i + 1] && a[i + 1] == b[i] && a.compare(i + 2, std::string::npos, b, i + 2) == 0;
+  }
+  return n > m ? a.compare(i + 1, std::string::npos, b, i) == 0 : b.compare(i + 1, std::string::npos, a, i) == 0;
 }
 
 Morphology::CLanguageDictionaries& processor() {
@@ -81,22 +141,29 @@ Morphology::CLanguageDictionaries& processor() {
 std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 // Asks for every word in turn; counts where the intended word stands.
-void measure(benchmark::State& state, const std::function<std::vector<std::string>(const std::string&)>& suggest) {
-  const std::vector<Misspelling>& words = misspellings();
+void measure(benchmark::State& state, Set set, const std::function<std::vector<std::string>(const std::string&)>& suggest) {
+  const std::vector<Misspelling>& words = misspellings(set);
   std::vector<double> micros;
-  size_t first = 0, five = 0, twenty = 0, proposals = 0;
+  size_t first = 0, five = 0, twenty = 0, proposals = 0, single = 0, singleFirst = 0;
   for (auto _ : state) {
     micros.clear();
-    first = five = twenty = proposals = 0;
+    first = five = twenty = proposals = single = singleFirst = 0;
     for (const Misspelling& m : words) {
       auto start = std::chrono::steady_clock::now();
       std::vector<std::string> list = suggest(m.typed);
       micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
       proposals += list.size();
-      size_t at = std::find(list.begin(), list.end(), m.intended) - list.begin();
-      first += at < 1;
-      five += at < 5;
-      twenty += at < 20;
+      // A word not proposed is a miss, however short the list.
+      auto found = std::find(list.begin(), list.end(), m.intended);
+      const bool missing = found == list.end();
+      const size_t at = missing ? 0 : static_cast<size_t>(found - list.begin());
+      first += !missing && at < 1;
+      five += !missing && at < 5;
+      twenty += !missing && at < 20;
+      if (oneEdit(m.typed, m.intended)) {
+        ++single;
+        singleFirst += !missing && at < 1;
+      }
     }
   }
   std::sort(micros.begin(), micros.end());
@@ -105,15 +172,17 @@ void measure(benchmark::State& state, const std::function<std::vector<std::strin
   state.counters["found in 20 %"] = 100.0 * twenty / n;
   state.counters["found in 5 %"] = 100.0 * five / n;
   state.counters["first %"] = 100.0 * first / n;
+  state.counters["one-edit words"] = static_cast<double>(single);
+  state.counters["one-edit first %"] = single ? 100.0 * singleFirst / single : 0.0;
   state.counters["proposals/word"] = proposals / n;
   state.counters["p50 us"] = micros[micros.size() / 2];
   state.counters["p95 us"] = micros[micros.size() * 95 / 100];
   state.counters["p99 us"] = micros[micros.size() * 99 / 100];
 }
 
-void BM_SuggestEngine(benchmark::State& state) {
+void BM_SuggestEngine(benchmark::State& state, Set set) {
   Morphology::CLanguageDictionaries& p = processor();
-  measure(state, [&](const std::string& word) {
+  measure(state, set, [&](const std::string& word) {
     Morphology::CStringArray texts;
     p.Suggest(wide(word).c_str(), 0, 20, texts, 0);
     std::vector<std::string> list;
@@ -122,27 +191,14 @@ void BM_SuggestEngine(benchmark::State& state) {
     return list;
   });
 }
-BENCHMARK(BM_SuggestEngine)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
-void BM_SuggestHunspell(benchmark::State& state) {
-  Hunspell hunspell("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
-  measure(state, [&](const std::string& word) { return hunspell.suggest(word); });
+void BM_SuggestHunspell(benchmark::State& state, Set set) {
+  measure(state, set, [&](const std::string& word) { return hunspell().suggest(word); });
 }
-BENCHMARK(BM_SuggestHunspell)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
-void BM_SuggestAspell(benchmark::State& state) {
-  AspellConfig* config = new_aspell_config();
-  aspell_config_replace(config, "lang", "en_US");
-  aspell_config_replace(config, "sug-mode", "normal");
-  AspellCanHaveError* made = new_aspell_speller(config);
-  delete_aspell_config(config);
-  if (aspell_error_number(made) != 0) {
-    state.SkipWithError(aspell_error_message(made));
-    delete_aspell_can_have_error(made);
-    return;
-  }
-  AspellSpeller* speller = to_aspell_speller(made);
-  measure(state, [&](const std::string& word) {
+void BM_SuggestAspell(benchmark::State& state, Set set) {
+  AspellSpeller* speller = aspell();
+  measure(state, set, [&](const std::string& word) {
     std::vector<std::string> list;
     const AspellWordList* words = aspell_speller_suggest(speller, word.c_str(), static_cast<int>(word.size()));
     AspellStringEnumeration* e = aspell_word_list_elements(words);
@@ -150,8 +206,15 @@ void BM_SuggestAspell(benchmark::State& state) {
     delete_aspell_string_enumeration(e);
     return list;
   });
-  delete_aspell_speller(speller);
 }
-BENCHMARK(BM_SuggestAspell)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+#define SUGGEST_BENCHMARK(function, set) \
+  BENCHMARK_CAPTURE(function, set, set)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond)
+SUGGEST_BENCHMARK(BM_SuggestEngine, Synthetic);
+SUGGEST_BENCHMARK(BM_SuggestHunspell, Synthetic);
+SUGGEST_BENCHMARK(BM_SuggestAspell, Synthetic);
+SUGGEST_BENCHMARK(BM_SuggestEngine, Real);
+SUGGEST_BENCHMARK(BM_SuggestHunspell, Real);
+SUGGEST_BENCHMARK(BM_SuggestAspell, Real);
 
 }  // namespace

@@ -176,6 +176,21 @@ TEST_F(Suggestions, LimitsAndFlags) {
   EXPECT_EQ(2u, suggest(*lexicon, L"cat", 0, 2).size());
 }
 
+// More matches than asked for: those of one distance enter by bonus, so a
+// common word late in the dictionary is not crowded out by rare ones.
+TEST(SuggestionsBeyondTheMaximum, EqualDistancesEnterMostTrustedFirst) {
+  std::vector<FuzzyStem> stems = {{u"bog", LG2}, {u"cot", LG2}, {u"dog", LG2}, {u"cogs", LG2}};
+  stems[0].confidence = stems[1].confidence = 3;  // bonus 30
+  stems[3].confidence = 1;                        // 70
+  FuzzyLexicon lexicon(stems);
+  // One asked for: the fuzzy strategy stops at two texts.
+  EXPECT_EQ((Results{{L"dog", 200}}), suggest(*lexicon, L"cog", SF_NoSplit, 1));
+  EXPECT_EQ((Results{{L"dog", 200}, {L"cogs", 230}}), suggest(*lexicon, L"cog", SF_NoSplit, 2));
+  // All of them when they fit, in weight order whatever the bonus order.
+  EXPECT_EQ((Results{{L"dog", 200}, {L"cogs", 230}, {L"bog", 270}, {L"cot", 270}}),
+            suggest(*lexicon, L"cog", SF_NoSplit, 20));
+}
+
 TEST_F(Suggestions, HalvesAroundASeparatorWhenTheWholeWordHasNoMatch) {
   // The level is the errors of both halves; the score the two-part form's bonus.
   EXPECT_EQ(1, levelOf(weightOf(suggest(*lexicon, L"cat/dgo"), L"cat/dog")));

@@ -49,10 +49,22 @@ CWideWord concat(const CWideWord& a, const wchar_t* middle, const CWideWord& b) 
   return text;
 }
 
-bool byDistance(const CFuzzyFormMatch& a, const CFuzzyFormMatch& b) { return a.distance < b.distance; }
-
+// Equal distances go most trusted first: when the collection fills up
+// before every match is in, the likelier words are the ones that got in.
 void sortByDistance(CFuzzyFormArray& matches) {
-  std::stable_sort(matches.GetData(), matches.GetData() + matches.GetSize(), byDistance);
+  struct CKey {
+    int distance, bonus, index;
+  };
+  std::vector<CKey> keys;
+  keys.reserve(static_cast<size_t>(matches.GetSize()));
+  for (int i = 0; i < matches.GetSize(); ++i) keys.push_back({matches[i].distance, matches[i].form->GetBonus(), i});
+  std::stable_sort(keys.begin(), keys.end(), [](const CKey& a, const CKey& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.bonus > b.bonus;
+  });
+  CFuzzyFormArray sorted;
+  for (const CKey& k : keys) sorted.Add(matches[k.index]);
+  matches.RemoveAll();
+  matches.Add(sorted);
 }
 
 // The body of a fuzzy match in the typed word's letter case, else as the
