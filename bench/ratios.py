@@ -84,10 +84,14 @@ ROWS = [
      "hunspell suggest", "cpu"),
     ("multi-word suggestions, glued words up to 62 characters", "BM_SuggestExp/1", "BM_HunspellSuggest/1",
      "hunspell suggest", "cpu"),
-    ("spelling suggestions, 10,000 misspellings of wamerican words", "BM_SuggestEngine/iterations:1/repeats:1",
-     "BM_SuggestHunspell/iterations:1/repeats:1", "hunspell en_US suggest", "cpu"),
-    ("spelling suggestions, 10,000 misspellings of wamerican words", "BM_SuggestEngine/iterations:1/repeats:1",
-     "BM_SuggestAspell/iterations:1/repeats:1", "aspell en_US suggest (normal)", "cpu"),
+    ("spelling suggestions, one-edit misspellings of wamerican words", "BM_SuggestEngine/Synthetic/iterations:1/repeats:1",
+     "BM_SuggestHunspell/Synthetic/iterations:1/repeats:1", "hunspell en_US suggest", "cpu"),
+    ("spelling suggestions, one-edit misspellings of wamerican words", "BM_SuggestEngine/Synthetic/iterations:1/repeats:1",
+     "BM_SuggestAspell/Synthetic/iterations:1/repeats:1", "aspell en_US suggest (normal)", "cpu"),
+    ("spelling suggestions, real misspellings (codespell)", "BM_SuggestEngine/Real/iterations:1/repeats:1",
+     "BM_SuggestHunspell/Real/iterations:1/repeats:1", "hunspell en_US suggest", "cpu"),
+    ("spelling suggestions, real misspellings (codespell)", "BM_SuggestEngine/Real/iterations:1/repeats:1",
+     "BM_SuggestAspell/Real/iterations:1/repeats:1", "aspell en_US suggest (normal)", "cpu"),
 ]
 
 
