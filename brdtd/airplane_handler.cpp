@@ -30,26 +30,19 @@ class AirplaneModeHandler : public CommandHandler {
   void execute() override {
     startTimer(kLimitMs);
     const char* const* commands = m_enter ? kEnter : kLeave;
-    const char* failed = nullptr;
-    int failedStatus = 0;
+    bool failed = false;
     for (int i = 0; i < 3; ++i) {
       int status = sl::cmd::system(commands[i]);
-      if (timedOut()) {
-        // The rest would run after the client was told the outcome.
-        m_response->setStatusAndFormattedText(BRDT_STATUS_DRIVER_ERROR, "Timed out: %s",
-                                              commands[i]);
-        return;
-      }
+      // Out of time: the rest would run after the client was told the
+      // outcome; the answer is what the request had come to by then.
+      if (timedOut()) return;
       if (status != 0 && !failed) {
-        failed = commands[i];
-        failedStatus = status;
+        failed = true;
+        sl::out::printf("\n%s: wait status %d", commands[i], status);
+        m_response->setStatusAndFormattedText(BRDT_STATUS_DRIVER_ERROR, "Failed: %s", commands[i]);
       }
     }
     stopTimer();
-    if (failed) {
-      sl::out::printf("\n%s: wait status %d", failed, failedStatus);
-      m_response->setStatusAndFormattedText(BRDT_STATUS_DRIVER_ERROR, "Failed: %s", failed);
-    }
   }
 
  private:

@@ -217,17 +217,37 @@ TEST_F(Airplane, AFailedCommandIsReportedByName) {
   EXPECT_EQ(sl::cmd::recorded(), kLeave);
 }
 
-TEST_F(Airplane, ACommandPastTheTimeLimitEndsTheRequest) {
+// Out of time, the rest of the sequence is not run and the client hears what
+// the request had come to by then: success unless a command had failed.
+TEST_F(Airplane, ACommandPastTheTimeLimitEndsTheRequestWithItsStatusSoFar) {
   sl::clock::setScale(0.01);  // the 10 s limit becomes 100 ms
-  sl::cmd::script("settings put global airplane_mode_on 1", 0, 60000);
-  sl::out::startRecording();
-  std::string r = send("");
-  std::string out = sl::out::recorded();
-  sl::out::stopRecording();
-  EXPECT_EQ(r, reply(0x26, 18, "Timed out: " + kEnter[0]));
-  EXPECT_EQ(sl::cmd::recorded(), std::vector<std::string>{kEnter[0]});
-  EXPECT_NE(out.find("\nTimeout in processing request !!!"), std::string::npos);
-  EXPECT_NE(out.find("\nSent error response to client"), std::string::npos);
+  struct Case {
+    std::string body;
+    std::vector<std::pair<std::string, int>> failing;  // command, exit status
+    std::string hanging;
+    std::string reply;
+    std::vector<std::string> ran;
+  } cases[] = {
+      {"", {}, kEnter[0], reply(0x26, 0), {kEnter[0]}},
+      {"01", {}, kLeave[2], reply(0x26, 0), kLeave},
+      {"01", {{kLeave[0], 1}}, kLeave[1], reply(0x26, 18, "Failed: " + kLeave[0]),
+       {kLeave[0], kLeave[1]}},
+  };
+  for (const Case& c : cases) {
+    sl::cmd::reset();
+    for (const auto& f : c.failing) sl::cmd::script(f.first, f.second);
+    sl::cmd::script(c.hanging, 0, 60000);
+    sl::out::clearRecorded();
+    sl::out::startRecording();
+    std::string r = send(c.body);
+    sl::out::stopRecording();
+    std::string out = sl::out::recorded();
+    EXPECT_EQ(r, c.reply) << c.hanging;
+    EXPECT_EQ(sl::cmd::recorded(), c.ran) << c.hanging;
+    size_t timeout = out.find("\nTimeout in processing request !!!");
+    EXPECT_NE(timeout, std::string::npos) << c.hanging;
+    EXPECT_NE(out.find("\nSent error response to client", timeout), std::string::npos) << c.hanging;
+  }
 
   // A command that ends in time leaves the limit unused.
   sl::cmd::reset();
