@@ -9,8 +9,7 @@
 #include "protocol.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Some validations wait as the request asks (a power-down delay): no real
-  // time passes here, and the progress lines stay quiet.
+  // No wait takes real time here, and the progress lines stay quiet.
   sl::clock::setScale(0);
   sl::out::startRecording(true);
   return 0;

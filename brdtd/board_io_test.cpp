@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,25 +226,91 @@ TEST(Charger, ValidatesItsParametersAndSendsControlAndCoinCellCalls) {
   EXPECT_EQ(hex(d.send(0x0022, unhex("00")).raw), "12002d0001000022" + textHex(kEio));
 }
 
-TEST(PowerDown, SleepsTheGivenSecondsThenCallsTheDriver) {
+TEST(PowerDown, CallsTheDriverAtOnceWithoutADelay) {
   TestDaemon d;
   Driver drv;
-  sl::clock::setScale(0);
-  struct Case {
-    std::string body;
-    std::vector<uint32_t> sleeps;
-  } cases[] = {{"", {}}, {"00", {}}, {"05", {5000}}};
-  for (const Case& c : cases) {
-    sl::clock::clearSleeps();
-    EXPECT_EQ(hex(d.send(0x0005, unhex(c.body)).raw), "0000000000000005") << c.body;
-    EXPECT_EQ(sl::clock::sleeps(), c.sleeps) << c.body;
-  }
-  sl::clock::setScale(1);
+  for (const char* body : {"", "00"})
+    EXPECT_EQ(hex(d.send(0x0005, unhex(body)).raw), "0000000000000005") << body;
   std::vector<Call> calls = drv.node->ioctls(brdt_driver::POWER_DOWN);
-  ASSERT_EQ(calls.size(), 3u);
+  ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].arg, 0u);
   drv.node->queueReply(brdt_driver::POWER_DOWN, {-1, EIO, {}});
   EXPECT_EQ(hex(d.send(0x0005, Bytes()).raw), "12002d0001000005" + textHex(kEio));
+}
+
+namespace {
+class EchoHandler : public CommandHandler {
+ public:
+  bool validateAndParseBody() override { return m_request->has(1); }
+  void execute() override { m_response->writeU8(m_request->readU8()); }
+};
+CommandHandler* makeEcho() { return new EchoHandler; }
+
+int sendOnly(const TestDaemon& d, uint16_t opcode, const Bytes& body) {
+  int s = d.connect();
+  Bytes req = requestBytes(opcode, body);
+  if (s >= 0) send(s, req.data(), req.size(), MSG_NOSIGNAL);
+  return s;
+}
+
+size_t powerDowns(const Driver& drv) { return drv.node->ioctls(brdt_driver::POWER_DOWN).size(); }
+
+// While recording: waits until the daemon has printed the text.
+void awaitPrinted(const std::string& text) {
+  for (int i = 0; i < 5000 && sl::out::recorded().find(text) == std::string::npos; ++i) usleep(1000);
+}
+}  // namespace
+
+// The delay is waited out beside the handler threads, not on one: with a
+// single handler thread, other requests are answered while it runs, and only
+// one delayed power-down pends at a time.
+TEST(PowerDown, DelayHoldsNoHandlerThreadAndOnlyOnePends) {
+  ServerLimits limits;
+  limits.maxConnections = 1;
+  TestDaemon d(limits);
+  Driver drv;
+  ScopedHandler echo(0x0027, makeEcho);
+  sl::clock::setScale(0.02);  // 250 s become 5 s
+  sl::out::clearRecorded();
+  sl::out::startRecording();
+  int waiting = sendOnly(d, 0x0005, {250});
+  ASSERT_GE(waiting, 0);
+  awaitPrinted("sleep ing for 250 sec\n");
+  EXPECT_EQ(hex(d.send(0x0027, {0x42}).raw), "0000010001000027" "42");
+  EXPECT_EQ(hex(d.send(0x0005, {3}).raw), reply(0x0005, 1, "Power down already pending"));
+  EXPECT_EQ(powerDowns(drv), 0u);  // nothing has powered down yet
+  EXPECT_EQ(hex(d.send(0x0005, {}).raw), "0000000000000005");  // undelayed: at once
+  EXPECT_EQ(powerDowns(drv), 1u);
+  EXPECT_EQ(hex(readReply(waiting).raw), "0000000000000005");
+  close(waiting);
+  EXPECT_EQ(powerDowns(drv), 2u);
+  sl::out::stopRecording();
+  std::string out = sl::out::recorded();
+  EXPECT_LT(out.find("sleep ing for 250 sec\n"), out.rfind("PowerDownHandler:: execute")) << out;
+
+  // Once it has run, a new delay is taken; its client may leave at once and
+  // the phone still powers down.
+  close(sendOnly(d, 0x0005, {1}));
+  for (int i = 0; i < 3000 && powerDowns(drv) < 3; ++i) usleep(1000);
+  EXPECT_EQ(powerDowns(drv), 3u);
+  sl::clock::setScale(1);
+}
+
+TEST(PowerDown, StoppingTheDaemonDropsAPendingPowerDown) {
+  Driver drv;
+  int waiting;
+  {
+    TestDaemon d;
+    sl::out::clearRecorded();
+    sl::out::startRecording();
+    waiting = sendOnly(d, 0x0005, {255});
+    ASSERT_GE(waiting, 0);
+    awaitPrinted("sleep ing for 255 sec\n");
+    sl::out::stopRecording();
+  }  // returns without waiting 255 s
+  EXPECT_EQ(readReply(waiting).raw.size(), 0u);
+  close(waiting);
+  EXPECT_EQ(powerDowns(drv), 0u);
 }
 
 TEST(Mhl, ReadsDeviceIdAndImpedanceRange) {

@@ -121,8 +121,10 @@ void TempRoot::writeFile(const char* absolute, const std::string& content) const
   std::ofstream(p, std::ios::binary) << content;
 }
 
-TestDaemon::TestDaemon(ServerLimits limits) : m_server(new CommandServer) {
+TestDaemon::TestDaemon(ServerLimits limits, const std::function<void(const TempRoot&)>& prepare)
+    : m_server(new CommandServer) {
   m_server->limits = limits;
+  if (prepare) prepare(m_root);
   if (pthread_create(&m_thread, nullptr, CommandServer::threadBody, m_server) != 0)
     throw std::runtime_error("no server thread");
   for (int i = 0; i < 2000 && !m_server->listening(); ++i)

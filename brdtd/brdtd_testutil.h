@@ -4,6 +4,7 @@
 #define BRDTD_TESTUTIL_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,9 @@ class TempRoot {
 // The daemon's server thread over a TempRoot.
 class TestDaemon {
  public:
-  explicit TestDaemon(ServerLimits limits = ServerLimits());
+  // prepare, when given, runs on the fresh tree before the server starts.
+  explicit TestDaemon(ServerLimits limits = ServerLimits(),
+                      const std::function<void(const TempRoot&)>& prepare = nullptr);
   ~TestDaemon();
   TestDaemon(const TestDaemon&) = delete;
   TestDaemon& operator=(const TestDaemon&) = delete;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "brdt/sl_out.h"
 #include "brdtd_testutil.h"
@@ -109,19 +111,43 @@ TEST(Server, CommonValidationAnswersThroughTheSocket) {
 TEST(Server, OverlongLengthIsRefusedBeforeAnyBodyIsRead) {
   TestDaemon d;
   ScopedHandler h(0x0004, makePattern);
-  const std::string text = hex(Bytes{'I', 'n', 'v', 'a', 'l', 'i', 'd', ' ', 'R', 'e', 'q', 'u',
-                                     'e', 's', 't', ' ', 'L', 'e', 'n', 'g', 't', 'h'});
-  EXPECT_EQ(hex(d.sendRaw(unhex("00040000ffffffff02")).raw), "0100160001000004" + text);
-  EXPECT_EQ(hex(d.sendRaw(unhex("0004000000010008")).raw), "0100160001000004" + text);
-  // The largest legal length is accepted and parsed within what arrived.
-  EXPECT_EQ(hex(d.sendRaw(unhex("000400000001000702")).raw), "0000020001000004" "0102");
+  const std::string refused = reply(0x0004, 1, "Invalid Request Length");
+  EXPECT_EQ(hex(d.sendRaw(unhex("00040000ffffffff02")).raw), refused);
+  EXPECT_EQ(hex(d.sendRaw(unhex("0004000000010008")).raw), refused);
+  // The largest legal length is read whole and reaches the handler.
+  Bytes largest(BRDT_MAX_BODY, 0xEE);
+  largest[0] = 2;
+  EXPECT_EQ(hex(d.send(0x0004, largest).raw), "0000020001000004" "0102");
 }
 
-TEST(Server, ShortBodyIsParsedOnlyAsFarAsItArrived) {
-  TestDaemon d;
+// A body that stops before its declared length, by the client's close or
+// the request's deadline, runs no handler: its missing bytes would be read
+// as parameters.
+TEST(Server, BodyCutShortIsAnInvalidLengthAndReachesNoHandler) {
+  ServerLimits limits;
+  limits.receiveTimeoutMs = 200;
+  TestDaemon d(limits);
   ScopedHandler h(0x0004, makePattern);
-  // Length 3 declared, only the action byte and one of the u16's bytes sent.
-  EXPECT_EQ(hex(d.sendRaw(unhex("00040000000000030100")).raw), "0100000000000004");
+  const std::string refused4 = reply(0x0004, 1, "Invalid Request Length");
+  struct Case {
+    std::string sent;
+    std::string reply;
+  } cases[] = {
+      {"00040000000000030100", refused4},  // the u16 cut after one byte
+      {"000400000000000301", refused4},    // action only
+      {"0004000000000001", refused4},      // a key request with no byte at all
+      {"00270000000000050102", reply(0x0027, 1, "Invalid Request Length")},  // no handler either
+  };
+  g_dataObjects = 0;
+  for (const Case& c : cases) EXPECT_EQ(hex(d.sendRaw(unhex(c.sent)).raw), c.reply) << c.sent;
+  // The same when the client keeps its side open and the deadline ends it.
+  int s = d.connect();
+  ASSERT_GE(s, 0);
+  Bytes cut = unhex("00040000000000030100");
+  ASSERT_EQ(::send(s, cut.data(), cut.size(), MSG_NOSIGNAL), static_cast<ssize_t>(cut.size()));
+  EXPECT_EQ(hex(readReply(s).raw), refused4);
+  ::close(s);
+  EXPECT_EQ(g_dataObjects, 0);
 }
 
 TEST(Server, ProgressTextsOfARequest) {

@@ -30,6 +30,9 @@ class CommandHandler : public TimerCallback {
   void onTimeout() override;
   virtual bool validateAndParseBody() = 0;
   virtual void execute() = 0;
+  // Time to let pass between a successful validation and execute. The
+  // server waits it out without holding one of its handler threads.
+  virtual uint32_t waitBeforeExecuteMs() const { return 0; }
 
   void setRequestAndResponse(CommandRequest* request, CommandResponse* response);
   void startTimer(uint32_t milliseconds);

@@ -3,18 +3,29 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "brdt/sl_out.h"
+#include "brdt/sl_root.h"
 
 // 32-bit glibc: the plain calls fail with EOVERFLOW on file systems with
 // 64-bit inode numbers.
 #if defined(__GLIBC__) && !defined(__LP64__)
 #define identityStat struct stat64
 #define identityFstat fstat64
+#define identityLstat lstat64
+#define identityDirent struct dirent64
+#define identityReaddir readdir64
 #else
 #define identityStat struct stat
 #define identityFstat fstat
+#define identityLstat lstat
+#define identityDirent struct dirent
+#define identityReaddir readdir
 #endif
 
 namespace identity {
@@ -35,6 +46,50 @@ std::string folderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// mkostemp's six characters.
+const size_t kTempSuffix = 6;
+
+bool isTemporaryOf(const char* entry, const std::string& name) {
+  size_t n = strlen(entry);
+  if (n != name.size() + 2 + kTempSuffix || entry[0] != '.') return false;
+  if (name.compare(0, name.size(), entry + 1, name.size()) != 0) return false;
+  if (entry[1 + name.size()] != '.') return false;
+  for (const char* c = entry + n - kTempSuffix; *c; ++c)
+    if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+      return false;
+  return true;
+}
+
+std::mutex& registryLock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
+std::vector<std::string>& registry() {
+  static std::vector<std::string>* r = new std::vector<std::string>;
+  return *r;
+}
+
+// Removes one temporary unless a write holds it. Locked first, then checked
+// to be still the entry found, so that a file put there meanwhile stays.
+bool removeIfUnheld(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool removed = false;
+  identityStat held, named;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && identityFstat(fd, &held) == 0 &&
+      S_ISREG(held.st_mode) && identityLstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+      named.st_dev == held.st_dev)
+    removed = ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 }  // namespace
@@ -68,8 +123,7 @@ Content readFile(const std::string& path) {
 
 bool replaceFile(const std::string& path, const void* bytes, size_t count, int* error) {
   std::string folder = folderOf(path);
-  size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name = nameOf(path);
   std::string temp = folder + "/." + name + ".XXXXXX";
   std::vector<char> templ(temp.begin(), temp.end());
   templ.push_back('\0');
@@ -78,6 +132,9 @@ bool replaceFile(const std::string& path, const void* bytes, size_t count, int* 
     if (error) *error = errno;
     return false;
   }
+  // Held until the temporary is renamed or removed: the tidying at start
+  // leaves locked temporaries alone.
+  flock(fd, LOCK_EX);
   mode_t mode = 0644;
   int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (old >= 0) {
@@ -118,6 +175,44 @@ bool replaceFile(const std::string& path, const void* bytes, size_t count, int* 
 std::mutex& fileLock() {
   static std::mutex* m = new std::mutex;
   return *m;
+}
+
+bool addReplacedFile(const char* phonePath) {
+  std::lock_guard<std::mutex> lock(registryLock());
+  registry().push_back(phonePath);
+  return true;
+}
+
+int removeStaleTemporaries() {
+  std::vector<std::string> files;
+  {
+    std::lock_guard<std::mutex> lock(registryLock());
+    files = registry();
+  }
+  int removed = 0;
+  std::vector<std::string> folders;
+  for (const std::string& f : files) {
+    std::string folder = folderOf(f);
+    bool seen = false;
+    for (const std::string& g : folders) seen = seen || g == folder;
+    if (seen) continue;
+    folders.push_back(folder);
+    DIR* dir = opendir(sl::path(folder).c_str());
+    if (!dir) continue;
+    while (identityDirent* e = identityReaddir(dir)) {
+      for (const std::string& g : files) {
+        if (folderOf(g) != folder || !isTemporaryOf(e->d_name, nameOf(g))) continue;
+        std::string temp = sl::path(folder) + "/" + e->d_name;
+        if (removeIfUnheld(temp)) {
+          sl::out::printf("\nRemoved %s, left by an interrupted write", temp.c_str());
+          ++removed;
+        }
+        break;
+      }
+    }
+    closedir(dir);
+  }
+  return removed;
 }
 
 }  // namespace identity

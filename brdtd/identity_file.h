@@ -33,6 +33,15 @@ bool replaceFile(const std::string& path, const void* bytes, size_t count, int* 
 // cannot both find a file empty and both write it.
 std::mutex& fileLock();
 
+// The files the daemon replaces, by phone path; registered from static
+// initialisers of the handlers that write them.
+bool addReplacedFile(const char* phonePath);
+
+// A daemon killed during a write leaves its temporary beside the file
+// (".<name>.XXXXXX"). Removes those of the registered files that no write
+// holds (a write keeps its temporary locked); returns how many went.
+int removeStaleTemporaries();
+
 }  // namespace identity
 
 #endif

@@ -38,7 +38,7 @@ CommandRequest::ReadResult CommandRequest::readFrom(int socket) {
   ReadResult result = takeHeader(h);
   if (result != READ_OK || m_length == 0) return result;
   m_remaining = readFully(socket, m_body, m_length);
-  return READ_OK;
+  return m_remaining == m_length ? READ_OK : READ_CUT;
 }
 
 CommandRequest::ReadResult CommandRequest::takeHeader(const uint8_t* h) {

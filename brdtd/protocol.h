@@ -38,11 +38,12 @@ class CommandRequest {
   enum ReadResult {
     READ_OK,         // header and body arrived (remaining = body bytes read)
     READ_SHORT,      // the header did not arrive whole: opcode stays 0xFFFF
+    READ_CUT,        // the body stopped short of its declared length
     READ_TOO_LONG,   // the declared length is above BRDT_MAX_BODY; no body read
     READ_NO_MEMORY,  // the body could not be allocated; it counts as empty
   };
   // Reads one request. A body cut short keeps only the bytes that arrived
-  // (remaining counts them, the rest is zero).
+  // (remaining counts them, the rest is zero) and is READ_CUT.
   ReadResult readFrom(int socket);
   // The same in steps, for a reader that waits on many connections: the
   // 8 header bytes, then the body's bytes as they arrive. READ_OK from

@@ -1,6 +1,8 @@
 #include "server.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
@@ -8,6 +10,8 @@
 #include <deque>
 #include <new>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -21,6 +25,7 @@
 #include "brdt/sl_out.h"
 #include "brdt/sl_root.h"
 #include "handler.h"
+#include "identity_file.h"
 #include "protocol.h"
 
 const char* const BRDT_SOCKET_PATH = "/dev/socket/BRDT";
@@ -40,6 +45,7 @@ struct ClientConnection {
 // A connection whose request is still arriving.
 struct PendingRequest {
   int socket;
+  uint64_t accepted;  // order of acceptance
   uint64_t deadline;  // ms of the monotonic clock: the whole request's time
   uint8_t header[BRDT_HEADER_SIZE];
   uint32_t headerBytes;
@@ -49,9 +55,22 @@ struct PendingRequest {
   bool complete;
 };
 
-// Connections read or waiting for a handler at once; more stay in the
-// listen backlog.
-const size_t kMaxWaiting = 1024;
+// Connections held at once at most, whatever the file limit allows.
+const uint32_t kMostConnections = 1024;
+// Accepts per turn of the loop, so that what was accepted is read before
+// more clients are taken in.
+const int kAcceptsPerTurn = 64;
+// With no descriptor left in the process or the system, accepting waits
+// this long before it tries again, instead of spinning on the error.
+const uint32_t kAcceptBackoffMs = 100;
+// Shortages closer together than this are one burst, logged once.
+const uint64_t kBurstGapMs = 1000;
+// After a failed poll.
+const uint32_t kPollBackoffMs = 100;
+
+bool shortOfDescriptors(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
 
 uint64_t nowMs() {
   struct timespec ts;
@@ -93,14 +112,16 @@ void readAvailable(PendingRequest& p) {
 }
 
 // The request as far as it came: a header cut short is no request, a body
-// cut short keeps the bytes that arrived.
+// cut short is an invalid length; neither reaches a handler.
 void finishReading(PendingRequest& p) {
-  if (p.headerBytes < BRDT_HEADER_SIZE) p.read = CommandRequest::READ_SHORT;
+  if (p.headerBytes < BRDT_HEADER_SIZE)
+    p.read = CommandRequest::READ_SHORT;
+  else if (p.read == CommandRequest::READ_OK && p.bodyBytes < p.request->length())
+    p.read = CommandRequest::READ_CUT;
   p.request->bodyArrived(p.bodyBytes);
-  // The handler answers with plain blocking writes.
-  int flags = fcntl(p.socket, F_GETFL, 0);
-  if (flags >= 0) fcntl(p.socket, F_SETFL, flags & ~O_NONBLOCK);
 }
+
+bool nothingReceived(const PendingRequest& p) { return p.headerBytes == 0; }
 
 void closeConnection(int socket) {
   shutdown(socket, SHUT_RDWR);
@@ -162,7 +183,8 @@ void processConnection(int socket, const ServerLimits& limits) {
   answerRequest(socket, request, read);
 }
 
-void answerRequest(int socket, CommandRequest* request, CommandRequest::ReadResult read) {
+void answerRequest(int socket, CommandRequest* request, CommandRequest::ReadResult read,
+                   CommandServer* server) {
   CommandResponse* response = new (std::nothrow) CommandResponse(request->opcode());
   if (!response) {
     sl::out::printf("\nInsufficient memory creating command Response");
@@ -170,7 +192,7 @@ void answerRequest(int socket, CommandRequest* request, CommandRequest::ReadResu
     return;
   }
   CommandHandler* handler = nullptr;
-  if (read == CommandRequest::READ_TOO_LONG) {
+  if (read == CommandRequest::READ_TOO_LONG || read == CommandRequest::READ_CUT) {
     response->setStatusAndText(BRDT_STATUS_FAILURE, "Invalid Request Length");
   } else {
     handler = HandlerFactory::instance().create(request->opcode());
@@ -179,18 +201,28 @@ void answerRequest(int socket, CommandRequest* request, CommandRequest::ReadResu
       response->setStatus(BRDT_STATUS_ERROR);
     }
   }
+  bool answer = true;
   if (handler) {
     handler->setRequestAndResponse(request, response);
     if (handler->validateAndParseBody()) {
-      pthread_t id;
-      if (startThread(&id, kHandlerStack, false, handlerThread, handler))
-        pthread_join(id, nullptr);
-      else
-        sl::out::printf("\nError creating handler thread");
-      response->sendOn(socket);
-      sl::out::printf(handler->timedOut() ? "\nSent error response to client"
-                                          : "\nSent response to client");
-      sl::out::flush();
+      uint32_t wait = handler->waitBeforeExecuteMs();
+      // Stopped during the wait: dropped unanswered, like requests not yet
+      // handled.
+      if (wait && server)
+        answer = server->waitWithoutSlot(wait);
+      else if (wait)
+        sl::clock::sleepMs(wait);
+      if (answer) {
+        pthread_t id;
+        if (startThread(&id, kHandlerStack, false, handlerThread, handler))
+          pthread_join(id, nullptr);
+        else
+          sl::out::printf("\nError creating handler thread");
+        response->sendOn(socket);
+        sl::out::printf(handler->timedOut() ? "\nSent error response to client"
+                                            : "\nSent response to client");
+        sl::out::flush();
+      }
     } else {
       response->sendOn(socket);
     }
@@ -202,8 +234,15 @@ void answerRequest(int socket, CommandRequest* request, CommandRequest::ReadResu
   delete response;
 }
 
+uint32_t connectionCapFor(uint64_t fileLimit) {
+  uint64_t reserve = std::max<uint64_t>(16, fileLimit / 4);
+  if (fileLimit <= reserve) return 1;
+  return static_cast<uint32_t>(std::min<uint64_t>(kMostConnections, fileLimit - reserve));
+}
+
 CommandServer::CommandServer()
-    : m_running(1), m_socket(-1), m_maxFd(-1), m_active(0), m_waiting(0), m_stopping(false), m_listening(false) {
+    : m_running(1), m_socket(-1), m_maxFd(-1), m_lock(-1), m_cap(kMostConnections), m_active(0),
+      m_parked(0), m_waiting(0), m_stopping(false), m_listening(false) {
   FD_ZERO(&m_master);
   FD_ZERO(&m_working);
   m_wake[0] = m_wake[1] = -1;
@@ -224,6 +263,23 @@ bool CommandServer::createSocket() {
     return false;
   }
   std::string path = sl::path(BRDT_SOCKET_PATH);
+  // The socket's path belongs to whoever holds the lock beside it: a second
+  // daemon must not unlink a running one's socket and serve in its place.
+  std::string lockPath = path + ".lock";
+  m_lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (m_lock < 0 || flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+    if (m_lock >= 0 && errno == EWOULDBLOCK)
+      sl::out::printf("\nAnother BRDT daemon is serving %s; not taking it over", path.c_str());
+    else
+      sl::out::printf("\nFailed to lock %s, errno = %d (%s)\nError binding to BRDT socket... !!!",
+                      lockPath.c_str(), errno, strerror(errno));
+    if (m_lock >= 0) ::close(m_lock);
+    m_lock = -1;
+    ::close(m_socket);
+    m_socket = -1;
+    sl::out::printf("\nSocket creation failure !!");
+    return false;
+  }
   struct sockaddr_un addr;
   memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
@@ -274,6 +330,15 @@ bool CommandServer::listen() {
     return false;
   }
   m_running = 1;
+  if (limits.openConnections) {
+    m_cap = limits.openConnections;
+  } else {
+    // Above the file limit accept fails for want of descriptors, and poll
+    // refuses more descriptors than the limit.
+    struct rlimit rl;
+    m_cap = getrlimit(RLIMIT_NOFILE, &rl) == 0 ? connectionCapFor(rl.rlim_cur) : kMostConnections;
+  }
+  sl::out::printf("\nServing at most %u connections at once", m_cap);
   if (m_socket > m_maxFd) m_maxFd = m_socket;
   FD_ZERO(&m_master);
   FD_SET(m_socket, &m_master);
@@ -289,10 +354,29 @@ bool CommandServer::listen() {
 void CommandServer::serve() {
   // Requests are read here, from every connection at once, each within its
   // own deadline from accept; only whole requests take one of the handler
-  // threads, so idle or slow clients cannot keep others waiting.
+  // threads, so idle or slow clients cannot keep others waiting. What needs
+  // no handler (nothing or too little sent) is answered here at once.
   std::vector<PendingRequest> reading;
   std::deque<PendingRequest> ready;
   std::vector<struct pollfd> polled;
+  uint64_t acceptAfter = 0;   // backing off until then
+  uint64_t lastShortage = 0;  // when accept last ran out of descriptors (0: never)
+  uint64_t accepts = 0;
+  auto held = [&] { return reading.size() + ready.size() + static_cast<size_t>(heldByThreads()); };
+  auto silent = [&] {
+    for (const PendingRequest& p : reading)
+      if (nothingReceived(p)) return true;
+    return false;
+  };
+  auto finish = [&](PendingRequest& p) {
+    finishReading(p);
+    if (p.read == CommandRequest::READ_OK || p.read == CommandRequest::READ_NO_MEMORY) {
+      ready.push_back(p);
+      return;
+    }
+    answerRequest(p.socket, p.request, p.read);
+    closeConnection(p.socket);
+  };
   while (m_running) {
     sl::out::flush();
     uint64_t now = nowMs();
@@ -301,13 +385,20 @@ void CommandServer::serve() {
       int left = p.deadline > now ? static_cast<int>(p.deadline - now) : 0;
       if (timeout < 0 || left < timeout) timeout = left;
     }
+    bool accepting = now >= acceptAfter && (held() < m_cap || silent());
+    if (now < acceptAfter) {
+      int left = static_cast<int>(acceptAfter - now);
+      if (timeout < 0 || left < timeout) timeout = left;
+    }
     polled.clear();
     polled.push_back({m_wake[0], POLLIN, 0});
-    bool accepting = reading.size() + ready.size() < kMaxWaiting;
     polled.push_back({accepting ? m_socket : -1, POLLIN, 0});
     for (const PendingRequest& p : reading) polled.push_back({p.socket, POLLIN, 0});
     if (poll(polled.data(), polled.size(), timeout) < 0) {
-      if (errno != EINTR) sl::out::printf("\nSelect failed");
+      if (errno != EINTR) {
+        sl::out::printf("\nSelect failed");
+        sl::clock::sleepMs(kPollBackoffMs);
+      }
       continue;
     }
     if (polled[0].revents) {
@@ -322,26 +413,52 @@ void CommandServer::serve() {
       PendingRequest& p = reading[i];
       if (polled[i + 2].revents) readAvailable(p);
       if (p.complete || now >= p.deadline) {
-        finishReading(p);
-        ready.push_back(p);
+        PendingRequest done = p;
         reading[i] = reading.back();
         polled[i + 2] = polled[reading.size() + 1];
         reading.pop_back();
         --i;
+        finish(done);
       }
     }
     if (polled[1].revents & POLLIN) {
-      while (reading.size() + ready.size() < kMaxWaiting) {
+      for (int turn = 0; turn < kAcceptsPerTurn; ++turn) {
+        bool full = held() >= m_cap;
+        if (full && !silent()) break;
         int fd = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
           // Non-blocking: another wake-up may find nothing.
-          if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+          if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
+          if (shortOfDescriptors(errno)) {
+            // One line per burst: a shortage within a second of the last
+            // belongs to the same burst.
+            uint64_t at = nowMs();
+            if (!lastShortage || at - lastShortage > kBurstGapMs)
+              sl::out::printf("\nError accepting incoming BRDT connection request (%s); "
+                              "trying again every %u ms",
+                              strerror(errno), kAcceptBackoffMs);
+            lastShortage = at;
+            acceptAfter = at + kAcceptBackoffMs;
+          } else {
             sl::out::printf("\nError accepting incoming BRDT connection request");
+          }
           break;
         }
         if (!peerAllowed(fd)) {
           closeConnection(fd);
           continue;
+        }
+        if (full) {
+          // The connection that has sent nothing for longest makes room.
+          size_t oldest = reading.size();
+          for (size_t i = 0; i < reading.size(); ++i)
+            if (nothingReceived(reading[i]) &&
+                (oldest == reading.size() || reading[i].accepted < reading[oldest].accepted))
+              oldest = i;
+          PendingRequest evicted = reading[oldest];
+          reading[oldest] = reading.back();
+          reading.pop_back();
+          finish(evicted);
         }
         CommandRequest* request = new (std::nothrow) CommandRequest;
         if (!request) {
@@ -349,8 +466,15 @@ void CommandServer::serve() {
           closeConnection(fd);
           continue;
         }
-        PendingRequest p = {fd, nowMs() + limits.receiveTimeoutMs, {}, 0, 0, request, CommandRequest::READ_OK, false};
-        reading.push_back(p);
+        PendingRequest p = {fd, ++accepts, nowMs() + limits.receiveTimeoutMs, {}, 0, 0, request,
+                            CommandRequest::READ_OK, false};
+        // Most clients have sent their request by now; read, it is no
+        // longer silent and cannot be taken for an idle one.
+        readAvailable(p);
+        if (p.complete)
+          finish(p);
+        else
+          reading.push_back(p);
       }
     }
     while (!ready.empty()) {
@@ -389,7 +513,10 @@ void CommandServer::serve() {
 void* CommandServer::connectionThread(void* arg) {
   ClientConnection* c = static_cast<ClientConnection*>(arg);
   if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) sl::out::printf("\nFailed to ignore SIGPIPE");
-  answerRequest(c->socket, c->request, c->read);
+  // The handler answers with plain blocking writes.
+  int flags = fcntl(c->socket, F_GETFL, 0);
+  if (flags >= 0) fcntl(c->socket, F_SETFL, flags & ~O_NONBLOCK);
+  answerRequest(c->socket, c->request, c->read, c->server);
   closeConnection(c->socket);
   CommandServer* server = c->server;
   delete c;
@@ -397,17 +524,39 @@ void* CommandServer::connectionThread(void* arg) {
   return nullptr;
 }
 
-void CommandServer::connectionEnded() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  --m_active;
-  // A handler thread is free: the accepting thread may start the next. Under
-  // the lock, since stop() may destroy the server once the count is 0.
+void CommandServer::wakeLocked() {
   if (m_wake[1] >= 0) {
     char b = 0;
     while (write(m_wake[1], &b, 1) < 0 && errno == EINTR) {
     }
   }
   m_cond.notify_all();
+}
+
+void CommandServer::connectionEnded() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  --m_active;
+  // A handler thread is free: the accepting thread may start the next. Under
+  // the lock, since stop() may destroy the server once the count is 0.
+  wakeLocked();
+}
+
+bool CommandServer::waitWithoutSlot(uint32_t ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(sl::clock::scaled(ms));
+  std::unique_lock<std::mutex> lock(m_mutex);
+  --m_active;
+  ++m_parked;
+  wakeLocked();
+  m_cond.wait_until(lock, until, [this] { return m_stopping; });
+  m_cond.wait(lock, [this] { return m_stopping || m_active < static_cast<int>(limits.maxConnections); });
+  --m_parked;
+  ++m_active;
+  return !m_stopping;
+}
+
+int CommandServer::heldByThreads() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_active + m_parked;
 }
 
 bool CommandServer::listening() {
@@ -417,12 +566,14 @@ bool CommandServer::listening() {
 
 int CommandServer::activeConnections() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_active + m_waiting;
+  return m_active + m_parked + m_waiting;
 }
 
 void* CommandServer::threadBody(void* arg) {
   CommandServer* server = static_cast<CommandServer*>(arg);
-  server->createSocket();
+  // Under the socket's lock no other daemon writes: what a killed one left
+  // half-written can go.
+  if (server->createSocket()) identity::removeStaleTemporaries();
   if (server->listen()) server->serve();
   return nullptr;
 }
@@ -439,13 +590,17 @@ void CommandServer::stop() {
     }
   }
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_cond.wait(lock, [this] { return m_active == 0; });
+  m_cond.wait(lock, [this] { return m_active == 0 && m_parked == 0; });
 }
 
 void CommandServer::close() {
   if (m_socket >= 0) {
     ::close(m_socket);
     m_socket = -1;
+  }
+  if (m_lock >= 0) {
+    ::close(m_lock);
+    m_lock = -1;
   }
 }
 

@@ -1,6 +1,7 @@
 // The daemon's server: one listening UNIX socket whose thread reads every
 // request, one thread per whole request, one joined handler thread per
-// validated request.
+// validated request. Connections are held up to a cap below the process's
+// file limit; at the cap the longest-silent one makes room for a new one.
 #ifndef BRDTD_SERVER_H
 #define BRDTD_SERVER_H
 
@@ -23,7 +24,13 @@ const gid_t BRDT_SOCKET_GROUP = 1000;
 struct ServerLimits {
   uint32_t receiveTimeoutMs = 5000;  // the whole request must arrive within this from accept
   uint32_t maxConnections = 32;      // requests handled at once; more wait their turn
+  uint32_t openConnections = 0;      // connections held at once; 0: from the file limit at start
 };
+
+// The connections held at once for a file limit: a quarter of the
+// descriptors (at least 16) stays for the daemon's own files, and never
+// more than 1,024.
+uint32_t connectionCapFor(uint64_t fileLimit);
 
 class CommandServer {
  public:
@@ -46,11 +53,20 @@ class CommandServer {
   int activeConnections();
   // True once listen() succeeded.
   bool listening();
+  // The connection cap in force (set by listen()).
+  uint32_t connectionCap() const { return m_cap; }
+
+  // Called by a connection thread: gives its handler thread back for a
+  // wait of ms (scaled by SL-Clock), then takes one again. False when the
+  // server stopped meanwhile.
+  bool waitWithoutSlot(uint32_t ms);
 
   ServerLimits limits;
 
  private:
   void connectionEnded();
+  void wakeLocked();
+  int heldByThreads();
   static void* connectionThread(void* connection);
 
   volatile int m_running;
@@ -61,7 +77,10 @@ class CommandServer {
   int m_wake[2];
   std::mutex m_mutex;
   std::condition_variable m_cond;
+  int m_lock;     // the lock beside the socket: one daemon per socket
+  uint32_t m_cap;
   int m_active;   // handler threads running
+  int m_parked;   // connections waiting out a delay without a handler thread
   int m_waiting;  // connections being read or waiting for a handler thread
   bool m_stopping;
   bool m_listening;
@@ -71,8 +90,10 @@ class CommandServer {
 // response. The socket is left open for the caller.
 void processConnection(int socket, const ServerLimits& limits);
 // Handles a request read from the connection and sends the response; takes
-// the request (deleted), leaves the socket open.
-void answerRequest(int socket, CommandRequest* request, CommandRequest::ReadResult read);
+// the request (deleted), leaves the socket open. A handler's wait before
+// execute is spent off the server's handler threads when there is a server.
+void answerRequest(int socket, CommandRequest* request, CommandRequest::ReadResult read,
+                   CommandServer* server = nullptr);
 
 // Start-up of the power state: debugfs for the charger type, the wake lock
 // and the memory-suspend state.

@@ -40,6 +40,13 @@ const IdentityFile kFiles[] = {
     {"/persist/salesmodel.bin", 10, "Sales Model Already Present"},
 };
 
+// Everything written above goes through a temporary beside the file.
+bool registerReplacedFiles() {
+  for (const IdentityFile& f : kFiles) identity::addReplacedFile(f.path);
+  return identity::addReplacedFile(kTrackIdFile);
+}
+const bool kFilesRegistered = registerReplacedFiles();
+
 enum Kind {
   EMMC_CID,
   EMMC_CSD,

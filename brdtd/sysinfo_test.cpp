@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <dirent.h>
@@ -417,4 +419,31 @@ TEST_F(SysInfo, ConcurrentWritesLeaveOneSerialNumber) {
   snprintf(data, sizeof(data), "%020d", written + 1);
   EXPECT_EQ(file("/persist/sn.bin"), data);
   EXPECT_EQ(persistListing(), "sn.bin ");
+}
+
+// A daemon killed during a write leaves ".<file>.XXXXXX" beside the file; the
+// next start removes those of its own files, unless a write still holds one.
+TEST(IdentityTemporaries, StartUpRemovesOnlyUnheldTemporariesOfItsOwnFiles) {
+  int held = -1;
+  auto prepare = [&](const TempRoot& t) {
+    t.writeFile("/persist/sn.bin", "0123456789");
+    for (const char* name : {".sn.bin.AbC123", ".trackid.bin.zz9ZZ9", ".phoneid.bin.000000",
+                             ".sn.bin.Held01", ".sn.bin.abc12", ".sn.bin.ab-123", ".other.bin.abc123",
+                             "sn.bin.abc123", ".sn.bin.abc1234"})
+      t.writeFile((std::string("/persist/") + name).c_str(), "half");
+    held = open(t.path("/persist/.sn.bin.Held01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);  // as a write in progress holds it
+    ASSERT_EQ(mkdir(t.path("/persist/.sn.bin.dir123").c_str(), 0755), 0);
+  };
+  TestDaemon d(ServerLimits(), prepare);
+  std::set<std::string> names;
+  DIR* dir = opendir(d.tree().path("/persist").c_str());
+  ASSERT_NE(dir, nullptr);
+  while (auto* e = listEntry(dir)) names.insert(e->d_name);
+  closedir(dir);
+  close(held);
+  EXPECT_EQ(names, (std::set<std::string>{".", "..", "sn.bin", ".sn.bin.Held01", ".sn.bin.abc12",
+                                          ".sn.bin.ab-123", ".other.bin.abc123", "sn.bin.abc123",
+                                          ".sn.bin.abc1234", ".sn.bin.dir123"}));
 }
