@@ -119,6 +119,12 @@ jobject CJavaConstructor::New(CJunkArgument first, ...) const {
   return NewObject(arguments);
 }
 
+Zent::CCriticalSection& GetEngineLock() {
+  // Never destroyed: a native may still run while the library's statics go.
+  static Zent::CCriticalSection* lock = new Zent::CCriticalSection;
+  return *lock;
+}
+
 void ReportNativeException(CJniEnv& frame, Zent::CException* exception) {
   try {
     Zent::CUnicodeString text;

@@ -171,11 +171,18 @@ class CJavaConstructor : public CJavaMethodBase {
 // Reports an engine exception to Java and deletes it.
 void ReportNativeException(CJniEnv& frame, Zent::CException* exception);
 
+// The one lock of the engine's Java face. The engine's shared state (the
+// collection, the open dictionaries, the allocators it switches) has no
+// locks of its own, so every native runs alone. Recursive: a Java callback
+// may call back in on the thread that holds it.
+Zent::CCriticalSection& GetEngineLock();
+
 // The body every native method runs: the frame, the engine's exceptions
 // made into CNativeErrorException, and the zero value of R on failure.
 // Exceptions of other kinds get a fixed text rather than ending the VM.
 template <class R, class Body>
 R NativeBody(JNIEnv* env, const Body& body) {
+  Zent::CCriticalSectionLock engine(GetEngineLock());
   CJniEnv frame(env);
   try {
     return body();
