@@ -13,6 +13,10 @@ bool CTavimoEngineInitializer::initializationSucceeded = false;
 bool CTavimoEngineInitializer::InitializeTavimoEngine(JNIEnv*, jobject, const Zent::CUnicodeString&,
                                                       const Zent::CUnicodeString& folder) {
   if (isTavimoEngineInitialized) return initializationSucceeded;
+  // A folder that cannot hold the settings and the resources (none given,
+  // missing, a file) is refused before anything is kept: the next call
+  // with a good one starts afresh.
+  if (folder.IsEmpty() || !Zent::DirectoryExists(folder)) return false;
   // Flagged before the work: an attempt that fails or throws half-way is
   // not started again over what it left.
   isTavimoEngineInitialized = true;

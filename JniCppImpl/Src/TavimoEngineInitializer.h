@@ -10,11 +10,12 @@
 
 class CTavimoEngineInitializer {
  public:
-  // The first attempt does the work; until DeinitializeTavimoEngine every
-  // later call changes nothing and returns the first attempt's outcome, so
-  // that a failed start is never reported as success. The object and the
-  // first string are not used; folder is both the documents and the
-  // resource folder.
+  // False, with nothing kept, when folder is no folder that can be read.
+  // Otherwise the first attempt does the work; until
+  // DeinitializeTavimoEngine every later call changes nothing and returns
+  // the first attempt's outcome, so that a failed start is never reported
+  // as success. The object and the first string are not used; folder is
+  // both the documents and the resource folder.
   static bool InitializeTavimoEngine(JNIEnv* env, jobject object, const Zent::CUnicodeString& unused,
                                      const Zent::CUnicodeString& folder);
   // Undoes an attempt; without one it does nothing, so that the

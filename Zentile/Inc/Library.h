@@ -15,7 +15,8 @@ enum { LibraryNeverStarted = 0, LibraryStarting = 1, LibraryStarted = 2, Library
 // leave it: the result is false then (state 3).
 bool Initialize(const CUnicodeString& sectionPath = CUnicodeString());
 // Shuts down when it balances the first Initialize: saves Settings.xml,
-// deletes the temporary files.
+// deletes the temporary files. After a failed start it only stops (nothing
+// is saved), so that the next Initialize starts afresh.
 void Deinitialize();
 bool IsInitialized();
 int GetLibraryState();

@@ -176,14 +176,19 @@ bool Initialize(const CUnicodeString& sectionPath) {
 void Deinitialize() {
   CCriticalSectionLock lock(GetLibraryLock());
   CLibraryState& lib = library();
-  if (lib.state != LibraryStarted) return;
+  // A failed start is balanced too, or no later start could ever run: what
+  // it began is stopped, but its settings, maybe half read, are not saved.
+  const bool started = lib.state == LibraryStarted;
+  if (!started && lib.state != LibraryStartFailed) return;
   if (--lib.nesting >= 1) return;
   log(L"Zentil: Deinitializing...");
-  try {
-    SaveRegistry();
-    log(L"Zentil: Save Registry.");
-  } catch (CException* e) {
-    reportAndDelete(e);
+  if (started) {
+    try {
+      SaveRegistry();
+      log(L"Zentil: Save Registry.");
+    } catch (CException* e) {
+      reportAndDelete(e);
+    }
   }
   for (int i = lib.modules.GetSize() - 1; i >= 0; --i) {
     CLibraryModule& module = lib.modules[i];

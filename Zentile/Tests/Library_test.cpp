@@ -168,7 +168,9 @@ TEST(Library, ModulesAndAFailedStart) {
   EXPECT_EQ(g_terminated, 1);
   Zent::UnregisterLibraryModule(L"counting");
 
-  // A failing module leaves state 3 for good; the child keeps the process clean.
+  // A failing module fails every start; once it is gone, the start after
+  // the stop that balances the failed one runs afresh. The child keeps the
+  // process clean.
   ZentTest::ChildResult child = ZentTest::RunInChild([]() {
     Zent::RegisterLibraryModule(L"failing", failingModule, 0);
     Zent::CEmptyMessageHandler quiet;
@@ -176,12 +178,18 @@ TEST(Library, ModulesAndAFailedStart) {
     bool first = Zent::Initialize();
     int state = Zent::GetLibraryState();
     Zent::Deinitialize();
+    int stopped = Zent::GetLibraryState();
     bool second = Zent::Initialize();
-    std::printf("%d %d %d", first ? 1 : 0, state, second ? 1 : 0);
+    bool nested = Zent::Initialize();
+    Zent::Deinitialize();
+    Zent::Deinitialize();
+    Zent::UnregisterLibraryModule(L"failing");
+    bool third = Zent::Initialize();
+    std::printf("%d %d %d %d %d %d", first ? 1 : 0, state, stopped, second ? 1 : 0, nested ? 1 : 0, third ? 1 : 0);
     std::fflush(stdout);
   });
   EXPECT_TRUE(child.exited);
-  EXPECT_EQ(child.out, "0 3 0");
+  EXPECT_EQ(child.out, "0 3 4 0 0 1");
 }
 
 TEST(Library, PlatformAnswers) {

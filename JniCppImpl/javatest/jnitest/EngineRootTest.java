@@ -30,6 +30,20 @@ public final class EngineRootTest {
             NativeErrors.raised("second null", () -> ITavimoEngineNative.Initialize(context, "", null));
         });
 
+        checks.run("folders that cannot be used answer false, keep nothing, and a good one starts afresh", () -> {
+            Path file = Files.writeString(a.resolve("file"), "x");
+            for (String folder : new String[] {file.toString(), a.resolve("missing").toString(), ""}) {
+                eq("refused: " + folder, false, ITavimoEngineNative.Initialize(context, "", folder));
+                ITavimoEngineNative.Deinitialize();
+            }
+            Path good = Files.createTempDirectory("jni-root-good");
+            isTrue("a good folder after them", ITavimoEngineNative.Initialize(context, "", good.toString()));
+            ITavimoEngineNative.Deinitialize();
+            eq("a file after a good start", false, ITavimoEngineNative.Initialize(context, "", file.toString()));
+            Files.delete(file);
+            EngineFolders.delete(good);
+        });
+
         checks.run("a second start changes nothing; after the stop the folder given then is used", () -> {
             isTrue("first", ITavimoEngineNative.Initialize(context, "", a.toString()));
             isTrue("second", ITavimoEngineNative.Initialize(context, "", b.toString()));
