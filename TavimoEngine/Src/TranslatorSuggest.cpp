@@ -79,6 +79,9 @@ bool CTranslator::GetSuggestResults(const Zent::CUnicodeString& text, const CLan
   Zent::CUnicodeString word = text;
   NormalizeSpaces(word);
   suggestions.RemoveAll();
+  // No morphology, or none for the language, is no suggestion: like
+  // CanShowSuggest, and without ShowSuggest's message.
+  if (morphologyMessage(pair.HeadingsLanguage) != 0) return false;
   getSuggest(word, pair, suggestions);
   return suggestions.GetSize() > 0;
 }

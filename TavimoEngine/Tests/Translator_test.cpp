@@ -267,10 +267,23 @@ TEST_F(Suggestions, ChecksBeforeSuggesting) {
   }
   EXPECT_TRUE(ui.calls.empty());
   EXPECT_EQ(0, busy.begins) << "no request starts when a check fails";
+  // The quiet list: nothing, without a message, for a language that cannot suggest.
+  Zent::CArray<Zent::CUnicodeString> texts;
+  texts.Add(L"old");
+  messages.Clear();
+  EXPECT_FALSE(Translator().GetSuggestResults(L"slovo", ruEn, texts));
+  EXPECT_FALSE(Translator().GetSuggestResults(L"wort", CLanguagePair(1031, 1033), texts));
+  EXPECT_EQ(0, texts.GetSize());
   Holder().Replace(Zent::CPtr<Morphology::IEngine>());
   messages.Clear();
   EXPECT_EQ(0, Translator().ShowSuggest(L"word", enRu, false));
   EXPECT_EQ((std::vector<std::wstring>{L"MSG_TV_MORPHOLOGY_NOT_INSTALLED word " + EnglishName()}), MessageTexts());
+  // Before any morphology: no suggestions, not an internal error.
+  texts.Add(L"old");
+  EXPECT_FALSE(Translator().GetSuggestResults(L"aple", enRu, texts));
+  EXPECT_EQ(0, texts.GetSize());
+  EXPECT_FALSE(Translator().CanShowSuggest(L"aple", enRu));
+  EXPECT_EQ(1u, messages.Shown().size()) << "the quiet calls show nothing";
   Holder().Replace(Zent::CPtr<Morphology::IEngine>(morphology.Get()));
 }
 

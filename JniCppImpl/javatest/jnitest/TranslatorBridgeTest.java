@@ -104,6 +104,13 @@ public final class TranslatorBridgeTest {
             }
         });
 
+        checks.run("before any morphology: no suggestions, no internal error", () -> {
+            List<String> results = new ArrayList<>(List.of("old"));
+            ITranslatorNative.GetSuggestResults(t, "aple", enRu, results);
+            eq("emptied", List.of(), results);
+            eq("nothing to show", false, ITranslatorNative.CanShowSuggest(t, "aple", enRu));
+        });
+
         checks.run("suggestions: 0 after the warning for an empty word or two words, 6 when shown", () -> {
             CallbackBridgeTest.Recorder r = new CallbackBridgeTest.Recorder();
             ITranslatorNative.SetCallback(t, r);
