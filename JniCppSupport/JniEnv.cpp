@@ -3,6 +3,7 @@
 #include <new>
 
 #include "JniCppSupport.h"
+#include "MessageHandlers.h"
 #include "TypeConverter.h"
 
 namespace JniCppSupport {
@@ -86,6 +87,10 @@ JNIEnv* GetJniEnv() {
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
   __atomic_store_n(&JniCppSupport::g_vm, vm, __ATOMIC_RELEASE);
+  // Nobody reads a Java application's standard output: messages that no
+  // handler of the application's shows go to the log. Never uninstalled.
+  static Zent::CMessageHandlerSwitcher* toLog = new Zent::CMessageHandlerSwitcher(&Zent::GetLogMessageHandler());
+  (void)toLog;
   return JNI_VERSION_1_6;
 }
 

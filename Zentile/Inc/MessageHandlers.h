@@ -51,6 +51,15 @@ class CConsoleMessageHandler : public CMessageHandler {
   int m_outputKind;
 };
 
+// Writes each message as one UTF-8 line to the platform's log (tag
+// "TavimoEngine"; an error icon logs as an error, a warning as a warning):
+// for a process whose standard output nobody reads, such as a Java
+// application's.
+class CLogMessageHandler : public CMessageHandler {
+ public:
+  int ShowMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) override;
+};
+
 // Not available on this platform: every message is an assertion failure.
 class CMessageBoxHandler : public CMessageHandler {
  public:
@@ -73,6 +82,7 @@ class CEventLogMessageHandler : public CMessageHandler {
 
 // The static handlers of the library.
 CConsoleMessageHandler& GetConsoleMessageHandler();
+CLogMessageHandler& GetLogMessageHandler();
 CMessageBoxHandler& GetMessageBoxHandler();
 CEventLogMessageHandler& GetEventLogMessageHandler();
 

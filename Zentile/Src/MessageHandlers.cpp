@@ -9,6 +9,8 @@
 #include <cstring>
 #include <cwctype>
 
+#include <android/log.h>
+
 #include "Exception.h"
 #include "FileException.h"
 #include "Singletons.h"
@@ -218,6 +220,21 @@ int CConsoleMessageHandler::ShowMessage(HWND, const wchar_t* text, const wchar_t
   return GetDefaultAnswer(style);
 }
 
+const char* const kLogTag = "TavimoEngine";
+
+int CLogMessageHandler::ShowMessage(HWND, const wchar_t* text, const wchar_t*, UINT style) {
+  ZENT_ASSERT(text != 0);
+  CBytes bytes;
+  encode(text, wcslen(text), TE_Utf8, false, bytes);
+  bytes.add(0);
+  const UINT icon = style & MB_ICONMASK;
+  const int priority = icon == MB_ICONERROR     ? ANDROID_LOG_ERROR
+                       : icon == MB_ICONWARNING ? ANDROID_LOG_WARN
+                                                : ANDROID_LOG_INFO;
+  __android_log_write(priority, kLogTag, reinterpret_cast<const char*>(bytes.data()));
+  return GetDefaultAnswer(style);
+}
+
 // Handlers that are not available here
 
 int CMessageBoxHandler::ShowMessage(HWND, const wchar_t*, const wchar_t*, UINT) {
@@ -267,6 +284,11 @@ CConsoleMessageHandler* CConsoleMessageHandler::CreateForStandardOutput() {
 
 CConsoleMessageHandler& GetConsoleMessageHandler() {
   static CConsoleMessageHandler* handler = CConsoleMessageHandler::CreateForStandardOutput();
+  return *handler;
+}
+
+CLogMessageHandler& GetLogMessageHandler() {
+  static CLogMessageHandler* handler = CreateSingleton<CLogMessageHandler>();
   return *handler;
 }
 

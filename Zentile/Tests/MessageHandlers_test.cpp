@@ -12,6 +12,8 @@
 #include "MessageHandlers.h"
 #include "MessageTexts.h"
 #include "Zentile.h"
+#include "android/log.h"
+#include "platform/log_capture.h"
 
 namespace {
 
@@ -130,6 +132,34 @@ class CCountingHandler : public Zent::CMessageHandler {
   int count = 0;
   std::wstring last, lastCaption;
 };
+
+// One UTF-8 line per message, whatever its script, with the icon's priority.
+TEST(LogHandler, WritesUtf8LinesWithTheIconsPriority) {
+  platform::LogCapture capture(false);
+  Zent::CLogMessageHandler& log = Zent::GetLogMessageHandler();
+  struct Case {
+    const wchar_t* text;
+    UINT style;
+    int priority;
+    std::string line;
+  } cases[] = {
+      {L"plain", 0, ANDROID_LOG_INFO, "plain"},
+      {L"\u044f\u0431\u043b\u043e\u043a\u043e a\nb", MB_ICONINFORMATION, ANDROID_LOG_INFO,
+       "\xd1\x8f\xd0\xb1\xd0\xbb\xd0\xbe\xd0\xba\xd0\xbe a\nb"},
+      {L"warn \U0001F600", MB_ICONWARNING | MB_OKCANCEL, ANDROID_LOG_WARN, "warn \xf0\x9f\x98\x80"},
+      {L"error", MB_ICONERROR | MB_YESNO, ANDROID_LOG_ERROR, "error"},
+      {L"", MB_ICONQUESTION, ANDROID_LOG_INFO, ""},
+  };
+  for (const Case& c : cases) {
+    capture.clear();
+    EXPECT_EQ(Zent::GetDefaultAnswer(c.style), log.ShowMessage(0, c.text, L"caption", c.style)) << c.line;
+    auto records = capture.records();
+    ASSERT_EQ(1u, records.size()) << c.line;
+    EXPECT_EQ(c.priority, records[0].priority) << c.line;
+    EXPECT_EQ("TavimoEngine", records[0].tag);
+    EXPECT_EQ(c.line, records[0].text);
+  }
+}
 
 TEST(Switchers, PerThreadSwitcherMutesOnlyItsThreadAndNestingRestores) {
   CCountingHandler process, inner;
