@@ -41,11 +41,14 @@ TEST(Assertion, TrueConditionDoesNothingAndCompilerPositionIsReal) {
     ZENT_ASSERT(line < 0);
   } catch (Zent::CInternalError* e) {
     EXPECT_EQ(e->GetLine(), line);
-    EXPECT_NE(wcsstr(e->GetSourceFile(), L"Exception_test.cpp"), nullptr);
+    // Relative to the source root: no folder of the build machine.
+    EXPECT_STREQ(e->GetSourceFile(), L"Zentile/Tests/Exception_test.cpp");
+    EXPECT_EQ(e->GetErrorText().Find(L"/Zentile/"), -1) << "no absolute path in the text";
     e->Delete();
   }
   ASSERT_EQ(capture.records().size(), 1u);
   EXPECT_NE(capture.records()[0].text.find("function \"TestBody\""), std::string::npos);
+  EXPECT_NE(capture.records()[0].text.find("(Zentile/Tests/Exception_test.cpp:"), std::string::npos);
 }
 
 TEST(RaiseInternalError, KeepsKindAndCodeAndLeavesTheErrorStateClear) {

@@ -56,7 +56,8 @@ public final class FrameTest {
 
         checks.run("a failed assertion reaches Java as its internal-error text", () -> {
             String m = NativeErrors.message("assertion", Shims::failAssertion);
-            isTrue("names the source: " + m, m.contains("Shims.cpp"));
+            isTrue("names the source by its path in the sources: " + m,
+                    m.contains("JniCppImpl/javatest/Shims.cpp, ") && !m.contains("/JniCppImpl/"));
         });
 
         checks.run("a missing method leaves the VM's error pending, every time", () -> {
