@@ -75,7 +75,7 @@ void handles(const uint8_t* data, size_t size) {
     try {
       store.Release(handle);
       if (entries[handle]-- == 0) ZentFuzz::Finding("release without an entry accepted", 0);
-    } catch (Zent::CInternalError* refused) {
+    } catch (JniCppSupport::CRefusedCall* refused) {
       refused->Delete();
       if (entries[handle] != 0 || store.GetCount() != count) ZentFuzz::Finding("release refused wrongly", 0);
     } catch (Zent::CException* error) {

@@ -1,5 +1,7 @@
 #include "JniCPtrStorage.h"
 
+#include <cstdio>
+
 #include "Array.h"
 #include "JniCppSupport.h"
 
@@ -45,7 +47,12 @@ void CJniCPtrStorage::Store(long long handle, const Zent::IObject* object) {
 void CJniCPtrStorage::Release(long long handle) {
   Zent::CCriticalSectionLock held(storeLock());
   int first = m_map.GetFirstPosition(handle);
-  ZENT_ASSERT(first >= 0);
+  if (first < 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, "release of handle 0x%llx, which is not held for Java",
+                  static_cast<unsigned long long>(handle));
+    Refuse(Zent::CUnicodeString(text, -1, 1252));
+  }
   // The map removes by key only: take the handle's other entries out and
   // put them back in their order.
   Zent::CArray<Zent::CPtr<const Zent::IObject> > rest;

@@ -11,6 +11,7 @@
 
 #include "Map.h"
 #include "Object.h"
+#include "Refusal.h"
 #include "Sync.h"
 
 namespace JniCppSupport {
@@ -42,8 +43,8 @@ class CJniCPtrStorage {
 
   // Adds an entry holding one reference to object (null allowed).
   void Store(long long handle, const Zent::IObject* object);
-  // Drops the first entry of handle; a handle without one is an assertion
-  // failure that leaves the store unchanged.
+  // Drops the first entry of handle; a handle without one is refused and
+  // leaves the store unchanged.
   void Release(long long handle);
 
   // The object of handle's first entry, null when it has none; found tells
@@ -83,14 +84,13 @@ long long StoreHandle(const Zent::CPtr<I>& object) {
 
 // The owned object behind a handle from Java. A handle that the store does
 // not hold (never handed out, already released, forged) or whose object is
-// not an I is an assertion failure, not a pointer to follow.
+// not an I is refused, not a pointer to follow.
 template <class I>
 I* OwnedFromHandle(long long handle) {
   bool found = false;
   const Zent::IObject* object = CJniCPtrStorage::GetInstance().Find(handle, found);
-  ZENT_ASSERT(found && object != 0);
-  I* typed = dynamic_cast<I*>(const_cast<Zent::IObject*>(object));
-  ZENT_ASSERT(typed != 0 && HandleOf(typed) == handle);
+  I* typed = found && object ? dynamic_cast<I*>(const_cast<Zent::IObject*>(object)) : 0;
+  if (!typed || HandleOf(typed) != handle) RefuseHandle(InterfaceName(typeid(I)), handle);
   return typed;
 }
 
@@ -104,10 +104,11 @@ long long BorrowedHandle(I* object) {
 }
 
 // The engine-owned object behind a handle from Java; a handle not handed
-// out as an I (or 0) is an assertion failure.
+// out as an I (or 0) is refused.
 template <class I>
 I* BorrowedFromHandle(long long handle) {
-  ZENT_ASSERT(handle != 0 && CJniCPtrStorage::GetInstance().IsBorrowed(handle, typeid(I)));
+  if (handle == 0 || !CJniCPtrStorage::GetInstance().IsBorrowed(handle, typeid(I)))
+    RefuseHandle(InterfaceName(typeid(I)), handle);
   return static_cast<I*>(PointerOf(handle));
 }
 

@@ -83,7 +83,7 @@ CJavaField<unsigned char> g_translateSuggestions(g_minicardParameters, MinicardP
 }  // namespace
 
 CLanguagePair CTavimoEngineTypeConverter::ToNativeLangPair(jobject pair) const {
-  requireObject(pair);
+  requireObject(pair, "CSimpleLangPair");
   unsigned int headings = static_cast<unsigned int>(g_pairHeadings.Get(pair));
   unsigned int contents = static_cast<unsigned int>(g_pairContents.Get(pair));
   return CLanguagePair::FromValue((contents << 16) | (headings & 0xFFFF));
@@ -238,7 +238,7 @@ void CTavimoEngineTypeConverter::FillNativeShortCard(jobject card, TavimoNamespa
 }
 
 void CTavimoEngineTypeConverter::FillJavaShortCard(const TavimoNamespace::CShortCard& card, jobject out) const {
-  requireObject(out);
+  requireObject(out, "CShortCard");
   setStringField(out, g_shortCardDictionaryName, card.DictionaryName);
   {
     CLocalRef languages(m_env, ToLanguagePair(card.Languages));
@@ -281,7 +281,7 @@ jobject CTavimoEngineTypeConverter::ToJavaMinicard(const TavimoNamespace::CMinic
 }
 
 TavimoNamespace::CCardsParameters CTavimoEngineTypeConverter::ToNativeCardsParameters(jobject parameters) const {
-  requireObject(parameters);
+  requireObject(parameters, "CCardsParameters");
   TavimoNamespace::CCardsParameters out;
   out.EnableLemmasAlways = g_enableLemmasAlways.Get(parameters) != 0;
   out.EnablePrefixVariantsForLastWord = g_enablePrefixVariants.Get(parameters) != 0;
@@ -291,7 +291,7 @@ TavimoNamespace::CCardsParameters CTavimoEngineTypeConverter::ToNativeCardsParam
 }
 
 TavimoNamespace::CMinicardParameters CTavimoEngineTypeConverter::ToNativeMinicardParameters(jobject parameters) const {
-  requireObject(parameters);
+  requireObject(parameters, "CMinicardParameters");
   TavimoNamespace::CMinicardParameters out;
   {
     CLocalRef cards(m_env, g_minicardCardsParameters.Get(parameters));

@@ -1,6 +1,9 @@
 #include "TypeConverter.h"
 
+#include <cstdio>
+
 #include "JniCppSupport.h"
+#include "Refusal.h"
 
 namespace JniCppSupport {
 
@@ -34,7 +37,7 @@ jstring CTypeConverter::ToJavaString(const Zent::CUnicodeString& text) const {
 }
 
 Zent::CUnicodeString CTypeConverter::ToUnicodeString(jstring text) const {
-  requireObject(text);
+  requireObject(text, "String");
   int length = m_env->GetStringLength(text);
   const jchar* units = m_env->GetStringChars(text, 0);
   raiseIfPending();
@@ -60,12 +63,12 @@ void CTypeConverter::FillUnicodeStringArray(jobjectArray items, Zent::CArray<Zen
 }
 
 void CTypeConverter::ClearJavaList(jobject list) const {
-  requireObject(list);
+  requireObject(list, "list");
   g_listClear.Call(list);
 }
 
 void CTypeConverter::AddToJavaList(jobject list, jobject element) const {
-  requireObject(list);
+  requireObject(list, "list");
   g_listAdd.Call(list, element);
 }
 
@@ -83,14 +86,22 @@ jobject CTypeConverter::ToJavaRect(const TavimoNamespace::CRect& rect) const {
   return g_rectConstructor.New(Junk, jint(rect.left), jint(rect.top), jint(rect.right), jint(rect.bottom));
 }
 
-void CTypeConverter::requireArray(jarray array) const { ZENT_ASSERT(array != 0); }
+void CTypeConverter::requireArray(jarray array) const {
+  if (!array) RefuseNull("array");
+}
 
 void CTypeConverter::checkArray(jarray array, int count) const {
   requireArray(array);
-  ZENT_ASSERT(m_env->GetArrayLength(array) == count);
+  const int length = m_env->GetArrayLength(array);
+  if (length == count) return;
+  char text[96];
+  std::snprintf(text, sizeof text, "an array of %d elements where %d are needed", length, count);
+  Refuse(Zent::CUnicodeString(text, -1, 1252));
 }
 
-void CTypeConverter::requireObject(jobject object) { ZENT_ASSERT(object != 0); }
+void CTypeConverter::requireObject(jobject object, const char* kind) {
+  if (!object) RefuseNull(kind);
+}
 
 void CTypeConverter::raiseIfPending() const { RaiseIfJavaException(m_env); }
 

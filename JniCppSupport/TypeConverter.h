@@ -110,11 +110,11 @@ class CTypeConverter {
   }
 
  protected:
-  // A null array is an assertion failure; so is one whose length is not count.
+  // A null array is refused; so is one whose length is not count.
   void requireArray(jarray array) const;
   void checkArray(jarray array, int count) const;
-  // A null object where a value is needed is an assertion failure.
-  static void requireObject(jobject object);
+  // A null object where a value is needed is refused, naming its kind.
+  static void requireObject(jobject object, const char* kind = "object");
   void raiseIfPending() const;
   // Reads every element of a Java array with read (element) -> T.
   template <class T, class Read>

@@ -2,6 +2,7 @@
 // engine's shared handle (borrowed) or one of its own (owned).
 #include "CardDocument.h"
 #include "NativeSupport.h"
+#include "Refusal.h"
 #include "ViewHandles.h"
 
 using namespace JniCppSupport;
@@ -87,7 +88,7 @@ DOCUMENT_NATIVE(jint, DictionaryCount)(JNIEnv* env, jclass, jlong h) {
 }
 DOCUMENT_NATIVE(jboolean, SelectDictionary)(JNIEnv* env, jclass, jlong h, jint index) {
   return ask(env, h, [&](ICardDocument* d) {
-    ZENT_ASSERT(index >= 0 && index < d->DictionaryCount());
+    RequireIndex(index, d->DictionaryCount(), "the document's dictionaries");
     return d->SelectDictionary(index);
   });
 }

@@ -1,9 +1,10 @@
 // Natives of CCardData$ICardDataNative, CCardWord$ICardWordNative and
 // CCardBlock$ICardBlockNative: a card read word by word and block by block.
-// The handles point into a card document's card; each is found again in a
-// live document's current card at every use.
+// The handles name one build of a card document's card; each is found
+// again in a live document's card of that build at every use.
 #include "CardData.h"
 #include "NativeSupport.h"
+#include "Refusal.h"
 #include "ViewHandles.h"
 
 using namespace JniCppSupport;
@@ -46,18 +47,10 @@ CARD_DATA_NATIVE(jint, BlockCount)(JNIEnv* env, jclass, jlong h) {
   return integer(env, [&] { return card(h)->BlockCount(); });
 }
 CARD_DATA_NATIVE(jlong, Word)(JNIEnv* env, jclass, jlong h, jint index) {
-  return NativeBody<jlong>(env, [&] {
-    ICardData* data = card(h);
-    ZENT_ASSERT(index >= 0 && index < data->WordCount());
-    return HandleOf(data->Word(index));
-  });
+  return NativeBody<jlong>(env, [&] { return CViewHandles::GetInstance().HandWord(h, index); });
 }
 CARD_DATA_NATIVE(jlong, Block)(JNIEnv* env, jclass, jlong h, jint index) {
-  return NativeBody<jlong>(env, [&] {
-    ICardData* data = card(h);
-    ZENT_ASSERT(index >= 0 && index < data->BlockCount());
-    return HandleOf(data->Block(index));
-  });
+  return NativeBody<jlong>(env, [&] { return CViewHandles::GetInstance().HandBlock(h, index); });
 }
 CARD_DATA_NATIVE(jint, GetMultimediaType)(JNIEnv* env, jclass, jlong h, jstring fileName) {
   return integer(env, [&] {
@@ -88,7 +81,7 @@ CARD_BLOCK_NATIVE(jboolean, HasAnyAttribute)(JNIEnv* env, jclass, jlong h) {
 CARD_BLOCK_NATIVE(jboolean, IsNewAttribute)(JNIEnv* env, jclass, jlong h, jint attribute) {
   return NativeBody<jboolean>(env, [&] {
     ICardBlock* b = block(h);
-    ZENT_ASSERT(attribute >= 0 && attribute < attributeCount);
+    RequireIndex(attribute, attributeCount, "block attributes");
     return JavaBool(b->IsNewAttribute(attribute));
   });
 }

@@ -4,6 +4,7 @@
 // (the one statistics object of the process).
 #include "IDictionariesGroup.h"
 #include "NativeSupport.h"
+#include "Refusal.h"
 #include "ViewHandles.h"
 
 using namespace JniCppSupport;
@@ -140,7 +141,8 @@ GROUP_NATIVE(void, MoveDictionary__JLjava_lang_String_2Ljava_lang_String_2)(JNIE
 GROUP_NATIVE(void, MoveDictionary__JII)(JNIEnv* env, jclass, jlong h, jint from, jint to) {
   NativeBody<void>(env, [&] {
     IDictionariesGroup* g = group(h);
-    ZENT_ASSERT(from >= 0 && from < g->Count() && to >= 0 && to < g->Count());
+    RequireIndex(from, g->Count(), "the group's dictionaries");
+    RequireIndex(to, g->Count(), "the group's dictionaries");
     g->MoveDictionary(from, to);
   });
 }

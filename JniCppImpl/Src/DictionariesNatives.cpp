@@ -3,6 +3,7 @@
 #include "DictionariesCallbackJniBridge.h"
 #include "IDictionaries.h"
 #include "NativeSupport.h"
+#include "Refusal.h"
 
 using namespace JniCppSupport;
 using TavimoNamespace::IDictionaries;
@@ -157,7 +158,7 @@ COLLECTION_NATIVE(jlong, Dictionary)(JNIEnv* env, jclass, jlong h, jstring name)
     IDictionaries* c = collection(h);
     Zent::CUnicodeString n = CTypeConverter(env).ToUnicodeString(name);
     // A name the collection does not have is an error, not a handle 0.
-    ZENT_ASSERT(c->HasDictionary(n));
+    if (!c->HasDictionary(n)) Refuse(L"no dictionary named \"" + n + L"\" in the collection");
     return StoreHandle(c->Dictionary(n));
   });
 }

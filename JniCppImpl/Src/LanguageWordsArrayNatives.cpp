@@ -3,6 +3,7 @@
 // arrays are owned handles made by the engine root and kept by the store.
 #include "LanguageWordsArray.h"
 #include "NativeSupport.h"
+#include "Refusal.h"
 
 using namespace JniCppSupport;
 using TavimoNamespace::CLanguageWord;
@@ -21,7 +22,7 @@ LANGID languageOf(jint language) { return static_cast<LANGID>(language & 0xFFFF)
 // Indexes come from Java: one outside the words is refused here, before
 // any engine operation reads or writes the place.
 int wordIndex(const ILanguageWordsArray* array, jint index) {
-  ZENT_ASSERT(index >= 0 && index < array->Size());
+  RequireIndex(index, array->Size(), "the array's words");
   return static_cast<int>(index);
 }
 

@@ -2,6 +2,7 @@
 // language pairs and the short list offered for quick switching. The list
 // is a borrowed handle of the engine root.
 #include "NativeSupport.h"
+#include "Refusal.h"
 #include "ShortLangsList.h"
 
 using namespace JniCppSupport;
@@ -17,7 +18,7 @@ IShortLangsList* list(jlong handle) { return BorrowedFromHandle<IShortLangsList>
 
 // A place of the short list from Java: one outside it is refused here.
 int shortIndex(const IShortLangsList* l, jint index) {
-  ZENT_ASSERT(index >= 0 && index < l->Count());
+  RequireIndex(index, l->Count(), "the short list's languages");
   return static_cast<int>(index);
 }
 

@@ -1,9 +1,42 @@
 #include "ViewHandles.h"
 
+#include "Refusal.h"
+
 using JniCppSupport::CJniCPtrStorage;
 using JniCppSupport::HandleOf;
+using JniCppSupport::RefuseHandle;
+using JniCppSupport::RequireIndex;
 using TavimoNamespace::ICardData;
 using TavimoNamespace::ICardDocument;
+
+namespace {
+
+// A bijection of 64-bit values that scatters neighbours: handles made from
+// a counter share no pattern a forger could follow, and never repeat.
+unsigned long long scatter(unsigned long long x) {
+  x += 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+unsigned int stampOf(ICardData* data) {
+  const TavimoNamespace::CCardData* card = dynamic_cast<const TavimoNamespace::CCardData*>(data);
+  return card ? card->BuildStamp() : 0;
+}
+
+// The live document of a handle Java still holds, or null.
+ICardDocument* liveDocument(long long handle) {
+  CJniCPtrStorage& store = CJniCPtrStorage::GetInstance();
+  if (store.IsBorrowed(handle, typeid(ICardDocument)))
+    return static_cast<ICardDocument*>(JniCppSupport::PointerOf(handle));
+  bool found = false;
+  const Zent::IObject* object = store.Find(handle, found);
+  ICardDocument* document = found && object ? dynamic_cast<ICardDocument*>(const_cast<Zent::IObject*>(object)) : 0;
+  return document && HandleOf(document) == handle ? document : 0;
+}
+
+}  // namespace
 
 ICardDocument* CardDocumentOf(long long handle) {
   if (handle != 0 && CJniCPtrStorage::GetInstance().IsBorrowed(handle, typeid(ICardDocument)))
@@ -18,7 +51,7 @@ CViewHandles& CViewHandles::GetInstance() {
 
 long long CViewHandles::HandState(long long groupHandle, int index) {
   TavimoNamespace::IDictionariesGroup* group = JniCppSupport::OwnedFromHandle<TavimoNamespace::IDictionariesGroup>(groupHandle);
-  ZENT_ASSERT(index >= 0 && index < group->Count());
+  RequireIndex(index, group->Count(), "the group's dictionaries");
   TavimoNamespace::IDictionaryState* found = group->GetState(index);
   ZENT_ASSERT(found != 0);
   long long handle = HandleOf(found);
@@ -36,102 +69,119 @@ TavimoNamespace::IDictionaryState* CViewHandles::ResolveState(long long handle) 
     Zent::CCriticalSectionLock held(m_lock);
     known = m_states.Lookup(handle, state);
   }
-  ZENT_ASSERT(known);
+  if (!known) RefuseHandle("dictionary state", handle);
   // The group must still be held by Java, and the state still at its place.
   TavimoNamespace::IDictionariesGroup* group = JniCppSupport::OwnedFromHandle<TavimoNamespace::IDictionariesGroup>(state.group);
-  ZENT_ASSERT(state.index < group->Count());
-  TavimoNamespace::IDictionaryState* found = group->GetState(state.index);
-  ZENT_ASSERT(HandleOf(found) == handle && HandleOf(found->Dictionary()) == state.dictionary);
+  TavimoNamespace::IDictionaryState* found = state.index < group->Count() ? group->GetState(state.index) : 0;
+  if (!found || HandleOf(found) != handle || HandleOf(found->Dictionary()) != state.dictionary)
+    RefuseHandle("dictionary state", handle);
   return found;
 }
 
 long long CViewHandles::HandCardData(long long documentHandle) {
   ICardDocument* document = CardDocumentOf(documentHandle);
-  ZENT_ASSERT(document->IsCardContentUsed());
-  long long handle = HandleOf(document->GetCardContent());
+  if (!document->IsCardContentUsed()) JniCppSupport::Refuse(L"card data of a document that uses no card content");
+  const unsigned int stamp = stampOf(document->GetCardContent());
   Zent::CCriticalSectionLock held(m_lock);
-  m_cardData.Set(handle, documentHandle);
-  return handle;
-}
-
-ICardData* CViewHandles::liveCardData(long long handle, long long documentHandle) {
-  CJniCPtrStorage& store = CJniCPtrStorage::GetInstance();
-  ICardDocument* document = 0;
-  if (store.IsBorrowed(documentHandle, typeid(ICardDocument))) {
-    document = static_cast<ICardDocument*>(JniCppSupport::PointerOf(documentHandle));
-  } else {
-    bool found = false;
-    const Zent::IObject* object = store.Find(documentHandle, found);
-    document = dynamic_cast<ICardDocument*>(const_cast<Zent::IObject*>(object));
-    if (document && HandleOf(document) != documentHandle) document = 0;
+  long long card = 0;
+  if (m_cardOfDocument.Lookup(documentHandle, card)) {
+    CCard known = {0, 0};
+    if (m_cards.Lookup(card, known) && known.stamp == stamp) return card;
+    forgetCard(card);
   }
-  if (!document || !document->IsCardContentUsed()) return 0;
-  ICardData* data = document->GetCardContent();
-  return HandleOf(data) == handle ? data : 0;
+  // Cards of documents that Java let go are forgotten here, so that the
+  // table stays as small as the documents shown.
+  Zent::CArray<long long> gone;
+  for (int p = m_cards.GetFirst(); p >= 0; p = m_cards.GetNext(p))
+    if (!liveDocument(m_cards.GetValueAt(p).document)) gone.Add(m_cards.GetKeyAt(p));
+  for (int i = 0; i < gone.GetSize(); ++i) forgetCard(gone[i]);
+  do {
+    card = static_cast<long long>(scatter(++m_made));
+  } while (card == 0 || m_cards.Has(card));
+  CCard made = {documentHandle, stamp};
+  m_cards.Set(card, made);
+  m_cardOfDocument.Set(documentHandle, card);
+  return card;
 }
 
-ICardData* CViewHandles::ResolveCardData(long long handle) {
-  long long document = 0;
-  bool known;
+void CViewHandles::forgetCard(long long card) {
+  CCard known = {0, 0};
+  if (m_cards.Lookup(card, known)) {
+    long long current = 0;
+    if (m_cardOfDocument.Lookup(known.document, current) && current == card) m_cardOfDocument.Delete(known.document);
+    m_cards.Delete(card);
+  }
+  Zent::CArray<long long> parts;
+  for (int p = m_parts.GetFirst(); p >= 0; p = m_parts.GetNext(p))
+    if (m_parts.GetValueAt(p).card == card) parts.Add(m_parts.GetKeyAt(p));
+  for (int i = 0; i < parts.GetSize(); ++i) m_parts.Delete(parts[i]);
+}
+
+ICardData* CViewHandles::liveCard(long long card, const char* kind, long long handle) {
+  CCard known = {0, 0};
   {
     Zent::CCriticalSectionLock held(m_lock);
-    known = m_cardData.Lookup(handle, document);
+    if (!m_cards.Lookup(card, known)) RefuseHandle(kind, handle);
   }
-  ZENT_ASSERT(known);
-  ICardData* data = liveCardData(handle, document);
-  ZENT_ASSERT(data != 0);
+  ICardDocument* document = liveDocument(known.document);
+  ICardData* data = document && document->IsCardContentUsed() ? document->GetCardContent() : 0;
+  if (!data || stampOf(data) != known.stamp) {
+    // The document went, shows no card content or built its card again.
+    Zent::CCriticalSectionLock held(m_lock);
+    forgetCard(card);
+    RefuseHandle(kind, handle);
+  }
   return data;
 }
 
-template <class T, class Count, class Element>
-T* CViewHandles::findInCards(long long handle, const Count& count, const Element& element) {
-  Zent::CArray<long long> cards, documents;
+ICardData* CViewHandles::ResolveCardData(long long handle) { return liveCard(handle, "card data", handle); }
+
+long long CViewHandles::handPart(long long card, int kind, int index) {
+  ICardData* data = liveCard(card, "card data", card);
+  if (kind == CardWord)
+    RequireIndex(index, data->WordCount(), "the card's words");
+  else
+    RequireIndex(index, data->BlockCount(), "the card's blocks");
+  // The same part of the same card is the same handle every time.
+  const unsigned long long place = (static_cast<unsigned long long>(index) << 2) | kind;
+  const long long handle = static_cast<long long>(scatter(static_cast<unsigned long long>(card) ^ scatter(place)));
+  CPart part = {card, kind, index};
+  Zent::CCriticalSectionLock held(m_lock);
+  m_parts.Set(handle, part);
+  return handle;
+}
+
+long long CViewHandles::HandWord(long long card, int index) { return handPart(card, CardWord, index); }
+long long CViewHandles::HandBlock(long long card, int index) { return handPart(card, CardBlock, index); }
+
+int CViewHandles::findPart(long long handle, int kind, const char* name, ICardData*& data) {
+  CPart part = {0, 0, 0};
+  bool known;
   {
     Zent::CCriticalSectionLock held(m_lock);
-    for (int p = m_cardData.GetFirst(); p >= 0; p = m_cardData.GetNext(p)) {
-      cards.Add(m_cardData.GetKeyAt(p));
-      documents.Add(m_cardData.GetValueAt(p));
-    }
+    known = m_parts.Lookup(handle, part);
   }
-  for (int c = 0; c < cards.GetSize(); ++c) {
-    ICardData* data = liveCardData(cards[c], documents[c]);
-    if (!data) {
-      // The document went or no longer shows card content.
-      Zent::CCriticalSectionLock held(m_lock);
-      m_cardData.Delete(cards[c]);
-      continue;
-    }
-    // A card keeps its words and its blocks each in one array, so their
-    // addresses rise with the index: a binary search finds the element.
-    int low = 0, high = count(data) - 1;
-    while (low <= high) {
-      int middle = low + (high - low) / 2;
-      T* candidate = element(data, middle);
-      long long at = HandleOf(candidate);
-      if (at == handle) return candidate;
-      if (static_cast<unsigned long long>(at) < static_cast<unsigned long long>(handle))
-        low = middle + 1;
-      else
-        high = middle - 1;
-    }
-  }
-  bool inALiveCard = false;
-  ZENT_ASSERT(inALiveCard);
-  return 0;
+  if (!known || part.kind != kind) RefuseHandle(name, handle);
+  data = liveCard(part.card, name, handle);
+  return part.index;
 }
 
 TavimoNamespace::ICardWord* CViewHandles::ResolveWord(long long handle) {
-  return findInCards<TavimoNamespace::ICardWord>(
-      handle, [](ICardData* d) { return d->WordCount(); }, [](ICardData* d, int i) { return d->Word(i); });
+  ICardData* data = 0;
+  const int index = findPart(handle, CardWord, "card word", data);
+  return data->Word(index);
 }
 
 TavimoNamespace::ICardBlock* CViewHandles::ResolveBlock(long long handle) {
-  return findInCards<TavimoNamespace::ICardBlock>(
-      handle, [](ICardData* d) { return d->BlockCount(); }, [](ICardData* d, int i) { return d->Block(i); });
+  ICardData* data = 0;
+  const int index = findPart(handle, CardBlock, "card block", data);
+  return data->Block(index);
 }
 
 void CViewHandles::Clear() {
   Zent::CCriticalSectionLock held(m_lock);
   m_states.DeleteAll();
-  m_cardData.DeleteAll();
+  m_cards.DeleteAll();
+  m_cardOfDocument.DeleteAll();
+  m_parts.DeleteAll();
 }

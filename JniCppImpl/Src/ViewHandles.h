@@ -4,6 +4,11 @@
 // against its owner again at every use, so a stale or forged one is refused
 // instead of followed. Owners are named by their own handles and are never
 // kept alive here.
+//
+// A new card may be built at the very addresses of the old one, so the
+// handles of a card and of its words and blocks are no addresses: each names
+// one build of one document's card, and is refused once that card was built
+// again.
 #ifndef JNICPPIMPL_VIEWHANDLES_H
 #define JNICPPIMPL_VIEWHANDLES_H
 
@@ -15,7 +20,7 @@
 #include "Sync.h"
 
 // The card document behind a handle: the engine's shared one (borrowed) or
-// one made for Java (owned); anything else is an assertion failure.
+// one made for Java (owned); anything else is refused.
 TavimoNamespace::ICardDocument* CardDocumentOf(long long handle);
 
 class CViewHandles {
@@ -26,11 +31,13 @@ class CViewHandles {
   long long HandState(long long groupHandle, int index);
   TavimoNamespace::IDictionaryState* ResolveState(long long handle);
 
-  // The document's card data (only while it uses card content).
+  // The document's card (only while it uses card content): the same handle
+  // until the card is built again.
   long long HandCardData(long long documentHandle);
   TavimoNamespace::ICardData* ResolveCardData(long long handle);
-  // Words and blocks of a card whose card data was handed out: found again
-  // in the current card of a live document, else refused.
+  // A word or block of the card behind cardHandle, by checked index.
+  long long HandWord(long long cardHandle, int index);
+  long long HandBlock(long long cardHandle, int index);
   TavimoNamespace::ICardWord* ResolveWord(long long handle);
   TavimoNamespace::ICardBlock* ResolveBlock(long long handle);
 
@@ -38,7 +45,7 @@ class CViewHandles {
   void Clear();
 
  private:
-  CViewHandles() {}
+  CViewHandles() : m_made(0) {}
   // A state is known by its group, its place and its dictionary: the
   // list's array moves states into the places of removed ones.
   struct CState {
@@ -46,13 +53,29 @@ class CViewHandles {
     int index;
     long long dictionary;
   };
-  // The card data of a live document, or null (the entry then goes).
-  TavimoNamespace::ICardData* liveCardData(long long handle, long long document);
-  template <class T, class Count, class Element>
-  T* findInCards(long long handle, const Count& count, const Element& element);
+  // One build of one document's card.
+  struct CCard {
+    long long document;
+    unsigned int stamp;
+  };
+  enum { CardWord = 1, CardBlock = 2 };
+  struct CPart {
+    long long card;
+    int kind;
+    int index;
+  };
+  // The card behind a card handle, or a refusal naming kind; a card built
+  // again is forgotten with its parts.
+  TavimoNamespace::ICardData* liveCard(long long card, const char* kind, long long handle);
+  long long handPart(long long card, int kind, int index);
+  int findPart(long long handle, int kind, const char* name, TavimoNamespace::ICardData*& data);
+  void forgetCard(long long card);
 
   Zent::CMap<long long, CState, JniCppSupport::CHandleHash> m_states;
-  Zent::CMap<long long, long long, JniCppSupport::CHandleHash> m_cardData;
+  Zent::CMap<long long, CCard, JniCppSupport::CHandleHash> m_cards;
+  Zent::CMap<long long, long long, JniCppSupport::CHandleHash> m_cardOfDocument;
+  Zent::CMap<long long, CPart, JniCppSupport::CHandleHash> m_parts;
+  unsigned long long m_made;
   Zent::CCriticalSection m_lock;
 };
 

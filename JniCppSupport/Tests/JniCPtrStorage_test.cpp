@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <cwchar>
 #include <vector>
 
-#include "AssertionProbe.h"
+#include "RefusalProbe.h"
 #include "JniCPtrStorage.h"
 
 using JniCppSupport::CHandleHash;
@@ -41,7 +42,7 @@ class CCounted : public IOther, public ICounted {
 
 CJniCPtrStorage& store() { return CJniCPtrStorage::GetInstance(); }
 
-bool releaseFails(long long handle) { return !ZentTest::FailedAssertion([&] { store().Release(handle); }).empty(); }
+bool releaseFails(long long handle) { return !JniTest::Refusal([&] { store().Release(handle); }).empty(); }
 
 // Stores one new object under handle; the store holds the only reference.
 const Zent::IObject* storeNew(long long handle, int value = 0) {
@@ -175,11 +176,22 @@ TEST(Handles, OwnedObjectsComeBackOnlyUnderTheirOwnInterfaceHandle) {
   Zent::CPtr<ICounted> object(new CCounted(42));
   long long handle = StoreHandle(object);
   EXPECT_EQ(42, OwnedFromHandle<ICounted>(handle)->Value());
-  // Not an IOther handle: the IOther part of the object sits elsewhere.
-  EXPECT_FALSE(ZentTest::FailedAssertion([&] { OwnedFromHandle<IOther>(handle); }).empty());
-  EXPECT_FALSE(ZentTest::FailedAssertion([&] { OwnedFromHandle<ICounted>(handle + 8); }).empty());
+  // Not an IOther handle: the IOther part of the object sits elsewhere. The
+  // refusal names the interface asked for and the handle, nothing else.
+  auto text = [](const char* kind, long long h) {
+    wchar_t expected[128];
+    swprintf(expected, 128, L"Refused: %s handle 0x%llx is unknown or no longer valid", kind,
+             static_cast<unsigned long long>(h));
+    return std::wstring(expected);
+  };
+  EXPECT_EQ(text("IOther", handle), JniTest::Refusal([&] { OwnedFromHandle<IOther>(handle); }));
+  EXPECT_EQ(text("ICounted", handle + 8), JniTest::Refusal([&] { OwnedFromHandle<ICounted>(handle + 8); }));
   store().Release(handle);
-  EXPECT_FALSE(ZentTest::FailedAssertion([&] { OwnedFromHandle<ICounted>(handle); }).empty());
+  EXPECT_EQ(text("ICounted", handle), JniTest::Refusal([&] { OwnedFromHandle<ICounted>(handle); }));
+  wchar_t released[128];
+  swprintf(released, 128, L"Refused: release of handle 0x%llx, which is not held for Java",
+           static_cast<unsigned long long>(handle));
+  EXPECT_EQ(std::wstring(released), JniTest::Refusal([&] { store().Release(handle); }));
   EXPECT_EQ(42, object->Value());
 }
 
@@ -208,10 +220,10 @@ TEST(Handles, BorrowedObjectsComeBackOnlyAsTheInterfaceTheyWereHandedOutAs) {
       {"zero", [&] { JniCppSupport::BorrowedFromHandle<ICounted>(0); }},
       {"as an owned handle", [&] { OwnedFromHandle<ICounted>(handle); }},
   };
-  for (const Case& c : refused) EXPECT_FALSE(ZentTest::FailedAssertion(c.use).empty()) << c.what;
+  for (const Case& c : refused) EXPECT_FALSE(JniTest::Refusal(c.use).empty()) << c.what;
   EXPECT_EQ(0, JniCppSupport::BorrowedHandle(static_cast<ICounted*>(nullptr)));
   store().ForgetBorrowed();
-  EXPECT_FALSE(ZentTest::FailedAssertion([&] { JniCppSupport::BorrowedFromHandle<ICounted>(handle); }).empty())
+  EXPECT_FALSE(JniTest::Refusal([&] { JniCppSupport::BorrowedFromHandle<ICounted>(handle); }).empty())
       << "after the engine rebuilt its objects";
 }
 

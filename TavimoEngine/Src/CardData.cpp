@@ -229,9 +229,15 @@ void CCardData::Copy(const CCardData& other) {
   m_blocks = other.m_blocks;
 }
 
+unsigned int CCardData::newStamp() {
+  static unsigned int last = 0;
+  return __atomic_add_fetch(&last, 1, __ATOMIC_RELAXED);
+}
+
 void CCardData::Clear() {
   m_words.RemoveAll();
   m_blocks.RemoveAll();
+  m_stamp = newStamp();
 }
 
 bool CCardData::ConvertTranscriptions() {

@@ -196,8 +196,8 @@ class CCardWord : public ICardWord {
 
 class CCardData : public ICardData {
  public:
-  CCardData() {}
-  CCardData(const CCardData& other) : ICardData() { Copy(other); }
+  CCardData() : m_stamp(newStamp()) {}
+  CCardData(const CCardData& other) : ICardData(), m_stamp(0) { Copy(other); }
   CCardData& operator=(const CCardData& other) {
     Copy(other);
     return *this;
@@ -231,9 +231,16 @@ class CCardData : public ICardData {
   Zent::CArray<CCardWord>& Words() { return m_words; }
   Zent::CArray<CWordBlock>& Blocks() { return m_blocks; }
 
+  // New at every Clear and unlike any other card's: a new card may lie at
+  // the addresses of an old one, and whoever hands out its words and blocks
+  // tells the two apart by this.
+  unsigned int BuildStamp() const { return m_stamp; }
+
  private:
+  static unsigned int newStamp();
   Zent::CArray<CCardWord> m_words;
   Zent::CArray<CWordBlock> m_blocks;
+  unsigned int m_stamp;
 };
 
 // Multimedia type of a file name by its extension (case ignored).

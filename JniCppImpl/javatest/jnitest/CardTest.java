@@ -208,6 +208,32 @@ public final class CardTest {
             IObject.JavaObjectReleased(doc);
         });
 
+        // A new card is built at the addresses of the old one: the old
+        // handles are refused instead of reading the new card.
+        checks.run("handles of a card built again are refused", () -> {
+            long doc = ITavimoEngineNative.CreateCardDocument(engine);
+            ICardDocumentNative.SetParameters(doc, request("plum", true));
+            long card = ICardDocumentNative.GetCardContent(doc);
+            eq("the same card, the same handle", card, ICardDocumentNative.GetCardContent(doc));
+            long word = ICardDataNative.Word(card, 0);
+            long block = ICardDataNative.Block(card, 0);
+            eq("the same word, the same handle", word, ICardDataNative.Word(card, 0));
+            eq("plum's first word", "plum", ICardWordNative.Text(word));
+            ICardDocumentNative.SetParameters(doc, request("apple", true));
+            long fresh = ICardDocumentNative.GetCardContent(doc);
+            isTrue("a new card handle", fresh != card);
+            eq("the old word",
+                    "Refused: card word handle 0x" + Long.toHexString(word) + " is unknown or no longer valid",
+                    NativeErrors.message("old word", () -> ICardWordNative.Text(word)));
+            NativeErrors.raised("the old block", () -> ICardBlockNative.Attributes(block));
+            NativeErrors.raised("the old card", () -> ICardDataNative.WordCount(card));
+            NativeErrors.raised("a word of the old card", () -> ICardDataNative.Word(card, 0));
+            eq("the new card's first word", "apple", ICardWordNative.Text(ICardDataNative.Word(fresh, 0)));
+            ICardDocumentNative.Update(doc);
+            NativeErrors.raised("a card built again for the same word", () -> ICardDataNative.WordCount(fresh));
+            IObject.JavaObjectReleased(doc);
+        });
+
         checks.run("multimedia types by file name", () -> {
             long doc = ITavimoEngineNative.SharedCardDocument(engine);
             ICardDocumentNative.SetParameters(doc, request("apple", true));
