@@ -13,18 +13,37 @@ namespace {
 
 const wchar_t noBreakSpace = 0xA0;
 
+// Tags opened deeper than this are not opened: their text stays in the
+// deepest open tag. Every close reopens the tags crossed by it, so the
+// bound keeps the tree, and the page, within a fixed multiple of the text.
+const int maxOpenTags = 32;
+
 bool isMarginName(const Zent::CUnicodeString& name) {
   return name.GetLength() == 2 && name[0] == L'm' && name[1] >= L'1' && name[1] <= L'9';
 }
 
-Zent::CUnicodeString span(const wchar_t* cls, const Zent::CUnicodeString& content) {
-  return Zent::CUnicodeString(L"<span class=\"") + cls + L"\">" + content + L"</span>";
+// Tags whose text is an address: one inside another would put the outer
+// one's whole text into its address again, and a link in a link is no link.
+bool isLinkName(const Zent::CUnicodeString& name) {
+  return name == L"ref" || name == L"url" || name == L"p" || name == L"s";
 }
 
+bool isTextNode(const CDlsTagNode& node) { return node.Name.IsEmpty() && node.Children.IsEmpty(); }
+
+// The texts of the subtree in order, walked with a stack of its own.
 Zent::CUnicodeString plainText(const CDlsTagNode& node) {
-  if (node.Name.IsEmpty() && node.Children.IsEmpty()) return node.Text;
   Zent::CUnicodeString text;
-  for (int i = 0; i < node.Children.GetSize(); ++i) text += plainText(*node.Children[i]);
+  Zent::CArray<const CDlsTagNode*> pending;
+  pending.Add(&node);
+  while (!pending.IsEmpty()) {
+    const CDlsTagNode* next = pending.GetLast();
+    pending.SetSize(pending.GetSize() - 1);
+    if (isTextNode(*next)) {
+      text += next->Text;
+      continue;
+    }
+    for (int i = next->Children.GetSize() - 1; i >= 0; --i) pending.Add(next->Children[i].Get());
+  }
   return text;
 }
 
@@ -39,13 +58,15 @@ Zent::CPtr<CDlsTagNode> makeNode(const Zent::CUnicodeString& name, const Zent::C
 
 Zent::CUnicodeString EscapeHtmlText(const Zent::CUnicodeString& text) {
   Zent::CUnicodeString out;
+  out.Reserve(text.GetLength());
   for (int i = 0; i < text.GetLength(); ++i) {
-    switch (text[i]) {
+    const unsigned int c = UnicodeCharacterAt(text, i);
+    switch (c) {
       case L'&': out += L"&amp;"; break;
       case L'<': out += L"&lt;"; break;
       case L'>': out += L"&gt;"; break;
       case noBreakSpace: out += L"&nbsp;"; break;
-      default: out += text[i];
+      default: out += static_cast<wchar_t>(c);
     }
   }
   return out;
@@ -53,13 +74,15 @@ Zent::CUnicodeString EscapeHtmlText(const Zent::CUnicodeString& text) {
 
 Zent::CUnicodeString EscapeHtmlAttribute(const Zent::CUnicodeString& text) {
   Zent::CUnicodeString out;
+  out.Reserve(text.GetLength());
   for (int i = 0; i < text.GetLength(); ++i) {
-    switch (text[i]) {
+    const unsigned int c = UnicodeCharacterAt(text, i);
+    switch (c) {
       case L'&': out += L"&amp;"; break;
       case L'"': out += L"&quot;"; break;
       case L'\'': out += L"&#39;"; break;
       case L'<': out += L"&lt;"; break;
-      default: out += text[i];
+      default: out += static_cast<wchar_t>(c);
     }
   }
   return out;
@@ -140,6 +163,12 @@ CDlsTagNode& CArticleHtmlRenderer::textNode() {
   return *m_text;
 }
 
+bool CArticleHtmlRenderer::insideLink() const {
+  for (int i = 0; i < m_stack.GetSize(); ++i)
+    if (isLinkName(m_stack[i]->Name)) return true;
+  return false;
+}
+
 void CArticleHtmlRenderer::closeTag(const Zent::CUnicodeString& name) {
   int found = -1;
   for (int i = m_stack.GetSize() - 1; i >= 0 && found < 0; --i) {
@@ -202,7 +231,7 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
         closeTag(name);
       } else {
         if (isMarginName(name)) closeTag(L"m");
-        push(makeNode(name, parameter));
+        if (m_stack.GetSize() < maxOpenTags && !(isLinkName(name) && insideLink())) push(makeNode(name, parameter));
       }
       if (c == 0) break;
       continue;
@@ -307,10 +336,9 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
   return !m_root->Children.IsEmpty() || !m_root->Text.IsEmpty();
 }
 
-Zent::CUnicodeString CArticleHtmlRenderer::writeLink(const Zent::CUnicodeString& address, const wchar_t* cls,
-                                                     const Zent::CUnicodeString& content) const {
+Zent::CUnicodeString CArticleHtmlRenderer::linkStart(const Zent::CUnicodeString& address, const wchar_t* cls) const {
   return Zent::CUnicodeString(m_linksAsData ? L"<a data-url=\"" : L"<a href=\"") + EscapeHtmlAttribute(address) +
-         L"\" class=\"" + cls + L"\">" + content + L"</a>";
+         L"\" class=\"" + cls + L"\">";
 }
 
 Zent::CUnicodeString CArticleHtmlRenderer::languageOfParameter(const Zent::CUnicodeString& parameter) const {
@@ -344,57 +372,129 @@ Zent::CUnicodeString CArticleHtmlRenderer::writeSound(const CDlsTagNode& node) c
   // Without the dictionary there is no archive to name: an internal error.
   ZENT_ASSERT(m_dictionaries.HasDictionary(m_dictionaryName));
   const Zent::CUnicodeString archive = m_dictionaries.Dictionary(m_dictionaryName)->SoundArchiveName();
-  return writeLink(GetSoundLink(archive, file), available ? L"sound" : L"sound disabled", Zent::CUnicodeString());
+  return linkStart(GetSoundLink(archive, file), available ? L"sound" : L"sound disabled") + L"</a>";
 }
 
-Zent::CUnicodeString CArticleHtmlRenderer::writeNode(const CDlsTagNode& node) const {
+// What a node writes before and after its children's HTML; false when its
+// children are not written (a sound or picture writes its own).
+bool CArticleHtmlRenderer::writeTag(const CDlsTagNode& node, Zent::CUnicodeString& out,
+                                    Zent::CUnicodeString& after) const {
   const Zent::CUnicodeString& name = node.Name;
-  if (name.IsEmpty() && node.Children.IsEmpty()) return EscapeHtmlText(node.Text);
-  Zent::CUnicodeString content;
-  for (int i = 0; i < node.Children.GetSize(); ++i) content += writeNode(*node.Children[i]);
-  if (name.IsEmpty()) return content;
-  if (name == L"b" || name == L"i" || name == L"u" || name == L"sup" || name == L"sub")
-    return L"<" + name + L">" + content + L"</" + name + L">";
-  if (name == L"'") return m_showAccents ? span(L"accent", content) : content;
-  if (name == L"c") {
-    if (node.Parameter.IsEmpty()) return span(L"colored", content);
-    return L"<span color=\"" + EscapeHtmlAttribute(node.Parameter) + L"\">" + content + L"</span>";
+  if (name.IsEmpty() || name == L"!trs") return true;
+  if (name == L"b" || name == L"i" || name == L"u" || name == L"sup" || name == L"sub") {
+    out += L"<" + name + L">";
+    after = L"</" + name + L">";
+    return true;
   }
-  if (name == L"*") return span(L"optional", content);
-  if (name == L"t") return L"<span class=\"transcr no-click\">[" + content + L"]</span>";
-  if (name == L"trn") {
-    ZENT_ASSERT(m_dictionaries.HasDictionary(m_dictionaryName));
-    const LANGID contents = m_dictionaries.Dictionary(m_dictionaryName)->LanguagePair().ContentsLanguage;
-    return L"<span class=\"lang\" data-lang=\"" + Zent::IntToString(contents) + L"\">" + content + L"</span>";
-  }
-  if (name == L"ex") return span(L"example", content);
-  if (name == L"com") return span(L"comment", content);
-  if (name == L"!trs") return content;
-  if (name == L"lang")
-    return L"<span class=\"lang\" data-lang=\"" + EscapeHtmlAttribute(languageOfParameter(node.Parameter)) + L"\">" +
-           content + L"</span>";
-  if (isMarginName(name)) return L"<div class=\"" + name + L"\">" + content + L"</div>\n";
-  if (name == L"s") return writeSound(node);
-  if (name == L"url") {
-    // Only addresses that cannot carry script become links.
-    const Zent::CUnicodeString address = plainText(node);
-    if (!IsLinkableAddress(address)) return content;
-    return writeLink(address, L"url", content);
-  }
-  if (name == L"p") return writeLink(GetAbbreviationLink(m_dictionaryName, plainText(node)), L"abbrev", content);
-  if (name == L"ref") {
-    Zent::CUnicodeString target;
+  const wchar_t* cls = 0;
+  if (name == L"'") {
+    if (!m_showAccents) return true;
+    cls = L"accent";
+  } else if (name == L"c") {
     if (!node.Parameter.IsEmpty()) {
-      Zent::CUnicodeStringArray pieces;
-      SplitText(pieces, node.Parameter, L"\"");
-      if (pieces.GetSize() > 1) target = pieces[1];
+      out += L"<span color=\"" + EscapeHtmlAttribute(node.Parameter) + L"\">";
+      after = L"</span>";
+      return true;
     }
-    ZENT_ASSERT(m_dictionaries.HasDictionary(m_dictionaryName));
-    const CLanguagePair direction = m_dictionaries.Dictionary(m_dictionaryName)->LanguagePair();
-    return writeLink(GetReferenceLink(direction, plainText(node), target), L"ref", content);
+    cls = L"colored";
+  } else if (name == L"*") {
+    cls = L"optional";
+  } else if (name == L"t") {
+    out += L"<span class=\"transcr no-click\">[";
+    after = L"]</span>";
+    return true;
+  } else if (name == L"trn" || name == L"lang") {
+    Zent::CUnicodeString language;
+    if (name == L"trn") {
+      ZENT_ASSERT(m_dictionaries.HasDictionary(m_dictionaryName));
+      language = Zent::IntToString(m_dictionaries.Dictionary(m_dictionaryName)->LanguagePair().ContentsLanguage);
+    } else {
+      language = EscapeHtmlAttribute(languageOfParameter(node.Parameter));
+    }
+    out += L"<span class=\"lang\" data-lang=\"" + language + L"\">";
+    after = L"</span>";
+    return true;
+  } else if (name == L"ex") {
+    cls = L"example";
+  } else if (name == L"com") {
+    cls = L"comment";
+  } else if (isMarginName(name)) {
+    out += L"<div class=\"" + name + L"\">";
+    after = L"</div>\n";
+    return true;
+  } else if (name == L"s") {
+    out += writeSound(node);
+    return false;
+  } else if (name == L"url" || name == L"p" || name == L"ref") {
+    Zent::CUnicodeString address;
+    const Zent::CUnicodeString text = plainText(node);
+    if (name == L"url") {
+      // Only addresses that cannot carry script become links.
+      if (!IsLinkableAddress(text)) return true;
+      address = text;
+      cls = L"url";
+    } else if (name == L"p") {
+      address = GetAbbreviationLink(m_dictionaryName, text);
+      cls = L"abbrev";
+    } else {
+      Zent::CUnicodeString target;
+      if (!node.Parameter.IsEmpty()) {
+        Zent::CUnicodeStringArray pieces;
+        SplitText(pieces, node.Parameter, L"\"");
+        if (pieces.GetSize() > 1) target = pieces[1];
+      }
+      ZENT_ASSERT(m_dictionaries.HasDictionary(m_dictionaryName));
+      const CLanguagePair direction = m_dictionaries.Dictionary(m_dictionaryName)->LanguagePair();
+      address = GetReferenceLink(direction, text, target);
+      cls = L"ref";
+    }
+    out += linkStart(address, cls);
+    after = L"</a>";
+    return true;
+  } else if (name == L"br") {
+    out += L"<br/>\n";
+    return false;
+  } else {
+    cls = L"unknown";
   }
-  if (name == L"br") return L"<br/>\n";
-  return span(L"unknown", content);
+  out += Zent::CUnicodeString(L"<span class=\"") + cls + L"\">";
+  after = L"</span>";
+  return true;
+}
+
+// One pass over the tree with a stack of its own, into one buffer: a deep
+// tree costs neither the thread's stack nor a copy of its page per level.
+Zent::CUnicodeString CArticleHtmlRenderer::writeNode(const CDlsTagNode& node) const {
+  struct CFrame {
+    const CDlsTagNode* node;
+    int next;
+    Zent::CUnicodeString after;
+  };
+  Zent::CUnicodeString out;
+  Zent::CArray<CFrame> open;
+  const CDlsTagNode* enter = &node;
+  for (;;) {
+    if (enter) {
+      if (isTextNode(*enter)) {
+        out += EscapeHtmlText(enter->Text);
+      } else {
+        CFrame frame;
+        frame.node = enter;
+        frame.next = 0;
+        if (writeTag(*enter, out, frame.after)) open.Add(frame);
+      }
+      enter = 0;
+    }
+    if (open.IsEmpty()) break;
+    CFrame& top = open.GetLast();
+    if (top.next < top.node->Children.GetSize()) {
+      enter = top.node->Children[top.next++].Get();
+      continue;
+    }
+    out += top.after;
+    open.SetSize(open.GetSize() - 1);
+  }
+  return out;
 }
 
 }  // namespace TavimoNamespace

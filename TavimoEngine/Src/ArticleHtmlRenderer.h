@@ -63,9 +63,10 @@ class CArticleHtmlRenderer {
   CDlsTagNode& textNode();
   void push(const Zent::CPtr<CDlsTagNode>& node);
   void closeTag(const Zent::CUnicodeString& name);
+  bool insideLink() const;
   Zent::CUnicodeString writeNode(const CDlsTagNode& node) const;
-  Zent::CUnicodeString writeLink(const Zent::CUnicodeString& address, const wchar_t* cls,
-                                 const Zent::CUnicodeString& content) const;
+  bool writeTag(const CDlsTagNode& node, Zent::CUnicodeString& out, Zent::CUnicodeString& after) const;
+  Zent::CUnicodeString linkStart(const Zent::CUnicodeString& address, const wchar_t* cls) const;
   Zent::CUnicodeString writeSound(const CDlsTagNode& node) const;
   Zent::CUnicodeString languageOfParameter(const Zent::CUnicodeString& parameter) const;
 
@@ -83,9 +84,10 @@ class CArticleHtmlRenderer {
   Zent::CPtr<CDlsTagNode> m_text;
 };
 
-// Text content with & < > escaped and U+00A0 written as &nbsp;.
+// Text content with & < > escaped and U+00A0 written as &nbsp;; characters
+// as UnicodeCharacterAt reads them (CardLinks.h).
 Zent::CUnicodeString EscapeHtmlText(const Zent::CUnicodeString& text);
-// An attribute value with & " ' < escaped.
+// An attribute value with & " ' < escaped, characters as above.
 Zent::CUnicodeString EscapeHtmlAttribute(const Zent::CUnicodeString& text);
 // Addresses that may become links: http, https, mailto and the engine's own
 // tavimo scheme.

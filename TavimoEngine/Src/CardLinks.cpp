@@ -27,9 +27,29 @@ const wchar_t* const scheme = L"tavimo";
 
 }  // namespace
 
+unsigned int UnicodeCharacterAt(const Zent::CUnicodeString& text, int& i) {
+  const unsigned int c = static_cast<unsigned int>(text[i]);
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.GetLength()) {
+    const unsigned int low = static_cast<unsigned int>(text[i + 1]);
+    if (low >= 0xDC00 && low <= 0xDFFF) {
+      ++i;
+      return 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+    }
+  }
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0xFFFD;
+  return c;
+}
+
+Zent::CUnicodeString ToUnicodeCharacters(const Zent::CUnicodeString& text) {
+  Zent::CUnicodeString out;
+  out.Reserve(text.GetLength());
+  for (int i = 0; i < text.GetLength(); ++i) out += static_cast<wchar_t>(UnicodeCharacterAt(text, i));
+  return out;
+}
+
 Zent::CUnicodeString EncodeUrlPart(const Zent::CUnicodeString& text) {
   static const wchar_t hex[] = L"0123456789ABCDEF";
-  const Zent::CString bytes = Zent::UnicodeToUtf8(text);
+  const Zent::CString bytes = Zent::UnicodeToUtf8(ToUnicodeCharacters(text));
   Zent::CUnicodeString out;
   for (int i = 0; i < bytes.GetLength(); ++i) {
     const unsigned char b = static_cast<unsigned char>(bytes.GetText()[i]);

@@ -27,7 +27,15 @@ class CardLinkBuilder {
   Zent::CUnicodeString m_fragment;
 };
 
-// UTF-8 bytes, those outside the unreserved set as %XY (upper case).
+// The character at i, i moved onto the second half of a pair of surrogates
+// (as Java's strings hold a character past U+FFFF); a lone surrogate, or a
+// value past U+10FFFF, is no character and reads as U+FFFD.
+unsigned int UnicodeCharacterAt(const Zent::CUnicodeString& text, int& i);
+// The text with every unit read by UnicodeCharacterAt.
+Zent::CUnicodeString ToUnicodeCharacters(const Zent::CUnicodeString& text);
+
+// UTF-8 bytes of the characters (see ToUnicodeCharacters), those outside
+// the unreserved set as %XY (upper case).
 Zent::CUnicodeString EncodeUrlPart(const Zent::CUnicodeString& text);
 
 Zent::CUnicodeString GetSoundLink(const Zent::CUnicodeString& archive, const Zent::CUnicodeString& fileName);

@@ -3,6 +3,7 @@
 // turns into markup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "TempFolder.h"
 
 using namespace TavimoNamespace;
+using CardTest::repeat;
 using CardTest::ws;
 
 namespace {
@@ -157,6 +159,9 @@ TEST_F(ArticleHtmlRenderer, Links) {
       {L"[url] JavaScript:x[/url]", L" JavaScript:x"},
       {L"[url]file:///etc[/url]", L"file:///etc"},
       {L"[url]MAILTO:a@b[/url]", L"<a href=\"MAILTO:a@b\" class=\"url\">MAILTO:a@b</a>"},
+      // A link opened inside another is not opened: its text belongs to the outer one.
+      {L"[ref]a[ref]b[/ref]c[/ref]", L"<a href=\"tavimo://reference/En-Ru/ab\" class=\"ref\">ab</a>c"},
+      {L"[ref]a[p]b[/p][s]c.wav[/s][/ref]", L"<a href=\"tavimo://reference/En-Ru/abc.wav\" class=\"ref\">abc.wav</a>"},
   };
   for (const auto& c : cases) EXPECT_EQ(body(c.article), c.html) << c.article;
   EXPECT_EQ(body(L"<<cat>>", L"D", false, true), L"<a data-url=\"tavimo://reference/En-Ru/cat\" class=\"ref\">cat</a>");
@@ -176,6 +181,90 @@ TEST_F(ArticleHtmlRenderer, DictionaryTextNeverBecomesMarkup) {
       {L"[p]o'clock[/p]", L"<a href=\"tavimo://abbrv/D/o&#39;clock\" class=\"abbrev\">o'clock</a>"},
   };
   for (const auto& c : cases) EXPECT_EQ(body(c.article), c.html) << c.article;
+}
+
+// Surrogates as Java's strings hold them: a pair is the character it
+// encodes, anything else that is no character is U+FFFD, in text, in
+// attribute values and in the bytes of a link.
+TEST_F(ArticleHtmlRenderer, EveryCharacterOfThePageIsUnicode) {
+  const std::wstring high(1, static_cast<wchar_t>(0xD800)), low(1, static_cast<wchar_t>(0xDC00));
+  const std::wstring pair = std::wstring(1, static_cast<wchar_t>(0xD83D)) + static_cast<wchar_t>(0xDE00);
+  const std::wstring beyond(1, static_cast<wchar_t>(0x110000));
+  const std::wstring bad(1, static_cast<wchar_t>(0xFFFD)), smile(1, static_cast<wchar_t>(0x1F600));
+  const std::wstring first(1, static_cast<wchar_t>(0x10000));
+  struct {
+    std::wstring article;
+    std::wstring html;
+  } cases[] = {
+      {L"a" + high + L"b", L"a" + bad + L"b"},
+      {low + high, bad + bad},
+      {high + high + low, bad + first},
+      {pair, smile},
+      {L"x" + beyond, L"x" + bad},
+      {L"[c red" + high + L"]y[/c]", L"<span color=\"red" + bad + L"\">y</span>"},
+      {L"<<" + high + L">>", L"<a href=\"tavimo://reference/En-Ru/%EF%BF%BD\" class=\"ref\">" + bad + L"</a>"},
+      {L"<<" + pair + L">>", L"<a href=\"tavimo://reference/En-Ru/%F0%9F%98%80\" class=\"ref\">" + smile + L"</a>"},
+      {L"[url]http://a/" + low + L"[/url]",
+       L"<a href=\"http://a/" + bad + L"\" class=\"url\">http://a/" + bad + L"</a>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(body(c.article.c_str()), c.html);
+}
+
+// Any depth renders on a small thread; tags opened past a fixed depth are
+// not opened, their text stays in the deepest open tag, and every tag of
+// the page is closed. The page stays small: a deep stack of links does not
+// write the article into an address at every level.
+TEST_F(ArticleHtmlRenderer, AnyDepthOfNesting) {
+  EXPECT_EQ(body((repeat(L"[i]", 20) + L"x").c_str()), repeat(L"<i>", 20) + L"x" + repeat(L"</i>", 20));
+  struct {
+    std::wstring article;
+    std::wstring contains;
+  } deep[] = {
+      {repeat(L"[b]", 100000) + L"x" + repeat(L"[/b]", 100000) + L"y", L"x</b>"},
+      {repeat(L"[i][b][u]", 33000) + L"x", L"x</"},
+      {repeat(L"[ref]", 100000) + L"w", L"href=\"tavimo://reference/En-Ru/w\""},
+      {repeat(L"[url]", 100000) + L"http://w", L"href=\"http://w\""},
+      {repeat(L"[s]", 100000) + L"a.wav", L"href=\"tavimo://sound/En/a.wav\""},
+      {repeat(L"[m1][*]", 50000) + L"z", L"z</"},
+  };
+  CardTest::RunOnStack(CardTest::smallStack, [&] {
+    for (const auto& c : deep) {
+      const std::wstring html = body(c.article.c_str());
+      EXPECT_NE(html.find(c.contains), std::wstring::npos) << html.substr(0, 300);
+      EXPECT_LT(html.size(), 4000u) << html.substr(0, 300);
+      // Every element opened is closed.
+      size_t opened = 0, closed = 0;
+      for (size_t at = html.find(L'<'); at != std::wstring::npos; at = html.find(L'<', at + 1))
+        (html[at + 1] == L'/' ? closed : opened) += 1;
+      EXPECT_EQ(opened, closed) << html.substr(0, 300);
+    }
+    EXPECT_NE(body((repeat(L"[b]", 100000) + L"x" + repeat(L"[/b]", 100000) + L"y").c_str()).find(L"</b>y"),
+              std::wstring::npos);
+    const std::wstring links = repeat(L"[ref]", 40) + std::wstring(100000, L'w');
+    EXPECT_LT(body(links.c_str()).size(), 3 * links.size());
+    CArticleHtmlRenderer renderer(collection);
+    EXPECT_TRUE(renderer.Render(L"D", (repeat(L"[b]", 100000) + L"h").c_str(), L"a", false, false, 0));
+    EXPECT_NE(ws(renderer.GetHtml()).find(L"h</b>"), std::wstring::npos);
+  });
+}
+
+// Tags crossed by a close are reopened after it. An article that opens two
+// hundred tags and then closes each in turn, the lowest open one first,
+// would reopen nearly all of them at every close: the page still grows with
+// the article, by at most a fixed factor.
+TEST_F(ArticleHtmlRenderer, CrossedTagsKeepThePageInProportion) {
+  const int names = 200;
+  for (int closes : {100, 3000}) {
+    std::wstring article;
+    for (int n = 0; n < names; ++n) article += L"[t" + std::to_wstring(n) + L"]";
+    for (int k = 0; k < closes; ++k) {
+      const std::wstring name = L"t" + std::to_wstring(k % names);
+      article += L"x[/" + name + L"][" + name + L"]";
+    }
+    const std::wstring html = body(article.c_str());
+    EXPECT_EQ(std::count(html.begin(), html.end(), L'x'), closes);
+    EXPECT_LT(html.size(), 100 * article.size()) << closes;
+  }
 }
 
 TEST_F(ArticleHtmlRenderer, SoundsAndPictures) {
