@@ -10,16 +10,23 @@ namespace TavimoNamespace {
 ZENT_MESSAGE(ERR_TV_DSL_CANNOT_FIND_BEGIN_TAG, 0);
 ZENT_MESSAGE(ERR_TV_DSL_CANNOT_BUILD_VALID_TAG, 0);
 
+namespace {
+
+const int maxBlockLength = 0x7FFF;
+
+}  // namespace
+
 CCardDataReader::CCardDataReader(CLexemParser& parser, const CTagDescription& description,
                                  const CTagHandlers& handlers)
     : m_parser(parser), m_description(description), m_handlers(handlers), m_card(0), m_insideTag(false),
-      m_wordStarted(false), m_headingsLanguage(0), m_contentsLanguage(0) {}
+      m_wordStarted(false), m_plainLength(0), m_plainLanguage(0), m_headingsLanguage(0), m_contentsLanguage(0) {}
 
 void CCardDataReader::reset() {
   m_card = 0;
   m_block.Clear();
   m_insideTag = false;
   m_wordText.Empty();
+  m_plainLength = 0;
   m_tagText.Empty();
   m_tag.Clear();
   m_wordStarted = false;
@@ -68,9 +75,15 @@ bool CCardDataReader::OnText(const Zent::CUnicodeString& text) {
   }
   m_wordStarted = true;
   m_wordText += text;
-  // Longer blocks do not fit the block's 16-bit length: an internal error.
-  ZENT_ASSERT(m_block.Length() + text.GetLength() <= 0x7FFF);
-  m_block.SetLength(m_block.Length() + text.GetLength());
+  // A block's length is 16 bits: a longer run of one word goes on in a
+  // block of its own with the same attributes.
+  int length = m_block.Length() + text.GetLength();
+  while (length > maxBlockLength) {
+    m_block.SetLength(maxBlockLength);
+    addBlock();
+    length -= maxBlockLength;
+  }
+  m_block.SetLength(length);
   return true;
 }
 
@@ -135,9 +148,9 @@ bool CCardDataReader::onNewTag() {
   } else {
     m_wordStarted = true;
   }
+  // A tag the markup does not allow here is the article's fault, not ours.
   Zent::CUnicodeString message;
-  const bool processed = handler->Process(m_tag, m_block, message);
-  ZENT_ASSERT(processed);
+  if (!handler->Process(m_tag, m_block, message)) Zent::RaiseCheckError(ERR_TV_DSL_CANNOT_BUILD_VALID_TAG);
   return true;
 }
 
@@ -145,13 +158,27 @@ bool CCardDataReader::flushBlock() {
   if (!m_wordText.IsEmpty()) {
     LANGID language = m_block.Language();
     if (!language) language = m_block.HasAttribute(CBA_Heading) ? m_headingsLanguage : m_contentsLanguage;
-    if (language && IsSymbolicLanguage(language)) {
+    if (language && IsSymbolicLanguage(language) && !isPlainRun(language)) {
       Zent::CUnicodeStringArray pieces;
       SplitWordInSymbolicLang(m_wordText, language, pieces);
       if (pieces.GetSize() > 1) return addSymbolsAsWords(pieces, language);
     }
   }
   addBlock();
+  return true;
+}
+
+// Whether the word text holds no letter of the symbolic language, so that
+// it stays one piece. Only what came since the last look is looked at: a
+// long word of many blocks is not split again at every block.
+bool CCardDataReader::isPlainRun(LANGID language) {
+  if (language != m_plainLanguage) {
+    m_plainLanguage = language;
+    m_plainLength = 0;
+  }
+  const Zent::CUnicodeSet& alphabet = GetLanguageAlphabet(language);
+  for (; m_plainLength < m_wordText.GetLength(); ++m_plainLength)
+    if (alphabet.Has(m_wordText[m_plainLength])) return false;
   return true;
 }
 
@@ -163,6 +190,7 @@ void CCardDataReader::addBlock() {
 bool CCardDataReader::addWord() {
   m_card->AddWord(m_wordText);
   m_wordText.Empty();
+  m_plainLength = 0;
   m_wordStarted = false;
   return true;
 }

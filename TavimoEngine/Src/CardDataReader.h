@@ -28,6 +28,7 @@ class CCardDataReader {
   bool onWordDelimiter(const Zent::CUnicodeString& delimiter);
   bool onNewTag();
   bool flushBlock();
+  bool isPlainRun(LANGID language);
   void addBlock();
   bool addWord();
   bool addSymbolsAsWords(const Zent::CUnicodeStringArray& pieces, LANGID language);
@@ -44,6 +45,8 @@ class CCardDataReader {
   Zent::CUnicodeString m_tagText;
   CTagInfo m_tag;
   bool m_wordStarted;
+  int m_plainLength;  // leading characters of the word text with no letter of m_plainLanguage
+  LANGID m_plainLanguage;
   LANGID m_headingsLanguage;
   LANGID m_contentsLanguage;
 };

@@ -1,12 +1,12 @@
 // Article text from the input through the card builder, full and brief,
-// then the transcription conversion. The first byte picks the options and
-// the language pair; a byte 0x1F splits the DSL header from the article.
-// Damaged markup may end in a check error, a card left unbuilt, or the
-// reader's own internal errors (a tag its handler refuses, a block too long
-// for its length); anything else, or a card whose words and blocks disagree,
-// is a finding.
+// then the transcription conversion. The first byte picks the options, the
+// language pair and how often the article is repeated (bits 6-7: up to
+// 4,096 times and 64 K characters, so that long runs come from small
+// inputs); a byte 0x1F splits the DSL header from the article.
+// Damaged markup may end in a check error or a card left unbuilt; an
+// internal error, any other exception, or a card whose words and blocks
+// disagree is a finding.
 #include <stdint.h>
-#include <wchar.h>
 
 #include "CardDataBuilder.h"
 #include "Exception.h"
@@ -34,10 +34,6 @@ void run(const char* what, F f) {
   try {
     f();
   } catch (Zent::CCheckException* error) {
-    error->Delete();
-  } catch (Zent::CInternalError* error) {
-    if (!error->GetSourceFile() || !wcsstr(error->GetSourceFile(), L"CardDataReader.cpp"))
-      ZentFuzz::Finding(what, error);
     error->Delete();
   } catch (Zent::CException* error) {
     ZentFuzz::Finding(what, error);
@@ -71,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   static const CLanguagePair pairs[] = {CLanguagePair(1033, 1049), CLanguagePair(1033, 2052),
                                         CLanguagePair(2052, 1033), CLanguagePair(1049, 1031)};
+  const int repeats = 1 << (((options >> 6) & 3) * 4);
+  if (repeats > 1 && !article.IsEmpty()) {
+    const Zent::CUnicodeString once = article;
+    for (int k = 1; k < repeats && article.GetLength() + once.GetLength() <= 64 * 1024; ++k) article += once;
+  }
   const CLanguagePair pair = pairs[(options >> 4) & 3];
   const bool truncated = options & 1;
   for (int brief = 0; brief < 2; ++brief) {

@@ -107,6 +107,8 @@ TEST_F(CardDataBuilder, TruncatedTextsEndInEllipses) {
   EXPECT_EQ(card.WordCount(), 0);
 }
 
+// An article is outside data: markup the tags do not allow is a check
+// error, never an assertion, in the reader or on the way to the card.
 TEST_F(CardDataBuilder, DamagedMarkupRaisesItsError) {
   struct {
     const wchar_t* article;
@@ -114,39 +116,80 @@ TEST_F(CardDataBuilder, DamagedMarkupRaisesItsError) {
   } cases[] = {{L"x]", &ERR_TV_DSL_CANNOT_FIND_BEGIN_TAG},
                {L"[zz]", &ERR_TV_DSL_CANNOT_BUILD_VALID_TAG},
                {L"[b]a]", &ERR_TV_DSL_CANNOT_FIND_BEGIN_TAG},
-               {L"[c Red]x[/c]", &ERR_TV_DSL_CANNOT_BUILD_VALID_TAG}};
+               {L"[c Red]x[/c]", &ERR_TV_DSL_CANNOT_BUILD_VALID_TAG},
+               {L"[b]x[b]", &ERR_TV_DSL_CANNOT_BUILD_VALID_TAG},
+               {L"a[/b]", &ERR_TV_DSL_CANNOT_BUILD_VALID_TAG},
+               {L"[lang]x[/lang]", &ERR_TV_DSL_CANNOT_BUILD_VALID_TAG},
+               {L"[m1][trn]x[/trn][/b][/m]", &ERR_TV_DSL_CANNOT_BUILD_VALID_TAG},
+               {L"[t]a[b]b[/b][/t]", &ERR_TV_DSL_CANNOT_BUILD_VALID_TAG},
+               {L"[m10]x[/m]", &ERR_TV_DSL_CANNOT_BUILD_VALID_TAG}};
+  platform::LogCapture capture;
   for (const auto& c : cases) {
+    for (bool brief : {false, true}) {
+      const Zent::CMessageName* raised = 0;
+      try {
+        build(c.article, L"", brief);
+      } catch (Zent::CCheckException* e) {
+        raised = &e->GetMessage();
+        e->Delete();
+      }
+      EXPECT_EQ(raised, c.error) << c.article;
+    }
+    // The same in the header.
     const Zent::CMessageName* raised = 0;
     try {
-      build(c.article);
+      build(L"a", c.article);
     } catch (Zent::CCheckException* e) {
       raised = &e->GetMessage();
       e->Delete();
     }
     EXPECT_EQ(raised, c.error) << c.article;
   }
-  // A tag its handler refuses is an internal error with one report.
-  platform::LogCapture capture;
-  bool internal = false;
-  try {
-    build(L"[b]x[b]");
-  } catch (Zent::CInternalError* e) {
-    internal = true;
-    e->Delete();
-  }
-  EXPECT_TRUE(internal);
-  int reports = 0;
   for (const platform::LogRecord& r : capture.records())
-    if (r.text.find("Assertion false in function") != std::string::npos) ++reports;
-  EXPECT_EQ(reports, 1);
+    EXPECT_EQ(r.text.find("Assertion false in function"), std::string::npos) << r.text;
   EXPECT_EQ(GetSecondaryAttributesInUse(), 0);
 }
 
-TEST_F(CardDataBuilder, TooLongBlockIsAnInternalError) {
-  std::wstring article(32767, L'a');
-  EXPECT_EQ(ZentTest::FailedAssertion([&] { build(article.c_str()); }), "");
-  article += L"a";
-  EXPECT_NE(ZentTest::FailedAssertion([&] { build(article.c_str()); }), "");
+// A block's length is 16 bits: a longer word goes on in blocks of the same
+// attributes, and the word keeps all of its text.
+TEST_F(CardDataBuilder, LongWordsGoOnInFurtherBlocks) {
+  struct {
+    std::wstring article;
+    int wordLength;
+    std::wstring blocks;
+  } cases[] = {
+      {std::wstring(32767, L'a'), 32767, L" 32767{1}{1}"},
+      {std::wstring(32768, L'a'), 32768, L" 32767{1}{1} 1{1}{}"},
+      {L"{{" + std::wstring(100000, L'c'), 100002, L" 32767{1}{1} 32767{1}{} 32767{1}{} 1701{1}{}"},
+      {L"[b]" + std::wstring(40000, L'b') + L"[/b] y", 40000, L" 32767{1,9}{1,9} 7233{1,7,9}{7}"},
+  };
+  for (const auto& c : cases) {
+    const Words words = build(c.article.c_str());
+    ASSERT_GE(words.size(), 1u);
+    EXPECT_EQ(static_cast<int>(card.GetWord(0).GetText().GetLength()), c.wordLength);
+    EXPECT_EQ(words[0].substr(words[0].find(L':') + 1), c.blocks);
+    EXPECT_TRUE(built);
+    EXPECT_TRUE(card.IsConsistent());
+  }
+}
+
+// Nesting costs the reader no stack: a hundred thousand tags deep is
+// answered on a small thread like any other damage.
+TEST_F(CardDataBuilder, AnyDepthOfNesting) {
+  const std::wstring deep = CardTest::repeat(L"[b]", 100000) + L"x";
+  const std::wstring zones = CardTest::repeat(L"[*]", 100000) + L"x";
+  CardTest::RunOnStack(CardTest::smallStack, [&] {
+    for (const std::wstring* article : {&deep, &zones}) {
+      bool refused = false;
+      try {
+        build(article->c_str(), L"h", true);
+      } catch (Zent::CCheckException* e) {
+        refused = &e->GetMessage() == &ERR_TV_DSL_CANNOT_BUILD_VALID_TAG;
+        e->Delete();
+      }
+      EXPECT_TRUE(refused);
+    }
+  });
 }
 
 TEST_F(CardDataBuilder, HeaderInFront) {

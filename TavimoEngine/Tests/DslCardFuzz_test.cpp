@@ -1,7 +1,7 @@
 // Random and cut-off article text through the card builder: every input
-// ends in a card, a card left unbuilt, a check error or the reader's own
-// internal errors, never in anything else, and the words always agree with
-// their blocks.
+// ends in a card, a card left unbuilt or a check error, never in an
+// internal error or anything else, and the words always agree with their
+// blocks.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,7 +24,7 @@ class DslCardFuzz : public CardTest::TextServicesTest {
   void SetUp() override { builder.Initialize(); }
 
   // What the build ended in, for the counts.
-  enum Outcome { Built, NotBuilt, CheckError, ReaderError };
+  enum Outcome { Built, NotBuilt, CheckError, Outcomes };
 
   Outcome build(const Zent::CUnicodeString& header, const Zent::CUnicodeString& article, bool brief,
                 bool truncated, const CLanguagePair& pair) {
@@ -41,11 +41,6 @@ class DslCardFuzz : public CardTest::TextServicesTest {
     } catch (Zent::CCheckException* e) {
       e->Delete();
       outcome = CheckError;
-    } catch (Zent::CInternalError* e) {
-      const bool reader = e->GetSourceFile() && wcsstr(e->GetSourceFile(), L"CardDataReader.cpp");
-      EXPECT_TRUE(reader) << CardTest::ws(article) << " " << Zent::UnicodeToUtf8(e->GetErrorText()).GetText();
-      e->Delete();
-      outcome = ReaderError;
     } catch (Zent::CException* e) {
       ADD_FAILURE() << CardTest::ws(article) << " " << Zent::UnicodeToUtf8(e->GetErrorText()).GetText();
       e->Delete();
@@ -70,7 +65,7 @@ const wchar_t* const pieces[] = {
 TEST_F(DslCardFuzz, RandomArticles) {
   std::mt19937 random(20261219);
   const CLanguagePair pairs[] = {CLanguagePair(1033, 1049), CLanguagePair(1033, 2052), CLanguagePair(2052, 1033)};
-  int outcomes[4] = {0, 0, 0, 0};
+  int outcomes[Outcomes] = {0, 0, 0};
   const int count = sizeof pieces / sizeof pieces[0];
   for (int i = 0; i < 3000; ++i) {
     Zent::CUnicodeString article, header;
@@ -81,7 +76,7 @@ TEST_F(DslCardFuzz, RandomArticles) {
   }
   EXPECT_EQ(GetSecondaryAttributesInUse(), 0);
   // The mix reaches every ending, so that none of them is left untested.
-  for (int o = 0; o < 4; ++o) EXPECT_GT(outcomes[o], 30) << o;
+  for (int o = 0; o < Outcomes; ++o) EXPECT_GT(outcomes[o], 30) << o;
 }
 
 TEST_F(DslCardFuzz, SampleArticlesCutAnywhere) {
