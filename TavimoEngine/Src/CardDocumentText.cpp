@@ -57,45 +57,56 @@ Zent::CUnicodeString getTextWithoutDlsTags(const Zent::CUnicodeString& text) {
   return out;
 }
 
+// Both removals copy what they keep once: cutting a piece out in place would
+// move the rest of the article at every piece.
 void removeDslEmptyLines(Zent::CUnicodeString& text) {
+  Zent::CUnicodeString kept;
+  int copied = 0;
   int position = 0;
   for (;;) {
     const int start = text.Find(L"[m", position);
-    if (start == -1) return;
+    if (start == -1) break;
     const int close = text.Find(L"[/m]", start);
     // An unclosed margin line is article text, not a line to drop; no later
     // one can be closed either.
-    if (close == -1) return;
+    if (close == -1) break;
     const int end = close + 4;
     Zent::CUnicodeString stripped;
     // A margin line with brackets out of place is kept as it stands.
     if (stripTags(text.Mid(start, end - start), stripped) && stripped.IsEmpty()) {
-      text.DeleteAt(start, end - start);
-      int blanks = 0;
-      while (start + blanks < text.GetLength() && Zent::IsWhiteSpace(text[start + blanks])) ++blanks;
-      text.DeleteAt(start, blanks);
-      position = start;
+      kept.Append(text.GetText() + copied, start - copied);
+      int after = end;
+      while (after < text.GetLength() && Zent::IsWhiteSpace(text[after])) ++after;
+      copied = after;
+      position = after;
     } else {
       position = close + 1;
     }
   }
+  if (copied == 0) return;
+  kept.Append(text.GetText() + copied, text.GetLength() - copied);
+  text = kept;
 }
 
 bool removeOptionalZones(Zent::CUnicodeString& text) {
+  Zent::CUnicodeString kept;
   bool removed = false;
   int position = 0;
   for (;;) {
     const int start = text.Find(L"[*]", position);
     if (start == -1) break;
     const int close = text.Find(L"[/*]", start + 3);
-    // A zone left open runs to the end of the article.
-    const int end = close == -1 ? text.GetLength() : close + 4;
-    text.DeleteAt(start, end - start);
+    kept.Append(text.GetText() + position, start - position);
     removed = true;
-    position = start;
+    // A zone left open runs to the end of the article.
+    position = close == -1 ? text.GetLength() : close + 4;
+    if (close == -1) break;
   }
-  if (removed) removeDslEmptyLines(text);
-  return removed;
+  if (!removed) return false;
+  kept.Append(text.GetText() + position, text.GetLength() - position);
+  text = kept;
+  removeDslEmptyLines(text);
+  return true;
 }
 
 namespace {
@@ -138,18 +149,33 @@ class CShortTranslationReader {
   LANGID m_language;
 };
 
-void cleanShortTranslation(Zent::CUnicodeString& text) {
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    replaceUntilGone(text, L"()", L"", changed);
-    replaceUntilGone(text, L"{}", L"", changed);
-    replaceUntilGone(text, L"[]", L"", changed);
+// Every empty pair of brackets goes until none is left, the pairs that
+// become empty when an inner one goes included: one pass with the open
+// brackets kept on the output, instead of a pass for every level.
+void removeEmptyBrackets(Zent::CUnicodeString& text) {
+  Zent::CUnicodeString out;
+  out.Reserve(text.GetLength());
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const wchar_t c = text[i];
+    const int n = out.GetLength();
+    if (n > 0) {
+      const wchar_t last = out[n - 1];
+      if ((last == L'(' && c == L')') || (last == L'{' && c == L'}') || (last == L'[' && c == L']')) {
+        out.SetLength(n - 1);
+        continue;
+      }
+    }
+    out += c;
   }
+  text = out;
+}
+
+void cleanShortTranslation(Zent::CUnicodeString& text) {
+  removeEmptyBrackets(text);
+  bool changed = true;
   static const wchar_t* const replacements[][2] = {
       {L"  ", L" "}, {L"\r\n\r\n", L"\r\n"}, {L" ,", L","}, {L" ;", L";"}, {L" .", L"."},
       {L",,", L","}, {L";;", L";"},         {L";,", L";"}, {L";.", L";"}, {L",;", L";"}};
-  changed = true;
   while (changed) {
     changed = false;
     for (size_t i = 0; i < sizeof replacements / sizeof replacements[0]; ++i)
@@ -202,6 +228,7 @@ Zent::CUnicodeString ExtractShortTranslation(CCardDocument& document, int firstW
     }
   }
 
+  std::vector<Zent::CUnicodeString> before;
   for (int word = firstWord - 1; backward && word >= 0; --word) {
     // The word's blocks are read in order and walked from the nearest (its
     // last) back to its first.
@@ -213,20 +240,22 @@ Zent::CUnicodeString ExtractShortTranslation(CCardDocument& document, int firstW
     std::vector<CBlockShare> blocks;
     for (at.SetWord(word); at.IsValid(); ++at)
       blocks.push_back(CBlockShare{reader.Ends(at.Block()), reader.IsNew(at.Block()), reader.Piece(at)});
-    Zent::CUnicodeString piece;
-    for (size_t k = blocks.size(); k-- > 0;) {
-      if (blocks[k].ends) {
+    size_t first = blocks.size();
+    while (backward && first > 0) {
+      if (blocks[first - 1].ends) {
         backward = false;
         break;
       }
-      piece = blocks[k].piece + piece;
-      if (blocks[k].opens) {
-        backward = false;
-        break;
-      }
+      --first;
+      if (blocks[first].opens) backward = false;
     }
-    result = piece + result;
+    // The pieces are joined once, at the end: putting each in front of the
+    // text so far would copy it again for every word.
+    for (size_t k = blocks.size(); k-- > first;) before.push_back(blocks[k].piece);
   }
+  Zent::CUnicodeString joined;
+  for (size_t k = before.size(); k-- > 0;) joined += before[k];
+  result = joined + result;
 
   result.Trim();
   if (reader.HasLeftOut()) cleanShortTranslation(result);

@@ -316,6 +316,7 @@ TEST_F(ShortTranslations, Cases) {
   const std::vector<int> usual = {3, 15, 21, 24};
   EXPECT_EQ(L"a, b", Extract(L"bracket", 13, true, usual));
   EXPECT_EQ(L"a (), b ;", Extract(L"bracket", 13, true, {13})) << "only the attribute: no cleaning";
+  EXPECT_EQ(L"a, b ([)]", Extract(L"brackets", 13, true, usual)) << "pairs emptied by inner pairs go too";
   EXPECT_EQ(L"a b c", Extract(L"back", 13, true, usual));
   EXPECT_EQ(L"a b c", Extract(L"back", 13, true, usual, 0, false, false)) << "from the middle, backwards too";
   EXPECT_EQ(L"a c", Extract(L"language", 13, true, usual, 1049));
