@@ -20,6 +20,7 @@
 #include "Library.h"
 #include "StringsCompare.h"
 #include "TavimoEngine.h"
+#include "Utils.h"
 #include "ZentString.h"
 
 using namespace TavimoNamespace;
@@ -119,7 +120,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "the engine's library did not start\n");
     return 1;
   }
-  InitStringsCompare();
+  // The text services as the application's start builds them: links of a
+  // card page name the pair's languages.
+  InitLanguageNames();
   int status = 0;
   try {
     CPrinter printer;
