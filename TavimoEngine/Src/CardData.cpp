@@ -13,6 +13,7 @@ namespace TavimoNamespace {
 
 namespace {
 
+const int maxBlockLength = 0x7FFF;
 const DWORD defaultColor = 0;
 const DWORD defaultBackgroundColor = 0xFFFFFF;
 
@@ -243,22 +244,31 @@ void CCardData::Clear() {
 bool CCardData::ConvertTranscriptions() {
   bool converted = false;
   for (int w = 0; w < m_words.GetSize(); ++w) {
-    CCardBlockIterator it(*this);
-    // Positions are taken again for every block: a conversion changes the
-    // length of the word's text.
-    for (it.SetWord(w); it.IsValid(); ++it) {
-      CWordBlock& block = m_blocks[it.BlockIndex()];
-      if (!block.HasAttribute(CBA_Transcription)) continue;
-      const int start = it.BlockStartPosition();
-      const int length = block.Length();
-      const Zent::CUnicodeString text = m_words[w].GetText().Mid(start, length);
-      const Zent::CUnicodeString unicode = ConvertTranscription(text);
-      block.SetLength(unicode.GetLength());
-      Zent::CUnicodeString wordText = m_words[w].GetText();
-      wordText.Replace(start, length, unicode.GetText(), unicode.GetLength());
-      m_words[w].SetText(wordText);
-      converted = true;
+    // The word's text is made anew in one pass, not edited in place at every
+    // block of a word that may have many.
+    const Zent::CUnicodeString old = m_words[w].GetText();
+    Zent::CUnicodeString text;
+    bool changed = false;
+    int start = 0;
+    const int first = m_words[w].FirstBlock();
+    for (int b = first; b < first + m_words[w].BlockCount(); ++b) {
+      CWordBlock& block = m_blocks[b];
+      Zent::CUnicodeString piece = old.Mid(start, block.Length());
+      start += block.Length();
+      if (block.HasAttribute(CBA_Transcription)) {
+        piece = ConvertTranscription(piece);
+        // A block's length is 16 bits: a transcription that grows past it
+        // is cut there.
+        if (piece.GetLength() > maxBlockLength) piece.SetLength(maxBlockLength);
+        block.SetLength(piece.GetLength());
+        changed = true;
+      }
+      text += piece;
     }
+    if (!changed) continue;
+    if (start < old.GetLength()) text += old.Mid(start, old.GetLength() - start);
+    m_words[w].SetText(text);
+    converted = true;
   }
   return converted;
 }
@@ -285,19 +295,22 @@ void CCardBlockIterator::SetWord(int word, bool fromEnd) {
   m_first = w.FirstBlock();
   m_last = w.FirstBlock() + w.BlockCount() - 1;
   m_current = fromEnd ? m_last : m_first;
+  m_position = 0;
+  for (int i = m_first; i < m_current; ++i) m_position += m_card->GetBlock(i).Length();
 }
 
+// The start moves on by the block's length as it is when the walk leaves
+// it, so that a block whose length changed is counted as it now stands.
 CCardBlockIterator& CCardBlockIterator::operator++() {
   ZENT_ASSERT(IsValid());
+  m_position += m_card->GetBlock(m_current).Length();
   ++m_current;
   return *this;
 }
 
 int CCardBlockIterator::BlockStartPosition() const {
-  int position = 0;
-  for (int i = m_first; i < m_current; ++i) position += m_card->GetBlock(i).Length();
-  ZENT_ASSERT(position < m_card->GetWord(m_word).GetText().GetLength());
-  return position;
+  ZENT_ASSERT(m_position < m_card->GetWord(m_word).GetText().GetLength());
+  return m_position;
 }
 
 Zent::CUnicodeString CCardBlockIterator::BlockText() const {

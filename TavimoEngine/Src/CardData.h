@@ -250,7 +250,7 @@ int GetMultimediaTypeOf(const Zent::CUnicodeString& fileName);
 class CCardBlockIterator {
  public:
   explicit CCardBlockIterator(const CCardData& card)
-      : m_card(&card), m_word(-1), m_first(0), m_current(0), m_last(-1) {}
+      : m_card(&card), m_word(-1), m_first(0), m_current(0), m_last(-1), m_position(0) {}
   void SetWord(int word, bool fromEnd = false);
   bool IsValid() const { return m_word != -1 && m_first <= m_current && m_current <= m_last; }
   CCardBlockIterator& operator++();
@@ -265,6 +265,7 @@ class CCardBlockIterator {
   int m_first;
   int m_current;
   int m_last;
+  int m_position;  // of the current block in the word's text
 };
 
 }  // namespace TavimoNamespace

@@ -179,6 +179,31 @@ TEST_F(CardData, TranscriptionsConvertedInPlace) {
   plain.AddBlock(block);
   plain.AddWord(L"a");
   EXPECT_FALSE(plain.ConvertTranscriptions());
+
+  // A word of many transcription blocks between plain ones, and one block
+  // that grows past a block's 16-bit length, which is cut there.
+  CCardData many;
+  std::wstring expected;
+  Zent::CUnicodeString text2;
+  for (int i = 0; i < 2000; ++i) {
+    CWordBlock b;
+    b.SetLength(1);
+    b.SetAttribute(CBA_Transcription, i % 2 == 1);
+    many.AddBlock(b);
+    text2 += i % 2 ? grown : L'x';
+    expected += i % 2 ? ws(converted) : L"x";
+  }
+  many.AddWord(text2);
+  CWordBlock big;
+  big.SetLength(30000);
+  big.SetAttribute(CBA_Transcription, true);
+  many.AddBlock(big);
+  many.AddWord(Zent::CUnicodeString(grown, 30000));
+  EXPECT_TRUE(many.ConvertTranscriptions());
+  EXPECT_EQ(ws(many.GetWord(0).GetText()), expected);
+  EXPECT_EQ(many.GetBlock(2000).Length(), 0x7FFF);
+  EXPECT_EQ(many.GetWord(1).GetText().GetLength(), 0x7FFF);
+  EXPECT_TRUE(many.IsConsistent());
 }
 
 }  // namespace
