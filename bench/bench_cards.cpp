@@ -1,7 +1,10 @@
 // Opening a card: card data, full and brief, and the HTML page of synthetic
 // articles of 1 KB, 32 KB and 1 MB (a fifth of them tags, nested zones and
 // margins) and of the sample dictionary's articles, beside cmark rendering
-// Markdown of the same size. Throughput in characters per second.
+// Markdown of the same size; and the HTML page of an article of mixed tags,
+// deeply nested and long runs of repeated ones, beside cmark rendering
+// Markdown of nested quotes, lists and emphasis and runs of links of the same
+// size. Throughput in characters per second.
 #include <benchmark/benchmark.h>
 
 #include <cmark.h>
@@ -42,6 +45,45 @@ std::string makeMarkdown(int characters) {
                                       "2. another meaning `coloured` text\n"};
   std::string text;
   for (int i = 0; static_cast<int>(text.size()) < characters; ++i) text += lines[i % 4];
+  text.resize(characters);
+  return text;
+}
+
+// Every kind of tag, in runs of one kind (references, abbreviations, links,
+// sounds, colours, languages), in tags nested a hundred deep and in tags
+// crossed by the closing of an outer one.
+Zent::CUnicodeString makeMixedArticle(int characters) {
+  Zent::CUnicodeString nested;
+  for (int i = 0; i < 100; ++i) nested += i % 3 == 0 ? L"[i]" : i % 3 == 1 ? L"[b]" : L"[c red]";
+  nested += L"deep text";
+  for (int i = 99; i >= 0; --i) nested += i % 3 == 0 ? L"[/i]" : i % 3 == 1 ? L"[/b]" : L"[/c]";
+  nested += L"\n";
+  const Zent::CUnicodeString blocks[] = {
+      nested,
+      L"[m1][ref]water[/ref], [ref]ice[/ref], <<steam>>, [ref dict=\"Other Dictionary\"]snow[/ref][/m]\n",
+      L"[m1][p]n[/p] [p]v[/p] [p]adj[/p] [s]a.wav[/s] [s]b.wav[/s] [url]http://example.org/a[/url][/m]\n",
+      L"[m2][trn][lang id=1049]one[/lang] [lang name=Russian]two[/lang] [sup]3[/sup][sub]4[/sub][/trn][/m]\n",
+      L"[m2][ex][i]crossed [b]tags[/i] reopened[/b] after[/ex] [com][*]optional[/*] \\[[t]trans[/t]\\][/com][/m]\n"};
+  Zent::CUnicodeString text;
+  for (int i = 0; text.GetLength() < characters; ++i) text += blocks[i % 5];
+  // Whole lines only, so that every tag is closed.
+  const int end = text.ReverseFindChar(L'\n', characters - 1);
+  if (end > 0) text.SetLength(end + 1);
+  return text;
+}
+
+std::string makeMixedMarkdown(int characters) {
+  std::string nested;
+  for (int i = 0; i < 100; ++i) nested += i % 2 ? "> " : "- ";
+  nested += "*deep **text***\n\n";
+  static const char* const blocks[] = {
+      nullptr,
+      "1. [water](w), [ice](i), [steam](s), [snow](o)\n\n",
+      "- *n* *v* *adj* ![a](a.wav) ![b](b.wav) <http://example.org/a>\n\n",
+      "  > `one` **two** ^3^ ~4~\n\n",
+      "  > *crossed **tags* reopened** after `trans`\n\n"};
+  std::string text;
+  for (int i = 0; static_cast<int>(text.size()) < characters; ++i) text += i % 5 ? blocks[i % 5] : nested;
   text.resize(characters);
   return text;
 }
@@ -120,6 +162,32 @@ void BM_CmarkMarkdownToHtml(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * markdown.size());
 }
 
+void BM_MixedArticleHtml(benchmark::State& state) {
+  builder();
+  const Zent::CUnicodeString article = makeMixedArticle(static_cast<int>(state.range(0)));
+  CBenchDictionaries* dictionaries = new CBenchDictionaries;
+  Zent::CPtr<IDictionary> keep(dictionaries);
+  size_t output = 0;
+  for (auto _ : state) {
+    CArticleHtmlRenderer renderer(*dictionaries);
+    renderer.Render(L"D", L"word", article, false, false, 0);
+    output = renderer.GetHtml().GetLength();
+    benchmark::DoNotOptimize(output);
+  }
+  state.counters["html_chars"] = static_cast<double>(output);
+  state.SetItemsProcessed(state.iterations() * article.GetLength());
+}
+
+void BM_CmarkMixedMarkdown(benchmark::State& state) {
+  const std::string markdown = makeMixedMarkdown(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    char* html = cmark_markdown_to_html(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT);
+    benchmark::DoNotOptimize(html);
+    free(html);
+  }
+  state.SetItemsProcessed(state.iterations() * markdown.size());
+}
+
 // The articles of the sample dictionary, read from its source text.
 std::vector<Zent::CUnicodeString>& sampleArticles() {
   static std::vector<Zent::CUnicodeString> articles;
@@ -164,3 +232,5 @@ BENCHMARK(BM_CardDataBrief)->Arg(1 << 10)->Arg(32 << 10)->Arg(1 << 20)->Unit(ben
 BENCHMARK(BM_ArticleHtml)->Arg(1 << 10)->Arg(32 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CmarkMarkdownToHtml)->Arg(1 << 10)->Arg(32 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SampleArticlesHtml)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixedArticleHtml)->Arg(32 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CmarkMixedMarkdown)->Arg(32 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);

@@ -66,6 +66,8 @@ ROWS = [
      "SQLite SELECT a WHERE w = ?", "cpu"),
     ("article text, 100k headings", "BM_ArticleText/100000", "BM_LowerBoundArticle/100000",
      "std::lower_bound + mmap (a floor)", "cpu"),
+    ("article HTML page, 1 MB of mixed tags, nested and repeated", "BM_MixedArticleHtml/1048576",
+     "BM_CmarkMixedMarkdown/1048576", "cmark, 1 MB of Markdown", "cpu"),
     ("TranslateEditLine, 1 result, 4 x 100k headings", "BM_TranslateEditLine/1", "BM_Sdcv/real_time",
      "sdcv -n, same entries", "real"),
     ("TranslateEditLine, 200 results, 4 x 100k headings", "BM_TranslateEditLine/200", "BM_Sdcv/real_time",
