@@ -1,6 +1,8 @@
 // A sound archive from the input: opened, then words of its index and a
-// few others rendered. Damage gives result 2 or a word that fails; an
-// exception, a crash or a rendering that disagrees with its size is a finding.
+// few others rendered, by the archive and through the sound engine as the
+// application asks for them. Damage gives result 2, a word that fails or
+// the engine's check error; an internal error, another exception, a crash
+// or a rendering that disagrees with its size is a finding.
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -9,6 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "MessageHandlers.h"
+#include "SoundEngine.h"
 #include "SoundOggArchive.h"
 #include "ZentString.h"
 
@@ -36,6 +39,30 @@ void render(CSoundOggArchive& archive, const Zent::CUnicodeString& word, LONGLON
   }
 }
 
+// The engine over the input's folder: each word of the index the archive
+// can size within the budget, as a WAV file.
+void renderThroughEngine(const std::string& path, CSoundOggArchive& archive, LONGLONG budget) {
+  const std::string folder = path.substr(0, path.rfind('/'));
+  CSoundEngine engine;
+  Zent::CArray<Zent::CUnicodeString> folders;
+  folders.Add(Zent::Utf8ToUnicode(folder.c_str()));
+  engine.SetSoundPathes(folders);
+  const Zent::CUnicodeString name(L"input");
+  if (engine.OpenSoundArchive(name) != SE_Opened) ZentFuzz::Finding("engine refused what the archive opened", 0);
+  const CSoundArchiveIndex& index = archive.GetIndex();
+  for (int i = 0; i < index.GetCount() && i < 6; ++i) {
+    const Zent::CUnicodeString& word = index.GetEntry(i).name;
+    LONGLONG size = archive.GetWavSize(word);
+    // Sizes past 32 bits are refused before anything is allocated.
+    if (size > budget && size <= 0x7FFFFFFF) continue;
+    if (size > 0 && size <= budget) budget -= size;
+    ZentFuzz::OnlyCheckErrors("engine", [&] {
+      const CSoundEngine::CWavData& wav = engine.GetWavFile(word, name);
+      if (static_cast<LONGLONG>(wav.GetSize()) != size) ZentFuzz::Finding("engine's WAV disagrees with the size", 0);
+    });
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,5 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = index.GetCount() - 1; i >= 0 && i >= index.GetCount() - 6; --i) render(archive, index.GetEntry(i).name, budget);
     for (const char* word : {"", "hello", "Left", "zzz"}) render(archive, Zent::Utf8ToUnicode(word), budget);
   });
+  renderThroughEngine(path, archive, kMaxRendering);
   return 0;
 }

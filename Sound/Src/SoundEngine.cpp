@@ -128,15 +128,18 @@ void CSoundEngine::updateCachedData(const Zent::CUnicodeString& word, const Zent
   ISoundArchive* opened = openArchive(archive);
   ZENT_ASSERT(opened->HasSound(word));
   LONGLONG size = opened->GetWavSize(word);
-  ZENT_ASSERT(size >= WavHeaderSize && size <= INT_MAX);
+  // The size and the samples come from the file: a count no WAV file can
+  // hold, or a stream that cannot give the word, is a damaged archive.
+  if (size < WavHeaderSize || size > INT_MAX) Zent::RaiseCheckError(Zent::ERR_BAD_ARCHIVE, opened->GetPath());
   // Until the new word is complete the cache names nothing, so a failed
   // rendering cannot leave half-written bytes under the previous key.
   dropCache();
   int n = static_cast<int>(size);
   m_cacheData.SetSize(n);
-  bool rendered = opened->GetWav(word, m_cacheData.GetData(), n);
-  if (!rendered) m_cacheData.SetSize(0);
-  ZENT_ASSERT(rendered);
+  if (!opened->GetWav(word, m_cacheData.GetData(), n)) {
+    m_cacheData.SetSize(0);
+    Zent::RaiseCheckError(Zent::ERR_BAD_ARCHIVE, opened->GetPath());
+  }
   m_cacheKey = word;
   m_cacheArchive = archive;
   m_cacheValid = true;

@@ -40,7 +40,10 @@ class CSoundEngine {
   // The archive must be open (asserted).
   bool HasSound(const Zent::CUnicodeString& word, const Zent::CUnicodeString& archive);
   // The whole WAV file of the word from the archive, which must be open and
-  // hold the word (asserted). Valid until the next call of the engine.
+  // hold the word (asserted). A word the archive's data cannot render (a
+  // damaged stream, more samples than a WAV file holds) raises
+  // ERR_BAD_ARCHIVE with the archive's path. Valid until the next call of
+  // the engine.
   const CWavData& GetWavFile(const Zent::CUnicodeString& word, const Zent::CUnicodeString& archive);
   // The same WAV written to a file (created or truncated); file errors
   // propagate as file exceptions and leave no partial file behind.

@@ -36,6 +36,19 @@ class SoundEngine : public ::testing::Test {
     return std::vector<unsigned char>(data.GetData(), data.GetData() + data.GetSize());
   }
   std::string Failed(const std::function<void()>& body) { return ZentTest::FailedAssertion(body); }
+  // The check error body raised: its name and the file it names, "" when
+  // it raised none.
+  std::string Refused(const std::function<void()>& body) {
+    try {
+      body();
+    } catch (Zent::CCheckException* e) {
+      std::string text = Zent::UnicodeToUtf8(e->GetMessage().GetName()).GetText();
+      if (e->GetParameterCount() > 0) text += std::string(" ") + Zent::UnicodeToUtf8(e->GetParameter(0)).GetText();
+      e->Delete();
+      return text;
+    }
+    return "";
+  }
 
   ZentTest::TempFolder m_root;
   CSoundEngine m_engine;
@@ -137,7 +150,7 @@ TEST_F(SoundEngine, TheSameWordIsDecodedOnce) {
   std::vector<unsigned char> first = Wav("Right", "words");
   ASSERT_EQ(0, truncate(m_root.File("s/words.tsa").c_str(), 200));
   EXPECT_EQ(first, Wav("Right", "words"));
-  EXPECT_NE("", Failed([&] { m_engine.GetWavFile(Wide("Left"), Wide("words")); }));
+  EXPECT_NE("", Refused([&] { m_engine.GetWavFile(Wide("Left"), Wide("words")); }));
 }
 
 // A word that fails to render leaves nothing behind under any key: the
@@ -148,8 +161,40 @@ TEST_F(SoundEngine, AFailedRenderingEmptiesTheCache) {
   ASSERT_EQ(0, m_engine.OpenSoundArchive(Wide("damaged")));
   std::vector<unsigned char> hello = Wav("Hello", "damaged");
   ASSERT_EQ(2u * (22848 + 22), hello.size());
-  EXPECT_NE("", Failed([&] { m_engine.GetWavFile(Wide("Right"), Wide("damaged")); }));
+  EXPECT_NE("", Refused([&] { m_engine.GetWavFile(Wide("Right"), Wide("damaged")); }));
   EXPECT_EQ(hello, Wav("Hello", "damaged"));
+}
+
+// The samples of a word are the archive's data: a word its stream cannot
+// give, or one longer than a WAV file can say (not cut to 32 bits), is a
+// damaged archive named by its path, for the file and for the bytes alike;
+// the archive's sound words still play.
+TEST_F(SoundEngine, WordsTheArchiveCannotRenderAreRefusedByPath) {
+  const struct {
+    const char* fixture;
+    const char* word;
+    const char* whole;  // a word of the same archive that still renders, if any
+  } cases[] = {
+      {"damaged_pages", "Right", "Hello"},  // pages damaged past the headers
+      {"cut_stream", "Right", nullptr},     // the file ends inside the stream
+      {"past_end", "Big", "Hello"},         // more samples than the stream has
+      {"huge_counts", "a", nullptr},        // 2^31 - 1 samples
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string file = std::string(c.fixture) + ".tsa";
+    Place("s", file, c.fixture);
+    UseFolders({"s"});
+    const Zent::CUnicodeString archive = Wide(c.fixture);
+    ASSERT_EQ(0, m_engine.OpenSoundArchive(archive));
+    EXPECT_TRUE(m_engine.HasSound(Wide(c.word), archive));
+    const std::string refused = "ERR_BAD_ARCHIVE " + m_root.File("s/" + file);
+    EXPECT_EQ(refused, Refused([&] { m_engine.GetWavFile(Wide(c.word), archive); }));
+    const std::string saved = m_root.File("word.wav");
+    EXPECT_EQ(refused, Refused([&] { m_engine.SaveWavFile(Wide(c.word), archive, Wide(saved)); }));
+    EXPECT_NE(0, access(saved.c_str(), F_OK));
+    if (c.whole) EXPECT_GT(Wav(c.whole, c.fixture).size(), 44u);
+  }
 }
 
 // Nothing is served for a word the archive does not hold: not the empty
@@ -170,15 +215,6 @@ TEST_F(SoundEngine, RequestsTheArchiveCannotServe) {
   // An entry named "" is a word like any other.
   EXPECT_TRUE(m_engine.HasSound(Wide(""), Wide("empty_name")));
   EXPECT_EQ(44u + 600u, Wav("", "empty_name").size());
-}
-
-// A word longer than a WAV file can say is refused, not cut to 32 bits.
-TEST_F(SoundEngine, WordsBeyondTheWavSizeLimit) {
-  Place("s", "huge.tsa", "huge_counts");
-  UseFolders({"s"});
-  ASSERT_EQ(0, m_engine.OpenSoundArchive(Wide("huge")));
-  EXPECT_TRUE(m_engine.HasSound(Wide("a"), Wide("huge")));
-  EXPECT_NE("", Failed([&] { m_engine.GetWavFile(Wide("a"), Wide("huge")); }));
 }
 
 // Archive names from dictionaries or the application never lead out of

@@ -54,6 +54,15 @@ def _damaged_pages(entries, stream, line_end):
     return index_bytes(entries, line_end) + bytes(data)
 
 
+def _cut_stream(entries, stream, line_end):
+    # The archive ends 10,000 bytes in (halfway into a shorter stream):
+    # the index and the stream's headers are whole, the later words have
+    # no samples.
+    index = index_bytes(entries, line_end)
+    end = 10000 if len(index) + len(stream) > 10000 else len(index) + len(stream) // 2
+    return (index + stream)[:end]
+
+
 DAMAGES = {
     "short": _short,                      # 7 bytes: no whole signature
     "bad-signature": _bad_signature,      # T9SB
@@ -64,6 +73,7 @@ DAMAGES = {
     "not-ogg": _not_ogg,                  # a sound index before bytes that are no Ogg stream
     "no-stream": _no_stream,              # nothing after the index
     "damaged-pages": _damaged_pages,      # stream pages damaged past the headers
+    "cut-stream": _cut_stream,            # the file ends 10,000 bytes in, inside the stream
 }
 
 
