@@ -15,6 +15,7 @@
 #include "MorphoLanguages.h"
 #include "MorphoSession.h"
 #include "MorphologyMessages.h"
+#include "RecordingMessages.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -65,7 +66,9 @@ TEST(ConfTables, Bonus) {
   EXPECT_FALSE(p->LookupStemConfidence(7, value)) << "a line of one token is skipped";
 }
 
-TEST(ConfTables, DamageEndsTheLoadingAndKeepsWhatWasRead) {
+// A table with a value the scale cannot hold is shown by its file name and
+// left out whole; the other table is read on its own, and nothing asserts.
+TEST(ConfTables, UnusableTablesAreShownAndLeftOut) {
   struct Case {
     const char* name;
     const char* scale;
@@ -73,15 +76,22 @@ TEST(ConfTables, DamageEndsTheLoadingAndKeepsWhatWasRead) {
     const char* classes;
     int expectedScale;
     bool stem4, stem6, class3;
-    bool logged;
+    const char* shown;   // the table named in the message, or null
   } cases[] = {
-      {"scale not a number", "x\n", "4 10\n", "3 5\n", 0, false, false, false, false},
-      {"no scale file", nullptr, "4 10\n", "3 5\n", 0, false, false, false, false},
-      {"negative stem identifier", "99\n", "4 10\n-1 5\n6 7\n", "3 5\n", 99, true, false, false, true},
-      {"stem value above the scale", "99\n", "4 10\n6 100\n", "3 5\n", 99, true, false, false, true},
-      {"no stem file", "99\n", nullptr, "3 5\n", 99, false, false, false, false},
-      {"class value below 0", "99\n", "4 10\n6 7\n", "3 -5\n", 99, true, true, false, true},
-      {"whole", "99\n", "4 10\n6 7\n", "3 5\n", 99, true, true, true, false},
+      {"scale not a number", "x\n", "4 10\n", "3 5\n", 0, false, false, false, nullptr},
+      {"no scale file", nullptr, "4 10\n", "3 5\n", 0, false, false, false, nullptr},
+      {"negative scale", "-1\n", "4 10\n", "3 5\n", 0, false, false, false, ".confidence.txt"},
+      {"negative stem identifier", "99\n", "4 10\n-1 5\n6 7\n", "3 5\n", 99, false, false, true,
+       ".stem.confidence.txt"},
+      {"stem value above the scale", "99\n", "4 10\n6 100\n", "3 5\n", 99, false, false, true,
+       ".stem.confidence.txt"},
+      {"a scale below the stems' values", "9\n", "4 50\n", "3 5\n", 9, false, false, true, ".stem.confidence.txt"},
+      {"no stem file", "99\n", nullptr, "3 5\n", 99, false, false, false, nullptr},
+      {"class value below 0", "99\n", "4 10\n6 7\n", "3 -5\n", 99, true, true, false, ".gclass.confidence.txt"},
+      {"class value above the scale", "99\n", "4 10\n6 7\n", "0 30 400\n3 5\n", 99, true, true, false,
+       ".gclass.confidence.txt"},
+      {"negative G-class", "99\n", "4 10\n6 7\n", "3 5\n-2 1\n", 99, true, true, false, ".gclass.confidence.txt"},
+      {"whole", "99\n", "4 10\n6 7\n", "3 5\n", 99, true, true, true, nullptr},
   };
   for (const Case& c : cases) {
     Tables t;
@@ -89,13 +99,22 @@ TEST(ConfTables, DamageEndsTheLoadingAndKeepsWhatWasRead) {
     if (c.stems) t.Write(".stem.confidence.txt", c.stems);
     if (c.classes) t.Write(".gclass.confidence.txt", c.classes);
     platform::LogCapture log;
+    ZentTest::RecordingMessages shown;
     Zent::CPtr<CLanguageDictionaries> p = t.Processor();
     int v = 0;
     EXPECT_EQ(c.expectedScale, p->GetConfidenceScale()) << c.name;
     EXPECT_EQ(c.stem4, p->LookupStemConfidence(4, v)) << c.name;
     EXPECT_EQ(c.stem6, p->LookupStemConfidence(6, v)) << c.name;
     EXPECT_EQ(c.class3, p->LookupGClassConfidence(3, 0, v)) << c.name;
-    EXPECT_EQ(c.logged, LoggedAssertion(log, "loadExternalConfidence")) << c.name;
+    EXPECT_FALSE(LoggedAssertion(log, "loadExternalConfidence")) << c.name;
+    if (c.shown) {
+      ASSERT_EQ(1u, shown.Shown().size()) << c.name;
+      const std::string table = t.files.Path(".zmd") + c.shown;
+      const std::wstring& text = shown.Shown()[0].text;
+      EXPECT_NE(std::wstring::npos, text.find(std::wstring(table.begin(), table.end()))) << c.name;
+    } else {
+      EXPECT_EQ(0u, shown.Shown().size()) << c.name;
+    }
   }
 }
 

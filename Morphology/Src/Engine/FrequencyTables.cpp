@@ -1,6 +1,6 @@
 // The frequency and confidence tables that may lie beside a dictionary.
-// They are outside text: a damaged confidence table only ends its own
-// loading, a damaged frequency table fails the processor.
+// They are outside text: a confidence table with values it cannot hold is
+// shown and left out, a damaged frequency table fails the processor.
 #include <string>
 
 #include "Exception.h"
@@ -80,6 +80,20 @@ void CLanguageDictionaries::declareTablesModelId(int modelId, const Zent::CUnico
   m_tablesModelId = modelId;
 }
 
+namespace {
+
+// A confidence table whose values the scale cannot hold is shown by name and
+// left out whole: half a table would weigh its stems against the others'
+// wrongly, and the lookup does without it.
+void reportUnusableTable(const Zent::CUnicodeString& path) {
+  Zent::CCheckException error(ERR_MX_INVALID_DICTIONARY_FILE, path);
+  Zent::ReportException(&error);
+}
+
+bool withinScale(int value, int scale) { return value >= 0 && value <= scale; }
+
+}  // namespace
+
 void CLanguageDictionaries::loadExternalConfidence(const Zent::CUnicodeString& dictionaryPath) {
   m_confidenceScale = 0;
   try {
@@ -89,38 +103,62 @@ void CLanguageDictionaries::loadExternalConfidence(const Zent::CUnicodeString& d
     readTextLines(scalePath, lines);
     int scale = 0;
     if (lines.GetSize() == 0 || !Zent::StringToInt(lines[0], scale, 10)) return;
+    // No value lies between 0 and a negative scale.
+    if (scale < 0) {
+      reportUnusableTable(scalePath);
+      return;
+    }
     m_confidenceScale = scale;
     // A missing stem table throws from the open and so ends the loading
-    // before the G-class table, as a damaged line does.
-    readTextLines(dictionaryPath + L".stem.confidence.txt", lines);
+    // before the G-class table.
+    Zent::CUnicodeString stemPath = dictionaryPath + L".stem.confidence.txt";
+    readTextLines(stemPath, lines);
+    Zent::CMap<DWORD, int> stems(31);
+    bool usable = true;
     Zent::CArray<Zent::CUnicodeString> t;
-    for (int i = 0; i < lines.GetSize(); ++i) {
+    for (int i = 0; i < lines.GetSize() && usable; ++i) {
       tokens(lines[i], t);
       bool ok1 = false, ok2 = false;
       if (t.GetSize() < 2) continue;
       int id = integerToken(t[0], ok1);
       int value = integerToken(t[1], ok2);
       if (!ok1 || !ok2) continue;
-      ZENT_ASSERT(id >= 0 && value >= 0 && value <= m_confidenceScale);
-      m_stemConfidences.Set(static_cast<DWORD>(id), value);
+      usable = id >= 0 && withinScale(value, scale);
+      stems.Set(static_cast<DWORD>(id), value);
     }
-    readTextLines(dictionaryPath + L".gclass.confidence.txt", lines);
-    for (int i = 0; i < lines.GetSize(); ++i) {
+    if (usable) {
+      for (int p = stems.GetFirst(); p >= 0; p = stems.GetNext(p))
+        m_stemConfidences.Set(stems.GetKeyAt(p), stems.GetValueAt(p));
+    } else {
+      reportUnusableTable(stemPath);
+    }
+    Zent::CUnicodeString classPath = dictionaryPath + L".gclass.confidence.txt";
+    readTextLines(classPath, lines);
+    Zent::CMap<ULONGLONG, int, CClassColumnHash> classes(31);
+    usable = true;
+    for (int i = 0; i < lines.GetSize() && usable; ++i) {
       tokens(lines[i], t);
       bool ok = false;
       if (t.GetSize() < 2) continue;
       int gClass = integerToken(t[0], ok);
       if (!ok) continue;
-      ZENT_ASSERT(gClass >= 0);
-      for (int j = 0; j + 1 < t.GetSize(); ++j) {
+      usable = gClass >= 0;
+      for (int j = 0; j + 1 < t.GetSize() && usable; ++j) {
         int value = integerToken(t[j + 1], ok);
         if (!ok) break;
-        ZENT_ASSERT(value >= 0 && value <= m_confidenceScale);
-        m_gClassConfidences.Set(ClassColumnKey(static_cast<DWORD>(gClass), static_cast<DWORD>(j)), value);
+        usable = withinScale(value, scale);
+        classes.Set(ClassColumnKey(static_cast<DWORD>(gClass), static_cast<DWORD>(j)), value);
       }
     }
+    if (usable) {
+      for (int p = classes.GetFirst(); p >= 0; p = classes.GetNext(p))
+        m_gClassConfidences.Set(classes.GetKeyAt(p), classes.GetValueAt(p));
+    } else {
+      reportUnusableTable(classPath);
+    }
   } catch (Zent::CException* error) {
-    // The tables keep what was read; the scale keeps its value.
+    // An unreadable or missing file: the tables keep what was read, the
+    // scale keeps its value.
     error->Delete();
   }
 }
