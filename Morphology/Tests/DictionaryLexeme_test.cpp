@@ -10,6 +10,8 @@
 #include "DictionaryLexeme.h"
 #include "FormsFixture.h"
 #include "LexiconFixture.h"
+#include "ModelTestUtil.h"
+#include "MorphologyMessages.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -140,11 +142,16 @@ TEST(Lexemes, KindsAndErrors) {
   EXPECT_EQ((std::vector<std::wstring>{L"CAT", L"CATS"}), Texts(forms));
   EXPECT_EQ(static_cast<DWORD>(CaseTypeAllCapitals), main->Stem(0).GetAttributes().recordForm);
 
-  EXPECT_EQ("findPrimaryStem", FailedIn([&] {
-              Zent::CArray<CStem> stems;
-              stems.Add(MakeStem(u"carri", LG3, 0, 0, LPNY));
-              Zent::CPtr<CDictionaryLexeme> l(new CDictionaryLexeme(p, stems, DT_Core1));
-            }));
+  // Stems of which none gives the primary form: the model's classes are
+  // damaged, and the model file is refused by name.
+  std::string refused;
+  auto lexemeOfStems = [&] {
+    Zent::CArray<CStem> stems;
+    stems.Add(MakeStem(u"carri", LG3, 0, 0, LPNY));
+    Zent::CPtr<CDictionaryLexeme> l(new CDictionaryLexeme(p, stems, DT_Core1));
+  };
+  EXPECT_EQ(&ERR_MX_INVALID_MODEL_FILE, CheckErrorOf(lexemeOfStems, &refused));
+  EXPECT_NE(std::string::npos, refused.find(".zmm")) << refused;
 }
 
 TEST(Lexemes, GrammarValueFilters) {

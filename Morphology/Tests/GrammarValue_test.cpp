@@ -195,8 +195,9 @@ TEST(GrammarValue, Algebra) {
   CGrammarValue unchanged = nounPlural;
   unchanged.Merge(empty);
   EXPECT_EQ(nounPlural, unchanged);
-  // Noun and Verb meet in Invariable's row, which is neither of theirs.
-  EXPECT_NE("", ZentTest::FailedAssertion([&] {
+  // Noun and Verb meet in Invariable's row, which is neither of theirs: the
+  // model's masks table leaves the merge nowhere to go.
+  EXPECT_EQ(&ERR_MX_INVALID_MODEL_FILE, CheckErrorOf([&] {
     CGrammarValue v = nounPlural;
     v.Merge(verbPlural);
   }));

@@ -75,6 +75,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "LanguageProcessor.h"
 #include "MorphologyServices.h"
@@ -99,6 +100,23 @@ MiniMorphFiles MiniMorphFile(const std::string& path);
 // The text of the kit's own description NAME (Tests/minimorph/NAME, e.g.
 // "paradigms-en.txt"), for tests that change it before generating.
 std::string KitDescription(const std::string& name);
+// Named damages of a generated model: one 4-byte word written over the
+// model of a kit description, found from the file's own head and header so
+// that it stays on its record when sections before it grow. Each names the
+// record it breaks; the engine must refuse every one by the file's name.
+struct MiniMorphDamage {
+  const char* name;
+  const char* description;  // the kit description whose model is damaged
+  int section;              // header offset of the section; SymbolsAt, HeaderAt
+  unsigned offset;          // bytes from the start of the section (or header)
+  unsigned value;
+  const char* breaks;
+};
+enum { SymbolsAt = -1, HeaderAt = -2 };
+const std::vector<MiniMorphDamage>& MiniMorphDamages();
+// The model with the named damage written into it; unknown names throw.
+std::string DamageModel(const std::string& model, const std::string& name);
+
 // <folder>/<base>.zmm, .zmd, .zme (when there is one) and the tables.
 void WriteMiniMorph(const MiniMorphFiles& files, const std::string& folder, const std::string& base);
 // The files written as <folder>/toy.* and a processor of the session over

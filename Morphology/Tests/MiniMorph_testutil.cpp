@@ -651,6 +651,52 @@ std::string KitDescription(const std::string& name) {
   return readDescription(std::string(ZENT_MINIMORPH_DIR) + "/" + name);
 }
 
+const std::vector<MiniMorphDamage>& MiniMorphDamages() {
+  static const std::vector<MiniMorphDamage> damages = {
+      {"repeated-symbol", "paradigms-en.txt", SymbolsAt, 0, 0xFFFFFFFF, "the symbol table names one symbol twice"},
+      {"rules-moved-to-the-base", "paradigms-en.txt", HeaderAt, 48, 0, "the composite rules lie over the header"},
+      {"paradigm-lists-moved-to-the-base", "paradigms-en.txt", HeaderAt, 108, 0,
+       "the G-rule lists lie over the header"},
+      {"paradigms-moved-to-the-base", "paradigms-en.txt", HeaderAt, 112, 0, "the G-paradigms lie over the header"},
+      {"masks-row-of-no-merge", "paradigms-en.txt", 12, 8, 0, "two values share no row of the masks table"},
+      {"aclass-without-primary-form", "paradigms-en.txt", 24, 76, 0xFFFFFFFF,
+       "no G-class of a paradigm gives its primary form"},
+      {"gclass-without-primary-form", "paradigms-en.txt", 28, 116, 0xFFFFFFFF,
+       "a lexeme of the paradigm has no primary form"},
+      {"vparadigms-of-one-value", "paradigms-en.txt", 72, 8, 0, "two V-paradigms fit a word equally"},
+      {"no-g-rules", "paradigms-en.txt", 104, 0, 0, "the G-rules array is empty"},
+      {"rule-of-no-g-class", "paradigms-en.txt", 104, 44, 0xFFFFFFFF, "a G-rule names no G-class"},
+      {"rule-lists-empty", "paradigms-en.txt", 108, 0, 0, "the G-rule lists block is empty"},
+      {"rule-list-past-the-block", "paradigms-en.txt", 108, 20, 0xFFFFFFFF, "a G-rule list runs past its block"},
+      {"rule-index-past-the-rules", "paradigms-en.txt", 108, 24, 0xFFFFFFFF, "a G-rule list names no G-rule"},
+      {"paradigm-without-rules", "paradigms-en.txt", 112, 64, 0xFFFFFFFF, "a G-paradigm has no rule list"},
+      {"value-names-lost", "paradigms-en.txt", 136, 40, 0xFFFFFFFF, "a category lacks its undefined value"},
+      {"inflexion-of-symbol-zero", "toy-en.txt", 16, 36, 0, "an inflexion's text holds the symbol 0"},
+  };
+  return damages;
+}
+
+std::string DamageModel(const std::string& model, const std::string& name) {
+  auto word = [&](size_t at) {
+    if (at + 4 > model.size()) throw std::runtime_error("damage " + name + " lies past the model");
+    return static_cast<unsigned>(static_cast<unsigned char>(model[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>(model[at + 1])) << 8 |
+           static_cast<unsigned>(static_cast<unsigned char>(model[at + 2])) << 16 |
+           static_cast<unsigned>(static_cast<unsigned char>(model[at + 3])) << 24;
+  };
+  for (const MiniMorphDamage& d : MiniMorphDamages()) {
+    if (name != d.name) continue;
+    const size_t base = word(4);
+    size_t at = d.section == SymbolsAt ? word(0) : d.section == HeaderAt ? base : base + word(base + d.section);
+    at += d.offset;
+    word(at);
+    std::string damaged = model;
+    for (int k = 0; k < 4; ++k) damaged[at + k] = static_cast<char>(d.value >> (8 * k));
+    return damaged;
+  }
+  throw std::runtime_error("unknown damage " + name);
+}
+
 void WriteMiniMorph(const MiniMorphFiles& files, const std::string& folder, const std::string& base) {
   auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);

@@ -77,8 +77,9 @@ TEST(ModelClasses, InflexionsOfStemsAndLists) {
   EXPECT_EQ((std::vector<DWORD>{0, 1, 2}), ids(inflexions));
   EXPECT_EQ("es", text(model().GetInflexionText(0x80000002), model().GetInflexionLength(2)));
   EXPECT_EQ(2, model().GetComplexInflexionCount(0x70000000));
-  EXPECT_NE("", ZentTest::FailedAssertion([] { CStemGClassesList(model(), 0xC000); }));
-  EXPECT_NE("", ZentTest::FailedAssertion([] { CStemGClassesList(model(), 0xFFFF); }));
+  // The ids come from the model's own records: one naming no G-class refuses it.
+  EXPECT_EQ(&ERR_MX_INVALID_MODEL_FILE, CheckErrorOf([] { CStemGClassesList(model(), 0xC000); }));
+  EXPECT_EQ(&ERR_MX_INVALID_MODEL_FILE, CheckErrorOf([] { CStemGClassesList(model(), 0xFFFF); }));
 }
 
 TEST(ModelClasses, PrimaryFormsAndGrammarValues) {
@@ -233,11 +234,12 @@ TEST(ModelClasses, VParadigmsAndQuestions) {
     const WORD* symbols = model().GetVParadigmText(c.index, c.alternative, length);
     EXPECT_EQ(c.text, text(symbols, length)) << c.index << c.alternative;
   }
-  // Both candidates carry the merged value: which one is meant is not known.
+  // Both candidates carry the merged value: which one is meant is not known,
+  // and the model's V-paradigms that leave it open are damaged.
   candidates.SetSize(0);
   candidates.Add(0);
   candidates.Add(1);
-  EXPECT_NE("", ZentTest::FailedAssertion([&] { model().getVParadigmFromArray(candidates); }));
+  EXPECT_EQ(&ERR_MX_INVALID_MODEL_FILE, CheckErrorOf([&] { model().getVParadigmFromArray(candidates); }));
   // N2's primary rule builds G3 (A-class 2, no specific V-paradigm); N1's builds G0.
   CGParadigm n2 = model().GetGParadigmModel().GetGParadigm(1);
   EXPECT_EQ(0, model().FindVParadigm(CGrammarValue(t, kNoun), n2));
@@ -271,7 +273,7 @@ TEST(ModelClasses, GParadigmsAndTheirRules) {
   EXPECT_EQ(1, one.Size());
   EXPECT_EQ(0u, one[0].GetGClassId());
   EXPECT_NE("", ZentTest::FailedAssertion([&] { one[1]; }));
-  EXPECT_NE("", ZentTest::FailedAssertion([&] { CGRulesList(model(), InvalidListId); }));
+  EXPECT_EQ(&ERR_MX_INVALID_MODEL_FILE, CheckErrorOf([&] { CGRulesList(model(), InvalidListId); }));
   EXPECT_EQ(0, g.GetGParadigm(0).GetPrimaryFormRuleIndex());
   EXPECT_EQ(0, n2.GetPrimaryFormRuleIndex());
   EXPECT_EQ(0u, model().GetGClassesParadigms(3));

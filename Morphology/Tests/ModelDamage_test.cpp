@@ -1,6 +1,5 @@
 // Bounded random damage to the writer's models: the loader refuses with a
-// check error (or, for the two invariants the format declares, an
-// assertion), never crashes, hangs or reads past the file.
+// check error, never asserts, crashes, hangs or reads past the file.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -44,9 +43,7 @@ std::string loadDamaged(ZentTest::TempFolder& folder, const std::string& bytes) 
 
 bool acceptable(const std::string& answer) {
   return answer.empty() || answer == "ERR_MX_INVALID_MODEL_FILE" || answer == "ERR_MX_INVALID_DICTIONARY_FILE" ||
-         answer == "ERR_MX_INVALID_MODEL_LANGUAGE" || answer == "ERR_BAD_ARCHIVE" ||
-         answer.find("SymbolTable.cpp") != std::string::npos ||
-         answer.find("GrammarCategories.cpp") != std::string::npos;
+         answer == "ERR_MX_INVALID_MODEL_LANGUAGE" || answer == "ERR_BAD_ARCHIVE";
 }
 
 }  // namespace

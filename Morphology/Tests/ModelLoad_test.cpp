@@ -230,13 +230,13 @@ TEST(ModelLoad, TemplateRuleTable) {
   }
 }
 
-TEST(ModelLoad, BrokenInvariantsAreAssertions) {
+// What the format declares once is the file's to keep: a symbol twice and
+// a value name in two places are damage, refused like any other.
+TEST(ModelLoad, RepeatedSymbolsAndValueNamesAreDamage) {
   ModelWriter repeated;
   repeated.symbols = {'a', 'b', 'a'};
-  std::string where = ZentTest::FailedAssertion([&] { LoadModel(repeated.Build()); });
-  EXPECT_NE(std::string::npos, where.find("SymbolTable")) << where;
-  where = ZentTest::FailedAssertion([&] { LoadModel(ToyModel(ToyPluralTwice).Build()); });
-  EXPECT_NE(std::string::npos, where.find("createIndexes")) << where;
+  EXPECT_EQ(&ERR_MX_INVALID_DICTIONARY_FILE, CheckErrorOf([&] { LoadModel(repeated.Build()); }));
+  EXPECT_EQ(&ERR_MX_INVALID_MODEL_FILE, CheckErrorOf([&] { LoadModel(ToyModel(ToyPluralTwice).Build()); }));
 }
 
 TEST(ModelLoad, TablesOfAnotherModelConflict) {

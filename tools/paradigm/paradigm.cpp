@@ -8,7 +8,8 @@
 //       the new-word wizard's pages for the word, the first and one after
 //       each answer ("page N:" and the page's line), then the lexeme
 //       chosen ("lexeme: PRIMARY PARADIGM") when there is one
-// Exits 1 when a file cannot be opened or a page fails.
+// Exits 1 when a file cannot be opened, a page fails or an answer is not
+// among its page's links.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -99,9 +100,17 @@ int main(int argc, char** argv) {
       const size_t slash = folder.rfind('/');
       Zent::SetDocumentDir(wide(slash == std::string::npos ? "." : folder.substr(0, slash).c_str()));
       Zent::CPtr<IParadigmBuilder> builder = processor->CreateParadigmBuilder(wide(argv[a + 2]).GetText());
-      std::printf("page 0:\n%s\n", utf8(builder->GetFirstQuestion()).c_str());
-      for (int w = a + 3; w < argc; ++w)
-        std::printf("page %d:\n%s\n", w - a - 2, utf8(builder->GetNextQuestion(wide(argv[w]))).c_str());
+      Zent::CUnicodeString page = builder->GetFirstQuestion();
+      std::printf("page 0:\n%s\n", utf8(page).c_str());
+      for (int w = a + 3; w < argc; ++w) {
+        // An answer is one of the page's links, as the application offers them.
+        if (page.Find(wide((std::string("href=\"#") + argv[w] + "\"").c_str())) < 0) {
+          std::fprintf(stderr, "paradigm: page %d offers no answer %s\n", w - a - 3, argv[w]);
+          return 1;
+        }
+        page = builder->GetNextQuestion(wide(argv[w]));
+        std::printf("page %d:\n%s\n", w - a - 2, utf8(page).c_str());
+      }
       if (builder->CanGetLexeme()) {
         Zent::CPtr<ILexeme> lexeme = builder->GetLexeme();
         std::printf("lexeme: %s %s\n", utf8(lexeme->GetPrimaryFormText(0)).c_str(), utf8(lexeme->GetParadigmId()).c_str());

@@ -65,8 +65,8 @@ int CDictionaryLexeme::findPrimaryStem() const {
   for (int i = 0; i < m_stems.GetSize(); ++i) {
     if (CStemGClassesList(model(), m_stems[i].GetGClass()).GetPrimaryFormGClass() != 0) return i;
   }
-  ZENT_ASSERT(!"findPrimaryStem");
-  return -1;
+  // The G-paradigm's classes of the model give no stem a primary form.
+  model().Refuse();
 }
 
 CDictWord CDictionaryLexeme::getPrimaryFormDictWord() const {

@@ -41,7 +41,8 @@ CGRule CGParadigm::GetPrimaryFormRule() const {
 
 CGRulesList::CGRulesList(const CMorphologicalLanguageModel& model, DWORD id)
     : m_model(model), m_id(id), m_indexes(0), m_count(1) {
-  ZENT_ASSERT(id != InvalidListId);
+  // A G-paradigm of the file without its rules.
+  if (id == InvalidListId) model.Refuse();
   if (id & 0x80000000) {
     const CDataBlock& block = model.Block(SectionGRuleLists);
     const BYTE* list = block.At(id & 0x7FFFFFFF, 4);
@@ -144,7 +145,8 @@ Zent::CString CGParadigmModel::GetGParadigmId(int index) const {
 }
 
 void CGParadigmModel::GetGParadigmsList(DWORD listId, Zent::CArray<int>& indexes) const {
-  ZENT_ASSERT(listId != InvalidListId);
+  // List ids come from the model's G-class paradigm arrays.
+  if (listId == InvalidListId) m_model->Refuse();
   const CDataBlock& block = m_model->Block(SectionGParadigmLists);
   int count = ReadI16(block.At(listId, 4));
   const BYTE* list = block.ListAt(listId, count);
@@ -158,7 +160,8 @@ int CGParadigmModel::GetGRulesCount() const { return m_model->Array(SectionGRule
 
 CGFunction CGParadigmModel::function(int section, DWORD id) const {
   const CDataStorage& storage = m_model->Storage(static_cast<ModelSection>(section));
-  ZENT_ASSERT(id < static_cast<DWORD>(storage.GetCount()));
+  // Function ids come from the model's rules.
+  if (id >= static_cast<DWORD>(storage.GetCount())) m_model->Refuse();
   const BYTE* element = storage.GetElement(static_cast<int>(id));
   CGFunction f;
   f.count = ReadI16(element);
@@ -172,7 +175,7 @@ CGFunction CGParadigmModel::GetReverseGFunction(DWORD id) const { return functio
 
 const BYTE* CGParadigmModel::GetGOperandsList(DWORD id, int& count) const {
   const CDataStorage& lists = m_model->Storage(SectionGOperandLists);
-  ZENT_ASSERT(id < static_cast<DWORD>(lists.GetCount()));
+  if (id >= static_cast<DWORD>(lists.GetCount())) m_model->Refuse();
   const BYTE* list = lists.GetElement(static_cast<int>(id));
   count = ReadI16(list);
   return list + 4;
@@ -181,12 +184,12 @@ const BYTE* CGParadigmModel::GetGOperandsList(DWORD id, int& count) const {
 int CGParadigmModel::GetGOperandsListsCount() const { return m_model->Storage(SectionGOperandLists).GetCount(); }
 
 const WORD* CGParadigmModel::GetStringGOperand(DWORD id) const {
-  ZENT_ASSERT(id < static_cast<DWORD>(GetStringGOperandsCount()));
+  if (id >= static_cast<DWORD>(GetStringGOperandsCount())) m_model->Refuse();
   return m_model->Storage(SectionStringGOperands).GetText(static_cast<int>(id));
 }
 
 int CGParadigmModel::GetStringGOperandLength(DWORD id) const {
-  ZENT_ASSERT(id < static_cast<DWORD>(GetStringGOperandsCount()));
+  if (id >= static_cast<DWORD>(GetStringGOperandsCount())) m_model->Refuse();
   return m_model->Storage(SectionStringGOperands).GetTextLength(static_cast<int>(id));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "GrammarValue.h"
+#include "LanguageModel.h"
 #include "MemoryManager.h"
 #include "MorphologyMessages.h"
 
@@ -66,7 +67,7 @@ void CGrammarCategoriesMasksTable::Attach(const CModelImage& image, ULONGLONG st
 
 void CGrammarCategoriesMasksTable::Serialize(Zent::CArchive& archive, const CModelImage& image) {
   readCategories(archive, image);
-  createIndexes();
+  createIndexes(image);
   checkRows(image);
 }
 
@@ -89,7 +90,7 @@ void CGrammarCategoriesMasksTable::readCategories(Zent::CArchive& archive, const
   if (m_categories.GetSize() != slots) image.Refuse();
 }
 
-void CGrammarCategoriesMasksTable::createIndexes() {
+void CGrammarCategoriesMasksTable::createIndexes(const CModelImage& image) {
   Zent::CMemoryManagerSwitcher heap(0);
   const Zent::CUnicodeString undefined(UndefinedGrammemeName);
   m_categoryByName.DeleteAll();
@@ -99,16 +100,17 @@ void CGrammarCategoriesMasksTable::createIndexes() {
   for (int c = 0; c < m_categories.GetSize(); ++c) {
     const CGrammarCategory& category = *m_categories[c];
     m_categoryByName.Set(category.name, c);
-    ZENT_ASSERT(category.valueNames.GetSize() > 0 && category.valueNames[0] == undefined);
+    // Value 0 of every category is the undefined grammeme.
+    if (category.valueNames.GetSize() == 0 || category.valueNames[0] != undefined) image.Refuse();
     m_valueByName.Set(undefined, 0);
     for (int v = 1; v < category.valueNames.GetSize(); ++v) {
       const Zent::CUnicodeString& name = category.valueNames[v];
       if (name == undefined) continue;
       int known;
       // A value name names one value of one category.
-      if (m_valueByName.Lookup(name, known)) ZENT_ASSERT(known == v);
+      if (m_valueByName.Lookup(name, known) && known != v) image.Refuse();
       m_valueByName.Set(name, v);
-      if (m_categoryByValueName.Lookup(name, known)) ZENT_ASSERT(known == c);
+      if (m_categoryByValueName.Lookup(name, known) && known != c) image.Refuse();
       m_categoryByValueName.Set(name, c);
     }
   }
@@ -224,6 +226,8 @@ int CGrammarCategoriesMasksTable::GetGrammemeIndex(const Zent::CUnicodeString& n
 
 int CGrammarCategoriesMasksTable::GetGrammemeIndexInCategory(int c, const Zent::CUnicodeString& name) const {
   if (m_valueByName.GetCount() > 0) return GetGrammemeIndex(name);
+  // A model without the part of speech and the type it is asked for.
+  if ((c < 0 || c >= GetCategoriesCount()) && m_model) m_model->Refuse();
   ZENT_ASSERT(c >= 0 && c < GetCategoriesCount());
   const Zent::CArray<Zent::CUnicodeString>& names = m_categories[c]->valueNames;
   for (int v = 0; v < names.GetSize(); ++v) {

@@ -77,7 +77,7 @@ class CGrammarCategoriesMasksTable {
   CGrammarCategoriesMasksTable(const CGrammarCategoriesMasksTable&);
   CGrammarCategoriesMasksTable& operator=(const CGrammarCategoriesMasksTable&);
   void readCategories(Zent::CArchive& archive, const CModelImage& image);
-  void createIndexes();
+  void createIndexes(const CModelImage& image);
   void checkRows(const CModelImage& image) const;
 
   const CMorphologicalLanguageModel* m_model;

@@ -4,6 +4,7 @@
 
 #include "Exception.h"
 #include "HashTable.h"
+#include "LanguageModel.h"
 #include "MorphologyMessages.h"
 
 namespace Morphology {
@@ -121,7 +122,10 @@ void CGrammarValue::Merge(const CGrammarValue& other) {
     source = *this;
     m_low = other.m_low;
     m_high = other.m_high;
-  } else {
+  } else if (r1 != r3) {
+    // Three rows apart: the masks table of the file gives the two values
+    // no common row.
+    if (m_table->GetModel()) m_table->GetModel()->Refuse();
     ZENT_ASSERT(r1 == r3);
   }
   const BYTE* sourceRow = m_table->GetRow(source.GetKey());

@@ -235,7 +235,8 @@ void CMorphologicalLanguageModel::attachSections(const CModelImage& image) {
       case FormStorage: m_storages[slot(layout.section)].Attach(image, start); break;
       case FormTextStorage:
         m_storages[slot(layout.section)].Attach(image, start);
-        m_storages[slot(layout.section)].CheckTexts(image);
+        // Inflexions end the words the dictionary's stems begin.
+        m_storages[slot(layout.section)].CheckTexts(image, layout.section == SectionInflexions);
         break;
       case FormBlock: m_blocks[slot(layout.section)].Attach(image, start); break;
       case FormArray: m_arrays[slot(layout.section)]->Attach(image, start); break;

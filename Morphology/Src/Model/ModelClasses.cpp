@@ -45,7 +45,7 @@ int FindSortedInflexion(DWORD id, const BYTE* ids, int count) {
 
 bool CMorphologicalLanguageModel::IsSimpleFormat() const {
   const CDataStorage& aClasses = Storage(SectionAClasses);
-  ZENT_ASSERT(aClasses.GetCount() > 0);
+  if (aClasses.GetCount() == 0) Refuse();
   return word(aClasses.GetElement(0), 0) == 0;
 }
 
@@ -73,19 +73,20 @@ int CMorphologicalLanguageModel::GetComplexInflexionCount(DWORD inflexionId) con
 }
 
 const BYTE* CMorphologicalLanguageModel::GetAClass(DWORD aClassId) const {
-  ZENT_ASSERT(aClassId != InvalidListId);
+  // A-class ids come from the model's G-classes.
+  if (aClassId == InvalidListId) Refuse();
   return Storage(SectionAClasses).GetElement(static_cast<int>(aClassId));
 }
 
 const BYTE* CMorphologicalLanguageModel::GetGClass(DWORD gClassId) const {
-  ZENT_ASSERT(IsValidGClassId(gClassId) && !IsGClassList(gClassId));
+  if (!IsValidGClassId(gClassId) || IsGClassList(gClassId)) Refuse();
   return Storage(SectionGClasses).GetElement(static_cast<int>(gClassId & 0xFFFF));
 }
 
 CGrammarValueList CMorphologicalLanguageModel::GetGrammarValueList(DWORD offset) const {
   const CDataBlock& block = Block(SectionGrammarValues);
   const BYTE* list = block.At(offset, 8);
-  ZENT_ASSERT(ReadU32(list) <= (block.GetSize() - offset - 8) / 8);
+  if (ReadU32(list) > (block.GetSize() - offset - 8) / 8) Refuse();
   return CGrammarValueList(list);
 }
 
@@ -93,7 +94,9 @@ CGrammarValue CMorphologicalLanguageModel::getFormGrammarBits(const BYTE* gClass
   DWORD offset = word(gClass, GClassValues);
   if (offset == InvalidListId) return CGrammarValue(m_masksTable);
   CGrammarValueList list = GetGrammarValueList(offset);
-  ZENT_ASSERT(form >= 0 && form < list.count);
+  ZENT_ASSERT(form >= 0);
+  // A G-class with more forms than its value list.
+  if (form >= list.count) Refuse();
   return CGrammarValue(m_masksTable, list.GetLow(form), list.GetHigh(form));
 }
 
@@ -176,8 +179,9 @@ DWORD CMorphologicalLanguageModel::AddComplexGClassesList(const Zent::CArray<DWO
 
 CStemGClassesList::CStemGClassesList(const CMorphologicalLanguageModel& model, DWORD gClassId)
     : m_model(model), m_id(gClassId & 0xFFFF), m_single(true), m_record(0), m_count(1) {
-  ZENT_ASSERT(IsValidGClassId(gClassId));
-  ZENT_ASSERT(!IsComplexGClassList(gClassId));
+  // G-class ids come from the model's rules and lists: one that names no
+  // G-class here is a damaged model.
+  if (!IsValidGClassId(gClassId) || IsComplexGClassList(gClassId)) model.Refuse();
   if (IsGClassList(gClassId)) {
     m_single = false;
     m_record = model.Storage(SectionStemLists).GetElement(static_cast<int>(GetGClassIndex(gClassId)));
@@ -207,8 +211,8 @@ int CStemGClassesList::GetPrimaryFormGClassIndex() const {
   for (int i = 0; i < m_count; ++i) {
     if (word(m_record, StemListIds + i) == primary) return i;
   }
-  ZENT_ASSERT(!"primary G-class of the list");
-  return -1;
+  // The list's primary G-class is none of its own.
+  m_model.Refuse();
 }
 
 const BYTE* CStemGClassesList::GetPrimaryFormGClass() const {
@@ -221,9 +225,9 @@ CInflexionReference CStemGClassesList::GetPrimaryFormInflexion() const {
   if (!gClass) return CInflexionReference::Invalid();
   int form = static_cast<int>(word(m_model.GetAClass(word(gClass, GClassAClass)), AClassPrimaryForm));
   if (form < 0) return CInflexionReference::Invalid();
-  ZENT_ASSERT(static_cast<DWORD>(form) < word(gClass, GClassForms));
+  if (static_cast<DWORD>(form) >= word(gClass, GClassForms)) m_model.Refuse();
   DWORD id = word(gClass, GClassInflexions + form);
-  ZENT_ASSERT(!IsValidInflexionId(id) || !IsComplexInflexionId(id));
+  if (IsValidInflexionId(id) && IsComplexInflexionId(id)) m_model.Refuse();
   return CInflexionReference::Make(id);
 }
 

@@ -44,6 +44,11 @@ void SeekSection(Zent::CArchive& archive, const CModelImage& image, int headerOf
   archive.Seek(static_cast<LONGLONG>(image.SectionStart(headerOffset)), 0);
 }
 
+void RefuseView(bool attached, const Zent::CUnicodeString& fileName) {
+  ZENT_ASSERT(attached);
+  Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, fileName);
+}
+
 DWORD GrownCapacity(DWORD capacity, DWORD needed) {
   DWORD step = capacity / 2;
   if (step < 1) step = 1;
@@ -79,12 +84,20 @@ void CDataStorage::Attach(const CModelImage& image, ULONGLONG start) {
   m_data = image.GetFile() + sizeWord + 4;
   m_size = static_cast<DWORD>(size);
   m_attached = true;
+  m_fileName = image.GetName();
 }
 
-void CDataStorage::CheckTexts(const CModelImage& image) const {
+void CDataStorage::CheckTexts(const CModelImage& image, bool words) const {
   for (int i = 0; i < m_count; ++i) {
     int length = GetTextLength(i);
     if (length < 0 || static_cast<ULONGLONG>(length) * 2 + 4 > GetElementSpace(i)) image.Refuse();
+    if (!words) continue;
+    // Pieces of words are joined and then read up to their terminator: a
+    // symbol 0 inside one would cut the word short of its counted length.
+    const WORD* symbols = GetText(i);
+    for (int k = 0; k < length; ++k) {
+      if (ReadU16(symbols + k) == 0) image.Refuse();
+    }
   }
 }
 
@@ -95,7 +108,7 @@ void CDataStorage::CheckElements(const CModelImage& image, DWORD size) const {
 }
 
 DWORD CDataStorage::GetElementOffset(int i) const {
-  ZENT_ASSERT(i >= 0 && i < m_count);
+  if (i < 0 || i >= m_count) RefuseView(m_attached, m_fileName);
   return m_attached ? ReadU32(m_offsets + i * 4) : m_ownedOffsets[i];
 }
 
@@ -151,17 +164,18 @@ void CDataBlock::Attach(const CModelImage& image, ULONGLONG start) {
   m_data = image.GetFile() + start + 4;
   m_size = static_cast<DWORD>(size);
   m_attached = true;
+  m_fileName = image.GetName();
 }
 
 const BYTE* CDataBlock::At(DWORD offset, DWORD size) const {
-  ZENT_ASSERT(offset <= m_size && size <= m_size - offset);
+  if (offset > m_size || size > m_size - offset) RefuseView(m_attached, m_fileName);
   return m_data + offset;
 }
 
 const BYTE* CDataBlock::ListAt(DWORD offset, int count) const {
-  ZENT_ASSERT(count >= 0);
+  if (count < 0) RefuseView(m_attached, m_fileName);
   At(offset, 4);
-  ZENT_ASSERT(static_cast<ULONGLONG>(count) * 4 <= m_size - offset - 4);
+  if (static_cast<ULONGLONG>(count) * 4 > m_size - offset - 4) RefuseView(m_attached, m_fileName);
   return m_data + offset;
 }
 
@@ -179,11 +193,12 @@ ULONGLONG CMappedArray::Attach(const CModelImage& image, ULONGLONG start) {
   image.Require(start + 4, count * static_cast<ULONGLONG>(m_itemSize));
   m_count = static_cast<int>(count);
   m_items = image.GetFile() + start + 4;
+  m_fileName = image.GetName();
   return start + 4 + count * m_itemSize;
 }
 
 const BYTE* CMappedArray::GetItem(int i) const {
-  ZENT_ASSERT(i >= 0 && i < m_count);
+  if (i < 0 || i >= m_count) RefuseView(m_items != 0, m_fileName);
   return m_items + static_cast<size_t>(i) * m_itemSize;
 }
 

@@ -66,14 +66,16 @@ class CDataStorage {
 
   void Attach(const CModelImage& image, ULONGLONG start);
   // Each element is a text element (4-byte head with an i16 length, then
-  // the symbols) that fits the data.
-  void CheckTexts(const CModelImage& image) const;
+  // the symbols) that fits the data; with words, no symbol is 0.
+  void CheckTexts(const CModelImage& image, bool words = false) const;
   // Each element has at least size bytes before the end of the data.
   void CheckElements(const CModelImage& image, DWORD size) const;
 
   int GetCount() const { return m_count; }
   DWORD GetDataSize() const { return m_size; }
   const BYTE* GetData() const { return m_data; }
+  // Indexes come from other records of the file: one past the storage
+  // refuses the model file.
   DWORD GetElementOffset(int i) const;
   const BYTE* GetElement(int i) const { return m_data + GetElementOffset(i); }
   // Bytes from the start of element i to the end of the data.
@@ -94,6 +96,7 @@ class CDataStorage {
   const BYTE* m_data;
   DWORD m_size;
   bool m_attached;
+  Zent::CUnicodeString m_fileName;  // of the file attached to, for its refusal
   BYTE* m_ownedData;
   DWORD m_ownedCapacity;
   DWORD* m_ownedOffsets;
@@ -110,10 +113,11 @@ class CDataBlock {
 
   DWORD GetSize() const { return m_size; }
   const BYTE* GetData() const { return m_data; }
-  // The bytes at offset, which must leave room for size bytes (asserted).
+  // The bytes at offset, which must leave room for size bytes. Offsets come
+  // from the file: one that does not fit refuses the model file.
   const BYTE* At(DWORD offset, DWORD size) const;
   // A list at offset: a 4-byte head whose count is read by the caller, then
-  // count words; asserted to fit.
+  // count words; refused unless it fits.
   const BYTE* ListAt(DWORD offset, int count) const;
 
   // Appends one element (head with its first u16 replaced by count, then
@@ -127,6 +131,7 @@ class CDataBlock {
   const BYTE* m_data;
   DWORD m_size;
   bool m_attached;
+  Zent::CUnicodeString m_fileName;
   BYTE* m_owned;
   DWORD m_capacity;
 };
@@ -141,6 +146,7 @@ class CMappedArray {
 
   int GetCount() const { return m_count; }
   int GetItemSize() const { return m_itemSize; }
+  // An index past the array refuses the model file.
   const BYTE* GetItem(int i) const;
   DWORD GetWord(int i) const { return ReadU32(GetItem(i)); }
 
@@ -148,6 +154,7 @@ class CMappedArray {
   int m_itemSize;
   int m_count;
   const BYTE* m_items;
+  Zent::CUnicodeString m_fileName;
 };
 
 // Runs read over an archive (4,096-byte buffer) on a second handle of the
@@ -155,6 +162,10 @@ class CMappedArray {
 void ReadModelArchive(const CModelImage& image, const std::function<void(Zent::CArchive&)>& read);
 // Moves the archive to the section whose offset stands at headerOffset.
 void SeekSection(Zent::CArchive& archive, const CModelImage& image, int headerOffset);
+
+// A view over the file refuses the file by name; a view of our own
+// building has no file, and a bad index into it is our mistake.
+[[noreturn]] void RefuseView(bool attached, const Zent::CUnicodeString& fileName);
 
 // Grows an owned buffer by max(capacity / 2, 1), or to the need.
 DWORD GrownCapacity(DWORD capacity, DWORD needed);

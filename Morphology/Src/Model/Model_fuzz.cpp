@@ -2,12 +2,9 @@
 // then its grammar walked, the G-classes of every G-class, stem list and
 // G-rule taken as a stem's (their inflexions, texts and form values, and
 // the values a stem's form merges from them), and every template rule's
-// strings read as the template analysis reads them. Two broken invariants are
-// assertions by design of the format (a repeated symbol, a value name in two
-// categories); every other damage must be a check error.
+// strings read as the template analysis reads them. Every damage must be a
+// check error: an internal error is a finding.
 #include <stdint.h>
-
-#include <cstring>
 
 #include "FuzzSupport.h"
 #include "GrammarValue.h"
@@ -17,11 +14,6 @@
 #include "ZentString.h"
 
 namespace {
-
-bool isDeclaredAssertion(Zent::CInternalError* error) {
-  const wchar_t* source = error->GetSourceFile();
-  return source && (std::wcsstr(source, L"SymbolTable.cpp") || std::wcsstr(source, L"GrammarCategories.cpp"));
-}
 
 void walkGrammar(const Morphology::CGrammarCategoriesMasksTable& table) {
   for (DWORD key = 0; key < Morphology::GrammarKeyCount; key += 37) {
@@ -96,16 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Zent::CMessageHandlerSwitcher quiet(&silent);
   const std::string path = ZentFuzz::WriteInputFile(data, size, "input.zmm");
   Morphology::CModelFile file;
-  try {
-    file.Load(Zent::Utf8ToUnicode(path.c_str()), 1033);
-  } catch (Zent::CCheckException* error) {
-    error->Delete();
-  } catch (Zent::CInternalError* error) {
-    if (!isDeclaredAssertion(error)) ZentFuzz::Finding("load", error);
-    error->Delete();
-  } catch (Zent::CException* error) {
-    ZentFuzz::Finding("load", error);
-  }
+  ZentFuzz::OnlyCheckErrors("load", [&] { file.Load(Zent::Utf8ToUnicode(path.c_str()), 1033); });
   if (!file.HasModel()) return 0;
   ZentFuzz::OnlyCheckErrors("grammar", [&] { walkGrammar(file.GetModel().GetMasksTable()); });
   ZentFuzz::OnlyCheckErrors("classes", [&] { walkClasses(file.GetModel()); });

@@ -70,8 +70,8 @@ void CSymbolConversionTable::Load(const BYTE* file, const CModelFileHead& head,
     DWORD symbol = ReadU16(file + position);
     position += 2;
     ++read;
-    // Every symbol occurs once in the table.
-    ZENT_ASSERT(!Has(symbol));
+    // Every symbol occurs once in the table: a repeated one is damage.
+    if (Has(symbol)) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, fileName);
     Include(symbol);
     if (symbol == 0) break;
   }

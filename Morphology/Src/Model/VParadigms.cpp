@@ -44,11 +44,12 @@ int CMorphologicalLanguageModel::getVParadigmFromArray(const Zent::CArray<int>& 
   int found = -1;
   for (int i = 0; i < candidates.GetSize(); ++i) {
     if (GetVParadigmGrammarValue(candidates[i]) != merged) continue;
-    // One candidate carries all the others' grammemes.
-    ZENT_ASSERT(found == -1);
+    // One candidate carries all the others' grammemes; the model's
+    // V-paradigms that leave it open are damaged.
+    if (found != -1) Refuse();
     found = candidates[i];
   }
-  ZENT_ASSERT(found != -1);
+  if (found == -1) Refuse();
   return found;
 }
 

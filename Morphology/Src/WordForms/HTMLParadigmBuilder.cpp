@@ -26,8 +26,6 @@ const wchar_t kVariantMark[] = L"*";
 
 inline DWORD word(const BYTE* record, int i) { return ReadU32(record + i * 4); }
 
-[[noreturn]] void damagedModel() { Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE); }
-
 Zent::CUnicodeString marker(int i) {
   Zent::CUnicodeString text(L"%");
   text += Zent::IntToString(i, 10);
@@ -46,12 +44,12 @@ void appendReference(Zent::CUnicodeString& out, DWORD code) {
 CVParadigmRecord::CVParadigmRecord(const CMorphologicalLanguageModel& model, int index)
     : m_model(model), m_record(0), m_count(0) {
   const CDataStorage& records = model.Storage(SectionVParadigms);
-  if (index < 0 || index >= records.GetCount()) damagedModel();
+  if (index < 0 || index >= records.GetCount()) model.Refuse();
   m_record = records.GetElement(index);
   // The loader saw the seven fixed words; the values must fit too.
   const DWORD space = records.GetElementSpace(index);
   const DWORD count = word(m_record, VParadigmCount);
-  if (count > (space - VParadigmValues * 4) / 8) damagedModel();
+  if (count > (space - VParadigmValues * 4) / 8) model.Refuse();
   m_count = static_cast<int>(count);
 }
 
@@ -64,7 +62,7 @@ CGrammarValue CVParadigmRecord::GetValue(int i) const {
 int CVParadigmRecord::GetView(bool shortView) const {
   DWORD view = word(m_record, VParadigmView);
   if (shortView && word(m_record, VParadigmShortView) != InvalidListId) view = word(m_record, VParadigmShortView);
-  if (view >= static_cast<DWORD>(m_model.Storage(SectionVParadigmTexts).GetCount())) damagedModel();
+  if (view >= static_cast<DWORD>(m_model.Storage(SectionVParadigmTexts).GetCount())) m_model.Refuse();
   return static_cast<int>(view);
 }
 
@@ -89,7 +87,7 @@ int FindLexemeVParadigm(const CMorphologicalLanguageModel& model, CLexeme& lexem
   if (dynamic_cast<CCompoundLexeme*>(&lexeme)) {
     const int paradigm = lexeme.GetParadigmIndex();
     if (paradigm == NoGParadigmIndex) return model.FindVParadigmByGParadigm(value, InvalidListId);
-    if (paradigm < 0 || paradigm >= model.Array(SectionGParadigms).GetCount()) damagedModel();
+    if (paradigm < 0 || paradigm >= model.Array(SectionGParadigms).GetCount()) model.Refuse();
     return model.FindVParadigm(value, model.GetGParadigmModel().GetGParadigm(paradigm));
   }
   CDictionaryLexeme* dictionary = dynamic_cast<CDictionaryLexeme*>(&lexeme);
@@ -156,7 +154,8 @@ void CHTMLParadigmBuilder::putHeadings(Zent::CUnicodeString& page) {
   const int p = page.Find(L"%P");
   ZENT_ASSERT(g >= 0 && p >= 0);
   Zent::CPtr<IForm> primary = m_lexeme->GetPrimaryForm();
-  ZENT_ASSERT(!primary.IsNull());
+  // The model's classes give the lexeme no primary form.
+  if (primary.IsNull()) m_lexeme->GetProcessor()->GetModel()->Refuse();
   const Zent::CUnicodeString heading = EscapeMarkup(getGrammarValueHeading());
   const Zent::CUnicodeString primaryText = EscapeMarkup(primary->GetText(CaseTypeNative));
   // The later marker first, so that the earlier one keeps its place.

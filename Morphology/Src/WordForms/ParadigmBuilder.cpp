@@ -288,6 +288,9 @@ void CParadigmBuilder::formsWithValue(CDictionaryLexeme& lexeme, const CGrammarV
 
 void CParadigmBuilder::findCandidates() {
   m_candidates.RemoveAll();
+  // The guess needs the full format's inflexion lists; a model of the
+  // simple format offers no candidates.
+  if (m_model->IsSimpleFormat()) return;
   CLexemeArray lexemes;
   CPseudoLemmatization(m_processor.Get(), WizardGuessFlags).GetLexemes(CWideWord(m_word.GetText()), lexemes, DT_NoPart);
   for (int i = 0; i < lexemes.GetSize(); ++i) {
@@ -505,18 +508,17 @@ void CParadigmBuilder::makeGrammemesQuestion() {
 bool CParadigmBuilder::addGrammemesAnswers(int question) {
   const CDataStorage& questions = m_model->Storage(SectionGrammemeQuestions);
   if (question < 0 || question >= questions.GetCount() || questions.GetElementSpace(question) < QuestionOptions * 4)
-    Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE);
+    m_model->Refuse();
   const BYTE* record = questions.GetElement(question);
   const DWORD options = word(record, QuestionCount);
-  if (options > (questions.GetElementSpace(question) - QuestionOptions * 4) / 12)
-    Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE);
+  if (options > (questions.GetElementSpace(question) - QuestionOptions * 4) / 12) m_model->Refuse();
   const CGrammarCategoriesMasksTable* table = &m_model->GetMasksTable();
   const CGrammarValue questionValue(table, word(record, QuestionLow), word(record, QuestionHigh));
   CStep& current = step();
   if (!compatible(current.value, questionValue)) return false;
   auto text = [this](DWORD id) {
     const CDataStorage& texts = m_model->Storage(SectionNewWordQuestions);
-    if (id >= static_cast<DWORD>(texts.GetCount())) Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE);
+    if (id >= static_cast<DWORD>(texts.GetCount())) m_model->Refuse();
     const int i = static_cast<int>(id);
     return fromSymbols(m_model->GetNewWordQuestionText(i), m_model->GetNewWordQuestionTextLength(i));
   };

@@ -1,0 +1,92 @@
+// The writer's named model damages through what a user does with a model:
+// opening it, looking words up, their paradigm pages and the new-word
+// wizard. Each is refused by the model file's name; none reaches an
+// assertion, and the sound model answers all of it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "AssertionProbe.h"
+#include "Exception.h"
+#include "FixtureKit.h"
+#include "Lemmatization.h"
+#include "LanguageDictionaries.h"
+#include "MiniMorph.h"
+#include "MorphoLanguages.h"
+#include "MorphoSession.h"
+#include "ModelTestUtil.h"
+#include "SettingsFolder.h"
+#include "TempFolder.h"
+#include "WordFormsServices.h"
+
+using namespace Morphology;
+using namespace MorphTest;
+
+namespace {
+
+// "" when body finished; the check error's name and its first parameter;
+// or the assertion that fired.
+std::string outcome(const std::function<void()>& body) {
+  std::string answer;
+  std::string assertion = ZentTest::FailedAssertion([&] {
+    try {
+      body();
+    } catch (Zent::CCheckException* error) {
+      answer = Narrow(error->GetMessage().GetName());
+      if (error->GetParameterCount() > 0) answer += " " + Narrow(error->GetParameter(0));
+      error->Delete();
+    }
+  });
+  return assertion.empty() ? answer : "assertion in " + assertion;
+}
+
+// The model and the dictionary of a kit description in folder, the model
+// with the damage (none for ""), used as the paradigm tool and the
+// translator use them.
+void useModel(const std::string& description, const std::string& damage, const ZentTest::TempFolder& folder) {
+  MiniMorphFiles files = MiniMorph(KitDescription(description));
+  if (!damage.empty()) files.model = DamageModel(files.model, damage);
+  WriteMiniMorph(files, folder.Path(), "toy");
+  Zent::CPtr<IEngine> session(new CMorphoSession);
+  Zent::CPtr<ILanguageProcessor> opened =
+      session->CreateLanguageProcessorForFiles(1033, folder.Wide("toy.zmm"), folder.Wide("toy.zmd"),
+                                               files.extension.empty() ? Zent::CUnicodeString() : folder.Wide("toy.zme"));
+  ASSERT_FALSE(opened.IsNull());
+  CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(opened.Get());
+  for (const wchar_t* word : {L"walked", L"fishes", L"cities", L"cats", L"boxes"}) {
+    CLexemeArray lexemes;
+    CLemmatization(processor, 0).Lemmatize(CWideWord(word), lexemes);
+    for (int i = 0; i < lexemes.GetSize(); ++i) {
+      lexemes[i]->GetPrimaryFormText(0);
+      lexemes[i]->GetParadigmAsHtml(0);
+      lexemes[i]->GetParadigmAsHtml(1);
+    }
+  }
+  // The wizard's first answer on each page that offers one.
+  Zent::CPtr<IParadigmBuilder> wizard = processor->CreateParadigmBuilder(L"table");
+  Zent::CUnicodeString page = wizard->GetFirstQuestion();
+  for (int step = 0; step < 6 && page.Find(L"href=\"#0\"") >= 0; ++step) page = wizard->GetNextQuestion(L"0");
+}
+
+}  // namespace
+
+TEST(ModelFileDamage, EveryNamedDamageIsRefusedByTheModelsName) {
+  EngineStateGuard guard;
+  ZentTest::SettingsFolder settings;
+  InitMorphoLanguages();
+  WordFormsServices();
+  for (const char* description : {"paradigms-en.txt", "toy-en.txt"}) {
+    ZentTest::TempFolder folder;
+    EXPECT_EQ("", outcome([&] { useModel(description, "", folder); })) << description;
+  }
+  for (const MiniMorphDamage& damage : MiniMorphDamages()) {
+    ZentTest::TempFolder folder;
+    // The symbol table is the one part of the model its own error names.
+    const std::string refused = std::string(damage.section == SymbolsAt ? "ERR_MX_INVALID_DICTIONARY_FILE "
+                                                                       : "ERR_MX_INVALID_MODEL_FILE ") +
+                                folder.Path() + "/toy.zmm";
+    EXPECT_EQ(refused, outcome([&] { useModel(damage.description, damage.name, folder); }))
+        << damage.name << ": " << damage.breaks;
+  }
+}
