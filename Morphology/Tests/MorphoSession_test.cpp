@@ -13,6 +13,7 @@
 #include "MorphoSession.h"
 #include "MorphologyMessages.h"
 #include "ObjectFactory.h"
+#include "RecordingMessages.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -81,6 +82,27 @@ TEST_F(MorphoSessionTest, SupportLevels) {
   EXPECT_EQ(MorphoLanguageCount, supported.GetSize());
   session->GetSupportedLanguages(-1, supported);
   EXPECT_EQ(MorphoLanguageCount, supported.GetSize()) << "levels are compared signed";
+}
+
+// A dictionary file cut below what any dictionary holds is still not
+// counted, but it is shown by name, once per start, and not taken for a
+// language the user never installed; a folder holding none says nothing.
+TEST_F(MorphoSessionTest, ADictionaryCutShortIsShownByName) {
+  MorphoFolder english("English"), empty("Dutch");
+  english.Write(".zmd", std::string(100, 'x'));
+  english.Write(".zmm", ToyModel().Build());
+  ZentTest::RecordingMessages shown;
+  session->Init(FolderList({&english, &empty}));
+  EXPECT_EQ(1u, session->GetSupportLevel(English));
+  ASSERT_EQ(1u, shown.Shown().size());
+  const std::string path = english.Path(".zmd");
+  EXPECT_NE(std::wstring::npos, shown.Shown()[0].text.find(L"ERR_MX_INVALID_DICTIONARY_FILE"));
+  EXPECT_NE(std::wstring::npos, shown.Shown()[0].text.find(std::wstring(path.begin(), path.end())));
+  english.Write(".zmd", std::string(256, 'x'));
+  shown.Clear();
+  session->Init(FolderList({&english, &empty}));
+  EXPECT_EQ(4u, session->GetSupportLevel(English));
+  EXPECT_EQ(0u, shown.Shown().size());
 }
 
 TEST_F(MorphoSessionTest, BestSupportFallsBackToThePrimaryLanguage) {

@@ -87,6 +87,8 @@ void CTranslator::SetCallback(ITranslationCallback* callback, IBusyIndicator* bu
 
 void CTranslator::InitMorphologyEngine(const Zent::CArray<Zent::CUnicodeString>& folders) {
   ZENT_ASSERT_AT(!m_morphology.IsEmpty(), "InitMorphologyEngine", TRANSLATION_SOURCE, 109);
+  // New folders may hold good files of the languages that failed.
+  m_morphologyOff.DeleteAll();
   if (folders.GetSize() > 0)
     m_morphology.Init(folders);
   else
@@ -108,15 +110,21 @@ Morphology::CLanguageSupport CTranslator::supportOf(LANGID language) {
 
 Zent::CPtr<Morphology::ILanguageProcessor> CTranslator::createLanguageProcessor(LANGID language) {
   ZENT_ASSERT(!m_morphology.IsEmpty());
+  if (m_morphologyOff.Has(language)) return Zent::CPtr<Morphology::ILanguageProcessor>();
   try {
     return m_morphology.GetEngine()->CreateLanguageProcessor(language);
   } catch (Zent::CCheckException* e) {
-    // A language the data cannot serve is told once and then looked up
-    // without morphology.
-    Zent::ReportException(e);
-    e->Delete();
+    morphologyFailed(language, e);
   }
   return Zent::CPtr<Morphology::ILanguageProcessor>();
+}
+
+void CTranslator::morphologyFailed(LANGID language, Zent::CCheckException* error) {
+  // A language the data cannot serve is told once and then looked up
+  // without morphology.
+  if (!m_morphologyOff.Has(language)) Zent::ReportException(error);
+  m_morphologyOff.Set(language, true);
+  error->Delete();
 }
 
 bool CTranslator::getLexemes(const Zent::CUnicodeString& word, LANGID language, Morphology::CLexemeArray& lexemes) {
@@ -127,8 +135,13 @@ bool CTranslator::getLexemes(const Zent::CUnicodeString& word, LANGID language, 
   Zent::CPtr<Morphology::ILanguageProcessor> processor = createLanguageProcessor(support.Language);
   lexemes.RemoveAll();
   if (!processor) return false;
-  processor->GetWordLexemes(written.GetText(), LexemesOfFormsFlags, lexemes);
-  if (lexemes.GetSize() == 0) processor->GetWordLexemes(written.GetText(), LexemesOfFormsRetryFlags, lexemes);
+  try {
+    processor->GetWordLexemes(written.GetText(), LexemesOfFormsFlags, lexemes);
+    if (lexemes.GetSize() == 0) processor->GetWordLexemes(written.GetText(), LexemesOfFormsRetryFlags, lexemes);
+  } catch (Zent::CCheckException* e) {
+    morphologyFailed(support.Language, e);
+    lexemes.RemoveAll();
+  }
   return lexemes.GetSize() > 0;
 }
 

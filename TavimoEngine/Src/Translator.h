@@ -175,6 +175,10 @@ class CTranslator : public ITranslator, public IMinicardLookups {
   // The language's processor from the session; empty when the session
   // cannot serve the language (that is reported once, as a message).
   Zent::CPtr<Morphology::ILanguageProcessor> createLanguageProcessor(LANGID language);
+  // A damaged morphology file of the language found by a request (the
+  // error names it): shown once, and the language is looked up without
+  // morphology until the engine is started again. Deletes the error.
+  void morphologyFailed(LANGID language, Zent::CCheckException* error);
   // The lexemes of the forms of a word; only at the full support level.
   bool getLexemes(const Zent::CUnicodeString& word, LANGID language, Morphology::CLexemeArray& lexemes);
 
@@ -260,6 +264,7 @@ class CTranslator : public ITranslator, public IMinicardLookups {
   ITranslationCallback* m_callback;
   IBusyIndicator* m_busyIndicator;
   MorphologyEngineHolder m_morphology;
+  Zent::CMap<DWORD, bool> m_morphologyOff;  // languages whose files failed
   Zent::CUnicodeString m_separators;
   TranslationOptions m_options;
   bool m_ownOptions;

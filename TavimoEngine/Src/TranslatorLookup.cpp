@@ -118,7 +118,12 @@ void CTranslator::getPhrases(const Zent::CUnicodeString& text, LANGID language,
       Zent::CPtr<Morphology::ILanguageProcessor> processor = createLanguageProcessor(support.Language);
       if (processor) {
         const Zent::CUnicodeString limited = limitTextToTranslate(text, PhraseWords);
-        processor->FindPhrases(limited.GetText(), 0, phrases);
+        try {
+          processor->FindPhrases(limited.GetText(), 0, phrases);
+        } catch (Zent::CCheckException* e) {
+          morphologyFailed(support.Language, e);
+          phrases.RemoveAll();
+        }
         for (int i = phrases.GetSize() - 1; i >= 0; --i)
           if (!IsPhrase(phrases[i], language)) phrases.DeleteAt(i);
       }
@@ -191,9 +196,18 @@ void CTranslator::translateSingleWordsInLanguage(const Zent::CArray<Zent::CUnico
     if (outcome && !lemmasAlways) continue;
     if (!processor) continue;
     Morphology::CLexemeArray lexemes;
-    processor->Lemmatize(word.GetText(), LemmatizeCheckCase, lexemes);
-    for (int k = 0; k < lexemes.GetSize(); ++k) {
-      outcome = translateWord(lexemes[k]->GetPrimaryFormText(0), pair, seen, found, false);
+    Zent::CArray<Zent::CUnicodeString> lemmas;
+    try {
+      processor->Lemmatize(word.GetText(), LemmatizeCheckCase, lexemes);
+      for (int k = 0; k < lexemes.GetSize(); ++k) lemmas.Add(lexemes[k]->GetPrimaryFormText(0));
+    } catch (Zent::CCheckException* e) {
+      // The rest of the text is looked up without morphology.
+      morphologyFailed(support.Language, e);
+      processor.Release();
+      continue;
+    }
+    for (int k = 0; k < lemmas.GetSize(); ++k) {
+      outcome = translateWord(lemmas[k], pair, seen, found, false);
       if (outcome && !lemmasAlways) break;
     }
   }

@@ -100,8 +100,15 @@ bool CTranslator::getSuggest(const Zent::CUnicodeString& word, const CLanguagePa
                  TRANSLATION_SOURCE, __LINE__);
   Zent::CPtr<Morphology::ILanguageProcessor> processor = createLanguageProcessor(support.Language);
   if (!processor) return true;
+  // Only the processor's work is the morphology's: a damaged file of it
+  // ends the suggestions and the language's morphology, not the lookups.
   Morphology::CStringArray candidates;
-  processor->Suggest(word.GetText(), 0, MaximumSuggestions, candidates, 0);
+  try {
+    processor->Suggest(word.GetText(), 0, MaximumSuggestions, candidates, 0);
+  } catch (Zent::CCheckException* e) {
+    morphologyFailed(support.Language, e);
+    return true;
+  }
   // The processor may give more than it was asked for; the rest is not looked at.
   const int considered = candidates.GetSize() < MaximumSuggestions ? candidates.GetSize() : MaximumSuggestions;
   CDictionariesGroupWordList& words = group->GetWordList();
@@ -114,10 +121,18 @@ bool CTranslator::getSuggest(const Zent::CUnicodeString& word, const CLanguagePa
       taken.Set(candidate, true);
       continue;
     }
-    Morphology::CLexemeArray lexemes;
-    processor->Lemmatize(candidate.GetText(), LemmatizeCheckCase, lexemes);
-    for (int k = 0; k < lexemes.GetSize(); ++k) {
-      const Zent::CUnicodeString lemma = lexemes[k]->GetPrimaryFormText(0);
+    Zent::CArray<Zent::CUnicodeString> lemmas;
+    try {
+      Morphology::CLexemeArray lexemes;
+      processor->Lemmatize(candidate.GetText(), LemmatizeCheckCase, lexemes);
+      for (int k = 0; k < lexemes.GetSize(); ++k) lemmas.Add(lexemes[k]->GetPrimaryFormText(0));
+    } catch (Zent::CCheckException* e) {
+      morphologyFailed(support.Language, e);
+      suggestions.RemoveAll();
+      return true;
+    }
+    for (int k = 0; k < lemmas.GetSize(); ++k) {
+      const Zent::CUnicodeString& lemma = lemmas[k];
       if (taken.Has(lemma)) break;
       if (words.HasHeading(lemma)) {
         suggestions.Add(lemma);

@@ -42,6 +42,10 @@ class FakeProcessor : public Morphology::ILanguageProcessor {
  public:
   FakeProcessor() : honourMaximum(true) {}
 
+  // A processor over a damaged file: every query below raises the
+  // dictionary file's check error naming damagedFile, once it is set.
+  std::wstring damagedFile;
+
   // Answers: the normal forms of a word (Lemmatize), the lexemes of the
   // forms of a word by the flags asked, the phrases of any text, the
   // corrections of any word (cut to the maximum asked when honourMaximum).

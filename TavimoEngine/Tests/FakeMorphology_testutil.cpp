@@ -15,21 +15,30 @@ void addLexemes(const WordTable& table, const wchar_t* word, Morphology::CLexeme
     lexemes.Add(Zent::CPtr<Morphology::ILexeme>(new FakeLexeme(found->second[i])));
 }
 
+Zent::CMessageName ERR_FAKE_DAMAGED_FILE(L"ERR_FAKE_DAMAGED_FILE", 1);
+
+void raiseIfDamaged(const std::wstring& file) {
+  if (!file.empty()) throw new Zent::CCheckException(ERR_FAKE_DAMAGED_FILE, Zent::CUnicodeString(file.c_str()));
+}
+
 }  // namespace
 
 void FakeProcessor::FindPhrases(const wchar_t* text, int, Morphology::CStringArray& out) {
   phraseQueries.push_back(text);
+  raiseIfDamaged(damagedFile);
   for (size_t i = 0; i < phrases.size(); ++i) out.Add(phrases[i].c_str());
 }
 
 void FakeProcessor::Lemmatize(const wchar_t* word, DWORD, Morphology::CLexemeArray& lexemes) {
   lemmatized.push_back(word);
+  raiseIfDamaged(damagedFile);
   lexemes.RemoveAll();
   addLexemes(lemmas, word, lexemes);
 }
 
 void FakeProcessor::GetWordLexemes(const wchar_t* word, DWORD flags, Morphology::CLexemeArray& lexemes) {
   lexemeQueries.push_back(std::wstring(word) + L"/" + std::to_wstring(flags));
+  raiseIfDamaged(damagedFile);
   std::map<DWORD, WordTable>::const_iterator table = lexemesOfForms.find(flags);
   if (table != lexemesOfForms.end()) addLexemes(table->second, word, lexemes);
 }
@@ -38,6 +47,7 @@ void FakeProcessor::Suggest(const wchar_t* word, DWORD, int maximum, Morphology:
                             Zent::CArray<int>*) {
   suggestQueries.push_back(word);
   suggestMaximums.push_back(maximum);
+  raiseIfDamaged(damagedFile);
   texts.RemoveAll();
   for (size_t i = 0; i < corrections.size(); ++i) {
     if (honourMaximum && static_cast<int>(i) >= maximum) break;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../../Zentile/Tests/AssertionProbe.h"
 #include "TranslatorTestUtil.h"
 #include "Utils.h"
@@ -235,6 +237,50 @@ TEST_F(MorphologyUse, AProcessorThatCannotBeMadeIsReportedOnceAndLeftOut) {
   Type(L"cat");
   EXPECT_TRUE(Translator().TranslateEditLine()) << "looked up without morphology";
   EXPECT_EQ((std::vector<std::wstring>{L"cat"}), Headings());
+}
+
+// A processor whose file proves damaged while it searches: the request
+// that finds it goes on without morphology (a word that needs none is
+// found), the file is named once, and the language asks its processor
+// nothing more until the engine starts again.
+TEST_F(MorphologyUse, ADamagedMorphologyFileIsShownOnceAndTheLookupGoesOn) {
+  Install({"translate"});
+  FakeProcessor& english = morphology->Serve(English, 4);
+  english.damagedFile = L"/data/English.zme";
+  const struct {
+    const char* request;
+    std::function<void()> run;
+  } requests[] = {
+      {"edit line", [&] {
+         Type(L"cat");
+         EXPECT_TRUE(Translator().TranslateEditLine());
+         EXPECT_EQ((std::vector<std::wstring>{L"cat"}), Headings());
+       }},
+      {"suggestions", [&] { EXPECT_EQ(0, Translator().ShowSuggest(L"dgo", enRu, false)); }},
+      {"lexemes", [&] {
+         Morphology::CLexemeArray lexemes;
+         EXPECT_FALSE(Translator().getLexemes(L"cat", English, lexemes));
+       }},
+  };
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.request);
+    Translator().InitMorphologyEngine(Strings({"m"}));
+    messages.Clear();
+    english.phraseQueries.clear();
+    english.lemmatized.clear();
+    english.lexemeQueries.clear();
+    english.suggestMaximums.clear();
+    r.run();
+    ASSERT_LE(1u, messages.Shown().size());
+    EXPECT_EQ(L"ERR_FAKE_DAMAGED_FILE /data/English.zme", messages.Shown()[0].text);
+    const size_t asked = english.phraseQueries.size() + english.lemmatized.size() + english.lexemeQueries.size() +
+                         english.suggestMaximums.size();
+    EXPECT_EQ(1u, asked) << "the first query that failed, and no other";
+    for (const auto& again : requests) again.run();
+    EXPECT_EQ(1u, messages.StartingWith(L"ERR_FAKE_DAMAGED_FILE").size());
+    EXPECT_EQ(asked, english.phraseQueries.size() + english.lemmatized.size() + english.lexemeQueries.size() +
+                         english.suggestMaximums.size());
+  }
 }
 
 typedef TranslatorTest Suggestions;

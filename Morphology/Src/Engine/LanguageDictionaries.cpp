@@ -312,7 +312,17 @@ void CLanguageDictionaries::Init(const Zent::CArray<Zent::CUnicodeString>& folde
     Zent::CUnicodeString name = GetDictionaryFileName(row);
     for (int f = 0; f < folders.GetSize(); ++f) {
       if (standardDictionaryFolders().Has(name)) break;
-      if (!IsValidDictionaryFile(GetDictionaryFilePath(row, folders[f]))) continue;
+      const Zent::CUnicodeString path = GetDictionaryFilePath(row, folders[f]);
+      if (!IsValidDictionaryFile(path)) {
+        // Too short to be a dictionary: not counted, but a file of the
+        // language's name that is cut short is shown by name, not taken
+        // for a language without morphology.
+        if (path.GetLength() > 0 && Zent::FileExists(path)) {
+          Zent::CCheckException error(ERR_MX_INVALID_DICTIONARY_FILE, path);
+          Zent::ReportException(&error);
+        }
+        continue;
+      }
       standardDictionaryFolders().Set(name, folders[f]);
       standardDictionaryLanguages().Include(GetMorphoLanguageId(row));
     }
