@@ -40,6 +40,18 @@ class CBitStream {
     value = ReadBits(*this, n);
     return true;
   }
+  // The next n bits (n < 32) without taking them, when the current word holds
+  // them all before the limit; false otherwise (nothing changes).
+  bool Peek(int n, unsigned int& value) const {
+    if (32 - m_consumed < n || BitsLeft() < n) return false;
+    value = (m_word >> (32 - m_consumed - n)) & BitMasks[n];
+    return true;
+  }
+  // Takes n bits that Peek has shown.
+  void Skip(int n) {
+    m_consumed += n;
+    if (m_consumed == 32) inputBits();
+  }
   bool IsEndReached() const { return m_endReached; }
   void SetEndReached() { m_endReached = true; }
   int GetLimit() const { return m_limit; }

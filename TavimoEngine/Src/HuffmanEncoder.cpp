@@ -65,13 +65,49 @@ bool CHuffmanTree::Load(CBitStream& stream) {
       while (path.GetSize() > 0 && m_nodes[path[path.GetSize() - 1]].Right != 0) path.SetSize(path.GetSize() - 1);
     }
   }
-  return path.GetSize() == 0 && m_nodes.GetSize() == n - 1;
+  if (path.GetSize() != 0 || m_nodes.GetSize() != n - 1) return false;
+  buildTable();
+  return true;
+}
+
+// Only for a complete tree: every node has two children.
+void CHuffmanTree::buildTable() {
+  m_table.SetSize(1 << TableBits);
+  for (int code = 0; code < (1 << TableBits); ++code) {
+    CTableEntry entry = {0, static_cast<unsigned char>(TableBits), false};
+    int node = 0;
+    for (int depth = 1; depth <= TableBits; ++depth) {
+      int r = (code >> (TableBits - depth)) & 1 ? m_nodes[node].Right : m_nodes[node].Left;
+      if (r < 0) {
+        entry.value = ~r;
+        entry.length = static_cast<unsigned char>(depth);
+        entry.leaf = true;
+        break;
+      }
+      node = r - 1;
+    }
+    if (!entry.leaf) entry.value = node;
+    m_table[code] = entry;
+  }
 }
 
 bool CHuffmanTree::Get(int& symbol, CBitStream& stream) const {
+  ZENT_ASSERT_AT(m_nodes.GetSize() > 0, "Get", "TavimoEngine/Src/HuffmanEncoder", 95);
+  unsigned int bits;
+  if (m_table.GetSize() > 0 && stream.Peek(TableBits, bits)) {
+    const CTableEntry& entry = m_table[static_cast<int>(bits)];
+    stream.Skip(entry.length);
+    if (entry.leaf) {
+      symbol = entry.value;
+      return true;
+    }
+    return getBitByBit(entry.value, symbol, stream);
+  }
+  return getBitByBit(0, symbol, stream);
+}
+
+bool CHuffmanTree::getBitByBit(int node, int& symbol, CBitStream& stream) const {
   int count = m_nodes.GetSize();
-  ZENT_ASSERT_AT(count > 0, "Get", "TavimoEngine/Src/HuffmanEncoder", 95);
-  int node = 0;
   for (int depth = 0;; ++depth) {
     ZENT_ASSERT_AT(depth < count, "Get", "TavimoEngine/Src/HuffmanEncoder", 98);
     unsigned int bit;

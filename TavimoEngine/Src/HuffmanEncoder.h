@@ -19,6 +19,10 @@ class CHuffmanTree {
   bool Load(CBitStream& stream);
   bool Get(int& symbol, CBitStream& stream) const;
 
+  // Codes are looked up this many bits at a time where the stream's word
+  // holds them; longer codes go on bit by bit from where the table ends.
+  enum { TableBits = 9 };
+
   int GetNodeCount() const { return m_nodes.GetSize(); }
   const CHuffmanNode& GetNode(int i) const { return m_nodes[i]; }
 
@@ -26,7 +30,18 @@ class CHuffmanTree {
   bool loadElement(CBitStream& stream, int symbolWidth, int lengthWidth, int& symbol, int& depth);
 
  private:
+  // What TableBits bits from the root lead to: a leaf reached after length
+  // bits (length <= TableBits), or the node reached after all of them.
+  struct CTableEntry {
+    int value;  // the symbol, or the node's index
+    unsigned char length;
+    bool leaf;
+  };
+  void buildTable();
+  bool getBitByBit(int node, int& symbol, CBitStream& stream) const;
+
   Zent::CFastArray<CHuffmanNode, 1> m_nodes;
+  Zent::CFastArray<CTableEntry, 1> m_table;
 };
 
 class CNumberCoder {

@@ -105,6 +105,45 @@ TEST(HuffmanTree, LoadsAndDecodes) {
   EXPECT_TRUE(stream.IsEndReached());
 }
 
+// Codes longer than a table step and codes across the stream's words decode
+// as bit by bit: a comb tree whose symbol i is i ones and a zero (the last,
+// 14 ones), every symbol in turn at every offset, then a code cut short.
+TEST(HuffmanTree, LongCodesAndCodesAcrossWords) {
+  const int k = 14;
+  std::vector<std::pair<int, int> > leaves;
+  for (int i = 0; i < k; ++i) leaves.push_back({i, i + 1});
+  leaves.push_back({k, k});
+  CHuffmanTree tree;
+  ASSERT_TRUE(LoadTree(tree, CBitWriter().Tree(leaves)));
+  CBitWriter bits;
+  std::vector<int> expected;
+  for (int round = 0; round < 40; ++round)
+    for (int i = 0; i <= k; ++i) {
+      int symbol = (i * 7 + round) % (k + 1);
+      expected.push_back(symbol);
+      if (symbol < k)
+        bits.Put((1u << (symbol + 1)) - 2, symbol + 1);
+      else
+        bits.Put((1u << k) - 1, k);
+    }
+  int whole = bits.BitCount();
+  // Ones up to the end of the last byte, fewer than any code that ends in them.
+  int ones = 8 - whole % 8;
+  if (ones < 6) ones += 8;
+  bits.Put((1u << ones) - 1, ones);
+  Zent::CMemoryFile file;
+  FillMemoryFile(file, bits.Bytes());
+  CBitStream stream(file, 0, static_cast<int>(bits.Bytes().size()));
+  int symbol;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_TRUE(tree.Get(symbol, stream)) << i;
+    ASSERT_EQ(expected[i], symbol) << i;
+  }
+  EXPECT_EQ(whole, stream.GetBytePosition() * 8 + stream.GetConsumed());
+  EXPECT_FALSE(tree.Get(symbol, stream));
+  EXPECT_TRUE(stream.IsEndReached());
+}
+
 TEST(HuffmanTree, StoredFormsThatFail) {
   struct Case {
     const char* what;
