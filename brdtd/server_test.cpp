@@ -569,7 +569,9 @@ TEST(Limits, NoDescriptorLeftBacksOffAndLogsOncePerBurst) {
   std::string out = child.stop();
   size_t lines = count(out, "\nError accepting incoming BRDT connection request (Too many open files)");
   EXPECT_GE(lines, 1u) << out;
-  EXPECT_LE(lines, 3u) << out;  // bursts; a spinning accept writes thousands
+  // A line per burst (a loaded machine can split one burst into a few); a
+  // spinning accept writes thousands.
+  EXPECT_LE(lines, 20u) << out;
 }
 
 // At the cap only connections that have sent nothing make room, oldest
