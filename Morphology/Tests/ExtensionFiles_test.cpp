@@ -209,7 +209,6 @@ TEST_F(ExtFile, BadExtensionFilesAtAReplacement) {
       {"truncated", DictionaryFile(ExtensionDictionary(English, ToyModel().modelId)).substr(0, 8000),
        &ERR_MX_INVALID_DICTIONARY_FILE},
       {"empty", std::string(), &ERR_MX_INVALID_DICTIONARY_FILE},
-      {"no part 7", DictionaryFile(MainDictionary(English, ToyModel().modelId)), &ERR_MX_INVALID_EXT_DICTIONARY_FILE},
   };
   for (const auto& row : rows) {
     files.Write(".zme", row.bytes);
@@ -226,6 +225,22 @@ TEST_F(ExtFile, BadExtensionFilesAtAReplacement) {
     EXPECT_EQ(nullptr, CheckErrorOf([&] { processor->reloadExtDictionary(false); })) << row.name;
     EXPECT_EQ(2u, handler.messages.size()) << row.name;
   }
+}
+
+TEST_F(ExtFile, MainDictionaryOverTheExtensionAfterTheLoad) {
+  // At the load it would be a second main dictionary; the processor paired
+  // its files before it came, so it is only an extension without part 7.
+  Zent::CPtr<CLanguageDictionaries> processor = Processor();
+  const std::string main = DictionaryFile(MainDictionary(English, ToyModel().modelId));
+  files.Write(".zme", main);
+  RecordingMessageHandler handler;
+  std::string parameter;
+  EXPECT_EQ(&ERR_MX_INVALID_EXT_DICTIONARY_FILE, CheckErrorOf([&] { Add(*processor, Stems({u"cat"})); }, &parameter));
+  EXPECT_EQ(files.Path(".zme"), parameter);
+  EXPECT_EQ(main, Extension());
+  EXPECT_EQ(nullptr, CheckErrorOf([&] { processor->reloadExtDictionary(false); }));
+  EXPECT_EQ(1u, handler.messages.size());
+  EXPECT_TRUE(processor->GetPart(DT_Extension) == 0);
 }
 
 TEST_F(ExtFile, Lock) {

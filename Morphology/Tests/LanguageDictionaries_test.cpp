@@ -166,7 +166,6 @@ TEST_F(ProcessorTest, BadExtensionOfAStandardProcessorIsShownAndSkipped) {
       {"other language", DictionaryFile(ExtensionDictionary(Russian))},
       {"truncated", DictionaryFile(ExtensionDictionary()).substr(0, 9000 - 600)},
       {"empty", std::string()},
-      {"a main dictionary", DictionaryFile(MainDictionary())},
       {"other model", DictionaryFile(ExtensionDictionary(English, 9))},
   };
   for (const auto& e : extensions) {
@@ -184,6 +183,15 @@ TEST_F(ProcessorTest, BadExtensionOfAStandardProcessorIsShownAndSkipped) {
     EXPECT_FALSE(p->HasExtensionHeader()) << e.name;
     EXPECT_TRUE(p->GetPart(DT_Core1) != 0) << e.name;
   }
+  // A second main dictionary where the extension belongs is a pair the
+  // processor cannot tell apart: raised, naming that file.
+  files.Write(".zme", DictionaryFile(MainDictionary()));
+  std::string second;
+  EXPECT_EQ(&ERR_MX_INVALID_DICTIONARIES_PAIR, CheckErrorOf([&] {
+              session->CreateLanguageProcessorForFiles(English, files.Wide(".zmm"), files.Wide(".zmd"),
+                                                       files.Wide(".zme"));
+            }, &second));
+  EXPECT_EQ(files.Path(".zme"), second);
   // The same file named explicitly, with nothing else: raised.
   files.Write(".zme", DictionaryFile(ExtensionDictionary(Russian)));
   std::string parameter;

@@ -166,16 +166,26 @@ bool CLanguageDictionaries::IsExtensionDictionaryFile(const Zent::CUnicodeString
   return readU32(header) == MorphoDictionarySignature && readU32(header + ExtensionPartSizeOffset) != 0;
 }
 
+bool CLanguageDictionaries::isMainDictionaryFile(const Zent::CUnicodeString& path) {
+  ULONGLONG length = 0;
+  if (!fileLength(path, length) || length < DictionaryHeaderSize) return false;
+  BYTE header[DictionaryHeaderSize];
+  if (!readFileStart(path, header, DictionaryHeaderSize)) return false;
+  return readU32(header) == MorphoDictionarySignature && readU32(header + ExtensionPartSizeOffset) == 0;
+}
+
 void CLanguageDictionaries::pairDictionaries() {
   if (m_dictionaryPathInUse.GetLength() > 0 || m_extensionPathInUse.GetLength() > 0) return;
   bool dictionaryExists = Zent::FileExists(m_dictionaryPath);
   bool extensionExists = Zent::FileExists(m_extensionPath);
   if (dictionaryExists && !IsExtensionDictionaryFile(m_dictionaryPath)) {
     if (extensionExists && !IsExtensionDictionaryFile(m_extensionPath)) {
-      // Under a standard processor a foreign file at the extension path is
-      // the user's data gone wrong: it is shown and skipped when the
-      // extension loads, and the language keeps its morphology.
-      if (!isStandardProcessor()) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARIES_PAIR, m_extensionPath);
+      // Two main dictionaries are a pair no processor can use. A damaged
+      // file at the extension path of a standard processor is the user's
+      // data gone wrong instead: shown and skipped when the extension
+      // loads, and the language keeps its morphology.
+      if (!isStandardProcessor() || isMainDictionaryFile(m_extensionPath))
+        Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARIES_PAIR, m_extensionPath);
     }
     m_dictionaryPathInUse = m_dictionaryPath;
     m_extensionPathInUse = m_extensionPath;

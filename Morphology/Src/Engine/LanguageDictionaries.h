@@ -205,6 +205,7 @@ class CLanguageDictionaries : public ILanguageProcessor {
   CLanguageDictionaries& operator=(const CLanguageDictionaries&);
 
   bool isStandardProcessor() const { return m_dictionaryType == StandardDictionaryType && !m_noDictionary; }
+  static bool isMainDictionaryFile(const Zent::CUnicodeString& path);
   void setLanguageId(LANGID language);
   void buildLanguageLetters();
   void pairDictionaries();
