@@ -1,6 +1,7 @@
 // paradigm: the paradigm pages of the morphology from the command line.
 //   [--texts FILE] first: the application's message texts (a key, blanks and
 //       its text a line; "#" lines are comments) in place of the keys
+//   [--language LANGID] next: the files' language (1033 when not given)
 //   paradigm [--short] MODEL DICTIONARY WORD...
 //       each word's lexemes in the main dictionary, and for each the
 //       paradigm page ("lexeme N of WORD: PRIMARY" and the page's line)
@@ -11,6 +12,7 @@
 // Exits 1 when a file cannot be opened, a page fails or an answer is not
 // among its page's links.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -63,8 +65,8 @@ bool registerTexts(const char* path) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: paradigm [--texts FILE] [--short] MODEL DICTIONARY WORD...\n"
-               "       paradigm [--texts FILE] --wizard MODEL DICTIONARY WORD [ANSWER...]\n");
+               "usage: paradigm [--texts FILE] [--language LANGID] [--short] MODEL DICTIONARY WORD...\n"
+               "       paradigm [--texts FILE] [--language LANGID] --wizard MODEL DICTIONARY WORD [ANSWER...]\n");
   return 2;
 }
 
@@ -80,6 +82,12 @@ int main(int argc, char** argv) {
     }
     a += 2;
   }
+  unsigned long language = 1033;
+  if (a + 1 < argc && std::strcmp(argv[a], "--language") == 0) {
+    language = std::strtoul(argv[a + 1], 0, 10);
+    if (language == 0 || language > 0xFFFF) return usage();
+    a += 2;
+  }
   if (a < argc && std::strcmp(argv[a], "--short") == 0) shortView = true, ++a;
   if (a < argc && std::strcmp(argv[a], "--wizard") == 0) wizard = true, ++a;
   if (argc - a < 3) return usage();
@@ -88,7 +96,8 @@ int main(int argc, char** argv) {
   Zent::CPtr<IEngine> session(new CMorphoSession);
   try {
     Zent::CPtr<ILanguageProcessor> opened =
-        session->CreateLanguageProcessorForFiles(1033, wide(argv[a]), wide(argv[a + 1]), Zent::CUnicodeString());
+        session->CreateLanguageProcessorForFiles(static_cast<LANGID>(language), wide(argv[a]), wide(argv[a + 1]),
+                                                 Zent::CUnicodeString());
     if (opened.IsNull()) {
       std::fprintf(stderr, "paradigm: cannot open %s and %s\n", argv[a], argv[a + 1]);
       return 1;

@@ -1,0 +1,175 @@
+"""The hunspell converter on small dictionaries: its expansion against
+unmunch and hunspell, the classes it derives and the description it writes."""
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(here))
+import hunspellmorph  # noqa: E402
+from affixes import Affixes  # noqa: E402
+
+FIXTURE = os.path.join(here, "fixture")
+
+
+def load(name):
+    affixes = Affixes.read(os.path.join(FIXTURE, name + ".aff"))
+    return affixes, affixes.read_dic(os.path.join(FIXTURE, name + ".dic"))
+
+
+def expanded(name):
+    affixes, entries = load(name)
+    return {form for word, flags in entries for form, _ in affixes.expand(word, flags)}
+
+
+def description(language, name, counts=None):
+    affixes, entries = load(name)
+    lexemes, _ = hunspellmorph.lexemes_of(language, affixes, entries)
+    out = io.StringIO()
+    hunspellmorph.describe(language, lexemes, counts, out)
+    return out.getvalue()
+
+
+def classes(text):
+    """stem text -> list of (ending list) of its G-classes, from a description."""
+    gclasses, values = {}, {}
+    aclasses = {}
+    for line in text.splitlines():
+        w = line.split()
+        if w and w[0] == "aclass":
+            aclasses[w[1]] = [v.rstrip("!") for v in w[2:]]
+        if w and w[0] == "gclass":
+            endings = ["" if e == "-" else e for e in w[4:]]
+            gclasses[w[1]] = endings
+            values[w[1]] = dict(zip(endings, aclasses[w[3]]))
+    stems = {}
+    for line in text.splitlines():
+        w = line.split()
+        if w and w[0] == "stem":
+            stems.setdefault(w[2], []).append((gclasses[w[3]], values[w[3]], line))
+    return stems
+
+
+class Expansion(unittest.TestCase):
+    @unittest.skipUnless(shutil.which("unmunch"), "unmunch (hunspell-tools) is not installed")
+    def test_same_words_as_unmunch(self):
+        # unmunch knows no ONLYINCOMPOUND: the compound-only 1th is ours to leave out.
+        run = subprocess.run(["unmunch", os.path.join(FIXTURE, "en.dic"), os.path.join(FIXTURE, "en.aff")],
+                             capture_output=True, text=True, check=True)
+        theirs = {w for w in run.stdout.split() if w}
+        self.assertEqual(theirs - {"1th"}, expanded("en"))
+
+    def test_rule_kinds(self):
+        words = expanded("en")
+        cases = [
+            ("plain suffix", {"plays", "played", "playing", "boxes", "boxed"}),
+            ("y to i", {"carries", "carried", "cities", "happier", "happiest"}),
+            ("e dropped", {"hopes"}),
+            ("prefix over a suffix", {"unhappier", "unstops", "unplayed"}),
+            ("possessive", {"carry's", "city's", "London's"}),
+        ]
+        for kind, forms in cases:
+            with self.subTest(kind):
+                self.assertLessEqual(forms, words)
+        # T allows no cross product: no prefix before the superlative.
+        self.assertNotIn("unhappiest", words)
+        self.assertNotIn("1th", words)
+
+    @unittest.skipUnless(shutil.which("hunspell"), "hunspell is not installed")
+    def test_continuation_flags_circumfix_needaffix_and_compound_only_as_hunspell(self):
+        words = expanded("de")
+        self.assertEqual({"Tag", "Tage", "Tagen", "Frau", "Frauen", "sagen", "gesagt", "laufen"}, words)
+        # hunspell -G passes exactly the words it accepts: all of ours.
+        run = subprocess.run(["hunspell", "-d", os.path.join(FIXTURE, "de"), "-G"], input="\n".join(sorted(words)),
+                             capture_output=True, text=True, check=True)
+        self.assertEqual(words, set(run.stdout.split()))
+
+    def test_refused_tables(self):
+        with tempfile.TemporaryDirectory() as d:
+            for text, message in [("FLAG long\n", "FLAG"), ("SFX AB Y 1\n", "more than one character"),
+                                  ("SFX A Y x\n", "bad affix table head")]:
+                path = os.path.join(d, "x.aff")
+                with open(path, "w") as f:
+                    f.write(text)
+                with self.subTest(text), self.assertRaisesRegex(ValueError, message):
+                    Affixes.read(path)
+
+
+class Classes(unittest.TestCase):
+    def setUp(self):
+        self.stems = classes(description("en", "en"))
+
+    def endings(self, stem):
+        return [sorted(e) for e, _, _ in self.stems[stem]]
+
+    def test_stem_end_changes_give_a_shorter_stem(self):
+        self.assertIn(sorted(["y", "ies", "ied", "ying", "y's"]), self.endings("carr"))
+        self.assertIn(sorted(["y", "ies", "y's"]), self.endings("cit"))
+        self.assertIn(sorted(["", "es", "ed"]), self.endings("box"))
+
+    def test_forms_listed_apart_join_their_verb(self):
+        # stopped and stopping are words of their own in the .dic; hoped too,
+        # and hope gets the gerund it lacks.
+        self.assertIn(sorted(["", "s", "ped", "ping"]), self.endings("stop"))
+        self.assertIn(sorted(["e", "es", "e's", "ed", "ing"]), self.endings("hop"))
+        self.assertNotIn("stopped", self.stems, "no lexeme of its own: it has no flags")
+        self.assertIn("stopping", self.stems, "stoppings is its own form")
+
+    def test_grammar_values(self):
+        carry = next(v for e, v, _ in self.stems["carr"] if "ied" in e)
+        self.assertEqual({"y": "Verb+Base", "ies": "Verb+Third", "ied": "Verb+Past", "ying": "Verb+Gerund",
+                          "y's": "Verb+Possessive"}, carry)
+        city = self.stems["cit"][0][1]
+        self.assertEqual("Noun+Plural", city["ies"])
+        happy = next(v for e, v, _ in self.stems["happ"] if "iest" in e)
+        self.assertEqual(("Adjective+Positive", "Adjective+Comparative", "Adjective+Superlative"),
+                         (happy["y"], happy["ier"], happy["iest"]))
+
+    def test_a_prefix_makes_a_lexeme_of_its_own(self):
+        self.assertIn(sorted(["y", "ier"]), self.endings("unhapp"))
+        self.assertIn(sorted(["", "s", "ed", "ing"]), self.endings("unplay"))
+
+    def test_letter_case_is_the_stems(self):
+        self.assertIn("case=1", self.stems["london"][0][2])
+        self.assertIn("case=2", self.stems["nato"][0][2])
+
+    def test_primary_form_comes_first(self):
+        for stem, found in self.stems.items():
+            for endings, values, _ in found:
+                with self.subTest(stem):
+                    self.assertIn(values[endings[0]], hunspellmorph.BASE_VALUES.values())
+
+
+class Tables(unittest.TestCase):
+    def test_confidence_and_frequency_tables(self):
+        counts = {"carry": 2000, "carried": 500, "city": 60, "box": 3}
+        text = description("en", "en", counts)
+        stems = classes(text)
+        confidence = {s: found[0][2].split("confidence=")[1].split()[0] for s, found in stems.items()}
+        self.assertEqual({"carr": "0", "cit": "1", "box": "2", "nato": "3"},
+                         {s: confidence[s] for s in ("carr", "cit", "box", "nato")})
+        lines = [line.split(None, 2)[1:] for line in text.splitlines() if line.startswith("table ")]
+        gclass = [rest for suffix, rest in lines if suffix == ".GClass.freq.txt"]
+        paradigm = [rest for suffix, rest in lines if suffix == ".GParadigm.freq.txt"]
+        self.assertEqual("ModelId=7", gclass[0])
+        self.assertEqual("ModelId=7", paradigm[0])
+        # carry's class: the primary form's count, then the others in the class's order.
+        carr = next(line for line in text.splitlines() if line.startswith("stem core1 carr "))
+        g = carr.split()[3][1:]
+        row = next(r for r in gclass[1:] if r.split()[0] == g).split()[1:]
+        self.assertEqual(2500, sum(map(int, row)))
+        self.assertEqual("2000", row[0])
+        self.assertIn(f"p{g} ( {g} 2500 )", paradigm)
+
+    def test_without_a_list_no_tables(self):
+        text = description("en", "en")
+        self.assertNotIn("table ", text)
+        self.assertNotIn("confidence=1", text)
+
+
+if __name__ == "__main__":
+    unittest.main()
