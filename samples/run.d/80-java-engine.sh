@@ -2,8 +2,10 @@
 # The engine as the Java application runs it: a small Java client on the
 # real VM (with JNI checking) loads the sample dictionaries, lists them,
 # shows the window word list and opens a card; then it starts the
-# morphology on the toy English model of the test kit, looks an inflected
-# word up as the user types it in the edit line, opens the card of its base
+# morphology on the English model that the build converts from
+# hunspell-en-us (the toy English model of the test kit where there is
+# none), looks an inflected word up as the user types it in the edit line,
+# opens the card of its base
 # form, prints its HTML and the history, and writes the word's
 # pronunciation from the dictionary's sound archive to a WAV file, all
 # through the natives.
@@ -29,17 +31,26 @@ rm -f "$tmp/dictionaries/EnRu-sample.ann"
   -o "$tmp/dictionaries/EnRu-sample.tsd" --sound-archive EnRu-sample
 # The archive holds the word the lookup opens, spoken by espeak-ng (a
 # recorded theme sound where espeak-ng is missing).
-word=walk inflected=walked
+english="$build/models/en"
+if [[ -f "$english/English.zmm" ]]; then
+  word=city inflected=cities translation="город"
+else
+  word=walk inflected=walked translation="ходить; гулять"
+fi
 voice=audio-channel-front-center
 if command -v espeak-ng >/dev/null; then
   espeak-ng -v en -w "$tmp/voice.wav" "$word" && voice="$tmp/voice.wav"
 fi
 "$python" -B "$here/../tools/soundwriter" stream -o "$tmp/stream" --rate 16000 --channels 1 --no-reference "$word=$voice"
 "$python" -B "$here/../tools/soundwriter" tsa -o "$tmp/dictionaries/EnRu-sample.tsa" --stream "$tmp/stream"
-# The toy English model, dictionary and extension dictionary of the
-# morphology's test kit.
+# The English model with its tables, or the toy model, dictionary and
+# extension dictionary of the morphology's test kit.
 mkdir -p "$tmp/morphology"
-"$minimorph" "$here/../Morphology/Tests/minimorph/toy-en.txt" "$tmp/morphology" English
+if [[ -f "$english/English.zmm" ]]; then
+  cp "$english"/English.zm* "$tmp/morphology/"
+else
+  "$minimorph" "$here/../Morphology/Tests/minimorph/toy-en.txt" "$tmp/morphology" English
+fi
 
 status=0
 check() {  # check LABEL PATTERN TEXT
@@ -69,7 +80,7 @@ check "the card's HTML" "^html: [1-9][0-9]* characters$" "$printed"
 check "the morphology of English started" "^morphology of 1033: English$" "$printed"
 check "\"$inflected\" found as \"$word\" through the morphology" "^lookup of \"$inflected\": (.*, )?$word(, .*)?\$" "$printed"
 check "the result's card as HTML" "^<div class=\"heading no-click\">$word</div>$" "$printed"
-check "its translation in the HTML" "ходить; гулять" "$printed"
+check "its translation in the HTML" "$translation" "$printed"
 check "the history holds the word" "^history: \[CHistoryEntry\($word, CLanguagePair\(1033-1049\), English-Russian Sample Dictionary\)\]$" "$printed"
 info="$(soxi "$wav" 2>&1 || true)"
 if grep -q "Channels *: 1" <<<"$info" && grep -q "Sample Rate *: 16000" <<<"$info" && grep -q "Precision *: 16-bit" <<<"$info"; then

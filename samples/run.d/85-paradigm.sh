@@ -47,4 +47,20 @@ if grep -qF "<p>New word: table<BR>Part of speech: Noun<BR></p>" <<<"$walk" && !
 else
   echo "WRONG   paradigm: the wizard's pages show their texts, the answers so far in the summary"; status=1
 fi
+# The English model that the build converts from hunspell-en-us: the page
+# of the verb that "carried" is a form of.
+english="$build/models/en"
+if [[ -f "$english/English.zmm" ]]; then
+  carry="$("$tool" --short "$english/English.zmm" "$english/English.zmd" carried)" || {
+    echo "$carry"; echo "WRONG   paradigm: the paradigm tool failed on the English model"; exit 1; }
+  echo "$carry"
+  grep -v '^lexeme ' <<<"$carry" > "$out/carry.html"
+  echo "pages: $out/carry.html"
+  printed="$carry"
+  check "carried is a form of carry in the English model" "lexeme 0 of carried: carry"
+  check "the page of carry lists carries, carried, carrying" \
+    "<td>carry</td><td>carries</td><td>carried</td><td>carrying</td>"
+else
+  echo "pending paradigm sample of the English model (hunspell-en-us is not installed)"
+fi
 exit $status

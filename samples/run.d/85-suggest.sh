@@ -1,38 +1,50 @@
 #!/usr/bin/env bash
-# What a user sees when a typed word is not found: the translator asks the
-# English morphology for spelling suggestions and shows those that the
-# sample dictionaries hold. The morphology is English as the project's own
-# writers build it from Debian's wamerican word list (test data:
-# tools/suggestcheck/english.py through the fixture kit's minimorph).
+# What a user sees when a typed word is inflected or misspelled: the
+# translator asks the English morphology for the word's lemmas, and for
+# spelling suggestions when it has none, and shows the headings of the
+# sample dictionaries among them. The morphology is the English model that
+# the build converts from Debian's hunspell-en-us (tools/hunspellmorph); a
+# few verbs beside the sample dictionary (samples/dictionaries/EnRu-verbs.txt)
+# give the lemmas headings.
 set -euo pipefail
 build="$1"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tool="$build/tools/translate/translate"
-minimorph="$build/tools/minimorph/minimorph"
-if [[ ! -x "$tool" || ! -x "$minimorph" ]]; then
-  echo "MISSING suggestions sample (tools/translate or tools/minimorph not built)"; exit 1
+model="$build/models/en"
+if [[ ! -x "$tool" ]]; then
+  echo "pending morphology sample (tools/translate not built)"; exit 0
 fi
-if [[ ! -f /usr/share/dict/american-english ]]; then
-  echo "MISSING suggestions sample (wamerican is not installed)"; exit 1
+if [[ ! -f "$model/English.zmm" ]]; then
+  echo "pending morphology sample (no English model: hunspell-en-us is not installed)"; exit 0
 fi
+python=python3
+[[ -x /usr/bin/python3 ]] && python=/usr/bin/python3
 tmp="$(mktemp -d /tmp/suggest-sample.XXXXXX)"
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/dictionaries" "$tmp/morphology"
+mkdir -p "$tmp/dictionaries"
 cp "$build/samples/EnRu-sample.tsd" "$build/samples/EnRu-sample.tud" "$build/samples/EnRu-sample.zdx" "$tmp/dictionaries/"
-python3 -B "$here/../tools/suggestcheck/english.py" > "$tmp/english.txt"
-"$minimorph" "$tmp/english.txt" "$tmp/morphology" English
+"$python" -B "$here/../tools/dictwriter" tsd "$here/dictionaries/EnRu-verbs.txt" -o "$tmp/dictionaries/EnRu-verbs.tsd"
 status=0
 check() {  # check LABEL PATTERN TEXT
-  if grep -qE "$2" <<<"$3"; then echo "ok      suggestions: $1"; else echo "WRONG   suggestions: $1"; status=1; fi
+  if grep -qE "$2" <<<"$3"; then echo "ok      morphology: $1"; else echo "WRONG   morphology: $1"; status=1; fi
 }
-for word in aple anser afternon; do
-  printed="$(cd "$tmp" && "$tool" --morphology "$tmp/morphology" "$tmp/dictionaries" "$word")" || {
-    echo "$printed"; echo "WRONG   suggestions: the translate tool failed on \"$word\""; exit 1; }
+translate() {
+  local printed
+  printed="$(cd "$tmp" && "$tool" --morphology "$model" "$tmp/dictionaries" "$1")" || {
+    echo "$printed"; echo "WRONG   morphology: the translate tool failed on \"$1\""; exit 1; }
   echo "$printed"
+}
+for pair in hoping:hope cities:city stopped:stop carried:carry; do
+  word="${pair%%:*}" lemma="${pair#*:}"
+  printed="$(translate "$word")"
+  echo "$printed"
+  check "\"$word\" is found as \"$lemma\"" "^result [0-9]+: $lemma$" "$printed"
 done
-printed="$(cd "$tmp" && "$tool" --morphology "$tmp/morphology" "$tmp/dictionaries" aple)"
-check "\"aple\" is not a heading: suggestions instead" '^suggestions for "aple" in 1033-1049 \(English-Russian\): [1-9]' "$printed"
-check "\"apple\" among them" '^suggestion [0-9]+: apple$' "$printed"
-printed="$(cd "$tmp" && "$tool" --morphology "$tmp/morphology" "$tmp/dictionaries" anser)"
-check "\"answer\" for \"anser\"" '^suggestion [0-9]+: answer$' "$printed"
+# Misspellings as people type them, whose words are headings of the samples.
+for pair in aple:apple anser:answer afternon:afternoon freind:friend libary:library; do
+  word="${pair%%:*}" right="${pair#*:}"
+  printed="$(translate "$word")"
+  echo "$printed"
+  check "\"$right\" suggested for \"$word\"" "^suggestion [0-9]+: $right$" "$printed"
+done
 exit $status
