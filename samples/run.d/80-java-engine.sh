@@ -3,8 +3,7 @@
 # real VM (with JNI checking) loads the sample dictionaries, lists them,
 # shows the window word list and opens a card; then it starts the
 # morphology on the English model that the build converts from
-# hunspell-en-us (the toy English model of the test kit where there is
-# none), looks an inflected word up as the user types it in the edit line,
+# hunspell-en-us, looks an inflected word up as the user types it in the edit line,
 # opens the card of its base
 # form, prints its HTML and the history, and writes the word's
 # pronunciation from the dictionary's sound archive to a WAV file, all
@@ -14,7 +13,6 @@ set -euo pipefail
 build="$1"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jars="$build/JniCppImpl/jni-javatests.jar:$build/JniCppImpl/tavimo-engine-fixtures.jar:$build/JniCppImpl/tavimo-engine-exception.jar"
-minimorph="$build/tools/minimorph/minimorph"
 if ! command -v java >/dev/null || [[ ! -f "$build/JniCppImpl/jni-javatests.jar" ]]; then
   echo "MISSING Java engine sample (no JDK or Java tests not built)"; exit 1
 fi
@@ -32,25 +30,19 @@ rm -f "$tmp/dictionaries/EnRu-sample.ann"
 # The archive holds the word the lookup opens, spoken by espeak-ng (a
 # recorded theme sound where espeak-ng is missing).
 english="$build/models/en"
-if [[ -f "$english/English.zmm" ]]; then
-  word=city inflected=cities translation="город"
-else
-  word=walk inflected=walked translation="ходить; гулять"
+if [[ ! -f "$english/English.zmm" ]]; then
+  echo "MISSING Java engine sample (no English model: hunspell-en-us is not installed)"; exit 1
 fi
+word=city inflected=cities translation="город"
 voice=audio-channel-front-center
 if command -v espeak-ng >/dev/null; then
   espeak-ng -v en -w "$tmp/voice.wav" "$word" && voice="$tmp/voice.wav"
 fi
 "$python" -B "$here/../tools/soundwriter" stream -o "$tmp/stream" --rate 16000 --channels 1 --no-reference "$word=$voice"
 "$python" -B "$here/../tools/soundwriter" tsa -o "$tmp/dictionaries/EnRu-sample.tsa" --stream "$tmp/stream"
-# The English model with its tables, or the toy model, dictionary and
-# extension dictionary of the morphology's test kit.
+# The English model with its tables.
 mkdir -p "$tmp/morphology"
-if [[ -f "$english/English.zmm" ]]; then
-  cp "$english"/English.zm* "$tmp/morphology/"
-else
-  "$minimorph" "$here/../Morphology/Tests/minimorph/toy-en.txt" "$tmp/morphology" English
-fi
+cp "$english"/English.zm* "$tmp/morphology/"
 
 status=0
 check() {  # check LABEL PATTERN TEXT

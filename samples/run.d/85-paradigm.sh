@@ -61,6 +61,6 @@ if [[ -f "$english/English.zmm" ]]; then
   check "the page of carry lists carries, carried, carrying" \
     "<td>carry</td><td>carries</td><td>carried</td><td>carrying</td>"
 else
-  echo "pending paradigm sample of the English model (hunspell-en-us is not installed)"
+  echo "MISSING paradigm sample of the English model (hunspell-en-us is not installed)"; status=1
 fi
 exit $status

@@ -12,10 +12,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tool="$build/tools/translate/translate"
 model="$build/models/en"
 if [[ ! -x "$tool" ]]; then
-  echo "pending morphology sample (tools/translate not built)"; exit 0
+  echo "MISSING morphology sample (tools/translate not built)"; exit 1
 fi
 if [[ ! -f "$model/English.zmm" ]]; then
-  echo "pending morphology sample (no English model: hunspell-en-us is not installed)"; exit 0
+  echo "MISSING morphology sample (no English model: hunspell-en-us is not installed)"; exit 1
 fi
 python=python3
 [[ -x /usr/bin/python3 ]] && python=/usr/bin/python3

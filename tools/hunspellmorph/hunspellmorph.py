@@ -393,9 +393,12 @@ def describe(language, lexemes, counts, out):
     return len(stems), len(classes), len(inflexions)
 
 
-def rule_kind(affixes, applied):
+def rule_kind(affixes, form, applied):
     """How a form was made: a prefix, or a suffix that only appends or one that
-    changes the stem's end."""
+    changes the stem's end; a compound's first part written with its hyphen
+    (Zoo-) is no word of the model."""
+    if not usable(form):
+        return "compound part"
     entries = [affixes.tables[f].entries[i] for f, i in applied]
     if any(e.prefix for e in entries):
         return "prefix"
@@ -410,7 +413,7 @@ def write_forms(affixes, entries, path):
             for form, applied in affixes.expand(word, flags):
                 if applied and form not in roots and form not in seen:
                     seen.add(form)
-                    out.write(f"{form}\t{rule_kind(affixes, applied)}\n")
+                    out.write(f"{form}\t{rule_kind(affixes, form, applied)}\n")
 
 
 def main():

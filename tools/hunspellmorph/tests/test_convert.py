@@ -144,6 +144,27 @@ class Classes(unittest.TestCase):
                     self.assertIn(values[endings[0]], hunspellmorph.BASE_VALUES.values())
 
 
+class FormsList(unittest.TestCase):
+    def test_each_made_form_once_with_its_kind_of_rule(self):
+        affixes, entries = load("en")
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "forms.tsv")
+            hunspellmorph.write_forms(affixes, entries, path)
+            with open(path, encoding="utf-8") as f:
+                rows = [line.rstrip("\n").split("\t") for line in f]
+        kinds = dict(rows)
+        self.assertEqual(len(rows), len(kinds), "a form once")
+        self.assertEqual({"played": "suffix", "carried": "suffix, stem end changed", "unplayed": "prefix",
+                          "hopes": "suffix"},
+                         {w: kinds[w] for w in ("played", "carried", "unplayed", "hopes")})
+        # Stems of the .dic are no made forms, even where a rule makes them too.
+        self.assertFalse({"carry", "stopped", "hoped"} & set(kinds))
+
+    def test_a_hyphened_compound_part_is_counted_apart(self):
+        affixes = Affixes()
+        self.assertEqual("compound part", hunspellmorph.rule_kind(affixes, "Zoo-", ()))
+
+
 class Tables(unittest.TestCase):
     def test_confidence_and_frequency_tables(self):
         counts = {"carry": 2000, "carried": 500, "city": 60, "box": 3}
