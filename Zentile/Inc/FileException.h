@@ -28,6 +28,7 @@ class CFileException : public CException {
   };
 
   CFileException(int cause, const CUnicodeString& fileName);
+  CFileException(int cause, int osError, const CUnicodeString& fileName);
   // From an errno value, which must be the current errno.
   static CFileException* FromErrno(int error, const CUnicodeString& fileName);
   ~CFileException() override;
@@ -48,6 +49,9 @@ class CFileException : public CException {
 
 [[noreturn]] void ThrowFileException(int cause, const CUnicodeString& fileName);
 [[noreturn]] void ThrowFileExceptionFromErrno(int error, const CUnicodeString& fileName);
+// Deletes error and throws its cause and OS error again under fileName: for a
+// failure in a working file that the user knows only as the file it becomes.
+[[noreturn]] void RethrowFileExceptionAs(CFileException* error, const CUnicodeString& fileName);
 
 }  // namespace Zent
 

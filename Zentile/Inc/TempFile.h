@@ -22,7 +22,9 @@ void SetTemporaryFolder(const CUnicodeString& folder);
 CUnicodeString GetPrivateTemporaryFolder();
 
 // Creates a new empty file with a unique name in the folder ("tmp" for an
-// empty prefix) and returns its absolute path; raises ERR_CREATE_TEMP_FILE.
+// empty prefix), "<prefix>~<process>~<6 characters>", and returns its
+// absolute path; raises ERR_CREATE_TEMP_FILE. The first call for a folder
+// removes the files of that naming that processes no longer running left.
 CUnicodeString CreateTempFileName(const CUnicodeString& folder, const CUnicodeString& prefix = CUnicodeString());
 
 class CTempFile {
@@ -58,6 +60,13 @@ class CTempFile {
   CTempFile& operator=(const CTempFile&);
   CUnicodeString m_name;
 };
+
+// Whether a process of that number runs (one we may not signal counts).
+bool IsProcessRunning(int pid);
+
+// True for a registered temporary file and for any file inside a private
+// temporary folder of this process: names that mean nothing to the user.
+bool IsLibraryTemporaryFile(const CUnicodeString& name);
 
 void DeleteAllTempFiles();
 // DeleteAllTempFiles, then frees the registry (library shutdown).

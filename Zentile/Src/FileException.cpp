@@ -22,12 +22,17 @@ CMessageName* const kCauseMessages[16] = {
 CFileException::CFileException(int cause, const CUnicodeString& fileName)
     : m_osError(0), m_cause(cause), m_fileName(fileName) {}
 
+CFileException::CFileException(int cause, int osError, const CUnicodeString& fileName)
+    : m_osError(osError), m_cause(cause), m_fileName(fileName) {}
+
 CFileException::~CFileException() {}
 
 // The table the library has always used: it maps the first few errno values
-// as if they were Win32 error codes (so a missing file is a bad path).
+// as if they were Win32 error codes (so a missing file is a bad path). A full
+// disk or quota is told apart: the user can do something about it.
 int CFileException::CauseFromErrno(int error) {
   static const int kCauses[8] = {None, AccessDenied, BadPath, Generic, Generic, HardIO, BadPath, Generic};
+  if (error == ENOSPC || error == EDQUOT) return DiskFull;
   return error >= 0 && error <= 7 ? kCauses[error] : Generic;
 }
 
@@ -60,6 +65,18 @@ void ThrowFileExceptionFromErrno(int error, const CUnicodeString& fileName) {
     exception = CFileException::FromErrno(error, fileName);
   }
   throw exception;
+}
+
+void RethrowFileExceptionAs(CFileException* error, const CUnicodeString& fileName) {
+  const int cause = error->GetCause();
+  const int osError = error->GetOsError();
+  error->Delete();
+  CFileException* renamed;
+  {
+    CErrorStateGuard guard(CErrorStateGuard::Raising);
+    renamed = new CFileException(cause, osError, fileName);
+  }
+  throw renamed;
 }
 
 }  // namespace Zent

@@ -1,13 +1,19 @@
 // The emulated registry over "Settings.xml".
 #include "RegistryKey.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "File.h"
 #include "FileException.h"
@@ -16,6 +22,7 @@
 #include "Kernel32.h"
 #include "MessageHandlers.h"
 #include "Singletons.h"
+#include "TempFile.h"
 #include "UtfConvertor.h"
 #include "ZentString.h"
 
@@ -92,10 +99,52 @@ void encodeUtf16(const CUnicodeString& text, CArray<BYTE>& bytes) {
   }
 }
 
+// "<name>.<pid>.<n>.tmp" beside the target: the process number, or 0.
+int processOfSaveName(const std::string& entry, const std::string& base) {
+  if (entry.size() <= base.size() + 1 || entry.compare(0, base.size(), base) != 0 || entry[base.size()] != '.') return 0;
+  const char* p = entry.c_str() + base.size() + 1;
+  long pid = 0;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9' && pid < INT_MAX / 10) pid = pid * 10 + (*p++ - '0');
+  if (p == digits || *p++ != '.') return 0;
+  const char* counter = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  if (p == counter || std::strcmp(p, ".tmp") != 0) return 0;
+  return static_cast<int>(pid);
+}
+
+// Once per target and process, before its first save: the new files that
+// killed saves left beside it (their process is gone, or had this one's
+// number before it). Saves of this process wait until it is done, so none
+// of its own is among them.
+void removeLeftoverSaves(const CString& target) {
+  static std::mutex lock;
+  static std::set<std::string>* swept = new std::set<std::string>;  // outlives every static user
+  std::lock_guard<std::mutex> guard(lock);
+  if (!swept->insert(target.GetText()).second) return;
+  std::string path = target.GetText();
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> leftovers;
+  while (dirent* entry = readdir(dir)) {
+    int pid = processOfSaveName(entry->d_name, base);
+    if (pid > 0 && (pid == getpid() || !IsProcessRunning(pid))) leftovers.push_back(folder + "/" + entry->d_name);
+  }
+  closedir(dir);
+  for (const std::string& file : leftovers) {
+    struct stat st;
+    if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) unlink(file.c_str());
+  }
+}
+
 // Writes the bytes to a new file beside the target, flushes it to the disk
 // and renames it over the target: readers see the old file or the new one.
 void replaceFileAtomically(const CUnicodeString& target, const BYTE* data, int size) {
   CString targetBytes = pathBytes(target);
+  removeLeftoverSaves(targetBytes);
   struct stat old;
   bool hadOld = stat(targetBytes.GetText(), &old) == 0;
   static LONG counter = 0;

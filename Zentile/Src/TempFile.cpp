@@ -1,10 +1,20 @@
 // The registry of temporary files and the library's temporary folder.
 #include "TempFile.h"
 
+#include <dirent.h>
+#include <errno.h>
+#include <ftw.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +113,93 @@ bool isPrivateFolder(const CUnicodeString& path) {
          (st.st_mode & 077) == 0;
 }
 
+// Leftovers. Every name this library makes for a working file carries the
+// number of the process that made it; a process that is killed leaves its
+// files behind, and nothing else would ever remove them, since every name
+// is new. Before a process makes its first name in a folder it removes the
+// files of that naming whose process no longer runs, and those of its own
+// number, which an earlier process of that number left (this one has made
+// none there yet).
+
+const char kNameMark = '~';
+
+// "<letters><mark><pid><mark><6 characters>": the process number, or 0.
+int processOfFileName(const char* name) {
+  const char* p = name;
+  while (*p && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
+  if (p == name || *p != kNameMark) return 0;
+  long pid = 0;
+  const char* digits = ++p;
+  while (*p >= '0' && *p <= '9' && pid < INT_MAX / 10) pid = pid * 10 + (*p++ - '0');
+  if (p == digits || *p != kNameMark || std::strlen(p + 1) != 6) return 0;
+  return static_cast<int>(pid);
+}
+
+// "zent-<pid>-<6 characters>", the private folders.
+int processOfFolderName(const char* name) {
+  if (std::strncmp(name, "zent-", 5) != 0) return 0;
+  const char* p = name + 5;
+  long pid = 0;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9' && pid < INT_MAX / 10) pid = pid * 10 + (*p++ - '0');
+  if (p == digits || *p != '-' || std::strlen(p + 1) != 6) return 0;
+  return static_cast<int>(pid);
+}
+
+bool leftBehindBy(int pid) { return pid > 0 && (pid == getpid() || !IsProcessRunning(pid)); }
+
+int removeTreeEntry(const char* path, const struct stat*, int flag, struct FTW*) {
+  if (flag == FTW_DP) rmdir(path);
+  else unlink(path);
+  return 0;
+}
+
+// Calls f(name, path) for the entries of a folder.
+template <class F>
+void forEachEntry(const std::string& folder, F f) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+  closedir(dir);
+  for (const std::string& name : names) f(name, folder + "/" + name);
+}
+
+// Once per folder and process, before this process makes a name there.
+void removeLeftoverFiles(const CUnicodeString& folder) {
+  static std::mutex lock;
+  static std::set<std::string>* swept = new std::set<std::string>;  // outlives every static user
+  char real[PATH_MAX];
+  std::string path = UnicodeToUtf8(folder).GetText();
+  if (path.empty()) path = ".";
+  if (!realpath(path.c_str(), real)) return;
+  std::lock_guard<std::mutex> guard(lock);
+  if (!swept->insert(real).second) return;
+  forEachEntry(real, [](const std::string& name, const std::string& file) {
+    struct stat st;
+    if (!leftBehindBy(processOfFileName(name.c_str()))) return;
+    // Only a file of ours, never what a link points to.
+    if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) unlink(file.c_str());
+  });
+}
+
+// Under the lock, when this process makes its first private folder in a
+// temporary folder: the private folders of processes that are gone, with the
+// working copies in them.
+void removeLeftoverFolders(const CUnicodeString& parent) {
+  CTempRegistry& registry = tempRegistry();
+  std::string folder = UnicodeToUtf8(parent).GetText();
+  forEachEntry(folder, [&](const std::string& name, const std::string& path) {
+    if (!leftBehindBy(processOfFolderName(name.c_str()))) return;
+    CUnicodeString wide = Utf8ToUnicode(path.c_str());
+    for (int i = 0; i < registry.madeFolders().GetSize(); ++i)
+      if (IsSamePath(registry.madeFolders()[i], wide)) return;
+    // A folder of ours that no one else may enter: nothing in it can be
+    // swapped for a link to something else while it goes.
+    if (isPrivateFolder(wide)) nftw(path.c_str(), removeTreeEntry, 8, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+  });
+}
+
 // Under the lock. A shared temporary folder lets another user plant a file
 // or a link at a name we chose; inside this folder no one else can.
 CUnicodeString privateFolder() {
@@ -111,7 +208,11 @@ CUnicodeString privateFolder() {
       isPrivateFolder(registry.privateFolder)) {
     return registry.privateFolder;
   }
-  CString pattern = UnicodeToUtf8(MakePath(registry.folder, L"zent-XXXXXX"));
+  static std::set<std::string>* cleaned = new std::set<std::string>;
+  if (cleaned->insert(UnicodeToUtf8(registry.folder).GetText()).second) removeLeftoverFolders(registry.folder);
+  char name[40];
+  std::snprintf(name, sizeof name, "zent-%d-XXXXXX", static_cast<int>(getpid()));
+  CString pattern = UnicodeToUtf8(MakePath(registry.folder, Utf8ToUnicode(name)));
   std::vector<char> buffer(pattern.GetText(), pattern.GetText() + pattern.GetLength() + 1);
   if (!mkdtemp(buffer.data())) RaiseCheckError(ERR_CREATE_TEMP_FILE, registry.folder);  // mode 0700
   folderSweeper().folders.push_back(buffer.data());
@@ -144,8 +245,15 @@ CUnicodeString CreateTempFileName(const CUnicodeString& folder, const CUnicodeSt
   CArray<wchar_t> buffer;
   buffer.SetSize(4096);
   buffer[0] = 0;
-  const wchar_t* start = prefix.IsEmpty() ? L"tmp" : prefix.GetText();
-  if (GetTempFileNameW(folder, start, 0, buffer.GetData()) == 0) RaiseCheckError(ERR_CREATE_TEMP_FILE, folder);
+  removeLeftoverFiles(folder);
+  // The process's number in the name tells whose file it is once the
+  // process is gone.
+  CUnicodeString start = prefix.IsEmpty() ? CUnicodeString(L"tmp") : prefix;
+  wchar_t number[24];
+  std::swprintf(number, 24, L"%c%d%c", kNameMark, static_cast<int>(getpid()), kNameMark);
+  start += number;
+  if (GetTempFileNameW(folder, start.GetText(), 0, buffer.GetData()) == 0)
+    RaiseCheckError(ERR_CREATE_TEMP_FILE, folder);
   return MakeAbsolutePath(buffer.GetData());
 }
 
@@ -253,6 +361,23 @@ bool CTempFile::IsRegistered(const CUnicodeString& name) {
 int CTempFile::GetRegisteredCount() {
   CCriticalSectionLock lock(GetTemporaryFilesLock());
   return tempRegistry().list().GetSize();
+}
+
+bool IsProcessRunning(int pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
+
+bool IsLibraryTemporaryFile(const CUnicodeString& name) {
+  if (name.IsEmpty()) return false;
+  CCriticalSectionLock lock(GetTemporaryFilesLock());
+  CUnicodeString path = MakeAbsolutePath(name);
+  if (findRegistered(path) >= 0) return true;
+  CArray<CUnicodeString>& folders = tempRegistry().madeFolders();
+  for (int i = 0; i < folders.GetSize(); ++i) {
+    const CUnicodeString& folder = folders[i];
+    if (path.GetLength() > folder.GetLength() && path[folder.GetLength()] == L'/' &&
+        IsSamePath(path.Mid(0, folder.GetLength()), folder))
+      return true;
+  }
+  return false;
 }
 
 void DeleteAllTempFiles() {

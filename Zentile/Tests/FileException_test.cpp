@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "AssertionProbe.h"
+#include "File.h"
 #include "FileException.h"
 #include "MessageHandlers.h"
 #include "Zentile.h"
@@ -49,6 +50,25 @@ TEST(FileException, ErrnoTableAndItsCheck) {
   }
   errno = 0;
   EXPECT_EQ(533, ZentTest::CatchAssertion([] { Zent::ThrowFileExceptionFromErrno(EACCES, L"x"); }).Line);
+}
+
+// A full disk is the one cause above 7 that the user can act on.
+TEST(FileException, AFullDiskIsDiskFull) {
+  EXPECT_EQ(Zent::CFileException::CauseFromErrno(ENOSPC), Zent::CFileException::DiskFull);
+  EXPECT_EQ(Zent::CFileException::CauseFromErrno(EDQUOT), Zent::CFileException::DiskFull);
+  EXPECT_EQ(Zent::CFileException::CauseFromErrno(EACCES), Zent::CFileException::Generic);
+  // The kernel's own full device: the write fails where the disk would.
+  Zent::CFile full(L"/dev/full", Zent::CFile::OF_Write);
+  char block[5000] = {};
+  try {
+    full.Write(block, sizeof block);
+    full.Flush();
+    ADD_FAILURE() << "no error";
+  } catch (Zent::CFileException* e) {
+    EXPECT_EQ(e->GetCause(), Zent::CFileException::DiskFull);
+    EXPECT_STREQ(e->GetErrorText().GetText(), L"ERR_FILE_DISK_FULL /dev/full");
+    e->Delete();
+  }
 }
 
 TEST(FileException, ConsoleOnABrokenHandleReportsAnUnknownFile) {

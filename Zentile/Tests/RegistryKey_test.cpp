@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -209,6 +211,32 @@ TEST(Registry, DamagedFileIsSetAsideNeverOverwritten) {
   Zent::GetRegistryDocument();
   EXPECT_EQ(r.dir.Read("Settings.xml.bad"), damaged);
   EXPECT_EQ(r.dir.Read("Settings.xml.bad2"), utf16("<a>"));
+}
+
+// The new files of saves killed before their rename: the first save of a
+// process removes those whose process is gone, or had its number before it.
+TEST(Registry, SavesOfEndedProcessesAreRemovedByTheFirstSave) {
+  Registry r;
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, 0, 0);
+  const std::string ended = std::to_string(child), own = std::to_string(getpid()),
+                    running = std::to_string(getppid());
+  struct {
+    std::string name;
+    bool removed;
+  } files[] = {
+      {"Settings.xml." + ended + ".3.tmp", true},    {"Settings.xml." + own + ".1.tmp", true},
+      {"Settings.xml." + running + ".2.tmp", false}, {"Settings.xml." + ended + ".tmp", false},
+      {"Other.xml." + ended + ".3.tmp", false},      {"Settings.xml.bad", false},
+  };
+  for (const auto& f : files) r.dir.Write(f.name, "x");
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, L"Software", CRegistryKey::WriteMode));
+  key.SetStringValue(L"v", L"1");
+  Zent::SaveRegistry();
+  for (const auto& f : files) EXPECT_EQ(!f.removed, r.dir.Exists(f.name)) << f.name;
+  EXPECT_NE(r.File().find(std::string("v\0", 2)), std::string::npos);
 }
 
 TEST(Registry, DamagedFileThatCannotMoveIsKept) {

@@ -1,6 +1,7 @@
 #include "TempFile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -223,4 +224,108 @@ TEST(TempFile, PrivateFolderGoesWithTheProcess) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   struct stat st;
   EXPECT_NE(lstat(std::string(buffer, static_cast<size_t>(n)).c_str(), &st), 0) << "left behind";
+}
+
+namespace {
+
+// The number of a process that has ended.
+int endedProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, 0, 0);
+  return static_cast<int>(child);
+}
+
+std::string numbered(const char* pattern, int pid) {
+  char name[96];
+  std::snprintf(name, sizeof name, pattern, pid);
+  return name;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+// What killed processes left: removed before this one makes its first name in
+// the folder, when the name says so and the process is gone; everything else
+// stays.
+TEST(TempFile, LeftoversOfEndedProcessesGoBeforeTheFirstNewName) {
+  TempFolder dir;
+  const int ended = endedProcess(), running = static_cast<int>(getppid()), own = static_cast<int>(getpid());
+  struct {
+    std::string name;
+    bool removed;
+  } files[] = {
+      {numbered("zmc~%d~aB3xYz", ended), true},
+      {numbered("tmp~%d~000000", ended), true},
+      {numbered("zmx~%d~qwerty", own), true},  // an earlier process with this number
+      {numbered("zmc~%d~aB3xYz", running), false},
+      {numbered("zmc~%d~short", ended), false},
+      {numbered("zmc-%d-aB3xYz", ended), false},
+      {numbered("English.zme~%d~aB3xYz", ended), false},
+      {"notes.txt", false},
+  };
+  for (const auto& f : files) dir.Write(f.name, "x");
+  // Neither a link nor a folder of that naming is a file left behind.
+  const std::string link = numbered("tmp~%d~link00", ended), folder = numbered("tmp~%d~dir000", ended);
+  ASSERT_EQ(0, symlink(dir.File("notes.txt").c_str(), dir.File(link).c_str()));
+  ASSERT_EQ(0, mkdir(dir.File(folder).c_str(), 0700));
+  // A process killed after it made a name here.
+  pid_t child = fork();
+  if (child == 0) {
+    Zent::CreateTempFileName(dir.Wide(""), L"zmc");
+    raise(SIGKILL);
+  }
+  waitpid(child, 0, 0);
+  const std::string killed = numbered("zmc~%d~", static_cast<int>(child));
+  ASSERT_EQ(0, system(("ls " + dir.Path() + " | grep -q '^" + killed + "'").c_str())) << "the child made no name";
+
+  CUnicodeString made = Zent::CreateTempFileName(dir.Wide(""), L"zmc");
+  const std::string name = Zent::UnicodeToUtf8(made).GetText();
+  EXPECT_EQ(name.find(dir.Path() + "/" + numbered("zmc~%d~", own)), 0u) << name;
+  EXPECT_EQ(name.size(), dir.Path().size() + 1 + numbered("zmc~%d~", own).size() + 6) << name;
+  for (const auto& f : files) EXPECT_EQ(!f.removed, exists(dir.File(f.name))) << f.name;
+  EXPECT_TRUE(exists(dir.File(link)));
+  EXPECT_TRUE(exists(dir.File(folder)));
+  EXPECT_NE(0, system(("ls " + dir.Path() + " | grep -q '^" + killed + "'").c_str())) << "the killed child's name stays";
+  // Only once per folder: a file made later under an ended number is not
+  // looked at again while this process runs.
+  dir.Write(numbered("zmc~%d~later0", ended), "x");
+  Zent::RemoveFile(made);
+  Zent::RemoveFile(Zent::CreateTempFileName(dir.Wide(""), L"zmc"));
+  EXPECT_TRUE(exists(dir.File(numbered("zmc~%d~later0", ended))));
+}
+
+// The private folders of ended processes go, with the working copies in them,
+// when this process makes its first private folder in that temporary folder.
+TEST(TempFile, PrivateFoldersOfEndedProcessesGo) {
+  TempFolder dir;
+  const CUnicodeString before = Zent::GetTemporaryFolder();
+  const int ended = endedProcess(), running = static_cast<int>(getppid());
+  struct {
+    std::string name;
+    mode_t mode;
+    bool removed;
+  } folders[] = {
+      {numbered("zent-%d-Ab12Cd", ended), 0700, true},
+      {numbered("zent-%d-Ab12Cd", running), 0700, false},
+      {numbered("zent-%d-Ab12Ce", ended), 0755, false},  // not private: not one we made
+      {"zent-Ab12Cd", 0700, false},                      // no number to tell whose it is
+      {"zent-fuzz-12", 0700, false},
+  };
+  for (const auto& f : folders) {
+    ASSERT_EQ(0, mkdir(dir.File(f.name).c_str(), f.mode));
+    chmod(dir.File(f.name).c_str(), f.mode);
+    ASSERT_EQ(0, mkdir(dir.File(f.name + "/inner").c_str(), 0700));
+    dir.Write(f.name + "/inner/copy", "words");
+  }
+  Zent::SetTemporaryFolder(dir.Wide(""));
+  const std::string made = Zent::UnicodeToUtf8(Zent::GetPrivateTemporaryFolder()).GetText();
+  Zent::SetTemporaryFolder(before);
+  EXPECT_EQ(made.find(dir.Path() + "/" + numbered("zent-%d-", static_cast<int>(getpid()))), 0u) << made;
+  for (const auto& f : folders) EXPECT_EQ(!f.removed, exists(dir.File(f.name))) << f.name;
+  rmdir(made.c_str());
 }
