@@ -1,7 +1,8 @@
 // userwords FOLDER WORDLIST: compiles the user's word list (one word and a
 // confidence per line after a DICTIONARY_PROPERTIES=USE_CONFIDENCE header,
-// or plain words) into FOLDER/English.zme as the engine's session does,
-// naming each word it would leave out; lists the dictionary's words, adds,
+// or plain words; in the encoding its byte-order mark names, else UTF-8 or
+// cp1252) into FOLDER/English.zme as the engine's session does, naming each
+// word and line it would leave out; lists the dictionary's words, adds,
 // previews and deletes a word, and exports the words to FOLDER/words.txt.
 #include <cstdio>
 #include <initializer_list>
@@ -71,6 +72,11 @@ int main(int argc, char** argv) {
     Reporter reporter;
     int result = session->CompileDictionary(English, words.Get(), 1, dictionary, &reporter, 1);
     words->Close();
+    const Zent::CArray<Morphology::CRejectedLine>& rejected = words->GetRejectedLines();
+    for (int i = 0; i < rejected.GetSize(); ++i)
+      std::printf("left out line %d: %s (the confidence is not a number)\n", rejected[i].number,
+                  utf8(rejected[i].text).c_str());
+    if (rejected.GetSize() > 0) result = 1;
     std::printf("compiled: %s (%s)\n", utf8(dictionary).c_str(), result == 2 ? "every word kept" : "words left out");
 
     Zent::CPtr<Morphology::ILanguageProcessor> processor = session->CreateLanguageProcessorForFiles(

@@ -19,7 +19,7 @@ enum TextFileMode {
   TFM_Write = 1,
   TFM_CodePage = 2,
   TFM_Unicode = 4,
-  TFM_ByContent = 8  // reading only: UTF-16 when the file says so, else the code page
+  TFM_ByContent = 8  // reading only: the encoding its byte-order mark names, else UTF-8 or the code page
 };
 
 // The characters that end a word of a plain word list; hyphen and apostrophe
@@ -56,7 +56,9 @@ class CDictionaryTextFile : public IEnumWordForms {
   CDictionaryTextFile& operator=(const CDictionaryTextFile&);
 
   void prepareReading();
-  void convertToCopy();
+  // Decodes the file from skip on, line by line, into a UTF-16 copy that is
+  // then read; ERR_BAD_TEXT_FILE when it is not text in that encoding.
+  void convertToCopy(int encoding, int skip);
 
   UINT m_codePage;
   int m_mode;
@@ -69,6 +71,13 @@ class CDictionaryTextFile : public IEnumWordForms {
   Zent::CArchive* m_archive;
 };
 
+// A line of a list with confidences whose confidence is not a number: it
+// gives no word. number counts the file's lines from 1.
+struct CRejectedLine {
+  int number;
+  Zent::CUnicodeString text;
+};
+
 class CUserDictionaryTextFile : public CDictionaryTextFile {
  public:
   CUserDictionaryTextFile(const Zent::CUnicodeString& path, int mode, UINT codePage);
@@ -77,12 +86,16 @@ class CUserDictionaryTextFile : public CDictionaryTextFile {
   bool GetNextWordForm(CWordFormRecord& form) override;
   void WriteHeader() override;
   void Write(const CWordFormRecord& form);
+  // The lines left out since the last Reset, in file order.
+  const Zent::CArray<CRejectedLine>& GetRejectedLines() const { return m_rejected; }
 
  private:
   bool m_confidenceMode;
   bool m_haveLine;  // the line after the header check waits to be read
   Zent::CUnicodeString m_line;
   int m_position;
+  int m_lineNumber;
+  Zent::CArray<CRejectedLine> m_rejected;
 };
 
 class CSimpleEnumWordForms : public IEnumWordForms {
