@@ -305,14 +305,18 @@ TEST(Collector, EqualTextsWithOtherAttributesAreKeptInOrder) {
 }
 
 TEST(Collector, TheLatestBatchWinsAcrossMerges) {
-  // Three batches of one "cat" each, told apart by word 1: the second and
-  // third are merged first, then the first with their union.
-  CSourceBuffer buffer(200);
-  for (DWORD batch = 1; batch <= 3; ++batch) buffer.Add(StemOf(u"cat", [&](CStemAttributes& x) { x.id1 = batch; }));
-  EXPECT_EQ(2, buffer.GetStreamCount());
-  std::vector<StreamRecord> records = RecordsOf(*buffer.MakeSortedStream());
-  ASSERT_EQ(1u, records.size());
-  EXPECT_EQ(3u, records[0].attributes.id1);
+  // Batches of one "cat" each, told apart by word 1: three, and more than
+  // one merge can take at once (the latest ones are merged first, then the
+  // earlier ones with their union).
+  for (DWORD batches : {3u, 70u, 130u}) {
+    CSourceBuffer buffer(200);
+    for (DWORD batch = 1; batch <= batches; ++batch)
+      buffer.Add(StemOf(u"cat", [&](CStemAttributes& x) { x.id1 = batch; }));
+    EXPECT_EQ(static_cast<int>(batches) - 1, buffer.GetStreamCount());
+    std::vector<StreamRecord> records = RecordsOf(*buffer.MakeSortedStream());
+    ASSERT_EQ(1u, records.size()) << batches;
+    EXPECT_EQ(batches, records[0].attributes.id1) << batches;
+  }
 }
 
 TEST(Collector, ManySmallBatchesGiveTheSortedSet) {

@@ -11,6 +11,10 @@
 
 #include <dirent.h>
 
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
 #include "AssertionProbe.h"
 #include "DictionaryIterator.h"
 #include "DictionarySourceFile.h"
@@ -26,6 +30,7 @@
 #include "MorphoSession.h"
 #include "StreamsTestUtil.h"
 #include "TempFile.h"
+#include "TempFolder.h"
 #include "UserMorphoDictionary.h"
 
 using namespace Morphology;
@@ -113,6 +118,11 @@ std::string CodePageFile(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   return bytes;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 uint32_t U32At(const std::string& bytes, size_t at) {
@@ -440,6 +450,51 @@ TEST_F(UserDict, CompileReplacesTheTargetOnlyWhole) {
   EXPECT_EQ((Listed{{L"new", 200}}), List(*ExtensionOnly(target)->EnumWordForms()));
 }
 
+// A disk that fills up: the user hears of a full disk and of the file he
+// asked for, never of a working file; what was there stays.
+TEST_F(UserDict, AFullDiskNamesTheUsersFile) {
+  mkdir(files.folder().File("disk").c_str(), 0700);
+  Listed many;
+  for (int i = 0; i < 20000; ++i) many.push_back({L"word" + std::to_wstring(i), 100});
+  struct Case {
+    const char* name;
+    std::string full;  // the folder that becomes a small disk
+    bool compile;      // else an add into an extension dictionary there
+  } cases[] = {
+      {"the target's folder, compiling", files.folder().File("disk"), true},
+      {"the temporary folder, compiling", temporary.folder().Path(), true},
+      {"the extension's folder, adding", files.folder().File("disk"), false},
+  };
+  for (const Case& c : cases) {
+    const std::string target = (c.full == temporary.folder().Path() ? files.folder().File("user.zme")
+                                                                      : files.folder().File("disk/user.zme"));
+    const Zent::CUnicodeString wideTarget = Zent::Utf8ToUnicode(target.c_str());
+    const int result = ZentTest::RunOnSmallDisk(c.full, 96 * 1024, [&] {
+      if (session->CompileDictionary(English, WordsOf({L"old"}).Get(), 1, wideTarget, 0, CaseModeKeep) != 2)
+        return false;
+      const std::string before = FileBytes(target);
+      try {
+        if (c.compile) {
+          session->CompileDictionary(English, Zent::CPtr<Words>(new Words(many)).Get(), 1, wideTarget, 0,
+                                     CaseModeKeep);
+        } else {
+          ExtensionOnly(wideTarget)->AddWords(Zent::CPtr<Words>(new Words(many)).Get(), CaseModeKeep);
+        }
+      } catch (Zent::CFileException* error) {
+        const bool named = error->GetCause() == Zent::CFileException::DiskFull &&
+                           error->GetErrorText() == L"ERR_FILE_DISK_FULL " + wideTarget;
+        if (!named) fprintf(stderr, "%s: %s\n", c.name, Narrow(error->GetErrorText()).c_str());
+        error->Delete();
+        return named && FileBytes(target) == before;
+      }
+      fprintf(stderr, "%s: no error\n", c.name);
+      return false;
+    });
+    if (result < 0) GTEST_SKIP() << "no small disk can be made here (needs root)";
+    EXPECT_EQ(1, result) << c.name;
+  }
+}
+
 TEST_F(UserDict, DeleteWords) {
   Zent::CPtr<CLanguageDictionaries> p = Processor();
   p->AddWords(WordsOf({L"cat", L"Dog", L"eel"}).Get(), CaseModeKeep);
@@ -451,6 +506,15 @@ TEST_F(UserDict, DeleteWords) {
   EXPECT_EQ("DeleteLexemes",
             ZentTest::FailedAssertion([&] { p->DeleteLexemes(WordsOf({L"cat", L"owl"}).Get()); }).substr(0, 13));
   EXPECT_EQ(before, files.folder().Read("English.zme"));
+
+  // Words this processor sees that another one took out meanwhile: they are
+  // gone as asked, and nothing else changes.
+  Zent::CPtr<CLanguageDictionaries> other = Processor();
+  other->DeleteLexemes(WordsOf({L"eel"}).Get());
+  const std::string emptied = files.folder().Read("English.zme");
+  p->DeleteLexemes(WordsOf({L"eel"}).Get());
+  EXPECT_EQ(emptied, files.folder().Read("English.zme"));
+  EXPECT_EQ(Listed(), Extension(*p));
 
   // Without an extension dictionary there is nothing to delete from.
   Zent::CPtr<CLanguageDictionaries> none(new CLanguageDictionaries(

@@ -33,6 +33,12 @@ bool RunUnprivileged(const std::function<bool()>& check);
 // bytes per file (failing with EFBIG) when it is not negative.
 bool RunLimited(const std::function<bool()>& check, bool dropPrivileges, long fileSizeLimit);
 
+// Runs check in a forked child in which folder is a fresh, empty file system
+// of the given size (a tmpfs in a mount namespace of the child's own, which
+// only root may make): a disk that really fills, with ENOSPC. 1 when check
+// returned true, 0 when false, -1 when no such disk could be made here.
+int RunOnSmallDisk(const std::string& folder, long bytes, const std::function<bool()>& check);
+
 }  // namespace ZentTest
 
 #endif

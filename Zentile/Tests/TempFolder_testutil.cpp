@@ -4,6 +4,8 @@
 #include <ftw.h>
 #include <grp.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -82,6 +84,28 @@ bool RunLimited(const std::function<bool()>& check, bool dropPrivileges, long fi
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int RunOnSmallDisk(const std::string& folder, long bytes, const std::function<bool()>& check) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    // The mount lives and dies with the child's namespace: nothing to undo.
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", 0, MS_REC | MS_PRIVATE, 0) != 0) _exit(3);
+    const std::string options = "size=" + std::to_string(bytes);
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) _exit(3);
+    bool ok = false;
+    try {
+      ok = check();
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 0;
+  if (WEXITSTATUS(status) == 3) return -1;
+  return WEXITSTATUS(status) == 0 ? 1 : 0;
 }
 
 }  // namespace ZentTest

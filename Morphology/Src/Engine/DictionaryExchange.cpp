@@ -13,6 +13,7 @@
 #include "DictionaryWalk.h"
 #include "EngineMessages.h"
 #include "Exception.h"
+#include "ExtensionDictionary.h"
 #include "FileException.h"
 #include "FileSystem.h"
 #include "GrammarValue.h"
@@ -227,6 +228,7 @@ bool ImportPortableDictionary(CLanguageDictionaries& processor, CPortableMorphol
   return clean;
 }
 
+
 void ExportDictionarySource(CLanguageDictionaries& processor, CDictionarySourceFile& file) {
   file.OpenForWriting();
   auto line = [&](const CStem& stem) {
@@ -238,8 +240,7 @@ void ExportDictionarySource(CLanguageDictionaries& processor, CDictionarySourceF
   visitStems(processor, DT_Extension, line);
 }
 
-void exportDictionaryToTextFile(CLanguageDictionaries& processor, const Zent::CUnicodeString& path, int mode) {
-  CReplacedFile output(path);
+void writeWordList(CLanguageDictionaries& processor, CReplacedFile& output, int mode) {
   Zent::CPtr<CUserDictionaryTextFile> file(
       new CUserDictionaryTextFile(output.Name(), mode | TFM_Write, processor.GetCodePage()));
   Zent::CPtr<IEnumWordForms> words = processor.EnumExtensionWordForms();
@@ -262,6 +263,11 @@ void exportDictionaryToTextFile(CLanguageDictionaries& processor, const Zent::CU
   if (written) output.Commit();
 }
 
+void exportDictionaryToTextFile(CLanguageDictionaries& processor, const Zent::CUnicodeString& path, int mode) {
+  CReplacedFile output(path);
+  NamingUserFile(path, output.Name(), [&] { writeWordList(processor, output, mode); });
+}
+
 // The slots.
 
 void CLanguageDictionaries::ImportDictionary(const Zent::CUnicodeString& path, int format) {
@@ -271,6 +277,8 @@ void CLanguageDictionaries::ImportDictionary(const Zent::CUnicodeString& path, i
     Zent::CPtr<CUserDictionaryTextFile> file(new CUserDictionaryTextFile(path, TFM_ByContent, m_codePage));
     AddWords(file.Get(), CaseModeImport);
     file->Close();
+    // The good lines are in; the user hears that some were not.
+    if (file->GetRejectedLines().GetSize() > 0) Zent::RaiseCheckError(ERR_MX_ERRORS_DURING_IMPORT);
     return;
   }
   Zent::CPtr<CPortableMorphologicalDictionary> file(new CPortableMorphologicalDictionary(path, TFM_ByContent, *this));
@@ -287,16 +295,19 @@ void CLanguageDictionaries::ExportDictionary(const Zent::CUnicodeString& path, i
     return;
   }
   CReplacedFile output(path);
-  if (format == 2) {
-    Zent::CPtr<CPortableMorphologicalDictionary> file(
-        new CPortableMorphologicalDictionary(output.Name(), TFM_Write | TFM_Unicode, *this));
-    ExportPortableDictionary(*this, *file);
-    file->Close();
-  } else {
-    Zent::CPtr<CDictionarySourceFile> file(new CDictionarySourceFile(output.Name(), TFM_Write | TFM_Unicode, *this));
-    ExportDictionarySource(*this, *file);
-    file->Close();
-  }
+  NamingUserFile(path, output.Name(), [&] {
+    if (format == 2) {
+      Zent::CPtr<CPortableMorphologicalDictionary> file(
+          new CPortableMorphologicalDictionary(output.Name(), TFM_Write | TFM_Unicode, *this));
+      ExportPortableDictionary(*this, *file);
+      file->Close();
+    } else {
+      Zent::CPtr<CDictionarySourceFile> file(
+          new CDictionarySourceFile(output.Name(), TFM_Write | TFM_Unicode, *this));
+      ExportDictionarySource(*this, *file);
+      file->Close();
+    }
+  });
   output.Commit();
 }
 
@@ -315,7 +326,7 @@ void CLanguageDictionaries::SaveAllDictionaryForms(const Zent::CUnicodeString& p
   Zent::CMemoryManagerSwitcher heap(0);
   ZENT_ASSERT(m_modelFile.HasModel());
   CReplacedFile output(path);
-  {
+  NamingUserFile(path, output.Name(), [&] {
     CUnicodeTextFile file(output.Name(), CUnicodeTextFile::WriteMode, 4096);
     file.Open();
     if (mode == AllFormsParadigmsWithGrammemes) {
@@ -334,7 +345,7 @@ void CLanguageDictionaries::SaveAllDictionaryForms(const Zent::CUnicodeString& p
     for (int kind : kinds)
       if (m_parts[kind]) CRecursiveDictionaryIterator<CAllFormsAction>::Process(*m_parts[kind], GetModel(), action);
     file.Close();
-  }
+  });
   output.Commit();
 }
 

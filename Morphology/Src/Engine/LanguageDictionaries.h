@@ -190,6 +190,9 @@ class CLanguageDictionaries : public ILanguageProcessor {
   // Rewrites base.zme without the stems; false (base.zme untouched) when
   // none of them was there.
   bool removeStemsFromExtDictionary(CSortedStream& stems);
+  // Whether the extension part as this processor maps it holds any of the
+  // stems (another process may have changed base.zme since).
+  bool mapsAnyOfStems(CSortedStream& stems) const;
   void createEmptyExtDictionary(const Zent::CUnicodeString& path);
   // Writes file with one part of a kind: the processor's stems of that kind
   // merged with the new ones.
@@ -204,6 +207,7 @@ class CLanguageDictionaries : public ILanguageProcessor {
   CLanguageDictionaries(const CLanguageDictionaries&);
   CLanguageDictionaries& operator=(const CLanguageDictionaries&);
 
+  bool removeStems(CSortedStream& stems);
   bool isStandardProcessor() const { return m_dictionaryType == StandardDictionaryType && !m_noDictionary; }
   static bool isMainDictionaryFile(const Zent::CUnicodeString& path);
   void setLanguageId(LANGID language);

@@ -9,7 +9,9 @@
 #include "CodePages.h"
 #include "DictionaryIterator.h"
 #include "DictionaryLexeme.h"
+#include "EngineMessages.h"
 #include "Exception.h"
+#include "ExtensionDictionary.h"
 #include "FileException.h"
 #include "FileSystem.h"
 #include "FormCase.h"
@@ -88,6 +90,16 @@ void collectLexemeStems(const CLexemeArray& lexemes, CSourceBuffer& buffer, cons
   }
 }
 
+// None of them in the dictionary the caller sees: base.zme is left as it
+// is, and the caller hears of its mistake. Stems the caller saw that another
+// process took out before the rewrite are gone as asked: no error.
+void removeFoundStems(CLanguageDictionaries& processor, CSortedStream& stems) {
+  if (!processor.mapsAnyOfStems(stems))
+    Zent::AssertionFailed("DeleteLexemes", "Morphology/Src/Engine/UserMorphoDictionary",
+                          L"Morphology/Src/Engine/UserMorphoDictionary", __LINE__);
+  processor.removeStemsFromExtDictionary(stems);
+}
+
 }  // namespace
 
 DWORD GetNewWordGParadigm(const CLanguageDictionaries& processor) {
@@ -155,18 +167,26 @@ int CompileDictionaryFile(LANGID language, IEnumWordForms* source, DWORD flags, 
   // the previous file until the new one is complete. The processor gets
   // no file of its own, so it starts as empty as over a deleted target.
   Zent::CUnicodeString folder = Zent::GetFolderPart(Zent::MakeAbsolutePath(target));
+  // An extension dictionary is replaced under the lock of its edits, so that
+  // an edit in another process never works on a file this compilation is
+  // about to put aside, nor puts its own over this one's.
+  CExtensionLock lock;
+  if (extension && !lock.Acquire(Zent::ReplaceExtension(target, L".zml")))
+    Zent::RaiseCheckError(ERR_MX_CANT_ACCESS_EXTENSION_DICTIONARY, target);
   Zent::CUnicodeString built = Zent::CreateTempFileName(folder, L"zmc");
   try {
-    int result;
-    {
-      Zent::CPtr<CLanguageDictionaries> processor(new CLanguageDictionaries(
-          Zent::CUnicodeString(), Zent::CUnicodeString(), Zent::CUnicodeString(), AutomaticDictionaryType, true,
-          language));
-      result = CompileUserDictionary(*processor, extension ? DT_Extension : DT_Core1, caseMode, source, built,
-                                     callback);
-    }
-    renameOver(built, target);
-    return result;
+    return NamingUserFile(target, built, [&] {
+      int result;
+      {
+        Zent::CPtr<CLanguageDictionaries> processor(new CLanguageDictionaries(
+            Zent::CUnicodeString(), Zent::CUnicodeString(), Zent::CUnicodeString(), AutomaticDictionaryType, true,
+            language));
+        result = CompileUserDictionary(*processor, extension ? DT_Extension : DT_Core1, caseMode, source, built,
+                                       callback);
+      }
+      renameOver(built, target);
+      return result;
+    });
   } catch (...) {
     Zent::TryRemoveFile(built);
     throw;
@@ -218,9 +238,7 @@ void CLanguageDictionaries::DeleteLexemes(const CLexemeArray& lexemes) {
   CSourceBuffer buffer;
   collectLexemeStems(lexemes, buffer, "DeleteLexemes");
   std::unique_ptr<CSortedStream> stems = buffer.MakeSortedStream();
-  // None of them there: base.zme is left as it is, and the caller hears.
-  bool removed = removeStemsFromExtDictionary(*stems);
-  ZENT_ASSERT(removed);
+  removeFoundStems(*this, *stems);
 }
 
 void CLanguageDictionaries::DeleteLexemes(IEnumWordForms* source) {
@@ -236,8 +254,7 @@ void CLanguageDictionaries::DeleteLexemes(IEnumWordForms* source) {
     for (int i = 0; i < stems.GetSize(); ++i) buffer.Add(stems[i]);
   }
   std::unique_ptr<CSortedStream> found = buffer.MakeSortedStream();
-  bool removed = removeStemsFromExtDictionary(*found);
-  ZENT_ASSERT(removed);
+  removeFoundStems(*this, *found);
 }
 
 }  // namespace Morphology

@@ -73,8 +73,10 @@ void ReplaceFileWithCopy(const Zent::CUnicodeString& target, const Zent::CUnicod
   // Beside the target, so that the rename stays inside one file system.
   Zent::CUnicodeString beside = Zent::CreateTempFileName(Zent::GetFolderPart(target));
   try {
-    Zent::CopyFileTo(beside, source);
-    renameStep()(beside, target);
+    NamingUserFile(target, beside, [&] {
+      Zent::CopyFileTo(beside, source);
+      renameStep()(beside, target);
+    });
   } catch (...) {
     Zent::TryRemoveFile(beside);
     throw;
@@ -231,13 +233,12 @@ void CLanguageDictionaries::createEmptyExtDictionary(const Zent::CUnicodeString&
 
 void CLanguageDictionaries::rebuildDictionaryPart(CSortedStream& stems, int kind, DWORD headerWord12,
                                                   const Zent::CUnicodeString& file) {
-  std::unique_ptr<CSortedStream> existing;
-  if (m_parts[kind]) {
-    existing = SortedStemsOfPart(*m_parts[kind]);
-  } else {
-    existing.reset(new CSortedStream);
-    existing->Create(Zent::CArray<const CStem*>());
+  if (!m_parts[kind]) {
+    // Nothing old to merge with: the new stems are the part.
+    writeDictionaryFile(&stems, kind, headerWord12, nextGeneration(), file);
+    return;
   }
+  std::unique_ptr<CSortedStream> existing = SortedStemsOfPart(*m_parts[kind]);
   // Of a stem that is both old and new, the new record is kept.
   CSortedStream merged;
   merged.MergeStreams(*existing, stems);
@@ -250,14 +251,20 @@ void CLanguageDictionaries::installExtDictionaryFile(const Zent::CUnicodeString&
 }
 
 void CLanguageDictionaries::replaceExtDictionaryFromStream(CSortedStream& stems) {
-  CExtDictionaryUpdate update(*this);
-  DWORD headerWord12 = m_dictionaryMapping.IsMapped() ? headerU32(m_dictionaryHeader, HeaderWord12)
-                                                      : headerU32(m_extensionHeader, HeaderWord12);
-  rebuildDictionaryPart(stems, ExtensionPartKind, headerWord12, update.GetNewFileName());
-  update.ReplaceExtDictionary();
+  NamingUserFile(m_extensionPathInUse, Zent::CUnicodeString(), [&] {
+    CExtDictionaryUpdate update(*this);
+    DWORD headerWord12 = m_dictionaryMapping.IsMapped() ? headerU32(m_dictionaryHeader, HeaderWord12)
+                                                        : headerU32(m_extensionHeader, HeaderWord12);
+    rebuildDictionaryPart(stems, ExtensionPartKind, headerWord12, update.GetNewFileName());
+    update.ReplaceExtDictionary();
+  });
 }
 
 bool CLanguageDictionaries::removeStemsFromExtDictionary(CSortedStream& stems) {
+  return NamingUserFile(m_extensionPathInUse, Zent::CUnicodeString(), [&] { return removeStems(stems); });
+}
+
+bool CLanguageDictionaries::removeStems(CSortedStream& stems) {
   CExtDictionaryUpdate update(*this);
   std::unique_ptr<CSortedStream> existing;
   if (m_parts[ExtensionPartKind]) {
@@ -275,11 +282,20 @@ bool CLanguageDictionaries::removeStemsFromExtDictionary(CSortedStream& stems) {
   return true;
 }
 
+bool CLanguageDictionaries::mapsAnyOfStems(CSortedStream& stems) const {
+  if (!m_parts[ExtensionPartKind]) return false;
+  std::unique_ptr<CSortedStream> existing = SortedStemsOfPart(*m_parts[ExtensionPartKind]);
+  CSortedStream rest;
+  return rest.SubtractStreams(*existing, stems);
+}
+
 void CLanguageDictionaries::ClearExtDictionary() {
   if (!m_parts[ExtensionPartKind]) return;
-  CExtDictionaryUpdate update(*this);
-  writeDictionaryFile(0, ExtensionPartKind, EmptyExtensionHeaderWord12, nextGeneration(), update.GetNewFileName());
-  update.ReplaceExtDictionary();
+  NamingUserFile(m_extensionPathInUse, Zent::CUnicodeString(), [&] {
+    CExtDictionaryUpdate update(*this);
+    writeDictionaryFile(0, ExtensionPartKind, EmptyExtensionHeaderWord12, nextGeneration(), update.GetNewFileName());
+    update.ReplaceExtDictionary();
+  });
 }
 
 }  // namespace Morphology

@@ -4,6 +4,8 @@
 #ifndef MORPHOLOGY_EXTENSIONDICTIONARY_H
 #define MORPHOLOGY_EXTENSIONDICTIONARY_H
 
+#include "FileException.h"
+#include "TempFile.h"
 #include "UnicodeString.h"
 
 namespace Morphology {
@@ -55,6 +57,22 @@ class CExtDictionaryUpdate {
 // old file or the complete new one, never a half-written one. A failure
 // leaves target as it was and removes the copy.
 void ReplaceFileWithCopy(const Zent::CUnicodeString& target, const Zent::CUnicodeString& source);
+
+// Runs f and gives what it gives. A file error in one of our working files
+// (a temporary file of the library, or working: the new file made beside the
+// user's) is raised again, with its cause, under userFile: the user knows
+// that file, not the name it was built under.
+template <class F>
+auto NamingUserFile(const Zent::CUnicodeString& userFile, const Zent::CUnicodeString& working, F f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (Zent::CFileException* error) {
+    const Zent::CUnicodeString& name = error->GetFileName();
+    if ((!working.IsEmpty() && name == working) || Zent::IsLibraryTemporaryFile(name))
+      Zent::RethrowFileExceptionAs(error, userFile);
+    throw;
+  }
+}
 
 // The last step of a replacement, rename(2) unless a test puts a failing
 // one in its place (the suite runs as root, which no permission stops).

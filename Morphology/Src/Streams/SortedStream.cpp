@@ -1,5 +1,8 @@
 #include "SortedStream.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Assert.h"
 #include "CloseOwned.h"
 #include "Exception.h"
@@ -11,7 +14,10 @@ namespace {
 
 enum { StreamBufferSize = 4096 };
 
-const UINT WriteFlags = Zent::CFile::OF_Create | Zent::CFile::OF_Write | Zent::CFile::OF_ShareDenyWrite;
+// The file is new and empty: opened without truncating it, which on ext4
+// would also write it to the disk when it is closed.
+const UINT WriteFlags =
+    Zent::CFile::OF_Create | Zent::CFile::OF_NoTruncate | Zent::CFile::OF_Write | Zent::CFile::OF_ShareDenyWrite;
 const UINT ReadFlags = Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite;
 
 }  // namespace
@@ -36,6 +42,7 @@ void CSortedStream::OpenForWrite() {
   closeArchive();
   if (m_file.IsOpen()) m_file.Close();
   m_file.Open(m_fileName, WriteFlags);
+  if (m_file.GetLength() > 0) m_file.SetLength(0);
   m_archive = new Zent::CArchive(&m_file, Zent::CArchive::store, StreamBufferSize);
 }
 
@@ -131,6 +138,47 @@ void CSortedStream::merge(CSortedStream& first, CSortedStream& second) {
     }
   }
   ZENT_ASSERT(first.IsFinished() && second.IsFinished());
+}
+
+void CSortedStream::MergeAll(CSortedStream* const* streams, int count) {
+  ZENT_ASSERT(count > 0);
+  OpenForWrite();
+  // A heap of the streams by their current record, the smallest on top;
+  // every record is read and written once, whatever the number of streams.
+  // Of equal records the last stream's comes first and is the one written,
+  // as the second's is in a merge of two: the fields outside the order are
+  // the latest.
+  std::vector<CStem> current(count);
+  std::vector<int> heap;
+  auto after = [&](int a, int b) {
+    const int order = CStem::Compare(current[a], current[b]);
+    return order > 0 || (order == 0 && a < b);
+  };
+  for (int i = 0; i < count; ++i) {
+    streams[i]->Rewind();
+    if (streams[i]->ReadRecord(current[i])) heap.push_back(i);
+  }
+  std::make_heap(heap.begin(), heap.end(), after);
+  auto advance = [&](int i) {
+    if (!streams[i]->ReadRecord(current[i])) return;
+    heap.push_back(i);
+    std::push_heap(heap.begin(), heap.end(), after);
+  };
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), after);
+    const int smallest = heap.back();
+    heap.pop_back();
+    write(current[smallest]);
+    // The same record in earlier streams: not written again.
+    while (!heap.empty() && CStem::Compare(current[heap.front()], current[smallest]) == 0) {
+      std::pop_heap(heap.begin(), heap.end(), after);
+      const int same = heap.back();
+      heap.pop_back();
+      advance(same);
+    }
+    advance(smallest);
+  }
+  SwitchToRead();
 }
 
 bool CSortedStream::SubtractStreams(CSortedStream& first, CSortedStream& second) {

@@ -35,6 +35,9 @@ class CSortedStream {
   // This stream becomes the union of the two; of two equal records the
   // second's is kept.
   void MergeStreams(CSortedStream& first, CSortedStream& second);
+  // This stream becomes the union of count streams (at least one) in one
+  // pass; of records equal in several of them the last stream's is kept.
+  void MergeAll(CSortedStream* const* streams, int count);
   // This stream becomes the records of first that second does not hold;
   // true when at least one was left out.
   bool SubtractStreams(CSortedStream& first, CSortedStream& second);

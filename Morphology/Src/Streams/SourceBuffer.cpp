@@ -9,6 +9,8 @@ namespace Morphology {
 
 namespace {
 
+enum { MaxMergedStreams = 64 };
+
 struct CHeldStemOrder {
   static int Compare(CHeldStem* const& a, CHeldStem* const& b) { return CompareHeldStems(*a, *b); }
 };
@@ -58,15 +60,17 @@ std::unique_ptr<CSortedStream> CSourceBuffer::MakeSortedStream() {
     return empty;
   }
   while (m_streams.GetSize() > 1) {
-    // Pairs from the end, (n-2, n-1), (n-4, n-3), ...; an odd first waits.
-    for (int i = m_streams.GetSize() - 1; i >= 1; i -= 2) {
-      std::unique_ptr<CSortedStream> merged(new CSortedStream);
-      merged->MergeStreams(*m_streams[i - 1], *m_streams[i]);
-      m_streams.DeleteAt(i, 1);
-      CSortedStream** slots = m_streams.GetData();
-      delete slots[i - 1];
-      slots[i - 1] = merged.release();
-    }
+    // The streams of a group merged in one pass: merging them two at a time
+    // would write every stem once per halving of their number. A group
+    // holds at most MaxMergedStreams, as each is an open file.
+    // The last ones are merged first and their union takes their place at
+    // the end: a later batch stays later.
+    const int group = m_streams.GetSize() < MaxMergedStreams ? m_streams.GetSize() : MaxMergedStreams;
+    const int first = m_streams.GetSize() - group;
+    std::unique_ptr<CSortedStream> merged(new CSortedStream);
+    merged->MergeAll(m_streams.GetData() + first, group);
+    m_streams.DeleteAt(first, group);  // owned: deleted with their files
+    m_streams.Add(merged.release());
   }
   std::unique_ptr<CSortedStream> result(m_streams[0]);
   m_streams.GetData()[0] = 0;
