@@ -1,4 +1,6 @@
 // The emulated registry over "Settings.xml".
+// 64-bit inodes also on 32-bit builds: readdir and lstat fail without them.
+#define _FILE_OFFSET_BITS 64
 #include "RegistryKey.h"
 
 #include <dirent.h>

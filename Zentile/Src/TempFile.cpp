@@ -1,4 +1,6 @@
 // The registry of temporary files and the library's temporary folder.
+// 64-bit inodes also on 32-bit builds: readdir and lstat fail without them.
+#define _FILE_OFFSET_BITS 64
 #include "TempFile.h"
 
 #include <dirent.h>
