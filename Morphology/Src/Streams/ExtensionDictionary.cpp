@@ -142,8 +142,10 @@ CExtDictionaryUpdate::~CExtDictionaryUpdate() {
 void CExtDictionaryUpdate::ReplaceExtDictionary() {
   ZENT_ASSERT(m_lock.IsHeld());
   m_processor.installExtDictionaryFile(m_newFileName);
-  m_lock.Release();
+  // Mapped before the lock goes: the processor sees the file it just wrote,
+  // not one another process put in its place meanwhile.
   m_processor.reloadExtDictionary(true);
+  m_lock.Release();
 }
 
 // The processor's side.
