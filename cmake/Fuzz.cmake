@@ -1,6 +1,7 @@
 # zent_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>]
 #                  [SEEDS <files or folders...>] [DEPENDS <targets...>]
-#                  [INPUTS <folder>] [OPTIONS <libFuzzer flags...>])
+#                  [INPUTS <folder>] [OPTIONS <libFuzzer flags...>]
+#                  [INTERNALS <room libraries...>])
 #
 # One fuzz target: SOURCES define
 #   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -18,6 +19,10 @@
 # Under ZENT_FUZZ (scripts/build.sh asan) the same sources also make <name>, a
 # libFuzzer program with ASan and UBSan, which scripts/fuzz.sh runs.
 #
+# A target sees the internal folders of the room libraries declared in its
+# CMakeLists.txt (zent_folder_library's PRIVATE_INCLUDE_DIRS); INTERNALS
+# names rooms whose internal and test folders it also reads (zent_use_internals).
+#
 # SEEDS are files (or folders of files) written at build time by the targets
 # named in DEPENDS, e.g. a dictwriter_fixture; they start the fuzzer's corpus
 # together with the decoded regression inputs. OPTIONS are passed to libFuzzer
@@ -26,7 +31,7 @@ set(ZENT_FUZZ_REPLAY_SOURCE ${CMAKE_CURRENT_LIST_DIR}/support/fuzz_replay.cpp)
 set(ZENT_FUZZ_SEEDS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/support/fuzz_seeds.py)
 
 function(zent_fuzz_target name)
-  cmake_parse_arguments(F "" "INPUTS" "SOURCES;LIBS;SEEDS;DEPENDS;OPTIONS" ${ARGN})
+  cmake_parse_arguments(F "" "INPUTS" "SOURCES;LIBS;SEEDS;DEPENDS;OPTIONS;INTERNALS" ${ARGN})
   if(NOT F_SOURCES)
     message(FATAL_ERROR "zent_fuzz_target(${name}): no SOURCES")
   endif()
@@ -42,10 +47,16 @@ function(zent_fuzz_target name)
     set(F_INPUTS ${dir}/${stem})
   endif()
   get_filename_component(F_INPUTS ${F_INPUTS} ABSOLUTE)
+  set(room_dirs)
+  get_property(room DIRECTORY PROPERTY ZENT_ROOM_LIBRARIES)
+  foreach(lib IN LISTS room)
+    list(APPEND room_dirs $<TARGET_PROPERTY:${lib},ZENT_PRIVATE_INCLUDE_DIRS>)
+  endforeach()
 
   add_executable(${name}_replay ${sources} ${ZENT_FUZZ_REPLAY_SOURCE})
   target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
-  target_include_directories(${name}_replay PRIVATE ${CMAKE_SOURCE_DIR}/Zentile/Tests)
+  target_include_directories(${name}_replay PRIVATE ${CMAKE_SOURCE_DIR}/Zentile/Tests ${room_dirs})
+  zent_use_internals(${name}_replay ${F_INTERNALS})
   if(F_DEPENDS)
     add_dependencies(${name}_replay ${F_DEPENDS})
   endif()
@@ -58,7 +69,8 @@ function(zent_fuzz_target name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${F_LIBS} ${ZENT_LIBFUZZER})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/Zentile/Tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/Zentile/Tests ${room_dirs})
+  zent_use_internals(${name} ${F_INTERNALS})
   set(seeds ${CMAKE_BINARY_DIR}/fuzz/${name}/seeds)
   file(GLOB inputs CONFIGURE_DEPENDS ${F_INPUTS}/*.hex)
   add_custom_command(OUTPUT ${seeds}.stamp
