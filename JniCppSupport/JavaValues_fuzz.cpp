@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "ErrorBoundary.h"
 #include "FuzzSupport.h"
 #include "JniCPtrStorage.h"
 #include "TextUnits.h"
@@ -72,15 +73,15 @@ void handles(const uint8_t* data, size_t size) {
       continue;
     }
     int count = store.GetCount();
-    try {
-      store.Release(handle);
-      if (entries[handle]-- == 0) ZentFuzz::Finding("release without an entry accepted", 0);
-    } catch (JniCppSupport::CRefusedCall* refused) {
-      refused->Delete();
-      if (entries[handle] != 0 || store.GetCount() != count) ZentFuzz::Finding("release refused wrongly", 0);
-    } catch (Zent::CException* error) {
-      ZentFuzz::Finding("release", error);
-    }
+    Zent::CatchErrorsWith(
+        [&] {
+          store.Release(handle);
+          if (entries[handle]-- == 0) ZentFuzz::Finding("release without an entry accepted", 0);
+        },
+        [&](Zent::CException& error) {
+          if (!dynamic_cast<JniCppSupport::CRefusedCall*>(&error)) ZentFuzz::Finding("release", &error);
+          if (entries[handle] != 0 || store.GetCount() != count) ZentFuzz::Finding("release refused wrongly", 0);
+        });
   }
   for (auto& e : entries)
     for (; e.second > 0; --e.second) store.Release(e.first);

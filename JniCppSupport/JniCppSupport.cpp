@@ -125,22 +125,12 @@ Zent::CCriticalSection& GetEngineLock() {
   return *lock;
 }
 
-void ReportNativeException(CJniEnv& frame, Zent::CException* exception) {
-  try {
-    Zent::CUnicodeString text;
-    try {
-      text = exception->GetErrorText();
-    } catch (Zent::CException* inner) {
-      Zent::CException::Delete(inner);
-      text = UnexpectedNativeErrorText;
-    }
-    Zent::CException::Delete(exception);
-    exception = 0;
+void ReportNativeException(CJniEnv& frame, Zent::CException& exception) {
+  Zent::CatchErrors([&] {
+    Zent::CUnicodeString text =
+        Zent::ResultOf([&] { return exception.GetErrorText(); }, Zent::CUnicodeString(UnexpectedNativeErrorText));
     frame.throwNewException(text);
-  } catch (Zent::CException* late) {
-    Zent::CException::Delete(late);
-  }
-  Zent::CException::Delete(exception);
+  });
 }
 
 #define TAVIMO_ENGINE "com/zorim/mobile/android/tavimo/engine/"

@@ -15,6 +15,7 @@
 
 #include <cstdarg>
 
+#include "ErrorBoundary.h"
 #include "JniEnv.h"
 #include "Object.h"
 #include "Sync.h"
@@ -168,8 +169,8 @@ class CJavaConstructor : public CJavaMethodBase {
   jobject New(CJunkArgument, ...) const;
 };
 
-// Reports an engine exception to Java and deletes it.
-void ReportNativeException(CJniEnv& frame, Zent::CException* exception);
+// Reports an engine exception to Java; its owner deletes it.
+void ReportNativeException(CJniEnv& frame, Zent::CException& exception);
 
 // The one lock of the engine's Java face. The engine's shared state (the
 // collection, the open dictionaries, the allocators it switches) has no
@@ -187,7 +188,8 @@ R NativeBody(JNIEnv* env, const Body& body) {
   try {
     return body();
   } catch (Zent::CException* exception) {
-    ReportNativeException(frame, exception);
+    Zent::CCaughtError held(exception);
+    ReportNativeException(frame, *exception);
   }
 #if defined(__GLIBC__)
   // A cancelled thread's unwinding must go on.

@@ -1,5 +1,6 @@
 #include "FileNames.h"
 
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileSystem.h"
 #include "UnicodeSet.h"
@@ -43,13 +44,8 @@ bool FindFilesByMasks(const Zent::CUnicodeString& folder, Zent::CArray<Zent::CUn
     Zent::CUnicodeString mask = masks.Mid(position, end - position);
     position = end + 1;
     Zent::CArray<Zent::CUnicodeString> names;
-    try {
-      Zent::GetFileNames(folder, names, mask);
-    } catch (Zent::CException* e) {
-      // A folder that cannot be listed contributes nothing.
-      e->Delete();
-      continue;
-    }
+    // A folder that cannot be listed contributes nothing.
+    if (!Zent::CatchErrors([&] { Zent::GetFileNames(folder, names, mask); })) continue;
     for (int i = 0; i < names.GetSize(); ++i) paths.Add(Zent::MakePath(folder, names[i]));
   }
   return paths.GetSize() > 0;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "ErrorBoundary.h"
 #include "LanguageDictionaries.h"
 #include "LexiconFixture.h"
 #include "Lemmatization.h"
@@ -205,12 +206,7 @@ struct ModelSetup {
     }
     Morphology::InitMorphoLanguages();
     session = Zent::CPtr<Morphology::IEngine>(new Morphology::CMorphoSession);
-    try {
-      processor = openModel(*session, l);
-    } catch (Zent::CException* e) {
-      e->Delete();
-      processor.Release();
-    }
+    if (!Zent::CatchErrors([&] { processor = openModel(*session, l); })) processor.Release();
     if (processor.IsNull()) return;
     hunspell.reset(new Hunspell(hunspellPath(l, ".aff").c_str(), hunspellPath(l, ".dic").c_str()));
     for (const std::string& f : forms) wide.push_back(Morphology::CWideWord(Zent::Utf8ToUnicode(f.c_str()).GetText()));
@@ -373,11 +369,7 @@ long residentGrowth(Load load) {
 bool loadModel(const Language& l, const std::function<void()>& alive = [] {}) {
   Zent::CPtr<Morphology::IEngine> session(new Morphology::CMorphoSession);
   Zent::CPtr<Morphology::ILanguageProcessor> p;
-  try {
-    p = openModel(*session, l);
-  } catch (Zent::CException* e) {
-    e->Delete();
-  }
+  Zent::CatchErrors([&] { p = openModel(*session, l); });
   if (p.IsNull()) return false;
   Morphology::CLexemeArray lexemes;
   Morphology::CLemmatization(static_cast<Morphology::CLanguageDictionaries*>(p.Get()), 0)

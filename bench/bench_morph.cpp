@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DictionaryBuilder.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileMapping.h"
 #include "GOperators.h"
@@ -109,12 +110,11 @@ ModelOnDisk& onDisk() {
   static ModelOnDisk model;
   static bool checked = [] {
     CModelFile file;
-    try {
-      file.Load(model.folder.Wide("English.zmm"), 1033);
-    } catch (Zent::CException* error) {
-      std::fprintf(stderr, "model: %s\n", Zent::UnicodeToUtf8(error->GetErrorText()).GetText());
-      std::abort();
-    }
+    Zent::CatchErrorsWith([&] { file.Load(model.folder.Wide("English.zmm"), 1033); },
+                          [](Zent::CException& error) {
+                            std::fprintf(stderr, "model: %s\n", Zent::UnicodeToUtf8(error.GetErrorText()).GetText());
+                            std::abort();
+                          });
     return true;
   }();
   (void)checked;

@@ -6,6 +6,7 @@
 
 #include "DictionariesCallbackJniBridge.h"
 #include "DictionariesGroup.h"
+#include "ErrorBoundary.h"
 #include "HistoryCallbackJniBridge.h"
 #include "JniCPtrStorage.h"
 #include "JniCppSupport.h"
@@ -52,16 +53,9 @@ CTranslatorCallbackJniBridge& translator() { return CTranslatorCallbackJniBridge
 // Outside every native call: what the history bridge does there.
 void* historyChangeOnNativeThread(void* out) {
   int& result = *static_cast<int*>(out);
-  try {
-    CHistoryCallbackJniBridge::GetInstance().OnHistoryChange();
-    result = 0;
-  } catch (Zent::CInternalError* e) {
-    result = 1;
-    e->Delete();
-  } catch (Zent::CException* e) {
-    result = 2;
-    e->Delete();
-  }
+  result = 0;
+  Zent::CatchErrorsWith([] { CHistoryCallbackJniBridge::GetInstance().OnHistoryChange(); },
+                        [&](Zent::CException& error) { result = dynamic_cast<Zent::CInternalError*>(&error) ? 1 : 2; });
   return 0;
 }
 

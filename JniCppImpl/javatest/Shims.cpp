@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "ErrorBoundary.h"
 #include "IDictionary.h"
 #include "JniCPtrStorage.h"
 #include "JniCppSupport.h"
@@ -80,13 +81,7 @@ Zent::CPagedBitSet<65535, 128> bitSetOf(JNIEnv* env, jintArray members) {
 
 void* freshThread(void* out) {
   CJniEnv* orNull = CJniEnv::GetEnvOrNull();
-  bool raised = false;
-  try {
-    CJniEnv::GetEnv();
-  } catch (Zent::CInternalError* e) {
-    raised = true;
-    e->Delete();
-  }
+  const bool raised = !Zent::CatchErrors<Zent::CInternalError>([] { CJniEnv::GetEnv(); });
   *static_cast<int*>(out) = (orNull == 0 ? 1 : 0) + (raised ? 2 : 0);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "UnicodeTextFile.h"
 
 #include "Assert.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 
 ZENT_MESSAGE(ERR_UNSUP_NOT_UNICODE_TEXT_FILE, 1);
@@ -21,12 +22,8 @@ CUnicodeTextFile::CUnicodeTextFile(const Zent::CUnicodeString& fileName, int mod
       m_mode(static_cast<DWORD>(mode)) {}
 
 CUnicodeTextFile::~CUnicodeTextFile() {
-  try {
-    Close();
-  } catch (Zent::CException* e) {
-    // A destructor has no one to report a failed final flush to.
-    e->Delete();
-  }
+  // A destructor has no one to report a failed final flush to.
+  Zent::CatchErrors([this] { Close(); });
 }
 
 void CUnicodeTextFile::Open() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Archive.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileSystem.h"
 
@@ -22,13 +23,11 @@ size_t oggReadCallback(void* buffer, size_t size, size_t count, void* source) {
   if (size == 0 || count == 0) return 0;
   size_t bytes = size * count;
   if (count > INT_MAX / size) bytes = INT_MAX - INT_MAX % size;
-  try {
-    errno = 0;
-    return static_cast<size_t>(static_cast<COggFileSource*>(source)->Read(static_cast<BYTE*>(buffer), static_cast<int>(bytes)));
-  } catch (Zent::CException* e) {
-    e->Delete();
-  } catch (...) {
-  }
+  COggFileSource* file = static_cast<COggFileSource*>(source);
+  int got = 0;
+  errno = 0;
+  if (Zent::CatchEverything([&] { got = file->Read(static_cast<BYTE*>(buffer), static_cast<int>(bytes)); }))
+    return static_cast<size_t>(got);
   errno = EIO;  // a zero with errno set is a read error, not the end
   return 0;
 }
@@ -36,13 +35,9 @@ size_t oggReadCallback(void* buffer, size_t size, size_t count, void* source) {
 // -1 when the file cannot be moved there: the decoder must not read from
 // a position it did not ask for.
 int oggSeekCallback(void* source, ogg_int64_t offset, int origin) {
-  try {
-    return static_cast<COggFileSource*>(source)->Seek(offset, origin) ? 0 : -1;
-  } catch (Zent::CException* e) {
-    e->Delete();
-  } catch (...) {
-  }
-  return -1;
+  int result = -1;
+  Zent::CatchEverything([&] { result = static_cast<COggFileSource*>(source)->Seek(offset, origin) ? 0 : -1; });
+  return result;
 }
 
 // Abort leaves the file closed for good: the archive's own close after
@@ -154,20 +149,12 @@ int CSoundOggArchive::Open(const Zent::CUnicodeString& path) {
   ZENT_ASSERT(!IsOpened());
   m_path = path;
   if (!Zent::FileExists(path)) return SA_FileMissing;
-  try {
-    if (!m_file.Open(path, Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite)) return SA_FileMissing;
-  } catch (Zent::CException* e) {
-    e->Delete();
-    return SA_FileMissing;
-  }
-  int result = SA_InvalidArchive;
-  try {
-    if (readIndex()) result = initOggDecoder();
-  } catch (Zent::CException* e) {
-    // End of file inside the index, a unit 0 in a name, a read error.
-    e->Delete();
-    result = SA_InvalidArchive;
-  }
+  bool opened = false;
+  Zent::CatchErrors([&] { opened = m_file.Open(path, Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite); });
+  if (!opened) return SA_FileMissing;
+  // End of file inside the index, a unit 0 in a name, a read error: no archive.
+  int result =
+      Zent::ResultOf<int>([this] { return readIndex() ? initOggDecoder() : SA_InvalidArchive; }, SA_InvalidArchive);
   if (result != SA_Opened) Close();
   return result;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Alloc.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileException.h"
 #include "MessageNames.h"
@@ -57,11 +58,7 @@ void CArchive::init(int bufferSize) {
 }
 
 CArchive::~CArchive() {
-  try {
-    Close();
-  } catch (CException* e) {
-    e->Delete();
-  }
+  CatchErrors([this] { Close(); });
   if (m_buffer != m_inline) std::free(m_buffer);
 }
 
@@ -568,13 +565,7 @@ bool CArchive::ReadLine(CString& line) {
   bool any = false;
   for (;;) {
     BYTE b;
-    try {
-      Read(&b, 1);
-    } catch (CFileException* e) {
-      if (e->GetCause() != CFileException::EndOfFile) throw;
-      e->Delete();
-      return any;
-    }
+    if (!StopAtEndOfFile([&] { Read(&b, 1); })) return any;
     any = true;
     if (b == 0) RaiseCheckError(ERR_BAD_TEXT_FILE, m_name);
     if (b == 0x0D) {
@@ -600,13 +591,7 @@ bool CArchive::ReadUnicodeLine(CUnicodeString& line) {
   bool bigEndian = IsBigEndian();
   for (;;) {
     wchar_t c;
-    try {
-      c = readUnit();
-    } catch (CFileException* e) {
-      if (e->GetCause() != CFileException::EndOfFile) throw;
-      e->Delete();
-      return any;
-    }
+    if (!StopAtEndOfFile([&] { c = readUnit(); })) return any;
     any = true;
     if (c == 0) RaiseCheckError(ERR_BAD_TEXT_FILE, m_name);
     if (c == 0x0D) {

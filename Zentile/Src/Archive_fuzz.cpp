@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "Archive.h"
+#include "ErrorBoundary.h"
 #include "FileException.h"
 #include "FuzzSupport.h"
 #include "MemoryFile.h"
@@ -13,40 +14,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Zent::CMemoryFile file;
   if (size) file.Write(data, static_cast<int>(size));
   file.Seek(0, 0);
-  try {
-    Zent::CArchive archive(&file, Zent::CArchive::load);
-    // The first byte picks the order of the reads.
-    unsigned plan = size ? data[0] : 0;
-    for (int i = 0; i < 64; ++i) {
-      switch ((plan >> (2 * (i % 4))) & 3) {
-        case 0: {
-          Zent::CString s;
-          archive >> s;
-          break;
-        }
-        case 1: {
-          Zent::CUnicodeString s;
-          archive >> s;
-          break;
-        }
-        case 2: {
-          DWORD d;
-          archive >> d;
-          break;
-        }
-        default: {
-          WORD w;
-          archive >> w;
-          break;
+  // A check error or the end of the data is the answer to damage.
+  ZentFuzz::OnlyCheckErrors("archive", [&] {
+    Zent::CatchErrors<Zent::CFileException>([&] {
+      Zent::CArchive archive(&file, Zent::CArchive::load);
+      // The first byte picks the order of the reads.
+      unsigned plan = size ? data[0] : 0;
+      for (int i = 0; i < 64; ++i) {
+        switch ((plan >> (2 * (i % 4))) & 3) {
+          case 0: {
+            Zent::CString s;
+            archive >> s;
+            break;
+          }
+          case 1: {
+            Zent::CUnicodeString s;
+            archive >> s;
+            break;
+          }
+          case 2: {
+            DWORD d;
+            archive >> d;
+            break;
+          }
+          default: {
+            WORD w;
+            archive >> w;
+            break;
+          }
         }
       }
-    }
-  } catch (Zent::CCheckException* error) {
-    error->Delete();
-  } catch (Zent::CFileException* error) {
-    error->Delete();  // the end of the data
-  } catch (Zent::CException* error) {
-    ZentFuzz::Finding("archive", error);
-  }
+    });
+  });
   return 0;
 }

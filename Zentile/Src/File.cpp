@@ -10,6 +10,7 @@
 
 #include "Archive.h"
 #include "Assert.h"
+#include "ErrorBoundary.h"
 #include "FileApi.h"
 #include "Kernel32.h"
 #include "MultiByte.h"
@@ -134,12 +135,7 @@ CFile::CFile(const CUnicodeString& name, UINT openFlags) : m_handle(INVALID_HAND
 
 CFile::~CFile() {
   if (!IsOpen()) return;
-  try {
-    Close();
-  } catch (CException* e) {
-    ReportException(e);
-    e->Delete();
-  }
+  CatchErrors([this] { Close(); }, ER_Report);
 }
 
 void CFile::throwLastError() const {

@@ -4,6 +4,7 @@
 #include <errno.h>
 
 #include "Assert.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "Kernel32.h"
 
@@ -34,12 +35,7 @@ CFileMapping::CFileMapping() : m_mapping(0), m_mode(ReadOnly), m_views(31) {
 }
 
 CFileMapping::~CFileMapping() {
-  try {
-    Close();
-  } catch (CException* e) {
-    ReportException(e);
-    e->Delete();
-  }
+  CatchErrors([this] { Close(); }, ER_Report);
 }
 
 void CFileMapping::Open(const CUnicodeString& path, int mode) {

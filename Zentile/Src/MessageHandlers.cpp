@@ -11,6 +11,7 @@
 
 #include <android/log.h>
 
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileException.h"
 #include "Singletons.h"
@@ -248,11 +249,7 @@ int CMessageBoxHandler::ShowMessageWithIcon(HWND, const wchar_t*, const wchar_t*
 CEventLogMessageHandler::~CEventLogMessageHandler() {
   if (m_eventSource) {
     m_eventSource = 0;
-    try {
-      ZENT_ASSERT_FAIL_AT("~CEventLogMessageHandler", HANDLERS_SOURCE, 386);
-    } catch (CException* e) {
-      e->Delete();
-    }
+    CatchErrors([] { ZENT_ASSERT_FAIL_AT("~CEventLogMessageHandler", HANDLERS_SOURCE, 386); });
   }
 }
 
@@ -274,12 +271,10 @@ void CEventLogMessageHandler::ShowException(CException* exception) {
 
 CConsoleMessageHandler* CConsoleMessageHandler::CreateForStandardOutput() {
   CMemoryManagerSwitcher toProcessHeap(0);
-  try {
-    return new CConsoleMessageHandler();
-  } catch (CException* e) {
-    e->Delete();
-    return new CConsoleMessageHandler(INVALID_HANDLE_VALUE);
-  }
+  CConsoleMessageHandler* handler = 0;
+  if (!CatchErrors([&] { handler = new CConsoleMessageHandler(); }))
+    handler = new CConsoleMessageHandler(INVALID_HANDLE_VALUE);
+  return handler;
 }
 
 CConsoleMessageHandler& GetConsoleMessageHandler() {

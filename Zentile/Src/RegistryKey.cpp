@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorBoundary.h"
 #include "File.h"
 #include "FileException.h"
 #include "DebugPrint.h"
@@ -244,13 +245,12 @@ void loadDocument(CRegistryState& state, CUnicodeString& report) {
   CXMLParser* document = new CXMLParser();
   CUnicodeString damage;
   if (!readable) damage = L"Not UTF-8 text.";
-  try {
-    if (readable) document->ParseDocument(text);
-    state.saveRefused = false;
-  } catch (CXMLParserException* e) {
-    damage = e->GetErrorText();
-    e->Delete();
-  }
+  CatchErrorsWith<CXMLParserException>(
+      [&] {
+        if (readable) document->ParseDocument(text);
+        state.saveRefused = false;
+      },
+      [&](CXMLParserException& error) { damage = error.GetErrorText(); });
   if (!damage.IsEmpty()) {
     // Never save a partial tree over the user's settings.
     CUnicodeString aside;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Array.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileApi.h"
 #include "File.h"
@@ -82,14 +83,7 @@ void registerName(const CUnicodeString& name) {
 // Under the lock: deletes and unregisters; a failing deletion keeps the name.
 void deleteRegistered(int index) {
   CArray<CUnicodeString>& names = tempRegistry().list();
-  if (!keepTemporaryFiles()) {
-    try {
-      RemoveFile(names[index]);
-    } catch (CException* e) {
-      e->Delete();
-      return;
-    }
-  }
+  if (!keepTemporaryFiles() && !CatchErrors([&] { RemoveFile(names[index]); })) return;
   names.DeleteAt(index);
 }
 
@@ -263,11 +257,7 @@ CTempFile::CTempFile(const CUnicodeString& folder, const CUnicodeString& prefix)
     : m_name(CreateTempName(folder, prefix)) {}
 
 CTempFile::~CTempFile() {
-  try {
-    Delete();
-  } catch (CException* e) {
-    e->Delete();  // never out of a destructor
-  }
+  CatchErrors([this] { Delete(); });  // never out of a destructor
 }
 
 CUnicodeString CTempFile::CreateTempName(const CUnicodeString& folder, const CUnicodeString& prefix) {

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "Array.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileApi.h"
 #include "FileSystem.h"
@@ -71,18 +72,16 @@ CUnicodeString readLibrarySetting(DWORD root, const CUnicodeString& valueName, c
 bool readStopModeSetting(const wchar_t* valueName, wchar_t* buffer, int bufferSize) {
   CHookGuard guard;
   if (!guard.entered || GetDocumentDirIfSet().IsEmpty() || bufferSize <= 0) return false;
-  try {
+  bool found = false;
+  CatchEverything([&] {
     CUnicodeString text = readLibrarySetting(HKEY_CURRENT_USER, valueName, CUnicodeString());
-    if (text.IsEmpty()) return false;
+    if (text.IsEmpty()) return;
     int n = text.GetLength() < bufferSize - 1 ? text.GetLength() : bufferSize - 1;
     for (int i = 0; i < n; ++i) buffer[i] = text[i];
     buffer[n] = 0;
-    return true;
-  } catch (CException* e) {
-    e->Delete();
-  } catch (...) {
-  }
-  return false;
+    found = true;
+  });
+  return found;
 }
 
 void writeLogHook(const wchar_t* text) { WriteMessageLog(text); }
@@ -106,21 +105,12 @@ bool initializeModules(CLibraryState& lib) {
     module.initialized = true;
     if (!module.initialize) continue;
     log(L"Zentil: Initializing " + module.name);
-    try {
-      module.initialize();
-    } catch (CException* e) {
-      ReportException(e);
-      e->Delete();
+    if (!CatchErrors(module.initialize, ER_Report)) {
       lib.state = LibraryStartFailed;
       return false;
     }
   }
   return true;
-}
-
-void reportAndDelete(CException* e) {
-  ReportException(e);
-  e->Delete();
 }
 
 }  // namespace
@@ -132,44 +122,37 @@ bool Initialize(const CUnicodeString& sectionPath) {
   installHooks();
   if (++lib.nesting >= 2) {
     if (lib.state != LibraryStarted) return false;
-    try {
-      return initializeModules(lib);
-    } catch (CException* e) {
-      reportAndDelete(e);
-      lib.state = LibraryStartFailed;
-      return false;
-    }
+    bool started = false;
+    if (!CatchErrors([&] { started = initializeModules(lib); }, ER_Report)) lib.state = LibraryStartFailed;
+    return started;
   }
   ZENT_ASSERT_AT(lib.state == LibraryNeverStarted || lib.state == LibraryShutDown, "Initialize",
                  "Zentile/Src/Zentile", 106);
   lib.state = LibraryStarting;
-  try {
-    _CrtSetDbgFlag(0);
-    log(L"Zentil: Debug flags initialized.");
-    if (GetLibraryUserFlag(L"SetLocale", true)) {
-      setlocale(LC_ALL, "");
-      log(L"Zentil: CRT locale changed.");
-    }
-    try {
-      InitApplicationDataPaths(CUnicodeString());
-    } catch (CException* e) {
-      e->Delete();
-      SetApplicationDataPath(1, GetDocumentDir());
-      SetApplicationDataPath(0, GetDocumentDir());
-      SetApplicationDataPath(2, GetDocumentDir());
-    }
-    log(L"Zentil: Application data path initialized.");
-    GetResourceBase().Initialize();
-    log(L"Zentil: Resource base initialized.");
-    CUnicodeString temp = GetLibraryMachineSetting(L"Temp", CUnicodeString());
-    if (!temp.IsEmpty()) SetTemporaryFolder(temp);
-    lib.state = LibraryStarted;
-    initializeModules(lib);
-    log(L"Zentil: All modules initialized.");
-  } catch (CException* e) {
-    reportAndDelete(e);
-    lib.state = LibraryStartFailed;
-  }
+  bool ran = CatchErrors(
+      [&] {
+        _CrtSetDbgFlag(0);
+        log(L"Zentil: Debug flags initialized.");
+        if (GetLibraryUserFlag(L"SetLocale", true)) {
+          setlocale(LC_ALL, "");
+          log(L"Zentil: CRT locale changed.");
+        }
+        if (!CatchErrors([] { InitApplicationDataPaths(CUnicodeString()); })) {
+          SetApplicationDataPath(1, GetDocumentDir());
+          SetApplicationDataPath(0, GetDocumentDir());
+          SetApplicationDataPath(2, GetDocumentDir());
+        }
+        log(L"Zentil: Application data path initialized.");
+        GetResourceBase().Initialize();
+        log(L"Zentil: Resource base initialized.");
+        CUnicodeString temp = GetLibraryMachineSetting(L"Temp", CUnicodeString());
+        if (!temp.IsEmpty()) SetTemporaryFolder(temp);
+        lib.state = LibraryStarted;
+        initializeModules(lib);
+        log(L"Zentil: All modules initialized.");
+      },
+      ER_Report);
+  if (!ran) lib.state = LibraryStartFailed;
   return lib.state == LibraryStarted;
 }
 
@@ -183,30 +166,22 @@ void Deinitialize() {
   if (--lib.nesting >= 1) return;
   log(L"Zentil: Deinitializing...");
   if (started) {
-    try {
-      SaveRegistry();
-      log(L"Zentil: Save Registry.");
-    } catch (CException* e) {
-      reportAndDelete(e);
-    }
+    CatchErrors(
+        [] {
+          SaveRegistry();
+          log(L"Zentil: Save Registry.");
+        },
+        ER_Report);
   }
   for (int i = lib.modules.GetSize() - 1; i >= 0; --i) {
     CLibraryModule& module = lib.modules[i];
     if (!module.initialized) continue;
     module.initialized = false;
     if (!module.terminate) continue;
-    try {
-      module.terminate();
-    } catch (CException* e) {
-      reportAndDelete(e);
-    }
+    CatchErrors(module.terminate, ER_Report);
   }
   log(L"Zentil: All modules terminated.");
-  try {
-    TerminateTempFiles();
-  } catch (CException* e) {
-    reportAndDelete(e);
-  }
+  CatchErrors(TerminateTempFiles, ER_Report);
   log(L"Zentil: Temporary files system terminated.");
   lib.state = LibraryShutDown;
   GetResourceBase().Reset();
@@ -249,7 +224,8 @@ bool GetLibraryUserFlag(const CUnicodeString& valueName, bool defaultValue) {
 void WriteMessageLog(const CUnicodeString& text) {
   CHookGuard guard;
   if (!guard.entered) return;
-  try {
+  // A diagnostic never turns into a failure.
+  CatchEverything([&] {
     bool on = false;
     if (GetDocumentDirIfSet().IsEmpty()) return;
     if (!StringToBool(GetLibraryMachineSetting(L"WriteMessageLog", CUnicodeString()), on) || !on) return;
@@ -273,10 +249,7 @@ void WriteMessageLog(const CUnicodeString& text) {
       written = write(fd, line.GetText(), line.GetLength());
     } while (written < 0 && errno == EINTR);
     close(fd);
-  } catch (CException* e) {
-    e->Delete();  // a diagnostic never turns into a failure
-  } catch (...) {
-  }
+  });
 }
 
 DWORD GetDebugFlags() { return 0x148; }

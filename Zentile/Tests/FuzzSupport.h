@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "ZentString.h"
 
@@ -35,15 +36,10 @@ inline void Expect(bool ok, const char* what) {
 // Runs f; a check error is an accepted answer to damaged input (returns false).
 template <class F>
 bool OnlyCheckErrors(const char* what, F f) {
-  try {
-    f();
-    return true;
-  } catch (Zent::CCheckException* error) {
-    error->Delete();
-    return false;
-  } catch (Zent::CException* error) {
-    Finding(what, error);
-  }
+  bool ran = false;
+  Zent::CatchErrorsWith([&] { ran = Zent::CatchErrors<Zent::CCheckException>(f); },
+                        [what](Zent::CException& error) { Finding(what, &error); });
+  return ran;
 }
 
 // A file of this process holding the input, for readers that open a path.

@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileSystem.h"
 #include "LanguagePair.h"
@@ -124,36 +125,37 @@ int main(int argc, char** argv) {
   // card page name the pair's languages.
   InitLanguageNames();
   int status = 0;
-  try {
-    CPrinter printer;
-    CTavimoEngine* engine = GetTavimoEngine();
-    CDictionaries& collection = *engine->GetDictionaries();
-    if (!settings.IsEmpty()) engine->LoadConfiguration();
-    collection.SetCallback(&printer);
-    Zent::CArray<Zent::CUnicodeString> folders;
-    for (int i = first; i < argc; ++i) folders.Add(Zent::Utf8ToUnicode(argv[i]));
-    collection.LoadFromFolders(folders);
-    printCollection(collection);
-    if (listWords) {
-      IDictionariesWordList& words = *engine->WindowWordList();
-      words.SetSearchString(prefix);
-      const int shown = 10;
-      for (int i = 0; i < shown; ++i) {
-        const Zent::CUnicodeString item = words.Item(i);
-        if (item.IsEmpty()) break;
-        printf("word %d: %s\n", i, utf8(item).c_str());
-      }
-      printf("words beginning with \"%s\": %d%s\n", utf8(prefix).c_str(), words.Count(),
-             words.IsCountKnown() ? "" : " (so far)");
-    }
-    if (!cardWord.IsEmpty()) printCard(*engine->SharedCardDocument(), cardWord, cardDictionary,
-                                       collection.GetCurrentLanguagePair());
-    collection.SetCallback(0);
-    if (!settings.IsEmpty()) engine->SaveConfiguration();
-  } catch (Zent::CException* e) {
-    fprintf(stderr, "error: %s\n", utf8(e->GetErrorText()).c_str());
-    Zent::CException::Delete(e);
-    status = 1;
-  }
+  Zent::CatchErrorsWith(
+      [&] {
+        CPrinter printer;
+        CTavimoEngine* engine = GetTavimoEngine();
+        CDictionaries& collection = *engine->GetDictionaries();
+        if (!settings.IsEmpty()) engine->LoadConfiguration();
+        collection.SetCallback(&printer);
+        Zent::CArray<Zent::CUnicodeString> folders;
+        for (int i = first; i < argc; ++i) folders.Add(Zent::Utf8ToUnicode(argv[i]));
+        collection.LoadFromFolders(folders);
+        printCollection(collection);
+        if (listWords) {
+          IDictionariesWordList& words = *engine->WindowWordList();
+          words.SetSearchString(prefix);
+          const int shown = 10;
+          for (int i = 0; i < shown; ++i) {
+            const Zent::CUnicodeString item = words.Item(i);
+            if (item.IsEmpty()) break;
+            printf("word %d: %s\n", i, utf8(item).c_str());
+          }
+          printf("words beginning with \"%s\": %d%s\n", utf8(prefix).c_str(), words.Count(),
+                 words.IsCountKnown() ? "" : " (so far)");
+        }
+        if (!cardWord.IsEmpty())
+          printCard(*engine->SharedCardDocument(), cardWord, cardDictionary, collection.GetCurrentLanguagePair());
+        collection.SetCallback(0);
+        if (!settings.IsEmpty()) engine->SaveConfiguration();
+      },
+      [&](Zent::CException& error) {
+        fprintf(stderr, "error: %s\n", utf8(error.GetErrorText()).c_str());
+        status = 1;
+      });
   return status;
 }

@@ -22,6 +22,7 @@
 #include "ArticleHtmlRenderer.h"
 #include "CardDataBuilder.h"
 #include "CardLinks.h"
+#include "ErrorBoundary.h"
 #include "IDictionary.h"
 #include "MinicardHtml.h"
 #include "SoundEngine.h"
@@ -339,18 +340,19 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   InitLanguageNames();
   const std::string command = argv[1];
-  try {
-    if (command == "dsl-lex") return lex(argc - 2, argv + 2);
-    if (command == "dsl-tag") return tag(argc - 2, argv + 2);
-    if (command == "dsl-card") return card(argc - 2, argv + 2);
-    if (command == "dsl-colors") return colors();
-    if (command == "dsl-html") return html(argc - 2, argv + 2);
-    if (command == "url") return url(argc - 2, argv + 2);
-    if (command == "minicard-html") return minicard(argc - 2, argv + 2);
-  } catch (Zent::CException* e) {
-    printf("error\t%s\n", utf8(e->GetErrorText()).c_str());
-    e->Delete();
-    return 1;
-  }
-  return usage();
+  return Zent::ResultOr(
+      [&]() -> int {
+        if (command == "dsl-lex") return lex(argc - 2, argv + 2);
+        if (command == "dsl-tag") return tag(argc - 2, argv + 2);
+        if (command == "dsl-card") return card(argc - 2, argv + 2);
+        if (command == "dsl-colors") return colors();
+        if (command == "dsl-html") return html(argc - 2, argv + 2);
+        if (command == "url") return url(argc - 2, argv + 2);
+        if (command == "minicard-html") return minicard(argc - 2, argv + 2);
+        return usage();
+      },
+      [](Zent::CException& error) {
+        printf("error\t%s\n", utf8(error.GetErrorText()).c_str());
+        return 1;
+      });
 }

@@ -7,6 +7,7 @@
 #include "BaseDictionary.h"
 #include "DictionaryHeader.h"
 #include "DictionaryTextServices.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "ShellDictionary.h"
 #include "StringsCompare.h"
@@ -100,35 +101,36 @@ int main(int argc, char** argv) {
   }
   InitStringsCompare();
   const Zent::CUnicodeString path = Zent::Utf8ToUnicode(argv[1]);
-  try {
-    CDictionary* created = 0;
-    const int result = CreateDictionary(path, created);
-    if (result != DR_Opened) {
-      delete created;
-      fprintf(stderr, "lookup: %s %s\n", argv[1], openFailure(result));
-      return 1;
-    }
-    created->Close();
-    CShellDictionary shell(created, result);
-    shell.Open();
-    if (!shell.IsEnabled()) {
-      fprintf(stderr, "lookup: %s %s\n", argv[1], openFailure(shell.GetOpenResult()));
-      return 1;
-    }
-    // Both kinds of dictionary file are word indexes over leaves.
-    CBaseDictionary& dictionary = static_cast<CBaseDictionary&>(*shell.Dictionary());
-    print("dictionary: ", shell.Name());
-    printf("headings:   %d\n", shell.GetWordsCount());
-    if (argc == 2) {
-      lookUp(dictionary, Zent::Utf8ToUnicode(defaultWord));
-    } else {
-      for (int i = 2; i < argc; ++i) lookUp(dictionary, Zent::Utf8ToUnicode(argv[i]));
-    }
-    shell.Close();
-  } catch (Zent::CException* e) {
-    fprintf(stderr, "lookup: %s: %s\n", argv[1], Zent::UnicodeToUtf8(e->GetErrorText()).GetText());
-    e->Delete();
-    return 1;
-  }
-  return 0;
+  return Zent::ResultOr(
+      [&]() -> int {
+        CDictionary* created = 0;
+        const int result = CreateDictionary(path, created);
+        if (result != DR_Opened) {
+          delete created;
+          fprintf(stderr, "lookup: %s %s\n", argv[1], openFailure(result));
+          return 1;
+        }
+        created->Close();
+        CShellDictionary shell(created, result);
+        shell.Open();
+        if (!shell.IsEnabled()) {
+          fprintf(stderr, "lookup: %s %s\n", argv[1], openFailure(shell.GetOpenResult()));
+          return 1;
+        }
+        // Both kinds of dictionary file are word indexes over leaves.
+        CBaseDictionary& dictionary = static_cast<CBaseDictionary&>(*shell.Dictionary());
+        print("dictionary: ", shell.Name());
+        printf("headings:   %d\n", shell.GetWordsCount());
+        if (argc == 2) {
+          lookUp(dictionary, Zent::Utf8ToUnicode(defaultWord));
+        } else {
+          for (int i = 2; i < argc; ++i) lookUp(dictionary, Zent::Utf8ToUnicode(argv[i]));
+        }
+        shell.Close();
+        return 0;
+      },
+      [&](Zent::CException& error) {
+        fprintf(stderr, "lookup: %s: %s\n", argv[1], Zent::UnicodeToUtf8(error.GetErrorText()).GetText());
+        return 1;
+      });
 }

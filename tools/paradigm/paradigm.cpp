@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileSystem.h"
 #include "Lemmatization.h"
@@ -34,12 +35,6 @@ namespace {
 
 std::string utf8(const Zent::CUnicodeString& text) { return Zent::UnicodeToUtf8(text).GetText(); }
 Zent::CUnicodeString wide(const char* text) { return Zent::Utf8ToUnicode(text); }
-
-std::string errorText(Zent::CException* e) {
-  std::string text = utf8(e->GetErrorText());
-  e->Delete();
-  return text;
-}
 
 // The texts become the English table of the resource base, which must
 // outlive it: they are kept until the program ends.
@@ -94,51 +89,53 @@ int main(int argc, char** argv) {
   WordFormsServices();
   InitMorphoLanguages();
   Zent::CPtr<IEngine> session(new CMorphoSession);
-  try {
-    Zent::CPtr<ILanguageProcessor> opened =
-        session->CreateLanguageProcessorForFiles(static_cast<LANGID>(language), wide(argv[a]), wide(argv[a + 1]),
-                                                 Zent::CUnicodeString());
-    if (opened.IsNull()) {
-      std::fprintf(stderr, "paradigm: cannot open %s and %s\n", argv[a], argv[a + 1]);
-      return 1;
-    }
-    CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(opened.Get());
-    if (wizard) {
-      // The wizard's settings live beside the model.
-      std::string folder(argv[a]);
-      const size_t slash = folder.rfind('/');
-      Zent::SetDocumentDir(wide(slash == std::string::npos ? "." : folder.substr(0, slash).c_str()));
-      Zent::CPtr<IParadigmBuilder> builder = processor->CreateParadigmBuilder(wide(argv[a + 2]).GetText());
-      Zent::CUnicodeString page = builder->GetFirstQuestion();
-      std::printf("page 0:\n%s\n", utf8(page).c_str());
-      for (int w = a + 3; w < argc; ++w) {
-        // An answer is one of the page's links, as the application offers them.
-        if (page.Find(wide((std::string("href=\"#") + argv[w] + "\"").c_str())) < 0) {
-          std::fprintf(stderr, "paradigm: page %d offers no answer %s\n", w - a - 3, argv[w]);
+  return Zent::ResultOr(
+      [&]() -> int {
+        Zent::CPtr<ILanguageProcessor> opened = session->CreateLanguageProcessorForFiles(
+            static_cast<LANGID>(language), wide(argv[a]), wide(argv[a + 1]), Zent::CUnicodeString());
+        if (opened.IsNull()) {
+          std::fprintf(stderr, "paradigm: cannot open %s and %s\n", argv[a], argv[a + 1]);
           return 1;
         }
-        page = builder->GetNextQuestion(wide(argv[w]));
-        std::printf("page %d:\n%s\n", w - a - 2, utf8(page).c_str());
-      }
-      if (builder->CanGetLexeme()) {
-        Zent::CPtr<ILexeme> lexeme = builder->GetLexeme();
-        std::printf("lexeme: %s %s\n", utf8(lexeme->GetPrimaryFormText(0)).c_str(), utf8(lexeme->GetParadigmId()).c_str());
-      }
-      return 0;
-    }
-    for (int w = a + 2; w < argc; ++w) {
-      CLexemeArray lexemes;
-      const Zent::CUnicodeString word = wide(argv[w]);
-      CLemmatization(processor, 0).Lemmatize(CWideWord(word.GetText()), lexemes);
-      if (lexemes.GetSize() == 0) std::printf("no lexeme of %s\n", argv[w]);
-      for (int i = 0; i < lexemes.GetSize(); ++i) {
-        std::printf("lexeme %d of %s: %s\n", i, argv[w], utf8(lexemes[i]->GetPrimaryFormText(0)).c_str());
-        std::printf("%s\n", utf8(lexemes[i]->GetParadigmAsHtml(shortView ? 1 : 0)).c_str());
-      }
-    }
-  } catch (Zent::CException* e) {
-    std::fprintf(stderr, "paradigm: %s\n", errorText(e).c_str());
-    return 1;
-  }
-  return 0;
+        CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(opened.Get());
+        if (wizard) {
+          // The wizard's settings live beside the model.
+          std::string folder(argv[a]);
+          const size_t slash = folder.rfind('/');
+          Zent::SetDocumentDir(wide(slash == std::string::npos ? "." : folder.substr(0, slash).c_str()));
+          Zent::CPtr<IParadigmBuilder> builder = processor->CreateParadigmBuilder(wide(argv[a + 2]).GetText());
+          Zent::CUnicodeString page = builder->GetFirstQuestion();
+          std::printf("page 0:\n%s\n", utf8(page).c_str());
+          for (int w = a + 3; w < argc; ++w) {
+            // An answer is one of the page's links, as the application offers them.
+            if (page.Find(wide((std::string("href=\"#") + argv[w] + "\"").c_str())) < 0) {
+              std::fprintf(stderr, "paradigm: page %d offers no answer %s\n", w - a - 3, argv[w]);
+              return 1;
+            }
+            page = builder->GetNextQuestion(wide(argv[w]));
+            std::printf("page %d:\n%s\n", w - a - 2, utf8(page).c_str());
+          }
+          if (builder->CanGetLexeme()) {
+            Zent::CPtr<ILexeme> lexeme = builder->GetLexeme();
+            std::printf("lexeme: %s %s\n", utf8(lexeme->GetPrimaryFormText(0)).c_str(),
+                        utf8(lexeme->GetParadigmId()).c_str());
+          }
+          return 0;
+        }
+        for (int w = a + 2; w < argc; ++w) {
+          CLexemeArray lexemes;
+          const Zent::CUnicodeString word = wide(argv[w]);
+          CLemmatization(processor, 0).Lemmatize(CWideWord(word.GetText()), lexemes);
+          if (lexemes.GetSize() == 0) std::printf("no lexeme of %s\n", argv[w]);
+          for (int i = 0; i < lexemes.GetSize(); ++i) {
+            std::printf("lexeme %d of %s: %s\n", i, argv[w], utf8(lexemes[i]->GetPrimaryFormText(0)).c_str());
+            std::printf("%s\n", utf8(lexemes[i]->GetParadigmAsHtml(shortView ? 1 : 0)).c_str());
+          }
+        }
+        return 0;
+      },
+      [&](Zent::CException& error) {
+        std::fprintf(stderr, "paradigm: %s\n", utf8(error.GetErrorText()).c_str());
+        return 1;
+      });
 }

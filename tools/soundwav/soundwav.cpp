@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "SoundEngine.h"
 #include "ZentString.h"
@@ -38,27 +39,28 @@ int main(int argc, char** argv) {
   Zent::CArray<Zent::CUnicodeString> folders;
   folders.Add(Zent::Utf8ToUnicode(argv[1]));
   engine.SetSoundPathes(folders);
-  try {
-    switch (engine.OpenSoundArchive(archive)) {
-      case SE_Opened: break;
-      case SE_NotFound: return fail("no such sound archive in the folder", argv[2]);
-      default: return fail("not a valid sound archive", argv[2]);
-    }
-    if (!engine.HasSound(word, archive)) return fail("the archive has no sound for", argv[3]);
-    engine.SaveWavFile(word, archive, Zent::Utf8ToUnicode(argv[4]));
-    const CSoundEngine::CWavData& wav = engine.GetWavFile(word, archive);
-    const BYTE* h = wav.GetData();
-    unsigned int channels = le(h + 22, 2), rate = le(h + 24, 4), bits = le(h + 34, 2), data = le(h + 40, 4);
-    unsigned int frames = data / (channels * bits / 8);
-    printf("archive:  %s/%s.tsa\n", argv[1], argv[2]);
-    printf("word:     %s\n", argv[3]);
-    printf("wav:      %s\n", argv[4]);
-    printf("format:   %u bytes, %u channel(s), %u Hz, %u-bit PCM, %u samples, %.2f s\n", wav.GetSize(), channels,
-           rate, bits, frames, static_cast<double>(frames) / rate);
-  } catch (Zent::CException* e) {
-    Zent::CString text = Zent::UnicodeToUtf8(e->GetErrorText());
-    e->Delete();
-    return fail("failed", text.GetText());
-  }
-  return 0;
+  return Zent::ResultOr(
+      [&]() -> int {
+        switch (engine.OpenSoundArchive(archive)) {
+          case SE_Opened:
+            break;
+          case SE_NotFound:
+            return fail("no such sound archive in the folder", argv[2]);
+          default:
+            return fail("not a valid sound archive", argv[2]);
+        }
+        if (!engine.HasSound(word, archive)) return fail("the archive has no sound for", argv[3]);
+        engine.SaveWavFile(word, archive, Zent::Utf8ToUnicode(argv[4]));
+        const CSoundEngine::CWavData& wav = engine.GetWavFile(word, archive);
+        const BYTE* h = wav.GetData();
+        unsigned int channels = le(h + 22, 2), rate = le(h + 24, 4), bits = le(h + 34, 2), data = le(h + 40, 4);
+        unsigned int frames = data / (channels * bits / 8);
+        printf("archive:  %s/%s.tsa\n", argv[1], argv[2]);
+        printf("word:     %s\n", argv[3]);
+        printf("wav:      %s\n", argv[4]);
+        printf("format:   %u bytes, %u channel(s), %u Hz, %u-bit PCM, %u samples, %.2f s\n", wav.GetSize(), channels,
+               rate, bits, frames, static_cast<double>(frames) / rate);
+        return 0;
+      },
+      [&](Zent::CException& error) { return fail("failed", Zent::UnicodeToUtf8(error.GetErrorText()).GetText()); });
 }

@@ -17,6 +17,7 @@
 #include "ArticleHtmlRenderer.h"
 #include "DictionariesOpeningController.h"
 #include "DictionariesWordList.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileSystem.h"
 #include "LanguagePair.h"
@@ -122,42 +123,43 @@ int main(int argc, char** argv) {
   InitStringsCompare();
   InitLanguageNames();
   int status = 0;
-  try {
-    CPrinter printer;
-    Zent::CMessageHandlerSwitcher messages(&printer);
-    CTavimoEngine* engine = GetTavimoEngine();
-    Zent::CArray<Zent::CUnicodeString> folders;
-    folders.Add(folder);
-    engine->GetDictionaries()->LoadFromFolders(folders);
-    CTranslator& translator = *engine->GetTranslator();
-    translator.SetCallback(&printer, 0);
-    if (morphologyFolder) {
-      // The engine library installs the word-form services when it loads;
-      // this tool links the engine in, so it installs them itself.
-      Morphology::SetWordServices(&Morphology::WordFormsServices());
-      Zent::CArray<Zent::CUnicodeString> morphology;
-      morphology.Add(Zent::Utf8ToUnicode(morphologyFolder));
-      translator.InitMorphologyEngine(morphology);
-    }
-    engine->WindowWordList()->SetSearchString(Zent::Utf8ToUnicode(words.c_str()));
-    printf("translating \"%s\" in %s\n", words.c_str(),
-           pairText(engine->GetDictionaries()->GetCurrentLanguagePair()).c_str());
-    const bool shown = translator.TranslateEditLine();
-    if (!shown) printf("nothing to show\n");
-    // The one-line translations the application shows beside the results.
-    Zent::CArray<Zent::CUnicodeString> translations;
-    if (translator.GetShortTranslations(printer.results, translations))
-      for (int i = 0; i < translations.GetSize(); ++i)
-        printf("short translation %d: %s\n", i, utf8(translations[i]).c_str());
-    if (htmlPath && printer.results.GetSize() > 0 && !writeCard(printer.results[0], htmlPath)) {
-      fprintf(stderr, "the card could not be written to %s\n", htmlPath);
-      status = 1;
-    }
-    translator.SetCallback(0, 0);
-  } catch (Zent::CException* e) {
-    fprintf(stderr, "error: %s\n", utf8(e->GetErrorText()).c_str());
-    Zent::CException::Delete(e);
-    status = 1;
-  }
+  Zent::CatchErrorsWith(
+      [&] {
+        CPrinter printer;
+        Zent::CMessageHandlerSwitcher messages(&printer);
+        CTavimoEngine* engine = GetTavimoEngine();
+        Zent::CArray<Zent::CUnicodeString> folders;
+        folders.Add(folder);
+        engine->GetDictionaries()->LoadFromFolders(folders);
+        CTranslator& translator = *engine->GetTranslator();
+        translator.SetCallback(&printer, 0);
+        if (morphologyFolder) {
+          // The engine library installs the word-form services when it loads;
+          // this tool links the engine in, so it installs them itself.
+          Morphology::SetWordServices(&Morphology::WordFormsServices());
+          Zent::CArray<Zent::CUnicodeString> morphology;
+          morphology.Add(Zent::Utf8ToUnicode(morphologyFolder));
+          translator.InitMorphologyEngine(morphology);
+        }
+        engine->WindowWordList()->SetSearchString(Zent::Utf8ToUnicode(words.c_str()));
+        printf("translating \"%s\" in %s\n", words.c_str(),
+               pairText(engine->GetDictionaries()->GetCurrentLanguagePair()).c_str());
+        const bool shown = translator.TranslateEditLine();
+        if (!shown) printf("nothing to show\n");
+        // The one-line translations the application shows beside the results.
+        Zent::CArray<Zent::CUnicodeString> translations;
+        if (translator.GetShortTranslations(printer.results, translations))
+          for (int i = 0; i < translations.GetSize(); ++i)
+            printf("short translation %d: %s\n", i, utf8(translations[i]).c_str());
+        if (htmlPath && printer.results.GetSize() > 0 && !writeCard(printer.results[0], htmlPath)) {
+          fprintf(stderr, "the card could not be written to %s\n", htmlPath);
+          status = 1;
+        }
+        translator.SetCallback(0, 0);
+      },
+      [&](Zent::CException& error) {
+        fprintf(stderr, "error: %s\n", utf8(error.GetErrorText()).c_str());
+        status = 1;
+      });
   return status;
 }

@@ -11,6 +11,7 @@
 
 #include "DictionaryTextFile.h"
 #include "EnumWordForms.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "LanguageProcessor.h"
 #include "MorphologyServices.h"
@@ -63,38 +64,41 @@ int main(int argc, char** argv) {
   }
   const Zent::CUnicodeString folder = Zent::Utf8ToUnicode(argv[1]);
   const Zent::CUnicodeString dictionary = folder + L"/English.zme";
-  try {
-    Zent::CPtr<Morphology::IEngine> session = CreateMorphoSession();
-    session->Init(Zent::CArray<Zent::CUnicodeString>());
-    Zent::CPtr<Morphology::CUserDictionaryTextFile> words(
-        new Morphology::CUserDictionaryTextFile(Zent::Utf8ToUnicode(argv[2]), Morphology::TFM_ByContent, 1252));
-    words->Reset();
-    Reporter reporter;
-    int result = session->CompileDictionary(English, words.Get(), 1, dictionary, &reporter, 1);
-    words->Close();
-    const Zent::CArray<Morphology::CRejectedLine>& rejected = words->GetRejectedLines();
-    for (int i = 0; i < rejected.GetSize(); ++i)
-      std::printf("left out line %d: %s (the confidence is not a number)\n", rejected[i].number,
-                  utf8(rejected[i].text).c_str());
-    if (rejected.GetSize() > 0) result = 1;
-    std::printf("compiled: %s (%s)\n", utf8(dictionary).c_str(), result == 2 ? "every word kept" : "words left out");
+  return Zent::ResultOr(
+      [&]() -> int {
+        Zent::CPtr<Morphology::IEngine> session = CreateMorphoSession();
+        session->Init(Zent::CArray<Zent::CUnicodeString>());
+        Zent::CPtr<Morphology::CUserDictionaryTextFile> words(
+            new Morphology::CUserDictionaryTextFile(Zent::Utf8ToUnicode(argv[2]), Morphology::TFM_ByContent, 1252));
+        words->Reset();
+        Reporter reporter;
+        int result = session->CompileDictionary(English, words.Get(), 1, dictionary, &reporter, 1);
+        words->Close();
+        const Zent::CArray<Morphology::CRejectedLine>& rejected = words->GetRejectedLines();
+        for (int i = 0; i < rejected.GetSize(); ++i)
+          std::printf("left out line %d: %s (the confidence is not a number)\n", rejected[i].number,
+                      utf8(rejected[i].text).c_str());
+        if (rejected.GetSize() > 0) result = 1;
+        std::printf("compiled: %s (%s)\n", utf8(dictionary).c_str(),
+                    result == 2 ? "every word kept" : "words left out");
 
-    Zent::CPtr<Morphology::ILanguageProcessor> processor = session->CreateLanguageProcessorForFiles(
-        English, Zent::CUnicodeString(), Zent::CUnicodeString(), dictionary);
-    list("words", *processor->EnumWordForms());
-    Zent::CPtr<GivenWords> added(new GivenWords({L"eTavimo"}));
-    list("preview of eTavimo, both cases", *processor->PreviewWordForms(Morphology::CWordFormRecord(L"eTavimo", 100), 2));
-    processor->AddWords(added.Get(), 2);
-    list("after adding eTavimo", *processor->EnumWordForms());
-    Zent::CPtr<GivenWords> deleted(new GivenWords({L"eTavimo", L"etavimo"}));
-    processor->DeleteLexemes(deleted.Get());
-    list("after deleting both", *processor->EnumWordForms());
-    processor->ExportDictionary(folder + L"/words.txt", 1);
-    std::printf("exported: %s/words.txt\n", argv[1]);
-  } catch (Zent::CException* error) {
-    std::fprintf(stderr, "userwords: %s\n", utf8(error->GetErrorText()).c_str());
-    error->Delete();
-    return 1;
-  }
-  return 0;
+        Zent::CPtr<Morphology::ILanguageProcessor> processor = session->CreateLanguageProcessorForFiles(
+            English, Zent::CUnicodeString(), Zent::CUnicodeString(), dictionary);
+        list("words", *processor->EnumWordForms());
+        Zent::CPtr<GivenWords> added(new GivenWords({L"eTavimo"}));
+        list("preview of eTavimo, both cases",
+             *processor->PreviewWordForms(Morphology::CWordFormRecord(L"eTavimo", 100), 2));
+        processor->AddWords(added.Get(), 2);
+        list("after adding eTavimo", *processor->EnumWordForms());
+        Zent::CPtr<GivenWords> deleted(new GivenWords({L"eTavimo", L"etavimo"}));
+        processor->DeleteLexemes(deleted.Get());
+        list("after deleting both", *processor->EnumWordForms());
+        processor->ExportDictionary(folder + L"/words.txt", 1);
+        std::printf("exported: %s/words.txt\n", argv[1]);
+        return 0;
+      },
+      [&](Zent::CException& error) {
+        std::fprintf(stderr, "userwords: %s\n", utf8(error.GetErrorText()).c_str());
+        return 1;
+      });
 }

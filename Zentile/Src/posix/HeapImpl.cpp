@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Alloc.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 
 #define HEAP_SOURCE "Zentile/Src/posix/HeapImpl"
@@ -263,13 +264,7 @@ BOOL HeapDestroy(HANDLE heap) {
   ZENT_ASSERT_AT(heap != 0, "HeapDestroy", HEAP_SOURCE, 68);
   if (heap == kProcessHeap) return TRUE;
   Zent::CMemoryManagerSwitcher toProcessHeap(0);
-  try {
-    delete privateHeap(heap);
-  } catch (Zent::CMemoryException* e) {
-    e->Delete();
-    return FALSE;
-  }
-  return TRUE;
+  return Zent::CatchErrors<Zent::CMemoryException>([heap] { delete privateHeap(heap); }) ? TRUE : FALSE;
 }
 
 namespace Zent {
