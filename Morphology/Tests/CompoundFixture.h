@@ -80,7 +80,7 @@ void UseCompoundLexicon(Lexicon& lexicon, const std::vector<CompoundRule>& rules
 // gives; its letter case comes from the text as written.
 class StubForm : public Morphology::CInternalForm {
  public:
-  StubForm(Morphology::CLanguageDictionaries* processor, const wchar_t* text, int bonus, uint32_t value,
+  StubForm(Morphology::CLanguageData* processor, const wchar_t* text, int bonus, uint32_t value,
            Morphology::ILexeme* lexeme = 0);
 
   Zent::CPtr<Morphology::ILexeme> GetLexeme() override { return Zent::CPtr<Morphology::ILexeme>(m_lexeme); }
@@ -102,7 +102,7 @@ class StubForm : public Morphology::CInternalForm {
 // primary form (-1 none).
 class StubLexeme : public Morphology::CLexeme {
  public:
-  StubLexeme(Morphology::CLanguageDictionaries* processor, const std::vector<std::pair<std::wstring, uint32_t>>& forms,
+  StubLexeme(Morphology::CLanguageData* processor, const std::vector<std::pair<std::wstring, uint32_t>>& forms,
              int primary, int paradigmIndex = Morphology::NoGParadigmIndex, DWORD paradigmFlags = 0);
 
   Zent::CPtr<Morphology::IGrammarValue> GetClassifyingGrammarValue() override;

@@ -60,7 +60,7 @@ void UseCompoundLexicon(Lexicon& lexicon, const std::vector<CompoundRule>& rules
     lexicon.Part(Morphology::DT_Core1).push_back({noun, LG0, LPN});
 }
 
-StubForm::StubForm(Morphology::CLanguageDictionaries* processor, const wchar_t* text, int bonus, uint32_t value,
+StubForm::StubForm(Morphology::CLanguageData* processor, const wchar_t* text, int bonus, uint32_t value,
                    Morphology::ILexeme* lexeme)
     : CInternalForm(Morphology::FormKindTemplate, processor, 0, 0), m_text(text), m_bonus(bonus), m_lexeme(lexeme) {
   // Spelt as the dictionaries spell: kept as written.
@@ -80,7 +80,7 @@ void StubForm::GetBodyInDictionaryFormat(Morphology::CDictWord& word) {
 
 void StubForm::InitializeCaseInfo() { m_caseInfo.InitByWordText(m_text.c_str(), true); }
 
-StubLexeme::StubLexeme(Morphology::CLanguageDictionaries* processor,
+StubLexeme::StubLexeme(Morphology::CLanguageData* processor,
                        const std::vector<std::pair<std::wstring, uint32_t>>& forms, int primary, int paradigmIndex,
                        DWORD paradigmFlags)
     : CLexeme(processor), m_entries(forms), m_primary(primary), m_paradigmIndex(paradigmIndex),

@@ -347,7 +347,7 @@ class ComponentForm : public CNumberForm {
   int value;
 };
 std::wstring g_analysedText;
-void TwoParts(CLanguageDictionaries&, const Zent::CUnicodeString& text, const CGrammarValue&, DWORD,
+void TwoParts(CLanguageData&, const Zent::CUnicodeString& text, const CGrammarValue&, DWORD,
               CInternalFormArray& forms) {
   g_analysedText = Wide(text);
   forms.Add(Zent::CPtr<CInternalForm>(new ComponentForm(1)));

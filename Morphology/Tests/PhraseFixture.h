@@ -16,7 +16,7 @@
 namespace MorphTest {
 
 // The processor's forms of text with flags (emptied first).
-void AnalysedForms(Morphology::CLanguageDictionaries& processor, const wchar_t* text, DWORD flags,
+void AnalysedForms(Morphology::CLanguageData& processor, const wchar_t* text, DWORD flags,
                    Morphology::CFormArray& forms);
 
 // Installs AnalysedForms for the analyser; counts and keeps the texts asked.

@@ -1,13 +1,14 @@
 #include "PhraseFixture.h"
 
 #include "MessageHandlers.h"
+#include "WordAnalysis.h"
 #include "WordFormsServices.h"
 
 namespace MorphTest {
 
 namespace {
 
-void countedForms(Morphology::CLanguageDictionaries& processor, const wchar_t* text, DWORD flags,
+void countedForms(Morphology::CLanguageData& processor, const wchar_t* text, DWORD flags,
                   Morphology::CFormArray& forms) {
   AnalysedFormsGuard::Asked().push_back(text);
   AnalysedForms(processor, text, flags, forms);
@@ -15,9 +16,9 @@ void countedForms(Morphology::CLanguageDictionaries& processor, const wchar_t* t
 
 }  // namespace
 
-void AnalysedForms(Morphology::CLanguageDictionaries& processor, const wchar_t* text, DWORD flags,
+void AnalysedForms(Morphology::CLanguageData& processor, const wchar_t* text, DWORD flags,
                    Morphology::CFormArray& forms) {
-  processor.GetWordForms(text, flags, forms);
+  Morphology::GetWordFormsOf(processor, text, flags, forms);
 }
 
 AnalysedFormsGuard::AnalysedFormsGuard() : m_before(Morphology::SetLexicalFormsFunction(&countedForms)) {

@@ -177,7 +177,7 @@ struct FakeServices {
   static int suggestCalls, suggestExpCalls, machineCalls;
   static int extraResults;
   static bool lastOption;
-  static void suggest(CLanguageDictionaries&, const wchar_t* word, DWORD, int maximum, CStringArray& texts,
+  static void suggest(CLanguageData&, const wchar_t* word, DWORD, int maximum, CStringArray& texts,
                       Zent::CArray<int>& weights) {
     ++suggestCalls;
     for (int i = 0; i < maximum && i < 2; ++i) {
@@ -185,7 +185,7 @@ struct FakeServices {
       weights.Add(10 * i);
     }
   }
-  static void suggestExp(CLanguageDictionaries&, const wchar_t* word, DWORD, int maximum,
+  static void suggestExp(CLanguageData&, const wchar_t* word, DWORD, int maximum,
                          Zent::CArray<CSuggestResult>& results) {
     ++suggestExpCalls;
     for (int i = 0; i < maximum + extraResults; ++i) {
@@ -193,7 +193,7 @@ struct FakeServices {
       results.Add(r);
     }
   }
-  static Zent::CPtr<IMachine> createMachine(CLanguageDictionaries&, DWORD, bool option) {
+  static Zent::CPtr<IMachine> createMachine(CLanguageData&, DWORD, bool option) {
     ++machineCalls;
     lastOption = option;
     return Zent::CPtr<IMachine>();

@@ -16,7 +16,7 @@ using namespace MorphTest;
 
 namespace {
 
-typedef Zent::CArray<Zent::CPtr<CLanguageDictionaries> > Processors;
+typedef Zent::CArray<Zent::CPtr<CLanguageData> > Processors;
 
 bool IsRoman(const std::wstring& text, int table) {
   Processors none;

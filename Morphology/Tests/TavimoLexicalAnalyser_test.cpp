@@ -23,7 +23,7 @@ namespace {
 std::set<std::wstring> g_known;
 std::vector<std::wstring> g_asked;
 
-void KnownWordForms(CLanguageDictionaries& processor, const wchar_t* text, DWORD flags, CFormArray& forms) {
+void KnownWordForms(CLanguageData& processor, const wchar_t* text, DWORD flags, CFormArray& forms) {
   EXPECT_EQ(64u, flags);
   g_asked.push_back(text);
   if (g_known.count(text)) forms.Add(Zent::CPtr<IForm>(new CNumberForm(text, 4, processor.GetLanguageId())));

@@ -246,7 +246,7 @@ TEST(PhraseFinder, OtherThreadsKeepTheirMemoryManager) {
   static Zent::IMemoryManager* other;
   inside = other = reinterpret_cast<Zent::IMemoryManager*>(1);
   struct Spy {
-    static void forms(CLanguageDictionaries& processor, const wchar_t* text, DWORD flags, CFormArray& out) {
+    static void forms(CLanguageData& processor, const wchar_t* text, DWORD flags, CFormArray& out) {
       inside = Zent::GetCurrentMemoryManager();
       std::thread([] { other = Zent::GetCurrentMemoryManager(); }).join();
       AnalysedForms(processor, text, flags, out);

@@ -6,7 +6,7 @@
 
 namespace Morphology {
 
-CAllFormsFilter::CAllFormsFilter(CUnicodeTextFile* file, CLanguageDictionaries* processor, int format,
+CAllFormsFilter::CAllFormsFilter(CUnicodeTextFile* file, CLanguageData* processor, int format,
                                  const Zent::CArray<int>* categories)
     : m_file(file), m_processor(processor), m_format(format), m_categories(categories) {
   ZENT_ASSERT(file != 0 && file->GetMode() == CUnicodeTextFile::WriteMode);

@@ -15,7 +15,7 @@ class CAllFormsFilter {
  public:
   // The file (opened here when it is not yet) must be in write mode; file
   // and categories stay the caller's.
-  CAllFormsFilter(CUnicodeTextFile* file, CLanguageDictionaries* processor, int format,
+  CAllFormsFilter(CUnicodeTextFile* file, CLanguageData* processor, int format,
                   const Zent::CArray<int>* categories);
 
   // Writes the lexemes of the leaf's stems that carry a primary form.
@@ -28,7 +28,7 @@ class CAllFormsFilter {
 
  private:
   CUnicodeTextFile* m_file;
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   int m_format;
   const Zent::CArray<int>* m_categories;
 };

@@ -19,7 +19,7 @@ int bodyLength(CInternalForm* form) { return form ? form->GetBodyLength() : 0; }
 
 // The analysis word of the two bodies with a '/' between them when joining
 // holds one; the empty word otherwise (the arcs then read the bodies).
-CAnalysisWord slashedWord(CLanguageDictionaries* processor, CInternalForm* first, CInternalForm* second,
+CAnalysisWord slashedWord(CLanguageData* processor, CInternalForm* first, CInternalForm* second,
                           bool slash) {
   if (!slash || !first || !second) return CAnalysisWord(processor, L"");
   CWideWord a, b;
@@ -43,7 +43,7 @@ void analyseWordCompounds(const CAnalysisWord& word, DWORD flags, CInternalFormA
   CCompoundFormMorphoAnalyser(word, 0, flags, results).Analyse();
 }
 
-void analyseFormCompounds(CLanguageDictionaries& processor, const Zent::CUnicodeString& text,
+void analyseFormCompounds(CLanguageData& processor, const Zent::CUnicodeString& text,
                           const CGrammarValue& filter, DWORD flags, CInternalFormArray& forms) {
   CAnalysisWord word(&processor, text.GetText());
   CGrammarValueFilter values;
@@ -63,7 +63,7 @@ void InstallCompoundAnalysis() {
 // ---------------------------------------------------------------------------
 // Construction.
 
-CCompoundFormMorphoAnalyser::CCompoundFormMorphoAnalyser(const CAnalysisWord& word, CLanguageDictionaries* processor,
+CCompoundFormMorphoAnalyser::CCompoundFormMorphoAnalyser(const CAnalysisWord& word, CLanguageData* processor,
                                                          int length, const CGrammarValueFilter* filter, DWORD flags,
                                                          CInternalFormArray& results, bool prepared)
     : m_word(word),
@@ -85,7 +85,7 @@ CCompoundFormMorphoAnalyser::CCompoundFormMorphoAnalyser(const CAnalysisWord& wo
     : CCompoundFormMorphoAnalyser(word, word.GetProcessor(), word.GetWord().GetTextLength(), filter, flags, results,
                                   false) {}
 
-CCompoundFormMorphoAnalyser::CCompoundFormMorphoAnalyser(CLanguageDictionaries* processor, CInternalForm* first,
+CCompoundFormMorphoAnalyser::CCompoundFormMorphoAnalyser(CLanguageData* processor, CInternalForm* first,
                                                          CInternalForm* second, DWORD flags,
                                                          CInternalFormArray& results, DWORD separator)
     : CCompoundFormMorphoAnalyser(slashedWord(processor, first, second, separator == kSlash), processor,
@@ -121,7 +121,7 @@ CCompoundFormMorphoAnalyser::CCompoundFormMorphoAnalyser(const CAnalysisWord& wo
   addGivenArc(end1, pair.Separator, second, 0, end2, end1);
 }
 
-CCompoundFormMorphoAnalyser::CCompoundFormMorphoAnalyser(CLanguageDictionaries* processor,
+CCompoundFormMorphoAnalyser::CCompoundFormMorphoAnalyser(CLanguageData* processor,
                                                          const CInternalFormArray& first,
                                                          const CInternalFormArray& second, DWORD flags,
                                                          CInternalFormArray& results,
@@ -138,12 +138,12 @@ CCompoundFormMorphoAnalyser::CCompoundFormMorphoAnalyser(CLanguageDictionaries* 
   // Forms of other languages join only as the Universal language's, and
   // those are never joined: they stay out.
   for (int i = 0; i < first.GetSize(); ++i) {
-    CLanguageDictionaries* p = first[i]->GetProcessor();
+    CLanguageData* p = first[i]->GetProcessor();
     if (p != m_processor && !IsUniversalProcessor(p)) continue;
     addGivenArc(0, 0, first[i].Get(), SeparatorSome, length1, 0);
   }
   for (int i = 0; i < second.GetSize(); ++i) {
-    CLanguageDictionaries* p = second[i]->GetProcessor();
+    CLanguageData* p = second[i]->GetProcessor();
     if (p != m_processor && !IsUniversalProcessor(p)) continue;
     addGivenArc(length1, SeparatorSome, second[i].Get(), 0, m_length, textStart);
   }

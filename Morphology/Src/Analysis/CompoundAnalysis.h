@@ -34,14 +34,14 @@ class CCompoundFormMorphoAnalyser {
   CCompoundFormMorphoAnalyser(const CAnalysisWord& word, const CGrammarValueFilter* filter, DWORD flags,
                               CInternalFormArray& results);
   // Two given forms joined by separator (0: written together).
-  CCompoundFormMorphoAnalyser(CLanguageDictionaries* processor, CInternalForm* first, CInternalForm* second,
+  CCompoundFormMorphoAnalyser(CLanguageData* processor, CInternalForm* first, CInternalForm* second,
                               DWORD flags, CInternalFormArray& results, DWORD separator);
   // A word made of the pair's two forms with its separator between them.
   CCompoundFormMorphoAnalyser(const CAnalysisWord& word, const CGrammarValueFilter* filter, DWORD flags,
                               const CCompoundPartPair& pair, CInternalFormArray& results);
   // Candidate forms of a first and a second word, joined by one of the
   // joining characters.
-  CCompoundFormMorphoAnalyser(CLanguageDictionaries* processor, const CInternalFormArray& first,
+  CCompoundFormMorphoAnalyser(CLanguageData* processor, const CInternalFormArray& first,
                               const CInternalFormArray& second, DWORD flags, CInternalFormArray& results,
                               const Zent::CUnicodeString& joining);
   ~CCompoundFormMorphoAnalyser();
@@ -66,7 +66,7 @@ class CCompoundFormMorphoAnalyser {
   typedef Zent::CFastArray<DWORD, 8> CSymbolList;
   typedef Zent::CBitSet<96> CPositionSet;
 
-  CCompoundFormMorphoAnalyser(const CAnalysisWord& word, CLanguageDictionaries* processor, int length,
+  CCompoundFormMorphoAnalyser(const CAnalysisWord& word, CLanguageData* processor, int length,
                               const CGrammarValueFilter* filter, DWORD flags, CInternalFormArray& results,
                               bool prepared);
   const CMorphologicalLanguageModel* model() const { return m_processor ? m_processor->GetModel() : 0; }
@@ -89,7 +89,7 @@ class CCompoundFormMorphoAnalyser {
 
   CAnalysisWord m_word;
   int m_length;
-  CLanguageDictionaries* m_processor;
+  CLanguageData* m_processor;
   CInternalFormArray* m_results;
   const CGrammarValueFilter* m_filter;
   DWORD m_flags;

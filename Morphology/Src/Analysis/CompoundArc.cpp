@@ -126,7 +126,7 @@ bool CCompoundArc::FindApplicableRules(const CDictWord& word, const CMorphologic
   return m_firstPartRule != -1 || m_secondPartRule != -1;
 }
 
-CCompoundArc* CCompoundArc::Combine(CLanguageDictionaries* processor, const CCompositeRule& rule, int ruleIndex,
+CCompoundArc* CCompoundArc::Combine(CLanguageData* processor, const CCompositeRule& rule, int ruleIndex,
                                     CCompoundArc& second) {
   if (IsUniversalProcessor(m_form->GetProcessor()) || IsUniversalProcessor(second.m_form->GetProcessor())) return 0;
   if (!MatchesRule(second, rule, *processor->GetModel())) return 0;

@@ -57,7 +57,7 @@ class CCompoundArc {
 
   // The arc of the compound form that rule (ruleIndex in the model) makes
   // of this arc and second, or null when the rule does not join them.
-  CCompoundArc* Combine(CLanguageDictionaries* processor, const CCompositeRule& rule, int ruleIndex,
+  CCompoundArc* Combine(CLanguageData* processor, const CCompositeRule& rule, int ruleIndex,
                         CCompoundArc& second);
 
   // The separator and case tests, by themselves for the tests of the rules.

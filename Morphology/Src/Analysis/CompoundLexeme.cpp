@@ -32,7 +32,7 @@ int countOf(const CPositionSet& set) {
 
 }  // namespace
 
-CCompoundLexeme::CCompoundLexeme(CLanguageDictionaries* processor, const Zent::CPtr<ILexeme>& first,
+CCompoundLexeme::CCompoundLexeme(CLanguageData* processor, const Zent::CPtr<ILexeme>& first,
                                  const Zent::CPtr<ILexeme>& second, int ruleIndex)
     : CLexeme(processor),
       m_firstComponent(dynamic_cast<CLexeme*>(first.Get())),

@@ -23,7 +23,7 @@ typedef Zent::CDynamicBitSet<> CPositionSet;
 class CCompoundLexeme : public CLexeme {
  public:
   // Components that are not CLexemes are kept as null.
-  CCompoundLexeme(CLanguageDictionaries* processor, const Zent::CPtr<ILexeme>& first,
+  CCompoundLexeme(CLanguageData* processor, const Zent::CPtr<ILexeme>& first,
                   const Zent::CPtr<ILexeme>& second, int ruleIndex);
   ~CCompoundLexeme() override;
 

@@ -55,7 +55,7 @@ CMorphoContextPattern::CMorphoContextPattern(const CRecognitionRequest* request)
   ZENT_ASSERT(request != 0);
   for (int i = 0; i < request->languageCount; ++i) {
     ILanguageProcessor* processor = request->languages[i]->GetLanguageProcessor();
-    m_processors.Add(Zent::CPtr<CLanguageDictionaries>(dynamic_cast<CLanguageDictionaries*>(processor)));
+    m_processors.Add(Zent::CPtr<CLanguageData>(dynamic_cast<CLanguageData*>(processor)));
   }
   for (int i = 0; i < request->languageCount; ++i) {
     const Zent::CUnicodeSet* symbols = request->languages[i]->GetLeftOutSymbols();
@@ -248,7 +248,7 @@ const CSpellingVariant* CMorphoBiNormalContextPattern::GetVariant(int index) {
 CContextWordPattern::CContextWordPattern(const CRecognitionRequest* request)
     : CMorphoNormalContextPattern(request), m_hasCapitalsTemplates(false), m_wordsInitialized(false) {
   if (m_processors.GetSize() != 1) return;
-  CLanguageDictionaries* processor = m_processors[0].operator->();
+  CLanguageData* processor = m_processors[0].operator->();
   if (processor->HasNoDictionary()) return;
   m_processor = processor;
   const CMorphologicalLanguageModel* model = processor->GetModel();

@@ -8,7 +8,7 @@
 #include "Array.h"
 #include "FastArray.h"
 #include "InternalForm.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "RecognitionServices.h"
 #include "UnicodeSet.h"
 #include "WordBuffers.h"
@@ -54,7 +54,7 @@ class CMorphoContextPattern {
   ICacheDictionary* GetCacheDictionary() const { return m_request->cacheDictionary; }
   int GetProcessorCount() const { return m_processors.GetSize(); }
   // Null when the language's processor is not of this engine.
-  CLanguageDictionaries* GetProcessor(int index) const { return m_processors[index].Get(); }
+  CLanguageData* GetProcessor(int index) const { return m_processors[index].Get(); }
   int GetCurrentBlock() const { return m_currentBlock; }
   void SetCurrentBlock(int block) { m_currentBlock = block; }
   int GetLastBlock() const { return m_lastBlock; }
@@ -68,7 +68,7 @@ class CMorphoContextPattern {
  protected:
   bool matches(const wchar_t* alternatives, wchar_t c) const;
 
-  Zent::CArray<Zent::CPtr<CLanguageDictionaries> > m_processors;
+  Zent::CArray<Zent::CPtr<CLanguageData> > m_processors;
   const CRecognitionRequest* m_request;
   int m_currentBlock;
   int m_lastBlock;
@@ -159,7 +159,7 @@ class CContextWordPattern : public CMorphoNormalContextPattern {
   void addWord(int variant, const CWideWord& word, const CWideWord& base, int caseType);
   void initWords();
 
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   Zent::CFastArray<const wchar_t*, 80> m_positionLists;
   Zent::CArray<CContextWordVariant> m_added;
   Zent::CFastArray<wchar_t, 160> m_pool;

@@ -14,7 +14,7 @@ CParadigmHtmlFunction g_paradigmHtml = 0;
 
 using namespace ClassRecords;
 
-CGParadigm paradigmOf(CLanguageDictionaries* processor, const CStem& stem) {
+CGParadigm paradigmOf(CLanguageData* processor, const CStem& stem) {
   ZENT_ASSERT(processor != 0 && processor->GetModel() != 0);
   return processor->GetModel()->GetGParadigmModel().GetGParadigm(stem.GetGParadigmIndex());
 }
@@ -36,7 +36,7 @@ CParadigmHtmlFunction SetParadigmHtmlFunction(CParadigmHtmlFunction function) {
   return before;
 }
 
-CDictionaryLexeme::CDictionaryLexeme(CLanguageDictionaries* processor, const CStem& stem, int dictionaryKind)
+CDictionaryLexeme::CDictionaryLexeme(CLanguageData* processor, const CStem& stem, int dictionaryKind)
     : CLexeme(processor),
       m_gParadigm(paradigmOf(processor, stem)),
       m_primaryStemIndex(0),
@@ -47,7 +47,7 @@ CDictionaryLexeme::CDictionaryLexeme(CLanguageDictionaries* processor, const CSt
   m_stems.Add(stem);
 }
 
-CDictionaryLexeme::CDictionaryLexeme(CLanguageDictionaries* processor, const Zent::CArray<CStem>& stems,
+CDictionaryLexeme::CDictionaryLexeme(CLanguageData* processor, const Zent::CArray<CStem>& stems,
                                      int dictionaryKind)
     : CLexeme(processor),
       m_gParadigm(paradigmOf(processor, firstStem(stems))),
@@ -112,7 +112,7 @@ void CDictionaryLexeme::InitializeFormsArray() {
   m_forms.RemoveAll();
   if (!m_stemsInitialized) initializeStems();
   const CMorphologicalLanguageModel& m = model();
-  CLanguageDictionaries* processor = m_processor.Get();
+  CLanguageData* processor = m_processor.Get();
   int primary = -1;
   // The shared value starts with the first form; once no grammeme is
   // shared it stays empty, and the paradigm's value stands in for it.

@@ -13,9 +13,9 @@ namespace Morphology {
 class CDictionaryLexeme : public CLexeme {
  public:
   // The stem must have a G-paradigm and a G-class list with a primary form.
-  CDictionaryLexeme(CLanguageDictionaries* processor, const CStem& stem, int dictionaryKind);
+  CDictionaryLexeme(CLanguageData* processor, const CStem& stem, int dictionaryKind);
   // Every stem of the lexeme, as its G-paradigm builds them.
-  CDictionaryLexeme(CLanguageDictionaries* processor, const Zent::CArray<CStem>& stems, int dictionaryKind);
+  CDictionaryLexeme(CLanguageData* processor, const Zent::CArray<CStem>& stems, int dictionaryKind);
   ~CDictionaryLexeme() override {}
 
   // ILexeme.

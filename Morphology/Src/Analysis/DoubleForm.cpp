@@ -35,21 +35,21 @@ int depthOf(CInternalForm* form) {
   return node ? node->GetDepth() : 0;
 }
 
-const CMorphologicalLanguageModel& modelOf(const CLanguageDictionaries* processor) {
+const CMorphologicalLanguageModel& modelOf(const CLanguageData* processor) {
   ZENT_ASSERT(processor != 0 && processor->GetModel() != 0);
   return *processor->GetModel();
 }
 
 }  // namespace
 
-bool IsUniversalProcessor(const CLanguageDictionaries* processor) {
+bool IsUniversalProcessor(const CLanguageData* processor) {
   return processor != 0 && UniversalLanguageId != 0 && processor->GetLanguageId() == UniversalLanguageId;
 }
 
 bool isFormOfAutomaticDictionary(CInternalForm* form, LANGID& language) {
   ZENT_ASSERT(form != 0);
   if (form->GetKind() != FormKindDictionary) return false;
-  CLanguageDictionaries* processor = form->GetProcessor();
+  CLanguageData* processor = form->GetProcessor();
   language = processor->GetLanguageId();
   return processor->getDictionaryType() == AutomaticDictionaryType;
 }
@@ -57,8 +57,8 @@ bool isFormOfAutomaticDictionary(CInternalForm* form, LANGID& language) {
 // Two-part forms.
 
 CInternalForm* CDoubleForm::getPrimaryForm(CInternalForm* a, CInternalForm* b) {
-  CLanguageDictionaries* pa = a->GetProcessor();
-  CLanguageDictionaries* pb = b->GetProcessor();
+  CLanguageData* pa = a->GetProcessor();
+  CLanguageData* pb = b->GetProcessor();
   if (pa == 0 || IsUniversalProcessor(pa)) return b;
   if (pb == 0 || IsUniversalProcessor(pb)) return a;
   ZENT_ASSERT_AT(pa == pb, "getPrimaryForm", COMPOUND_FORM_SOURCE, __LINE__);
@@ -229,13 +229,13 @@ int GetDoubleFormDepth(CInternalForm* form) { return form ? depthOf(form) : 0; }
 
 namespace {
 
-CCompositeRule ruleOf(const CLanguageDictionaries* processor, int ruleIndex) {
+CCompositeRule ruleOf(const CLanguageData* processor, int ruleIndex) {
   return CCompositeRule(modelOf(processor), ruleIndex);
 }
 
 }  // namespace
 
-CCompoundForm::CCompoundForm(CLanguageDictionaries* processor, CInternalForm* first, CInternalForm* second,
+CCompoundForm::CCompoundForm(CLanguageData* processor, CInternalForm* first, CInternalForm* second,
                              int ruleIndex)
     : CDoubleForm(first, second, ruleOf(processor, ruleIndex).GetSeparator(),
                   ruleOf(processor, ruleIndex).GetResultCaseType()),

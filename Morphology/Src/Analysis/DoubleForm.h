@@ -12,7 +12,7 @@
 namespace Morphology {
 
 // Whether the processor is the Universal language's.
-bool IsUniversalProcessor(const CLanguageDictionaries* processor);
+bool IsUniversalProcessor(const CLanguageData* processor);
 
 // Whether form is a dictionary form of an automatic dictionary; language
 // receives its processor's language then. A null form is an internal error.
@@ -96,7 +96,7 @@ class CCompoundForm : public CDoubleForm {
  public:
   // processor locates the model whose composite rule ruleIndex joins the
   // parts; the form itself takes the processor of its primary part.
-  CCompoundForm(CLanguageDictionaries* processor, CInternalForm* first, CInternalForm* second, int ruleIndex);
+  CCompoundForm(CLanguageData* processor, CInternalForm* first, CInternalForm* second, int ruleIndex);
   ~CCompoundForm() override {}
 
   // IForm.
@@ -110,7 +110,7 @@ class CCompoundForm : public CDoubleForm {
 
   int GetRuleIndex() const { return m_ruleIndex; }
   CCompositeRule GetRule() const;
-  CLanguageDictionaries* GetRuleProcessor() const { return m_ruleProcessor.Get(); }
+  CLanguageData* GetRuleProcessor() const { return m_ruleProcessor.Get(); }
   // Whether the rule's own grammar value holds a grammeme of compound parts
   // only; the compound analysis drops such forms.
   bool isRuleValuePartOnly() const;
@@ -120,7 +120,7 @@ class CCompoundForm : public CDoubleForm {
   void setGrammarValue();
   void calculateBonus();
 
-  Zent::CPtr<CLanguageDictionaries> m_ruleProcessor;
+  Zent::CPtr<CLanguageData> m_ruleProcessor;
   int m_ruleIndex;
   int m_bonus;
 };

@@ -28,7 +28,7 @@ Zent::CUnicodeString wideText(const CWideWord& word) { return Zent::CUnicodeStri
 
 // The reverse-inflexion part to search for a word of n characters, or null
 // when the word can only be a bare stem (the map then says so).
-const CDictionaryPart* inflexionPart(const CLanguageDictionaries& processor, int n, CInflexionsByLength& map) {
+const CDictionaryPart* inflexionPart(const CLanguageData& processor, int n, CInflexionsByLength& map) {
   map.DeleteAll();
   const CDictionaryPart* part = processor.GetPart(DT_ReverseInflexions);
   if (part && n > 1) return part;
@@ -38,7 +38,7 @@ const CDictionaryPart* inflexionPart(const CLanguageDictionaries& processor, int
 
 }  // namespace
 
-void findWordInflexions(const CLanguageDictionaries& processor, const CDictWord& word, CInflexionsByLength& map) {
+void findWordInflexions(const CLanguageData& processor, const CDictWord& word, CInflexionsByLength& map) {
   int n = word.GetTextLength();
   const CDictionaryPart* part = inflexionPart(processor, n, map);
   if (!part) return;
@@ -50,7 +50,7 @@ void findWordInflexions(const CLanguageDictionaries& processor, const CDictWord&
   part->FindInflexions(positions, map);
 }
 
-void findWordInflexionVariants(const CLanguageDictionaries& processor, const CWideWord& word,
+void findWordInflexionVariants(const CLanguageData& processor, const CWideWord& word,
                                CInflexionsByLength& map) {
   const CDictionaryPart* part = inflexionPart(processor, word.GetTextLength(), map);
   if (!part) return;
@@ -73,7 +73,7 @@ bool isIndependentForm(const CMorphologicalLanguageModel& model, const CStem& st
   return false;
 }
 
-bool checkInscriptionCase(const CLanguageDictionaries& processor, const CWideWord& written, const CStem& stem,
+bool checkInscriptionCase(const CLanguageData& processor, const CWideWord& written, const CStem& stem,
                           const CInflexionTriple& inflexion) {
   const CMorphologicalLanguageModel* model = processor.GetModel();
   CWideWord form;
@@ -92,7 +92,7 @@ bool checkInscriptionCase(const CLanguageDictionaries& processor, const CWideWor
                                      processor.GetLanguageFlag() != 0, language == RussianLanguageId);
 }
 
-CLemmatization::CLemmatization(CLanguageDictionaries* processor, DWORD flags)
+CLemmatization::CLemmatization(CLanguageData* processor, DWORD flags)
     : m_processor(processor), m_flags(flags), m_inflexions(30) {}
 
 void CLemmatization::Lemmatize(const CWideWord& word, CLexemeArray& lexemes) {

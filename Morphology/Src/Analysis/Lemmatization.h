@@ -20,19 +20,19 @@ enum {
 // by length; key 0 always holds the empty inflexion. The first takes the
 // lower-cased word's own symbols, the second the written word with the
 // language's accent variants of each letter.
-void findWordInflexions(const CLanguageDictionaries& processor, const CDictWord& word, CInflexionsByLength& map);
-void findWordInflexionVariants(const CLanguageDictionaries& processor, const CWideWord& word,
+void findWordInflexions(const CLanguageData& processor, const CDictWord& word, CInflexionsByLength& map);
+void findWordInflexionVariants(const CLanguageData& processor, const CWideWord& word,
                                CInflexionsByLength& map);
 // Whether stem + inflexion may stand as a word of its own (not only as a
 // part of a compound).
 bool isIndependentForm(const CMorphologicalLanguageModel& model, const CStem& stem, const CInflexionTriple& inflexion);
 // Whether the written word's letter case fits the dictionary form.
-bool checkInscriptionCase(const CLanguageDictionaries& processor, const CWideWord& written, const CStem& stem,
+bool checkInscriptionCase(const CLanguageData& processor, const CWideWord& written, const CStem& stem,
                           const CInflexionTriple& inflexion);
 
 class CLemmatization {
  public:
-  CLemmatization(CLanguageDictionaries* processor, DWORD flags);
+  CLemmatization(CLanguageData* processor, DWORD flags);
 
   // Empties lexemes, then one lexeme per way a stem of parts 3-6 (and 7)
   // completes the word, in part order and stem-search order.
@@ -50,7 +50,7 @@ class CLemmatization {
   CLemmatization& operator=(const CLemmatization&) = delete;
   void processPart(int kind, const CWideWord& written, const CSymbolVariants& positions, CLexemeArray& lexemes);
 
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   DWORD m_flags;
   CDictWord m_word;
   CInflexionsByLength m_inflexions;

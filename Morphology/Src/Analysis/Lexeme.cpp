@@ -13,7 +13,7 @@ const CGrammarValue& valueOf(const IGrammarValue* value) {
 
 }  // namespace
 
-CLexeme::CLexeme(CLanguageDictionaries* processor)
+CLexeme::CLexeme(CLanguageData* processor)
     : m_processor(processor), m_formsInitialized(0), m_primaryFormIndex(-1) {}
 
 Zent::CPtr<IForm> CLexeme::GetPrimaryForm() {

@@ -34,11 +34,11 @@ class CLexeme : public ILexeme {
   // form), and the primary form's index among them (-1 when it is not).
   void GetFormsByGrammarValuesList(DWORD listId, CInternalFormArray& forms, int& primaryIndex);
 
-  CLanguageDictionaries* GetProcessor() const { return m_processor.Get(); }
+  CLanguageData* GetProcessor() const { return m_processor.Get(); }
   bool HasFormsArray() const { return m_formsInitialized != 0; }
 
  protected:
-  explicit CLexeme(CLanguageDictionaries* processor);
+  explicit CLexeme(CLanguageData* processor);
   CLexeme(const CLexeme&) = delete;
   CLexeme& operator=(const CLexeme&) = delete;
 
@@ -46,7 +46,7 @@ class CLexeme : public ILexeme {
     if (!m_formsInitialized) InitializeFormsArray();
   }
 
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   CInternalFormArray m_forms;
   BYTE m_formsInitialized;
   int m_primaryFormIndex;

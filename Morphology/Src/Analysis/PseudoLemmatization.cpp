@@ -31,7 +31,7 @@ bool sameUnits(const CGString& a, const CDictWord& b, int count) {
 
 }  // namespace
 
-CPseudoLemmatization::CPseudoLemmatization(CLanguageDictionaries* processor, DWORD flags)
+CPseudoLemmatization::CPseudoLemmatization(CLanguageData* processor, DWORD flags)
     : m_processor(processor),
       m_flags(flags),
       m_minStemLength((flags & LF_ShortStems) ? 1 : 3),

@@ -20,7 +20,7 @@ struct CLemmaCandidate {
 class CPseudoLemmatization {
  public:
   // A model in the simple format cannot guess.
-  CPseudoLemmatization(CLanguageDictionaries* processor, DWORD flags);
+  CPseudoLemmatization(CLanguageData* processor, DWORD flags);
 
   void GetLexemes(const CWideWord& word, CLexemeArray& lexemes, int kind);
   void GetForms(const CWideWord& word, CFormArray& forms, int kind);
@@ -45,7 +45,7 @@ class CPseudoLemmatization {
   void createCandidateForms(const CLemmaCandidate& candidate, CFormArray& forms, int kind);
   const CMorphologicalLanguageModel& model() const { return *m_processor->GetModel(); }
 
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   DWORD m_flags;
   int m_minStemLength;
   CDictWord m_word;

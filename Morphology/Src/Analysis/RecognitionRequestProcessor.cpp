@@ -71,8 +71,8 @@ void addSplitForms(const CInternalFormArray& first, const CInternalFormArray& se
   for (int i = 0; i < first.GetSize(); ++i) {
     for (int j = 0; j < second.GetSize(); ++j) {
       if (added == SplitPairsMax) return;
-      CLanguageDictionaries* a = first[i]->GetProcessor();
-      CLanguageDictionaries* b = second[j]->GetProcessor();
+      CLanguageData* a = first[i]->GetProcessor();
+      CLanguageData* b = second[j]->GetProcessor();
       if (a == 0 && b == 0) continue;
       if (a && b && a != b && !IsUniversalProcessor(a) && !IsUniversalProcessor(b)) continue;
       forms.Add(Zent::CPtr<CInternalForm>(
@@ -260,21 +260,21 @@ bool CRecognitionRequestProcessor::checkWord(CContextWordPattern& pattern, int v
 }
 
 void CRecognitionRequestProcessor::processorsOfRequest(
-    Zent::CArray<Zent::CPtr<CLanguageDictionaries> >& processors) const {
+    Zent::CArray<Zent::CPtr<CLanguageData> >& processors) const {
   processors.RemoveAll();
   if (!m_requestLanguages) return;
   for (int i = 0; i < m_requestLanguages->GetProcessorCount(); ++i) {
-    CLanguageDictionaries* processor = m_requestLanguages->GetProcessor(i);
-    if (processor) processors.Add(Zent::CPtr<CLanguageDictionaries>(processor));
+    CLanguageData* processor = m_requestLanguages->GetProcessor(i);
+    if (processor) processors.Add(Zent::CPtr<CLanguageData>(processor));
   }
 }
 
 void CRecognitionRequestProcessor::exactLookup(const CWideWord& word, CInternalFormArray& forms) {
-  Zent::CArray<Zent::CPtr<CLanguageDictionaries> > processors;
+  Zent::CArray<Zent::CPtr<CLanguageData> > processors;
   processorsOfRequest(processors);
   static const int kinds[] = {DT_Mixed, DT_Extension};
   for (int l = 0; l < processors.GetSize(); ++l) {
-    CLanguageDictionaries* processor = processors[l].Get();
+    CLanguageData* processor = processors[l].Get();
     if (!processor->GetPart(DT_Mixed) && !processor->GetPart(DT_Extension)) continue;
     CDictWord lower;
     if (!ConvertToDictWord(word.GetText(), processor->GetLanguageId(), lower)) continue;
@@ -299,7 +299,7 @@ void CRecognitionRequestProcessor::exactLookup(const CWideWord& word, CInternalF
 }
 
 void CRecognitionRequestProcessor::analyse(const CWideWord& word, DWORD flags, CInternalFormArray& forms) {
-  Zent::CArray<Zent::CPtr<CLanguageDictionaries> > processors;
+  Zent::CArray<Zent::CPtr<CLanguageData> > processors;
   processorsOfRequest(processors);
   for (int l = 0; l < processors.GetSize(); ++l) {
     CAnalysisWord analysed(processors[l].Get(), word.GetText());
@@ -309,12 +309,12 @@ void CRecognitionRequestProcessor::analyse(const CWideWord& word, DWORD flags, C
 }
 
 void CRecognitionRequestProcessor::recognizeNumbers(const CWideWord& word, CInternalFormArray& forms) {
-  Zent::CArray<Zent::CPtr<CLanguageDictionaries> > processors;
+  Zent::CArray<Zent::CPtr<CLanguageData> > processors;
   processorsOfRequest(processors);
   CRomanNumberRecognizer(processors, word, forms).Process();
 }
 
-bool CRecognitionRequestProcessor::analysePart(const CWideWord& part, CLanguageDictionaries* processor, DWORD flags,
+bool CRecognitionRequestProcessor::analysePart(const CWideWord& part, CLanguageData* processor, DWORD flags,
                                                CInternalFormArray& forms) {
   forms.RemoveAll();
   if (part.IsEmpty() || part.GetTextLength() > AnalysisMaxWordLength) return false;
@@ -327,14 +327,14 @@ bool CRecognitionRequestProcessor::analysePart(const CWideWord& part, CLanguageD
 bool CRecognitionRequestProcessor::isNumberPart(const CWideWord& part, bool every, CInternalFormArray& forms) {
   forms.RemoveAll();
   if (part.IsEmpty() || !fits(m_numberSymbols, part, every)) return false;
-  Zent::CArray<Zent::CPtr<CLanguageDictionaries> > processors;
+  Zent::CArray<Zent::CPtr<CLanguageData> > processors;
   processorsOfRequest(processors);
   CRomanNumberRecognizer(processors, part, forms).Process();
   return !forms.IsEmpty();
 }
 
 void CRecognitionRequestProcessor::splitAtSeparators(const CWideWord& word, DWORD flags, CInternalFormArray& forms) {
-  Zent::CArray<Zent::CPtr<CLanguageDictionaries> > processors;
+  Zent::CArray<Zent::CPtr<CLanguageData> > processors;
   processorsOfRequest(processors);
   m_separators = Zent::CUnicodeSet(L"- /");
   const bool numbers = !(flags & AF_NoTemplates);

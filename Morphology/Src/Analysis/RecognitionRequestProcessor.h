@@ -72,9 +72,9 @@ class CRecognitionRequestProcessor : public IRecognitionRequestProcessor {
   void analyse(const CWideWord& word, DWORD flags, CInternalFormArray& forms);
   void recognizeNumbers(const CWideWord& word, CInternalFormArray& forms);
   void splitAtSeparators(const CWideWord& word, DWORD flags, CInternalFormArray& forms);
-  bool analysePart(const CWideWord& part, CLanguageDictionaries* processor, DWORD flags, CInternalFormArray& forms);
+  bool analysePart(const CWideWord& part, CLanguageData* processor, DWORD flags, CInternalFormArray& forms);
   bool isNumberPart(const CWideWord& part, bool every, CInternalFormArray& forms);
-  void processorsOfRequest(Zent::CArray<Zent::CPtr<CLanguageDictionaries> >& processors) const;
+  void processorsOfRequest(Zent::CArray<Zent::CPtr<CLanguageData> >& processors) const;
   CTemplateArray* templateCache();
 
   // Two words.
@@ -83,8 +83,8 @@ class CRecognitionRequestProcessor : public IRecognitionRequestProcessor {
   // carry the request's variant index.
   void processBiPattern(CMorphoNormalContextPattern& pattern, CMorphoBiNormalContextPattern& bi);
   void generateBiVariants(CMorphoNormalContextPattern& pattern, Zent::CPointerArray<CBiNormalMatch>& matches,
-                          CLanguageDictionaries* first, CLanguageDictionaries* second);
-  void addPartVariants(CMorphoNormalContextPattern& pattern, CBiNormalMatch& match, CLanguageDictionaries* language);
+                          CLanguageData* first, CLanguageData* second);
+  void addPartVariants(CMorphoNormalContextPattern& pattern, CBiNormalMatch& match, CLanguageData* language);
   bool needsCombinedVariants(const CBiNormalMatch& match) const;
   void addCombinedVariants(CMorphoNormalContextPattern& pattern, CBiNormalMatch& match);
 

@@ -42,11 +42,11 @@ bool startsAt(const wchar_t* text, int length, int position, const wchar_t* nume
 
 }  // namespace
 
-CRomanNumberRecognizer::CRomanNumberRecognizer(const Zent::CArray<Zent::CPtr<CLanguageDictionaries> >& processors,
+CRomanNumberRecognizer::CRomanNumberRecognizer(const Zent::CArray<Zent::CPtr<CLanguageData> >& processors,
                                                const CWideWord& word, CInternalFormArray& results)
     : m_word(&word), m_results(&results), m_language(EnglishLanguageId) {
   for (int i = 0; i < processors.GetSize(); ++i) {
-    CLanguageDictionaries* processor = processors[i].Get();
+    CLanguageData* processor = processors[i].Get();
     ZENT_ASSERT(processor != 0);
     LANGID id = processor->GetLanguageId();
     if (i == 0) m_language = id;

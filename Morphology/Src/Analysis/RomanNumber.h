@@ -4,7 +4,7 @@
 #define MORPHOLOGY_ROMANNUMBER_H
 
 #include "InternalForm.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "UnicodeSet.h"
 #include "WordBuffers.h"
 
@@ -14,7 +14,7 @@ class CRomanNumberRecognizer {
  public:
   // The digit and punctuation sets are those of every processor's language;
   // the forms take the first one's language, English without any.
-  CRomanNumberRecognizer(const Zent::CArray<Zent::CPtr<CLanguageDictionaries> >& processors, const CWideWord& word,
+  CRomanNumberRecognizer(const Zent::CArray<Zent::CPtr<CLanguageData> >& processors, const CWideWord& word,
                          CInternalFormArray& results);
 
   void Process();

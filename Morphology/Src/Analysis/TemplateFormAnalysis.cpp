@@ -12,7 +12,7 @@ namespace {
 
 #define TEMPLATE_ANALYSIS_SOURCE "Morphology/Src/Analysis/TemplateFormAnalysis"
 
-Zent::CPtr<ILexeme> makeTemplateLexeme(CLanguageDictionaries& processor, const CWideWord& body,
+Zent::CPtr<ILexeme> makeTemplateLexeme(CLanguageData& processor, const CWideWord& body,
                                        const CGrammarValue& value) {
   return Zent::CPtr<ILexeme>(new CTemplateLexeme(&processor, body.GetText(), &value));
 }
@@ -217,7 +217,7 @@ void CTemplateFormMorphoAnalyser::processPrefixResult(int length, const CTemplat
 
 // ---------------------------------------------------------------------------
 
-CTemplateLexeme::CTemplateLexeme(CLanguageDictionaries* processor, const wchar_t* text, const CGrammarValue* value)
+CTemplateLexeme::CTemplateLexeme(CLanguageData* processor, const wchar_t* text, const CGrammarValue* value)
     : CLexeme(processor), m_text(text) {
   if (value) m_grammarValue = *value;
   else m_grammarValue = CGrammarValue(&processor->GetModel()->GetMasksTable(), 0, 0);

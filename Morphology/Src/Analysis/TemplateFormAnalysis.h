@@ -58,7 +58,7 @@ class CTemplateFormMorphoAnalyser {
 class CTemplateLexeme : public CLexeme {
  public:
   // Without a value the lexeme takes the empty value of the model.
-  CTemplateLexeme(CLanguageDictionaries* processor, const wchar_t* text, const CGrammarValue* value);
+  CTemplateLexeme(CLanguageData* processor, const wchar_t* text, const CGrammarValue* value);
 
   Zent::CPtr<IGrammarValue> GetClassifyingGrammarValue() override;
   int GetLexemeType() override { return LexemeByAnalysis; }

@@ -48,7 +48,7 @@ class CInflexionFilter : public CUnfilteredAction {
 
 class CStemDictFilter : public CUnfilteredAction {
  public:
-  CStemDictFilter(CTemplateMatcher& matcher, CLanguageDictionaries* processor, int kind,
+  CStemDictFilter(CTemplateMatcher& matcher, CLanguageData* processor, int kind,
                   const Zent::CFastArray<CInflexionMatch, 64>& inflexions)
       : m_matcher(matcher), m_model(0), m_kind(kind), m_inflexions(inflexions) {
     ZENT_ASSERT(processor != 0);
@@ -79,7 +79,7 @@ class CStemDictFilter : public CUnfilteredAction {
 
 class CUniversalDictFilter : public CUnfilteredAction {
  public:
-  CUniversalDictFilter(CTemplateMatcher& matcher, CLanguageDictionaries* universal)
+  CUniversalDictFilter(CTemplateMatcher& matcher, CLanguageData* universal)
       : m_matcher(matcher), m_universal(universal) {
     ZENT_ASSERT(universal != 0 && universal->GetModel() != 0);
   }
@@ -93,7 +93,7 @@ class CUniversalDictFilter : public CUnfilteredAction {
 
  private:
   CTemplateMatcher& m_matcher;
-  CLanguageDictionaries* m_universal;
+  CLanguageData* m_universal;
 };
 
 // Descending inflexion ids.
@@ -160,7 +160,7 @@ bool CTemplate::AddSymbols(CTemplateArray& positions, int position, const wchar_
 // The matcher.
 
 CTemplateMatcher::CTemplateMatcher(CMorphoContextPattern* pattern, CTemplateArray* positions,
-                                   CInternalFormArray* forms, CLanguageDictionaries* processor)
+                                   CInternalFormArray* forms, CLanguageData* processor)
     : m_pattern(pattern), m_template(positions), m_forms(forms), m_processor(processor),
       m_language(processor ? processor->GetLanguageId() : 0), m_blockVariantCount(0), m_minimumLength(0),
       m_maximumLength(0), m_initialized(false), m_forward(true), m_lowerCaseStemMask(0), m_foundMask(0),
@@ -304,7 +304,7 @@ void CTemplateMatcher::addSucceededForm(const CStem& stem, int kind, ULONGLONG m
   }
 }
 
-void CTemplateMatcher::addUniversalForm(CLanguageDictionaries& universal, const CStem& stem, ULONGLONG mask) {
+void CTemplateMatcher::addUniversalForm(CLanguageData& universal, const CStem& stem, ULONGLONG mask) {
   for (int i = 0; i < PatternBlockSize; ++i) {
     if (!(mask >> i & 1)) continue;
     int g = i + m_pattern->GetCurrentBlock() * PatternBlockSize;
@@ -326,7 +326,7 @@ void CTemplateMatcher::addUniversalForm(CLanguageDictionaries& universal, const 
 
 void CTemplateMatcher::ProcessUniversalDictionary() {
   ZENT_ASSERT(m_initialized && m_forward && !m_processor.IsNull());
-  Zent::CPtr<CLanguageDictionaries> universal(CLanguageDictionaries::GetUniversalProcessor());
+  Zent::CPtr<CLanguageData> universal(CLanguageData::GetUniversalData());
   if (universal.IsNull()) return;
   // A language with no letter of the Universal language never walks it.
   if (!shareLetters(UniversalLetters, m_processor->GetAlphabet())) return;
@@ -425,7 +425,7 @@ void CTemplateMatcher::resetTemplate() {
 // The normal matcher.
 
 CNormalTemplateMatcher::CNormalTemplateMatcher(CMorphoContextPattern* pattern, CTemplateArray* positions,
-                                               CInternalFormArray* forms, CLanguageDictionaries* processor)
+                                               CInternalFormArray* forms, CLanguageData* processor)
     : CTemplateMatcher(pattern, positions, forms, processor) {
   ZENT_ASSERT_AT(processor != 0, "CNormalTemplateMatcher", "Morphology/Src/Engine/NormalTemplateMatcher", __LINE__);
 }
@@ -486,7 +486,7 @@ void CNormalTemplateMatcher::setContextPatternWordsProperties() {
 
 CBiNormalTemplateMatcher::CBiNormalTemplateMatcher(CMorphoBiNormalContextPattern* pattern, CTemplateArray* positions,
                                                    Zent::CPointerArray<CBiNormalMatch>* matches,
-                                                   CLanguageDictionaries* first, CLanguageDictionaries* second)
+                                                   CLanguageData* first, CLanguageData* second)
     : m_pattern(pattern), m_template(positions), m_matches(matches), m_first(first), m_second(second) {
   ZENT_ASSERT_AT(first != 0 && second != 0, "CBiNormalTemplateMatcher", "Morphology/Src/Engine/BiNormalTemplateMatcher",
                  __LINE__);

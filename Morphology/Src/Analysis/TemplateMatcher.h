@@ -55,7 +55,7 @@ enum { FormsPerVariant = 300, CacheLongestWord = 30 };
 class CTemplateMatcher {
  public:
   CTemplateMatcher(CMorphoContextPattern* pattern, CTemplateArray* positions, CInternalFormArray* forms,
-                   CLanguageDictionaries* processor);
+                   CLanguageData* processor);
   virtual ~CTemplateMatcher();
 
   bool initializeTemplate(bool forward);
@@ -86,7 +86,7 @@ class CTemplateMatcher {
 
   // What the filters of the walks call back.
   void addSucceededForm(const CStem& stem, int kind, ULONGLONG mask, const CInflexionMatch& inflexion);
-  void addUniversalForm(CLanguageDictionaries& universal, const CStem& stem, ULONGLONG mask);
+  void addUniversalForm(CLanguageData& universal, const CStem& stem, ULONGLONG mask);
   void addInflexion(const CInflexionMatch& inflexion) { m_inflexions.Add(inflexion); }
   const CTemplateArray& GetTemplate() const { return *m_template; }
 
@@ -100,7 +100,7 @@ class CTemplateMatcher {
   CMorphoContextPattern* m_pattern;
   CTemplateArray* m_template;
   CInternalFormArray* m_forms;
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   LANGID m_language;
   Zent::CFastArray<CInflexionMatch, 64> m_inflexions;
   int m_blockVariantCount;
@@ -122,7 +122,7 @@ class CTemplateMatcher {
 class CNormalTemplateMatcher : public CTemplateMatcher {
  public:
   CNormalTemplateMatcher(CMorphoContextPattern* pattern, CTemplateArray* positions, CInternalFormArray* forms,
-                         CLanguageDictionaries* processor);
+                         CLanguageData* processor);
   // Every source, no word properties.
   void ProcessAll();
   // The core parts first; the periphery, cache, numbers and the Universal
@@ -143,8 +143,8 @@ struct CBiNormalMatch {
 class CBiNormalTemplateMatcher {
  public:
   CBiNormalTemplateMatcher(CMorphoBiNormalContextPattern* pattern, CTemplateArray* positions,
-                           Zent::CPointerArray<CBiNormalMatch>* matches, CLanguageDictionaries* first,
-                           CLanguageDictionaries* second);
+                           Zent::CPointerArray<CBiNormalMatch>* matches, CLanguageData* first,
+                           CLanguageData* second);
   void Process();
 
  private:
@@ -154,8 +154,8 @@ class CBiNormalTemplateMatcher {
   CMorphoBiNormalContextPattern* m_pattern;
   CTemplateArray* m_template;
   Zent::CPointerArray<CBiNormalMatch>* m_matches;
-  Zent::CPtr<CLanguageDictionaries> m_first;
-  Zent::CPtr<CLanguageDictionaries> m_second;
+  Zent::CPtr<CLanguageData> m_first;
+  Zent::CPtr<CLanguageData> m_second;
 };
 
 }  // namespace Morphology

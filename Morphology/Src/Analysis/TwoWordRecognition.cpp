@@ -24,15 +24,15 @@ Zent::CUnicodeSet joiningSet() {
   return set;
 }
 
-bool noDictionary(const CLanguageDictionaries* processor) {
-  return processor != 0 && (const_cast<CLanguageDictionaries*>(processor)->GetCapabilities() & CapabilityNoDictionary);
+bool noDictionary(const CLanguageData* processor) {
+  return processor != 0 && (const_cast<CLanguageData*>(processor)->GetCapabilities() & CapabilityNoDictionary);
 }
 
 // Whether a form of the second word stands beside the first word's one
 // ordinary processor in a way that only a joined text can report.
-bool secondNeedsJoining(const CInternalFormArray& second, const Zent::CArray<CLanguageDictionaries*>& collected) {
+bool secondNeedsJoining(const CInternalFormArray& second, const Zent::CArray<CLanguageData*>& collected) {
   for (int i = 0; i < second.GetSize(); ++i) {
-    CLanguageDictionaries* processor = second[i]->GetProcessor();
+    CLanguageData* processor = second[i]->GetProcessor();
     if (processor && IsUniversalProcessor(processor)) continue;
     if (processor == 0 || noDictionary(processor)) return true;
     if (collected.GetSize() != 1 || collected[0] != processor) return true;
@@ -78,7 +78,7 @@ void CRecognitionRequestProcessor::collectTemplateForms(CMorphoNormalContextPatt
   for (int block = startBlock; block <= pattern.GetLastBlock(); ++block) {
     pattern.SetCurrentBlock(block);
     for (int l = 0; l < pattern.GetProcessorCount(); ++l) {
-      CLanguageDictionaries* processor = pattern.GetProcessor(l);
+      CLanguageData* processor = pattern.GetProcessor(l);
       // A processor of another engine has no dictionaries to match.
       if (!processor) continue;
       if (m_requestFlags & RecognitionFlagExactOnly) {
@@ -98,8 +98,8 @@ void CRecognitionRequestProcessor::processBiPattern(CMorphoNormalContextPattern&
   if (bi.GetCurrentBlock() * PatternBlockSize >= bi.GetVariantCount()) return;
   if (!bi.GetVariant(bi.GetCurrentBlock() * PatternBlockSize)) return;
   if (bi.GetProcessorCount() == 0) return;
-  CLanguageDictionaries* first = bi.GetProcessor(0);
-  CLanguageDictionaries* second = bi.GetProcessorCount() < 2 ? first : bi.GetProcessor(1);
+  CLanguageData* first = bi.GetProcessor(0);
+  CLanguageData* second = bi.GetProcessorCount() < 2 ? first : bi.GetProcessor(1);
   // The matcher needs both processors of this engine.
   if (!first || !second) return;
   Zent::CPointerArray<CBiNormalMatch> matches;
@@ -109,8 +109,8 @@ void CRecognitionRequestProcessor::processBiPattern(CMorphoNormalContextPattern&
 
 void CRecognitionRequestProcessor::generateBiVariants(CMorphoNormalContextPattern& pattern,
                                                       Zent::CPointerArray<CBiNormalMatch>& matches,
-                                                      CLanguageDictionaries* first, CLanguageDictionaries* second) {
-  Zent::CArray<CLanguageDictionaries*> languages;
+                                                      CLanguageData* first, CLanguageData* second) {
+  Zent::CArray<CLanguageData*> languages;
   if (first) languages.Add(first);
   if (second && second != first) languages.Add(second);
   ZENT_ASSERT_AT(!languages.IsEmpty(), "generateBiVariants", __FILE__, __LINE__);
@@ -123,7 +123,7 @@ void CRecognitionRequestProcessor::generateBiVariants(CMorphoNormalContextPatter
 }
 
 void CRecognitionRequestProcessor::addPartVariants(CMorphoNormalContextPattern& pattern, CBiNormalMatch& match,
-                                                   CLanguageDictionaries* language) {
+                                                   CLanguageData* language) {
   CInternalFormArray compounds;
   CCompoundFormMorphoAnalyser(language, match.firstForms, match.secondForms, AnalysisFlagsOfRequest(m_requestFlags),
                               compounds, match.joining)
@@ -148,9 +148,9 @@ void CRecognitionRequestProcessor::addPartVariants(CMorphoNormalContextPattern& 
 }
 
 bool CRecognitionRequestProcessor::needsCombinedVariants(const CBiNormalMatch& match) const {
-  Zent::CArray<CLanguageDictionaries*> collected;
+  Zent::CArray<CLanguageData*> collected;
   for (int i = 0; i < match.firstForms.GetSize(); ++i) {
-    CLanguageDictionaries* processor = match.firstForms[i]->GetProcessor();
+    CLanguageData* processor = match.firstForms[i]->GetProcessor();
     if (processor == 0 || noDictionary(processor)) return true;
     if (IsUniversalProcessor(processor)) continue;
     bool known = false;
@@ -166,8 +166,8 @@ void CRecognitionRequestProcessor::addCombinedVariants(CMorphoNormalContextPatte
     CInternalForm& e1 = *match.firstForms[i];
     for (int j = 0; j < match.secondForms.GetSize(); ++j) {
       CInternalForm& e2 = *match.secondForms[j];
-      CLanguageDictionaries* p1 = e1.GetProcessor();
-      CLanguageDictionaries* p2 = e2.GetProcessor();
+      CLanguageData* p1 = e1.GetProcessor();
+      CLanguageData* p2 = e2.GetProcessor();
       // Pairs that one language's compounds already cover.
       if (p1 && p1 == p2 && !noDictionary(p1)) continue;
       if (p1 && !noDictionary(p1) && p2 && IsUniversalProcessor(p2)) continue;

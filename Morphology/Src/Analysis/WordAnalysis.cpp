@@ -1,5 +1,7 @@
 #include "WordAnalysis.h"
 
+#include <cwchar>
+
 #include "Assert.h"
 #include "Lemmatization.h"
 #include "MemoryManager.h"
@@ -48,7 +50,7 @@ CDictionaryFormMorphoAnalyser::CDictionaryFormMorphoAnalyser(const CAnalysisWord
                                                              DWORD flags)
     : m_word(&word),
       m_processor(word.GetProcessor()),
-      m_universalProcessor(CLanguageDictionaries::GetUniversalProcessor()),
+      m_universalProcessor(CLanguageData::GetUniversalData()),
       m_inflexions(30),
       m_flags(flags),
       m_results(&results),
@@ -95,7 +97,7 @@ void CDictionaryFormMorphoAnalyser::AnalysePart(int kind) {
   analysePart(kind);
 }
 
-bool CDictionaryFormMorphoAnalyser::addForms(CLanguageDictionaries* processor, const CStem& stem,
+bool CDictionaryFormMorphoAnalyser::addForms(CLanguageData* processor, const CStem& stem,
                                              const CInflexionTriple& inflexion) {
   int kind = stem.GetPart() ? stem.GetPart()->GetKind() : DT_Core1;
   CInternalFormArray forms;
@@ -283,7 +285,7 @@ void removeFormsNotMatchingInscription(CInternalFormArray& forms, const wchar_t*
   }
 }
 
-void AnalyseWordOf(CLanguageDictionaries& processor, const wchar_t* word, CAnalysisResult& result, bool noCompounds,
+void AnalyseWordOf(CLanguageData& processor, const wchar_t* word, CAnalysisResult& result, bool noCompounds,
                    bool dropFilteredForms) {
   int length = 0;
   while (word[length]) ++length;
@@ -316,8 +318,8 @@ void AnalyseWordOf(CLanguageDictionaries& processor, const wchar_t* word, CAnaly
   result.Status = 3;
   result.Properties = 0;
   result.Bonus = -1;
-  Zent::CArray<Zent::CPtr<CLanguageDictionaries> > processors;
-  processors.Add(Zent::CPtr<CLanguageDictionaries>(&processor));
+  Zent::CArray<Zent::CPtr<CLanguageData> > processors;
+  processors.Add(Zent::CPtr<CLanguageData>(&processor));
   CWideWord wide(word);
   CRomanNumberRecognizer(processors, wide, forms).Process();
   removeFormsNotMatchingInscription(forms, word);
@@ -325,6 +327,17 @@ void AnalyseWordOf(CLanguageDictionaries& processor, const wchar_t* word, CAnaly
     result.Status = 0;
     result.Properties = getBestFormProperties(forms, result.Bonus);
   }
+}
+
+void GetWordFormsOf(CLanguageData& processor, const wchar_t* word, DWORD flags, CFormArray& forms) {
+  Zent::CMemoryManagerSwitcher heap(0);
+  forms.RemoveAll();
+  if (word == 0 || std::wcslen(word) > AnalysisMaxWordLength) return;
+  CAnalysisWord analysisWord(&processor, word);
+  CInternalFormArray found;
+  if (!analysisWord.GetWord().IsEmpty()) CLanguageMorphoAnalyser(flags, analysisWord, found).Analyse();
+  if (flags & AF_WrittenCaseMustFit) removeFormsNotMatchingInscription(found, word);
+  for (int i = 0; i < found.GetSize(); ++i) forms.Add(Zent::CPtr<IForm>(found[i].Get()));
 }
 
 }  // namespace Morphology

@@ -6,7 +6,7 @@
 
 #include "DictionaryForm.h"
 #include "InternalForm.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "WordBuffers.h"
 
 namespace Morphology {
@@ -62,11 +62,11 @@ class CDictionaryFormMorphoAnalyser {
   bool formsOfPrefix(const CPrefixSearchResult& result);
   void inflexionsAfter(int position);
   bool universalPrefixes();
-  bool addForms(CLanguageDictionaries* processor, const CStem& stem, const CInflexionTriple& inflexion);
+  bool addForms(CLanguageData* processor, const CStem& stem, const CInflexionTriple& inflexion);
 
   const CAnalysisWord* m_word;
-  Zent::CPtr<CLanguageDictionaries> m_processor;
-  Zent::CPtr<CLanguageDictionaries> m_universalProcessor;
+  Zent::CPtr<CLanguageData> m_processor;
+  Zent::CPtr<CLanguageData> m_universalProcessor;
   CInflexionsByLength m_inflexions;
   DWORD m_flags;
   CInternalFormArray* m_results;
@@ -97,8 +97,12 @@ class CLanguageMorphoAnalyser {
 
 // The analysis of one word for the processor, as slot 4 and the suggestion
 // generator see it.
-void AnalyseWordOf(CLanguageDictionaries& processor, const wchar_t* word, CAnalysisResult& result,
+void AnalyseWordOf(CLanguageData& processor, const wchar_t* word, CAnalysisResult& result,
                    bool noCompounds, bool dropFilteredForms);
+
+// The forms of a word, as processor slot 5 gives them: none for a word
+// longer than the analysis takes.
+void GetWordFormsOf(CLanguageData& processor, const wchar_t* word, DWORD flags, CFormArray& forms);
 
 // The properties of the best form, its bonus in bonus; 0 and bonus left
 // alone without forms.

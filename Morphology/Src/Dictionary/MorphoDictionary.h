@@ -51,7 +51,7 @@ bool InitLowerCaseSymbolVariants(CSymbolVariants& variants, const Zent::CUnicode
 void BuildSymbolSet(Zent::CPagedBitSet<>& set, const Zent::CMap<DWORD, int>& symbols);
 
 class CDictionaryPart;
-class CLanguageDictionaries;
+class CLanguageData;
 class CWideWord;
 
 class CStem {
@@ -105,9 +105,9 @@ class CStem {
 
   // The stem's text followed by the inflexion's (none for the invalid id),
   // in the letter case stored with the stem.
-  void BuildFormText(const CLanguageDictionaries& processor, DWORD inflexionId, CWideWord& out) const;
+  void BuildFormText(const CLanguageData& processor, DWORD inflexionId, CWideWord& out) const;
   // The same text in a case type; false when it cannot be written in it.
-  bool GetPrimaryFormText(const CLanguageDictionaries& processor, DWORD inflexionId, int caseType,
+  bool GetPrimaryFormText(const CLanguageData& processor, DWORD inflexionId, int caseType,
                           CWideWord& out) const;
 
   // The order of stem streams: text by unsigned 16-bit symbols (a prefix

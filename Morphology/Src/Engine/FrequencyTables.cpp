@@ -6,7 +6,7 @@
 #include "Exception.h"
 #include "File.h"
 #include "FileSystem.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "MorphologyMessages.h"
 
 namespace Morphology {
@@ -74,7 +74,7 @@ int integerToken(const Zent::CUnicodeString& token, bool& ok) {
 
 }  // namespace
 
-void CLanguageDictionaries::declareTablesModelId(int modelId, const Zent::CUnicodeString& dictionaryPath) {
+void CLanguageData::declareTablesModelId(int modelId, const Zent::CUnicodeString& dictionaryPath) {
   if (m_tablesModelId != -1 && m_tablesModelId != modelId)
     Zent::RaiseCheckError(ERR_MX_MODEL_DICTIONARY_CONFLICT, dictionaryPath);
   m_tablesModelId = modelId;
@@ -94,7 +94,7 @@ bool withinScale(int value, int scale) { return value >= 0 && value <= scale; }
 
 }  // namespace
 
-void CLanguageDictionaries::loadExternalConfidence(const Zent::CUnicodeString& dictionaryPath) {
+void CLanguageData::loadExternalConfidence(const Zent::CUnicodeString& dictionaryPath) {
   m_confidenceScale = 0;
   try {
     Zent::CUnicodeString scalePath = dictionaryPath + L".confidence.txt";
@@ -163,7 +163,7 @@ void CLanguageDictionaries::loadExternalConfidence(const Zent::CUnicodeString& d
   }
 }
 
-void CLanguageDictionaries::loadRelativeParadigmFrequencies(const Zent::CUnicodeString& dictionaryPath) {
+void CLanguageData::loadRelativeParadigmFrequencies(const Zent::CUnicodeString& dictionaryPath) {
   Zent::CUnicodeString path = dictionaryPath + L".GParadigm.freq.txt";
   if (!exists(path)) return;
   Zent::CArray<Zent::CUnicodeString> lines;
@@ -200,7 +200,7 @@ void CLanguageDictionaries::loadRelativeParadigmFrequencies(const Zent::CUnicode
   }
 }
 
-void CLanguageDictionaries::loadRelativeGClassFrequencies(const Zent::CUnicodeString& dictionaryPath) {
+void CLanguageData::loadRelativeGClassFrequencies(const Zent::CUnicodeString& dictionaryPath) {
   Zent::CUnicodeString path = dictionaryPath + L".GClass.freq.txt";
   if (!exists(path)) return;
   Zent::CArray<Zent::CUnicodeString> lines;
@@ -225,12 +225,12 @@ void CLanguageDictionaries::loadRelativeGClassFrequencies(const Zent::CUnicodeSt
   }
 }
 
-bool CLanguageDictionaries::LookupParadigmCount(const Zent::CString& name, int variant, int gClass, int& count) const {
+bool CLanguageData::LookupParadigmCount(const Zent::CString& name, int variant, int gClass, int& count) const {
   CParadigmVariantKey key = {name, variant, gClass};
   return m_paradigmVariantCounts.Lookup(key, count);
 }
 
-double CLanguageDictionaries::GetRelativeFrequency(const CDictionaryFormInfo& form) const {
+double CLanguageData::GetRelativeFrequency(const CDictionaryFormInfo& form) const {
   // Without tables, or for a form without a G-paradigm, the frequency is
   // unknown rather than an error: no table file is the normal case.
   if (m_paradigmVariantCounts.GetCount() == 0 || form.paradigmName.GetLength() == 0) return -1.0;
@@ -244,7 +244,7 @@ double CLanguageDictionaries::GetRelativeFrequency(const CDictionaryFormInfo& fo
   return (static_cast<double>(a) / b) * (static_cast<double>(c) / d);
 }
 
-int CLanguageDictionaries::GetExternalConfidence(DWORD stemId, DWORD gClass, DWORD column) const {
+int CLanguageData::GetExternalConfidence(DWORD stemId, DWORD gClass, DWORD column) const {
   int s = 0, g = 0;
   m_stemConfidences.Lookup(stemId, s);
   m_gClassConfidences.Lookup(ClassColumnKey(gClass, column), g);

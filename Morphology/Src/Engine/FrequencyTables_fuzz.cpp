@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "MessageHandlers.h"
 #include "ZentString.h"
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   dictionary = dictionary.substr(0, dictionary.size() - std::string(suffixes[chosen]).size());
   try {
-    Zent::CPtr<Morphology::CLanguageDictionaries> processor(new Morphology::CLanguageDictionaries(
+    Zent::CPtr<Morphology::CLanguageData> processor(new Morphology::CLanguageData(
         Zent::CUnicodeString(), Zent::Utf8ToUnicode(dictionary.c_str()), Zent::CUnicodeString(),
         Morphology::AutomaticDictionaryType, false, 1033));
     Morphology::CDictionaryFormInfo form;

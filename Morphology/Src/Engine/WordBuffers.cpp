@@ -1,7 +1,7 @@
 #include "WordBuffers.h"
 
 #include "Assert.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "Unicode.h"
 
 namespace Morphology {
@@ -108,7 +108,7 @@ bool ConvertToDictWord(const wchar_t* text, LANGID language, CDictWord& word) {
   return true;
 }
 
-CAnalysisWord::CAnalysisWord(CLanguageDictionaries* processor, const wchar_t* text) : m_processor(processor) {
+CAnalysisWord::CAnalysisWord(CLanguageData* processor, const wchar_t* text) : m_processor(processor) {
   m_changed[0] = m_changed[1] = m_changed[2] = 0;
   if (text == 0 || text[0] == 0) return;
   LANGID language = m_processor->GetLanguageId();
@@ -124,7 +124,7 @@ CAnalysisWord::CAnalysisWord(CLanguageDictionaries* processor, const wchar_t* te
   }
 }
 
-CAnalysisWord::CAnalysisWord(CLanguageDictionaries* processor, const CDictWord& word, const DWORD* changed)
+CAnalysisWord::CAnalysisWord(CLanguageData* processor, const CDictWord& word, const DWORD* changed)
     : m_word(word), m_processor(processor) {
   for (int i = 0; i < AnalysisMaskWords; ++i) m_changed[i] = changed != 0 ? changed[i] : 0;
   if (m_word.GetTextLength() > AnalysisWordMaxLength) {

@@ -16,7 +16,7 @@
 
 namespace Morphology {
 
-class CLanguageDictionaries;
+class CLanguageData;
 
 enum { WordInlineLength = 20 };
 
@@ -154,8 +154,8 @@ class CAnalysisWord {
  public:
   // Texts that cannot be lower-cased, or longer than the mask covers, give
   // the empty word with an empty mask.
-  CAnalysisWord(CLanguageDictionaries* processor, const wchar_t* text);
-  CAnalysisWord(CLanguageDictionaries* processor, const CDictWord& word, const DWORD* changed);
+  CAnalysisWord(CLanguageData* processor, const wchar_t* text);
+  CAnalysisWord(CLanguageData* processor, const CDictWord& word, const DWORD* changed);
   ~CAnalysisWord();
 
   // Units start .. start + count - 1 with their mask bits moved down.
@@ -164,13 +164,13 @@ class CAnalysisWord {
   Zent::CUnicodeString GetText() const;
 
   const CDictWord& GetWord() const { return m_word; }
-  CLanguageDictionaries* GetProcessor() const { return m_processor.Get(); }
+  CLanguageData* GetProcessor() const { return m_processor.Get(); }
   const DWORD* GetChanged() const { return m_changed; }
   bool IsChanged(int position) const;
 
  private:
   CDictWord m_word;
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   DWORD m_changed[AnalysisMaskWords];
 };
 

@@ -8,7 +8,7 @@
 
 namespace Morphology {
 
-class CLanguageDictionaries;
+class CLanguageData;
 
 struct CSuggestResult {
   Zent::CUnicodeString text;
@@ -18,16 +18,16 @@ struct CSuggestResult {
 struct CWordServices {
   // The single-word generator over a collector of at most maximum
   // variants: texts in ascending weight, with their weights.
-  void (*suggest)(CLanguageDictionaries& processor, const wchar_t* word, DWORD flags, int maximum,
+  void (*suggest)(CLanguageData& processor, const wchar_t* word, DWORD flags, int maximum,
                   CStringArray& texts, Zent::CArray<int>& weights);
   // The multi-word generator: at most maximum results, in their order.
-  void (*suggestExp)(CLanguageDictionaries& processor, const wchar_t* word, DWORD flags, int maximum,
+  void (*suggestExp)(CLanguageData& processor, const wchar_t* word, DWORD flags, int maximum,
                      Zent::CArray<CSuggestResult>& results);
-  void (*findPhrases)(CLanguageDictionaries& processor, const wchar_t* text, CStringArray& phrases);
-  Zent::CPtr<IParadigmBuilder> (*createParadigmBuilder)(CLanguageDictionaries& processor, const wchar_t* word,
+  void (*findPhrases)(CLanguageData& processor, const wchar_t* text, CStringArray& phrases);
+  Zent::CPtr<IParadigmBuilder> (*createParadigmBuilder)(CLanguageData& processor, const wchar_t* word,
                                                          const IGrammarValue* preset, BYTE primaryForm);
-  Zent::CPtr<IMachine> (*createMachine)(CLanguageDictionaries& processor, DWORD argument, bool option);
-  void (*generateTrigrams)(CLanguageDictionaries& processor, ITrigramReceiver* receiver);
+  Zent::CPtr<IMachine> (*createMachine)(CLanguageData& processor, DWORD argument, bool option);
+  void (*generateTrigrams)(CLanguageData& processor, ITrigramReceiver* receiver);
 };
 
 // Installs the services (null: none); returns the ones installed before.

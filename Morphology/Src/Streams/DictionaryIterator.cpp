@@ -8,7 +8,7 @@
 
 namespace Morphology {
 
-void StemWordForm(const CLanguageDictionaries& processor, const CStem& stem, CWordFormRecord& form) {
+void StemWordForm(const CLanguageData& processor, const CStem& stem, CWordFormRecord& form) {
   const CStemAttributes& a = stem.GetAttributes();
   DWORD inflexion = InvalidInflexionId;
   const CMorphologicalLanguageModel* model = processor.GetModel();
@@ -23,7 +23,7 @@ void StemWordForm(const CLanguageDictionaries& processor, const CStem& stem, CWo
   form.confidence = GetConfidenceByClass(confidenceClass, processor.HasNoDictionary());
 }
 
-CDictionaryIterator::CDictionaryIterator(CLanguageDictionaries* processor, DWORD partMask)
+CDictionaryIterator::CDictionaryIterator(CLanguageData* processor, DWORD partMask)
     : m_processor(processor), m_partMask(partMask), m_revision(-1) {
   ZENT_ASSERT(processor != 0);
 }
@@ -60,7 +60,7 @@ bool CDictionaryIterator::GetNextWordForm(CWordFormRecord& form) {
   return true;
 }
 
-CWordStreamIterator::CWordStreamIterator(CLanguageDictionaries* processor, std::unique_ptr<CSortedStream> stream)
+CWordStreamIterator::CWordStreamIterator(CLanguageData* processor, std::unique_ptr<CSortedStream> stream)
     : m_processor(processor), m_stream(std::move(stream)) {
   ZENT_ASSERT(processor != 0);
   if (m_stream) m_stream->Rewind();

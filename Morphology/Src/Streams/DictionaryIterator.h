@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "EnumWordForms.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "SortedStream.h"
 
 namespace Morphology {
@@ -19,7 +19,7 @@ enum { ExtensionPartMask = 1 << DT_Extension };
 class CDictionaryIterator : public IEnumWordForms {
  public:
   // Bit k of the mask selects the part of kind k.
-  CDictionaryIterator(CLanguageDictionaries* processor, DWORD partMask);
+  CDictionaryIterator(CLanguageData* processor, DWORD partMask);
   ~CDictionaryIterator() override;
 
   // From the start; the stems again when the extension dictionary was
@@ -31,7 +31,7 @@ class CDictionaryIterator : public IEnumWordForms {
   void build();
   LONGLONG currentRevision() const;
 
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   DWORD m_partMask;
   std::unique_ptr<CSortedStream> m_stream;
   LONGLONG m_revision;  // of the extension dictionary the stream was built from; -1 without one
@@ -40,19 +40,19 @@ class CDictionaryIterator : public IEnumWordForms {
 class CWordStreamIterator : public IEnumWordForms {
  public:
   // The stream may be null: then nothing is handed out.
-  CWordStreamIterator(CLanguageDictionaries* processor, std::unique_ptr<CSortedStream> stream);
+  CWordStreamIterator(CLanguageData* processor, std::unique_ptr<CSortedStream> stream);
   ~CWordStreamIterator() override;
 
   void Reset() override;
   bool GetNextWordForm(CWordFormRecord& form) override;
 
  private:
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   std::unique_ptr<CSortedStream> m_stream;
 };
 
 // The text and confidence a stem of the processor is handed out with.
-void StemWordForm(const CLanguageDictionaries& processor, const CStem& stem, CWordFormRecord& form);
+void StemWordForm(const CLanguageData& processor, const CStem& stem, CWordFormRecord& form);
 
 }  // namespace Morphology
 

@@ -1,6 +1,6 @@
 #include "DictionaryWalk.h"
 
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 
 namespace Morphology {
 
@@ -15,7 +15,7 @@ std::unique_ptr<CSortedStream> SortedStemsOfPart(const CDictionaryPart& part) {
   return buffer.MakeSortedStream();
 }
 
-int CountStems(const CLanguageDictionaries& processor, int kind) {
+int CountStems(const CLanguageData& processor, int kind) {
   const CDictionaryPart* part = processor.GetPart(kind);
   if (!part) return 0;
   CStemCounter counter;

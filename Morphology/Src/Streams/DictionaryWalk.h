@@ -13,7 +13,7 @@
 
 namespace Morphology {
 
-class CLanguageDictionaries;
+class CLanguageData;
 
 // What the walk hands to its action at a leaf.
 struct CDictionaryLeaf {
@@ -206,7 +206,7 @@ void CollectPartStems(const CDictionaryPart& part, CSourceBuffer& buffer);
 // The stems of a part, as one sorted stream.
 std::unique_ptr<CSortedStream> SortedStemsOfPart(const CDictionaryPart& part);
 // The number of stems in the processor's part of a kind; 0 without one.
-int CountStems(const CLanguageDictionaries& processor, int kind);
+int CountStems(const CLanguageData& processor, int kind);
 
 }  // namespace Morphology
 

@@ -20,7 +20,7 @@
 #include "Exception.h"
 #include "FileException.h"
 #include "FileSystem.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "MorphologyMessages.h"
 #include "SortedStream.h"
 #include "TempFile.h"
@@ -45,20 +45,6 @@ void renameFile(const Zent::CUnicodeString& from, const Zent::CUnicodeString& to
 CRenameStep& renameStep() {
   static CRenameStep step = renameFile;
   return step;
-}
-
-ULONGLONG lengthOf(const Zent::CUnicodeString& path) {
-  Zent::CFileStatus status;
-  Zent::CFile::GetStatus(path, status);
-  return status.m_size < 0 ? 0 : static_cast<ULONGLONG>(status.m_size);
-}
-
-// The first parameter of a check error, named again: the header check
-// names the file it read, the working copy, and the user knows base.zme.
-[[noreturn]] void raiseFor(Zent::CCheckException* error, const Zent::CUnicodeString& path) {
-  const Zent::CMessageName& message = error->GetMessage();
-  error->Delete();
-  Zent::RaiseCheckError(message, path);
 }
 
 }  // namespace
@@ -119,12 +105,12 @@ void CExtensionLock::Release() {
 
 // One replacement.
 
-CExtDictionaryUpdate::CExtDictionaryUpdate(CLanguageDictionaries& processor) : m_processor(processor) {
-  const Zent::CUnicodeString& path = processor.GetExtensionPathInUse();
+CExtDictionaryUpdate::CExtDictionaryUpdate(CLanguageData& data) : m_data(data) {
+  const Zent::CUnicodeString& path = data.GetExtensionPathInUse();
   if (!m_lock.Acquire(Zent::ReplaceExtension(path, L".zml")))
     Zent::RaiseCheckError(ERR_MX_CANT_ACCESS_EXTENSION_DICTIONARY, path);
-  if (!Zent::FileExists(path)) processor.createEmptyExtDictionary(path);
-  processor.reloadExtDictionary(true);
+  if (!Zent::FileExists(path)) CExtDictionaryWriter(data).createEmptyExtDictionary(path);
+  data.reloadExtDictionary(true);
   m_newFileName = Zent::CTempFile::CreateTempName(Zent::CUnicodeString());
 }
 
@@ -141,74 +127,21 @@ CExtDictionaryUpdate::~CExtDictionaryUpdate() {
 
 void CExtDictionaryUpdate::ReplaceExtDictionary() {
   ZENT_ASSERT(m_lock.IsHeld());
-  m_processor.installExtDictionaryFile(m_newFileName);
+  CExtDictionaryWriter(m_data).installExtDictionaryFile(m_newFileName);
   // Mapped before the lock goes: the processor sees the file it just wrote,
   // not one another process put in its place meanwhile.
-  m_processor.reloadExtDictionary(true);
+  m_data.reloadExtDictionary(true);
   m_lock.Release();
 }
 
-// The processor's side.
+// The rewrites.
 
-void CLanguageDictionaries::reloadExtDictionary(bool raise) {
-  ZENT_ASSERT(m_extensionPathInUse.GetLength() > 0);
-  delete m_parts[ExtensionPartKind];
-  m_parts[ExtensionPartKind] = 0;
-  m_extensionMapping.Close();
-  m_extensionHeaderRead = 0;
-  // The copy's name is ours only while it is registered: the library's
-  // shutdown deletes the copy and its folder.
-  if (m_extensionCopyPath.GetLength() > 0 && Zent::CTempFile::IsRegistered(m_extensionCopyPath)) {
-    Zent::TryRemoveFile(m_extensionCopyPath);
-  } else {
-    m_extensionCopyPath = Zent::CTempFile::CreateTempName(Zent::CUnicodeString());
-  }
-  // The processor maps its own copy: base.zme may be replaced or removed
-  // while the processor is in use.
-  Zent::CopyFileTo(m_extensionCopyPath, m_extensionPathInUse);
-  DWORD offset = 0, size = 0;
-  try {
-    // An empty file cannot be mapped; it is as short as any other.
-    if (lengthOf(m_extensionCopyPath) < DictionaryHeaderSize)
-      Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, m_extensionPathInUse);
-    m_extensionMapping.Open(m_extensionCopyPath, Zent::CFileMapping::ReadOnly);
-    LANGID language = m_languageId;
-    try {
-      CheckDictionaryHeader(m_extensionMapping, language, m_modelFile.HasModel() ? GetModel()->GetModelId() : -1);
-    } catch (Zent::CCheckException* error) {
-      raiseFor(error, m_extensionPathInUse);
-    }
-    const BYTE* view = m_extensionMapping.OpenView(0, DictionaryHeaderSize);
-    std::memcpy(m_extensionHeader, view, DictionaryHeaderSize);
-    m_extensionMapping.CloseView(view);
-    if (!m_languageSet) {
-      setLanguageId(language);
-      buildLanguageLetters();
-    }
-    addHeaderSymbols(m_extensionHeader);
-    offset = headerU32(m_extensionHeader, MorphoDictionaryDirectory + 8 * ExtensionPartKind);
-    size = headerU32(m_extensionHeader, ExtensionPartSizeOffset);
-    if (size == 0) Zent::RaiseCheckError(ERR_MX_INVALID_EXT_DICTIONARY_FILE, m_extensionPathInUse);
-  } catch (Zent::CCheckException* error) {
-    m_extensionMapping.Close();
-    if (raise) throw;
-    // The user's file gone wrong costs the words in it, not the language.
-    Zent::ReportException(error);
-    error->Delete();
-    return;
-  }
-  m_parts[ExtensionPartKind] = new CDictionaryPart(GetModel(), &m_extensionMapping, offset, size, ExtensionPartKind);
-  // Damage found in the copy is the user's file's.
-  m_parts[ExtensionPartKind]->SetFileName(m_extensionPathInUse);
-  m_extensionHeaderRead = 1;
+DWORD CExtDictionaryWriter::nextGeneration() const {
+  return m_data.HasExtensionMapping() ? headerU32(m_data.GetExtensionHeader(), MorphoDictionaryRevision) + 1 : 0;
 }
 
-DWORD CLanguageDictionaries::nextGeneration() const {
-  return m_extensionMapping.IsMapped() ? headerU32(m_extensionHeader, MorphoDictionaryRevision) + 1 : 0;
-}
-
-void CLanguageDictionaries::writeDictionaryFile(CSortedStream* stems, int kind, DWORD headerWord12, DWORD generation,
-                                                const Zent::CUnicodeString& file) {
+void CExtDictionaryWriter::writeDictionaryFile(CSortedStream* stems, int kind, DWORD headerWord12, DWORD generation,
+                                               const Zent::CUnicodeString& file) const {
   CDictionaryBuilder builder;
   if (stems) {
     stems->Rewind();
@@ -217,15 +150,15 @@ void CLanguageDictionaries::writeDictionaryFile(CSortedStream* stems, int kind, 
   }
   Zent::CPagedBitSet<> symbols;
   for (int page = 0; page < 64; ++page) {
-    if (!m_dictionarySymbols.IsPagePresent(page)) continue;
+    if (!m_data.GetAlphabet().IsPagePresent(page)) continue;
     for (int c = page * 1024; c < (page + 1) * 1024; ++c)
-      if (m_dictionarySymbols.Has(static_cast<wchar_t>(c))) symbols.Include(c);
+      if (m_data.GetAlphabet().Has(static_cast<wchar_t>(c))) symbols.Include(c);
   }
-  WORD modelId = m_modelFile.HasModel() ? GetModel()->GetModelId() : 0;
-  builder.WriteToFile(file, kind, modelId, generation, m_languageId, symbols, headerWord12);
+  WORD modelId = m_data.GetModel() ? m_data.GetModel()->GetModelId() : 0;
+  builder.WriteToFile(file, kind, modelId, generation, m_data.GetLanguageId(), symbols, headerWord12);
 }
 
-void CLanguageDictionaries::createEmptyExtDictionary(const Zent::CUnicodeString& path) {
+void CExtDictionaryWriter::createEmptyExtDictionary(const Zent::CUnicodeString& path) {
   // Built in the private temporary folder and copied in whole: a failure leaves no
   // half-written base.zme.
   Zent::CTempFile built(Zent::GetPrivateTemporaryFolder(), Zent::CUnicodeString());
@@ -233,14 +166,14 @@ void CLanguageDictionaries::createEmptyExtDictionary(const Zent::CUnicodeString&
   ReplaceFileWithCopy(path, built.Name());
 }
 
-void CLanguageDictionaries::rebuildDictionaryPart(CSortedStream& stems, int kind, DWORD headerWord12,
-                                                  const Zent::CUnicodeString& file) {
-  if (!m_parts[kind]) {
+void CExtDictionaryWriter::rebuildDictionaryPart(CSortedStream& stems, int kind, DWORD headerWord12,
+                                                 const Zent::CUnicodeString& file) {
+  if (!m_data.GetPart(kind)) {
     // Nothing old to merge with: the new stems are the part.
     writeDictionaryFile(&stems, kind, headerWord12, nextGeneration(), file);
     return;
   }
-  std::unique_ptr<CSortedStream> existing = SortedStemsOfPart(*m_parts[kind]);
+  std::unique_ptr<CSortedStream> existing = SortedStemsOfPart(*m_data.GetPart(kind));
   // Of a stem that is both old and new, the new record is kept.
   CSortedStream merged;
   merged.MergeStreams(*existing, stems);
@@ -248,29 +181,29 @@ void CLanguageDictionaries::rebuildDictionaryPart(CSortedStream& stems, int kind
   writeDictionaryFile(&merged, kind, headerWord12, nextGeneration(), file);
 }
 
-void CLanguageDictionaries::installExtDictionaryFile(const Zent::CUnicodeString& newFile) {
-  ReplaceFileWithCopy(m_extensionPathInUse, newFile);
+void CExtDictionaryWriter::installExtDictionaryFile(const Zent::CUnicodeString& newFile) {
+  ReplaceFileWithCopy(m_data.GetExtensionPathInUse(), newFile);
 }
 
-void CLanguageDictionaries::replaceExtDictionaryFromStream(CSortedStream& stems) {
-  NamingUserFile(m_extensionPathInUse, Zent::CUnicodeString(), [&] {
-    CExtDictionaryUpdate update(*this);
-    DWORD headerWord12 = m_dictionaryMapping.IsMapped() ? headerU32(m_dictionaryHeader, HeaderWord12)
-                                                        : headerU32(m_extensionHeader, HeaderWord12);
+void CExtDictionaryWriter::replaceExtDictionaryFromStream(CSortedStream& stems) {
+  NamingUserFile(m_data.GetExtensionPathInUse(), Zent::CUnicodeString(), [&] {
+    CExtDictionaryUpdate update(m_data);
+    DWORD headerWord12 = m_data.HasDictionaryMapping() ? headerU32(m_data.GetDictionaryHeader(), HeaderWord12)
+                                                       : headerU32(m_data.GetExtensionHeader(), HeaderWord12);
     rebuildDictionaryPart(stems, ExtensionPartKind, headerWord12, update.GetNewFileName());
     update.ReplaceExtDictionary();
   });
 }
 
-bool CLanguageDictionaries::removeStemsFromExtDictionary(CSortedStream& stems) {
-  return NamingUserFile(m_extensionPathInUse, Zent::CUnicodeString(), [&] { return removeStems(stems); });
+bool CExtDictionaryWriter::removeStemsFromExtDictionary(CSortedStream& stems) {
+  return NamingUserFile(m_data.GetExtensionPathInUse(), Zent::CUnicodeString(), [&] { return removeStems(stems); });
 }
 
-bool CLanguageDictionaries::removeStems(CSortedStream& stems) {
-  CExtDictionaryUpdate update(*this);
+bool CExtDictionaryWriter::removeStems(CSortedStream& stems) {
+  CExtDictionaryUpdate update(m_data);
   std::unique_ptr<CSortedStream> existing;
-  if (m_parts[ExtensionPartKind]) {
-    existing = SortedStemsOfPart(*m_parts[ExtensionPartKind]);
+  if (m_data.GetPart(ExtensionPartKind)) {
+    existing = SortedStemsOfPart(*m_data.GetPart(ExtensionPartKind));
   } else {
     existing.reset(new CSortedStream);
     existing->Create(Zent::CArray<const CStem*>());
@@ -284,17 +217,17 @@ bool CLanguageDictionaries::removeStems(CSortedStream& stems) {
   return true;
 }
 
-bool CLanguageDictionaries::mapsAnyOfStems(CSortedStream& stems) const {
-  if (!m_parts[ExtensionPartKind]) return false;
-  std::unique_ptr<CSortedStream> existing = SortedStemsOfPart(*m_parts[ExtensionPartKind]);
+bool CExtDictionaryWriter::mapsAnyOfStems(CSortedStream& stems) const {
+  if (!m_data.GetPart(ExtensionPartKind)) return false;
+  std::unique_ptr<CSortedStream> existing = SortedStemsOfPart(*m_data.GetPart(ExtensionPartKind));
   CSortedStream rest;
   return rest.SubtractStreams(*existing, stems);
 }
 
-void CLanguageDictionaries::ClearExtDictionary() {
-  if (!m_parts[ExtensionPartKind]) return;
-  NamingUserFile(m_extensionPathInUse, Zent::CUnicodeString(), [&] {
-    CExtDictionaryUpdate update(*this);
+void CExtDictionaryWriter::ClearExtDictionary() {
+  if (!m_data.GetPart(ExtensionPartKind)) return;
+  NamingUserFile(m_data.GetExtensionPathInUse(), Zent::CUnicodeString(), [&] {
+    CExtDictionaryUpdate update(m_data);
     writeDictionaryFile(0, ExtensionPartKind, EmptyExtensionHeaderWord12, nextGeneration(), update.GetNewFileName());
     update.ReplaceExtDictionary();
   });

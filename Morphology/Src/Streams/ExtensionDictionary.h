@@ -1,6 +1,6 @@
-// Replacing a processor's extension dictionary (base.zme): the holder of
-// one replacement, the lock file that serialises replacements between
-// processors and processes, and the one-step replacement of a file.
+// Replacing a processor's extension dictionary (base.zme): the rewrites,
+// the holder of one replacement, the lock file that serialises replacements
+// between processors and processes, and the one-step replacement of a file.
 #ifndef MORPHOLOGY_EXTENSIONDICTIONARY_H
 #define MORPHOLOGY_EXTENSIONDICTIONARY_H
 
@@ -10,7 +10,8 @@
 
 namespace Morphology {
 
-class CLanguageDictionaries;
+class CLanguageData;
+class CSortedStream;
 
 // An exclusive flock(2) lock on a lock file: held per open file, so a
 // second holder in the same process is refused as one in another process.
@@ -39,7 +40,7 @@ class CExtensionLock {
 class CExtDictionaryUpdate {
  public:
   // Raises ERR_MX_CANT_ACCESS_EXTENSION_DICTIONARY when the lock is taken.
-  explicit CExtDictionaryUpdate(CLanguageDictionaries& processor);
+  explicit CExtDictionaryUpdate(CLanguageData& data);
   ~CExtDictionaryUpdate();
 
   const Zent::CUnicodeString& GetNewFileName() const { return m_newFileName; }
@@ -48,9 +49,42 @@ class CExtDictionaryUpdate {
  private:
   CExtDictionaryUpdate(const CExtDictionaryUpdate&);
   CExtDictionaryUpdate& operator=(const CExtDictionaryUpdate&);
-  CLanguageDictionaries& m_processor;
+  CLanguageData& m_data;
   Zent::CUnicodeString m_newFileName;
   CExtensionLock m_lock;
+};
+
+// The rewrites of one processor's extension dictionary, each built beside
+// base.zme and put in its place in one rename; the data then maps the new
+// file.
+class CExtDictionaryWriter {
+ public:
+  explicit CExtDictionaryWriter(CLanguageData& data) : m_data(data) {}
+
+  void createEmptyExtDictionary(const Zent::CUnicodeString& path);
+  // Rewrites base.zme with the stems merged in.
+  void replaceExtDictionaryFromStream(CSortedStream& stems);
+  // Rewrites base.zme without the stems; false (base.zme untouched) when
+  // none of them was there.
+  bool removeStemsFromExtDictionary(CSortedStream& stems);
+  // Whether the extension part as the data maps it holds any of the stems
+  // (another process may have changed base.zme since).
+  bool mapsAnyOfStems(CSortedStream& stems) const;
+  // Writes file with one part of a kind: the data's stems of that kind
+  // merged with the new ones.
+  void rebuildDictionaryPart(CSortedStream& stems, int kind, DWORD headerWord12, const Zent::CUnicodeString& file);
+  // Puts a copy of the new file in place of base.zme.
+  void installExtDictionaryFile(const Zent::CUnicodeString& newFile);
+  void ClearExtDictionary();
+
+ private:
+  bool removeStems(CSortedStream& stems);
+  // Builds a one-part file from the stems (none for an empty part).
+  void writeDictionaryFile(CSortedStream* stems, int kind, DWORD headerWord12, DWORD generation,
+                           const Zent::CUnicodeString& file) const;
+  DWORD nextGeneration() const;
+
+  CLanguageData& m_data;
 };
 
 // Puts a copy of source in place of target in one rename: target is the

@@ -3,7 +3,7 @@
 #include "Assert.h"
 #include "CodePages.h"
 #include "Exception.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "PortableDictionary.h"
 #include "StemAttributes.h"
 
@@ -13,7 +13,7 @@ ZENT_MESSAGE(ERR_MX_CANT_EXPORT_USER_LANGUAGE_TO_SOURCE, 0);
 
 namespace {
 
-UINT checkedCodePage(const CLanguageDictionaries& processor) {
+UINT checkedCodePage(const CLanguageData& processor) {
   ZENT_ASSERT(IsCodePageSupported(processor.GetCodePage()));
   return processor.GetCodePage();
 }
@@ -28,7 +28,7 @@ Zent::CUnicodeString FormatSourceLine(const Zent::CUnicodeString& primaryForm, c
 }
 
 CDictionarySourceFile::CDictionarySourceFile(const Zent::CUnicodeString& path, int mode,
-                                             const CLanguageDictionaries& processor)
+                                             const CLanguageData& processor)
     : CDictionaryTextFile(path, mode, checkedCodePage(processor)), m_processor(processor) {
   if (IsUserDefinedLanguage(processor)) Zent::RaiseCheckError(ERR_MX_CANT_EXPORT_USER_LANGUAGE_TO_SOURCE);
 }

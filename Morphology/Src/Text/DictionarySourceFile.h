@@ -10,7 +10,7 @@ namespace Morphology {
 
 extern Zent::CMessageName ERR_MX_CANT_EXPORT_USER_LANGUAGE_TO_SOURCE;
 
-class CLanguageDictionaries;
+class CLanguageData;
 
 // "text;paradigm;confidence;;;"; the confidence is the class's value in
 // table A whatever table the dictionary uses.
@@ -21,17 +21,17 @@ class CDictionarySourceFile : public CDictionaryTextFile {
  public:
   // Raises ERR_MX_CANT_EXPORT_USER_LANGUAGE_TO_SOURCE for a user-defined
   // language: it has no paradigms to name.
-  CDictionarySourceFile(const Zent::CUnicodeString& path, int mode, const CLanguageDictionaries& processor);
+  CDictionarySourceFile(const Zent::CUnicodeString& path, int mode, const CLanguageData& processor);
 
   // Written only.
   bool GetNextWordForm(CWordFormRecord& form) override;
   void WriteSourceLine(const Zent::CUnicodeString& primaryForm, const Zent::CUnicodeString& paradigm,
                        int confidenceClass);
 
-  const CLanguageDictionaries& GetProcessor() const { return m_processor; }
+  const CLanguageData& GetProcessor() const { return m_processor; }
 
  private:
-  const CLanguageDictionaries& m_processor;
+  const CLanguageData& m_processor;
 };
 
 }  // namespace Morphology

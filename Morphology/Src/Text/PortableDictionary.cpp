@@ -3,7 +3,7 @@
 #include "Assert.h"
 #include "CodePages.h"
 #include "Exception.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "MorphoLanguages.h"
 #include "WideRuntime.h"
 
@@ -103,16 +103,16 @@ Zent::CUnicodeString FormatPortableLexemeLine(const CPortableForm& primary, cons
   return line;
 }
 
-bool IsUserDefinedLanguage(const CLanguageDictionaries& processor) { return processor.GetModel() == 0; }
+bool IsUserDefinedLanguage(const CLanguageData& processor) { return processor.GetModel() == 0; }
 
-Zent::CUnicodeString GetPortableLanguageLine(const CLanguageDictionaries& processor) {
+Zent::CUnicodeString GetPortableLanguageLine(const CLanguageData& processor) {
   const CMorphoLanguage* row = FindMorphoLanguage(processor.GetLanguageId());
   if (IsUserDefinedLanguage(processor) || !row) return UserDefinedLanguageLine;
   return Zent::Utf8ToUnicode(row->languageName);
 }
 
 CPortableMorphologicalDictionary::CPortableMorphologicalDictionary(const Zent::CUnicodeString& path, int mode,
-                                                                   const CLanguageDictionaries& processor)
+                                                                   const CLanguageData& processor)
     : CDictionaryTextFile(path, mode, processor.GetCodePage()),
       m_languageLine(GetPortableLanguageLine(processor)),
       m_masks(processor.GetModel() ? &processor.GetModel()->GetMasksTable() : 0),

@@ -19,7 +19,7 @@ extern const wchar_t PortableWarningLine[];
 extern const wchar_t PortableFormatLine[];
 extern const wchar_t UserDefinedLanguageLine[];
 
-class CLanguageDictionaries;
+class CLanguageData;
 
 struct CPortableLexemeLine {
   Zent::CArray<Zent::CUnicodeString> strings;  // the word, then the forms
@@ -46,8 +46,8 @@ Zent::CUnicodeString FormatPortableLexemeLine(const CPortableForm& primary, cons
 
 // The third header line for a processor: its language's name, or the line
 // of a user-defined language (one without a model of its own).
-Zent::CUnicodeString GetPortableLanguageLine(const CLanguageDictionaries& processor);
-bool IsUserDefinedLanguage(const CLanguageDictionaries& processor);
+Zent::CUnicodeString GetPortableLanguageLine(const CLanguageData& processor);
+bool IsUserDefinedLanguage(const CLanguageData& processor);
 
 // The reading side and the header of the file, for a language named by its
 // language line. Lines are delivered as their first string.
@@ -57,7 +57,7 @@ class CPortableMorphologicalDictionary : public CDictionaryTextFile {
                                    const Zent::CUnicodeString& languageLine);
   // For a processor: its code page and language line; lines are parsed with
   // its model when it has one.
-  CPortableMorphologicalDictionary(const Zent::CUnicodeString& path, int mode, const CLanguageDictionaries& processor);
+  CPortableMorphologicalDictionary(const Zent::CUnicodeString& path, int mode, const CLanguageData& processor);
 
   void WriteHeader() override;
   // Checks the header; raises ERR_MX_PMD_NOT_VALID.

@@ -34,7 +34,7 @@ int CFuzzyMatchState::Distance(const CFuzzyComparePattern& pattern) const {
   return -1;
 }
 
-CFuzzyCompareFilter::CFuzzyCompareFilter(CLanguageDictionaries* processor, const CFuzzyComparePattern* pattern,
+CFuzzyCompareFilter::CFuzzyCompareFilter(CLanguageData* processor, const CFuzzyComparePattern* pattern,
                                          CFuzzyFormArray* output)
     : m_processor(processor), m_pattern(pattern), m_output(output) {
   m_state.Init();
@@ -86,7 +86,7 @@ void CFuzzyInflexionFilter::ProcessLeaf(const CPrefixSearchResult& inflexion) {
   }
 }
 
-void FindFuzzyForms(CLanguageDictionaries& processor, const WORD* pattern, int length, CFuzzyFormArray& output) {
+void FindFuzzyForms(CLanguageData& processor, const WORD* pattern, int length, CFuzzyFormArray& output) {
   CFuzzyComparePattern compare(length);
   // Unit by unit: a surrogate pair stays two symbols, as the trie has them.
   Zent::CUnicodeString text;

@@ -9,7 +9,7 @@
 
 #include "FuzzySymbolMasks.h"
 #include "InternalForm.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 
 namespace Morphology {
 
@@ -74,12 +74,12 @@ typedef Zent::CArray<CFuzzyFormMatch> CFuzzyFormArray;
 // The matcher of a stem section.
 class CFuzzyCompareFilter {
  public:
-  CFuzzyCompareFilter(CLanguageDictionaries* processor, const CFuzzyComparePattern* pattern, CFuzzyFormArray* output);
+  CFuzzyCompareFilter(CLanguageData* processor, const CFuzzyComparePattern* pattern, CFuzzyFormArray* output);
   bool Step(WORD symbol) { return m_state.Step(*m_pattern, symbol); }
   void ProcessLeaf(const CPrefixSearchResult& stem);
 
   const CFuzzyMatchState& GetState() const { return m_state; }
-  CLanguageDictionaries* GetProcessor() const { return m_processor; }
+  CLanguageData* GetProcessor() const { return m_processor; }
   const CFuzzyComparePattern* GetPattern() const { return m_pattern; }
   // The forms of the stem's variants with an inflexion, at a distance.
   void AddForms(const CPrefixSearchResult& stem, const CInflexionTriple& inflexion, bool checkInflexion,
@@ -87,7 +87,7 @@ class CFuzzyCompareFilter {
 
  private:
   CFuzzyMatchState m_state;
-  CLanguageDictionaries* m_processor;
+  CLanguageData* m_processor;
   const CFuzzyComparePattern* m_pattern;
   CFuzzyFormArray* m_output;
 };
@@ -109,7 +109,7 @@ class CFuzzyInflexionFilter {
 // Every form of the processor's stem sections (kinds 3 to 7 in order) within
 // the pattern's error limit of the pattern (lower case, 16-bit units),
 // appended in the order the walk reaches them.
-void FindFuzzyForms(CLanguageDictionaries& processor, const WORD* pattern, int length, CFuzzyFormArray& output);
+void FindFuzzyForms(CLanguageData& processor, const WORD* pattern, int length, CFuzzyFormArray& output);
 
 }  // namespace Morphology
 

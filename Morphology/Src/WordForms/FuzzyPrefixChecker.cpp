@@ -21,7 +21,7 @@ CFuzzyTextPattern::CFuzzyTextPattern(LANGID language, const CWideWord& text) : m
   for (int j = 0; j < lower.GetTextLength() && j < m_length; ++j) m_masks.Add(lower[j], 1ull << (j + 1));
 }
 
-CFuzzyPrefixFilter::CFuzzyPrefixFilter(CLanguageDictionaries* processor, const CFuzzyTextPattern* pattern, int k,
+CFuzzyPrefixFilter::CFuzzyPrefixFilter(CLanguageData* processor, const CFuzzyTextPattern* pattern, int k,
                                        CInternalFormArray* forms, Zent::CArray<ULONGLONG>* masks)
     : m_pattern(pattern),
       m_symbolsRead(0),
@@ -113,7 +113,7 @@ void CFuzzyPrefixFilter::finish(const CInflexionTriple& inflexion) {
   }
 }
 
-void FindFuzzyPrefixForms(CLanguageDictionaries& processor, const CWideWord& text, int k, CInternalFormArray& forms,
+void FindFuzzyPrefixForms(CLanguageData& processor, const CWideWord& text, int k, CInternalFormArray& forms,
                           Zent::CArray<ULONGLONG>& masks) {
   CFuzzyTextPattern pattern(processor.GetLanguageId(), text);
   for (int kind : kStemParts) {

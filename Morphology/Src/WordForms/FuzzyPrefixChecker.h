@@ -7,7 +7,7 @@
 
 #include "FuzzySymbolMasks.h"
 #include "InternalForm.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "MorphoDictionary.h"
 
 namespace Morphology {
@@ -37,7 +37,7 @@ struct CFuzzyPrefixLevel {
 class CFuzzyPrefixFilter {
  public:
   // k: the error limit, 0 to 3.
-  CFuzzyPrefixFilter(CLanguageDictionaries* processor, const CFuzzyTextPattern* pattern, int k,
+  CFuzzyPrefixFilter(CLanguageData* processor, const CFuzzyTextPattern* pattern, int k,
                      CInternalFormArray* forms, Zent::CArray<ULONGLONG>* masks);
 
   bool Step(WORD symbol);
@@ -57,7 +57,7 @@ class CFuzzyPrefixFilter {
   int m_symbolsRead;
   int m_k;
   CFuzzyPrefixLevel m_levels[FuzzyPrefixLevels];
-  CLanguageDictionaries* m_processor;
+  CLanguageData* m_processor;
   CInternalFormArray* m_forms;
   Zent::CArray<ULONGLONG>* m_masks;
   const CPrefixSearchResult* m_stem;  // set below a stem
@@ -65,7 +65,7 @@ class CFuzzyPrefixFilter {
 
 // The search over one text: forms of the processor's stem sections (kinds
 // 3 to 7 in order) with the prefix mask of each in masks.
-void FindFuzzyPrefixForms(CLanguageDictionaries& processor, const CWideWord& text, int k, CInternalFormArray& forms,
+void FindFuzzyPrefixForms(CLanguageData& processor, const CWideWord& text, int k, CInternalFormArray& forms,
                           Zent::CArray<ULONGLONG>& masks);
 
 }  // namespace Morphology

@@ -7,7 +7,7 @@
 #include "Exception.h"
 #include "FormCase.h"
 #include "GParadigmModel.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "ModelClasses.h"
 #include "MorphologyMessages.h"
 
@@ -119,7 +119,7 @@ CHTMLParadigmBuilder::~CHTMLParadigmBuilder() {}
 
 Zent::CUnicodeString CHTMLParadigmBuilder::Process() {
   ZENT_ASSERT(!m_lexeme.IsNull());
-  CLanguageDictionaries* processor = m_lexeme->GetProcessor();
+  CLanguageData* processor = m_lexeme->GetProcessor();
   ZENT_ASSERT(processor != 0);
   const CMorphologicalLanguageModel* model = processor->GetModel();
   if (!model || model->Storage(SectionVParadigms).GetCount() < 1) return Zent::CUnicodeString();

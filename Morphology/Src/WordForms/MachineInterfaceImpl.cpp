@@ -4,7 +4,7 @@
 
 #include "Alloc.h"
 #include "Exception.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "Sync.h"
 #include "TextStream.h"
 #include "Unicode.h"
@@ -145,7 +145,7 @@ long GetLiveMachineStates() {
 
 // The machine.
 
-CMachineImpl::CMachineImpl(CLanguageDictionaries& processor, DWORD machineId, bool unknownSymbolMode)
+CMachineImpl::CMachineImpl(CLanguageData& processor, DWORD machineId, bool unknownSymbolMode)
     : m_flags(0),
       m_id(machineId),
       m_unknownSymbolMode(unknownSymbolMode),
@@ -308,7 +308,7 @@ void CMachineStateImpl::Step(const wchar_t* input, DWORD machineId, IMachineStat
   if (!input) input = L"";
   if (m_final && m_chained) m_chained->Step(input, machineId, receiver);
   if (machineId != m_machine->GetId()) return;
-  CLanguageDictionaries& processor = m_machine->GetProcessor();
+  CLanguageData& processor = m_machine->GetProcessor();
   if (!m_section) {
     bool letter = false;
     for (const wchar_t* c = input; *c && !letter; ++c) letter = processor.IsAlphabetSymbol(*c);

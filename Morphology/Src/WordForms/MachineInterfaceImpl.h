@@ -14,7 +14,7 @@
 
 namespace Morphology {
 
-class CLanguageDictionaries;
+class CLanguageData;
 class CDictionaryPart;
 
 // A step hands nothing over while the arena holds more than this.
@@ -22,7 +22,7 @@ enum { MachineArenaCap = 8388608, MachineStateLimit = 64 };
 
 class CMachineImpl : public IMachine {
  public:
-  CMachineImpl(CLanguageDictionaries& processor, DWORD machineId, bool unknownSymbolMode);
+  CMachineImpl(CLanguageData& processor, DWORD machineId, bool unknownSymbolMode);
   ~CMachineImpl() override;
 
   Zent::CPtr<IMachineState> CreateInitialState(IMachineState* chained) override;
@@ -30,7 +30,7 @@ class CMachineImpl : public IMachine {
   void GetAlphabet(CMachineAlphabet& alphabet) override;
 
   DWORD GetId() const { return m_id; }
-  CLanguageDictionaries& GetProcessor() const { return *m_processor; }
+  CLanguageData& GetProcessor() const { return *m_processor; }
   // The input set S of one step.
   void BuildInput(const wchar_t* symbols, CSymbolSet& input);
   const CSymbolSet& GetSeparators();
@@ -40,7 +40,7 @@ class CMachineImpl : public IMachine {
   DWORD m_flags;
   DWORD m_id;
   bool m_unknownSymbolMode;
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   Zent::CUnicodeSet m_complement;
   CSymbolSet m_separators;
   // The two sets are built on first need, by whichever thread steps first.

@@ -103,7 +103,7 @@ CParadigmBuilder::CAnswer::CAnswer() : nextState(0), value(absentValue()), cell(
 
 CParadigmBuilder::CStep::CStep() : state(0), grammemeQuestion(-1), value(absentValue()), defaultAnswer(-1) {}
 
-CParadigmBuilder::CParadigmBuilder(CLanguageDictionaries* processor, const wchar_t* word, const IGrammarValue* preset,
+CParadigmBuilder::CParadigmBuilder(CLanguageData* processor, const wchar_t* word, const IGrammarValue* preset,
                                    bool primaryFormFlag)
     : m_model(0),
       m_processor(processor),

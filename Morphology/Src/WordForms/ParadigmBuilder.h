@@ -7,7 +7,7 @@
 
 #include "DictionaryLexeme.h"
 #include "GrammarValue.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "Setup.h"
 
 namespace Morphology {
@@ -23,7 +23,7 @@ Zent::CCacheSetup<bool>& AddWordShortViewSetting();
 class CParadigmBuilder : public IParadigmBuilder {
  public:
   // preset: a value the lexeme's paradigm must include, or null.
-  CParadigmBuilder(CLanguageDictionaries* processor, const wchar_t* word, const IGrammarValue* preset,
+  CParadigmBuilder(CLanguageData* processor, const wchar_t* word, const IGrammarValue* preset,
                    bool primaryFormFlag);
   ~CParadigmBuilder() override;
 
@@ -119,7 +119,7 @@ class CParadigmBuilder : public IParadigmBuilder {
   void formsWithValue(CDictionaryLexeme& lexeme, const CGrammarValue& value, CInternalFormArray& forms) const;
 
   const CMorphologicalLanguageModel* m_model;
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   CGrammarValue m_invariableValue;
   CGrammarValue m_presetValue;
   bool m_primaryFormFlag;

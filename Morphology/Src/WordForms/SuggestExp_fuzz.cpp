@@ -33,7 +33,7 @@ std::vector<wchar_t> textOf(const uint8_t* data, size_t size) {
   return text;
 }
 
-Morphology::CLanguageDictionaries* processor() {
+Morphology::ILanguageProcessor* processor() {
   static MorphTest::FuzzyLexicon* lexicon = new MorphTest::FuzzyLexicon(
       {{u"cat", MorphTest::LG0}, {u"dog", MorphTest::LG0}, {u"fox", MorphTest::LG2}, {u"walk", MorphTest::LG1},
        {u"box", MorphTest::LG2}, {u"nato", MorphTest::LG2, true, 2}});

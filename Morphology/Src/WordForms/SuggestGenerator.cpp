@@ -121,7 +121,7 @@ void CSuggestVariants::GetResult(CStringArray& texts, Zent::CArray<int>& weights
 
 // The generator.
 
-CSuggestGenerator::CSuggestGenerator(CLanguageDictionaries* processor, const CWideWord& word, DWORD flags,
+CSuggestGenerator::CSuggestGenerator(CLanguageData* processor, const CWideWord& word, DWORD flags,
                                      CSuggestVariants* variants)
     : m_processor(processor), m_variants(variants), m_nativeCaseType(CaseTypeNative) {
   bool built = processor->HasNoDictionary();
@@ -368,7 +368,7 @@ void CSuggestGenerator::addDoubleFormVariant(CInternalForm* first, CInternalForm
   addFormVariants(form.Get(), distance);
 }
 
-void SuggestWords(CLanguageDictionaries& processor, const wchar_t* word, DWORD flags, int maximum, CStringArray& texts,
+void SuggestWords(CLanguageData& processor, const wchar_t* word, DWORD flags, int maximum, CStringArray& texts,
                   Zent::CArray<int>& weights) {
   texts.SetSize(0);
   CWideWord copy(word);

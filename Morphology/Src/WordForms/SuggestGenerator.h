@@ -10,7 +10,7 @@
 #include "FuzzyCompareFilter.h"
 #include "HashTable.h"
 #include "InternalForm.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "Map.h"
 #include "WordBuffers.h"
 
@@ -56,7 +56,7 @@ class CSuggestVariants {
 
 class CSuggestGenerator {
  public:
-  CSuggestGenerator(CLanguageDictionaries* processor, const CWideWord& word, DWORD flags, CSuggestVariants* variants);
+  CSuggestGenerator(CLanguageData* processor, const CWideWord& word, DWORD flags, CSuggestVariants* variants);
 
   void Generate();
   const CWideWord& GetWord() const { return m_word; }
@@ -83,7 +83,7 @@ class CSuggestGenerator {
   void addDoubleFormVariant(CInternalForm* first, CInternalForm* second, int distance, wchar_t separator);
   bool full() const { return m_variants->GetCount() > m_variants->GetMaximum(); }
 
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   CWideWord m_word;
   bool m_enableSplit;
   bool m_enableHyphens;
@@ -99,7 +99,7 @@ class CSuggestGenerator {
 };
 
 // The processor's suggestion operation behind its interface.
-void SuggestWords(CLanguageDictionaries& processor, const wchar_t* word, DWORD flags, int maximum, CStringArray& texts,
+void SuggestWords(CLanguageData& processor, const wchar_t* word, DWORD flags, int maximum, CStringArray& texts,
                   Zent::CArray<int>& weights);
 
 }  // namespace Morphology

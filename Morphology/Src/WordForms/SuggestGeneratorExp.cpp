@@ -48,7 +48,7 @@ struct CReadingsByCost {
 
 }  // namespace
 
-CSuggestGeneratorExp::CSuggestGeneratorExp(CLanguageDictionaries& processor, const CWideWord& text, DWORD flags,
+CSuggestGeneratorExp::CSuggestGeneratorExp(CLanguageData& processor, const CWideWord& text, DWORD flags,
                                            Zent::CArray<CSuggestResult>& result)
     : m_processor(&processor),
       m_flags(flags),

@@ -51,7 +51,7 @@ typedef CGLD<CSuggestArc> CSuggestGraph;
 class CSuggestGeneratorExp {
  public:
   // text: at most SuggestExpMaxLength characters.
-  CSuggestGeneratorExp(CLanguageDictionaries& processor, const CWideWord& text, DWORD flags,
+  CSuggestGeneratorExp(CLanguageData& processor, const CWideWord& text, DWORD flags,
                        Zent::CArray<CSuggestResult>& result);
   ~CSuggestGeneratorExp();
 
@@ -93,7 +93,7 @@ class CSuggestGeneratorExp {
   static void deleteDuplicates(CReadings& readings, int maximum);
   int length() const { return m_word.GetTextLength(); }
 
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   LANGID m_language[1];
   DWORD m_flags;  // accepted, without effect
   CWideWord m_word;

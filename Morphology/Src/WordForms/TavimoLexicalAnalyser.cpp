@@ -1,8 +1,9 @@
 #include "TavimoLexicalAnalyser.h"
 
 #include "Assert.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "Languages.h"
+#include "WordAnalysis.h"
 
 namespace Morphology {
 
@@ -32,8 +33,8 @@ bool isLineBreakJoiner(wchar_t c) { return c == 0x002D || c == 0x00AC; }
 
 bool isHyphenMark(wchar_t c) { return c == 0x002D || c == 0x2014 || c == 0x0027 || c == 0x002F; }
 
-void processorForms(CLanguageDictionaries& processor, const wchar_t* text, DWORD flags, CFormArray& forms) {
-  processor.GetWordForms(text, flags, forms);
+void processorForms(CLanguageData& processor, const wchar_t* text, DWORD flags, CFormArray& forms) {
+  GetWordFormsOf(processor, text, flags, forms);
 }
 
 CLexicalFormsFunction& formsFunction() {
@@ -61,7 +62,7 @@ CLexicalFormsFunction SetLexicalFormsFunction(CLexicalFormsFunction function) {
   return old;
 }
 
-void AskLexicalForms(CLanguageDictionaries& processor, const wchar_t* text, DWORD flags, CFormArray& forms) {
+void AskLexicalForms(CLanguageData& processor, const wchar_t* text, DWORD flags, CFormArray& forms) {
   formsFunction()(processor, text, flags, forms);
 }
 
@@ -70,7 +71,7 @@ CLexicalToken::CLexicalToken(const CLexicalToken&) = default;
 CLexicalToken& CLexicalToken::operator=(const CLexicalToken&) = default;
 CLexicalToken::~CLexicalToken() = default;
 
-CTavimoLexicalAnalyser::CTavimoLexicalAnalyser(const Zent::CPtr<CLanguageDictionaries>& processor,
+CTavimoLexicalAnalyser::CTavimoLexicalAnalyser(const Zent::CPtr<CLanguageData>& processor,
                                                const wchar_t* text, DWORD flags)
     : m_length(0), m_processor(processor), m_leadingBlanks(0), m_flags(flags) {
   ZENT_ASSERT(processor.Get() != 0);

@@ -12,7 +12,7 @@
 
 namespace Morphology {
 
-class CLanguageDictionaries;
+class CLanguageData;
 
 enum ELexicalTokenKind { TK_Word = 0, TK_Text = 3, TK_Punctuator = 5, TK_OtherPunctuator = 6 };
 
@@ -27,7 +27,7 @@ struct CLexicalToken {
   ~CLexicalToken();
   int kind;
   // Set for words and punctuation, empty for text.
-  Zent::CPtr<CLanguageDictionaries> processor;
+  Zent::CPtr<CLanguageData> processor;
   // From the beginning of the analysed text, leading blanks included.
   int start;
   int length;
@@ -38,16 +38,16 @@ typedef Zent::CArray<CLexicalToken> CLexicalTokenArray;
 
 // How the analyser asks for the forms of a word: the processor's own forms
 // operation unless a test installs another. Returns the one installed before.
-typedef void (*CLexicalFormsFunction)(CLanguageDictionaries& processor, const wchar_t* text, DWORD flags,
+typedef void (*CLexicalFormsFunction)(CLanguageData& processor, const wchar_t* text, DWORD flags,
                                       CFormArray& forms);
 CLexicalFormsFunction SetLexicalFormsFunction(CLexicalFormsFunction function);
 // Asks for the forms of text through the installed function.
-void AskLexicalForms(CLanguageDictionaries& processor, const wchar_t* text, DWORD flags, CFormArray& forms);
+void AskLexicalForms(CLanguageData& processor, const wchar_t* text, DWORD flags, CFormArray& forms);
 
 class CTavimoLexicalAnalyser {
  public:
   // Reads the chunk at the start of text (null: an empty chunk).
-  CTavimoLexicalAnalyser(const Zent::CPtr<CLanguageDictionaries>& processor, const wchar_t* text, DWORD flags);
+  CTavimoLexicalAnalyser(const Zent::CPtr<CLanguageData>& processor, const wchar_t* text, DWORD flags);
   ~CTavimoLexicalAnalyser();
 
   // Empties tokens, then the chunk's tokens in text order.
@@ -76,7 +76,7 @@ class CTavimoLexicalAnalyser {
 
   wchar_t m_text[LexicalChunkMaxLength + 1];
   int m_length;
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   Zent::CUnicodeSet m_wordPrefixCharacters;
   Zent::CUnicodeSet m_wordSuffixCharacters;
   Zent::CUnicodeSet m_innerWordCharacters;

@@ -2,7 +2,7 @@
 
 #include "Assert.h"
 #include "InternalForm.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "LanguageModel.h"
 #include "Languages.h"
 #include "Map.h"
@@ -41,7 +41,7 @@ int firstSeparator(const Zent::CUnicodeString& word, int from) {
   return -1;
 }
 
-void formsOf(CLanguageDictionaries& processor, const Zent::CUnicodeString& text, DWORD flags, CFormArray& forms) {
+void formsOf(CLanguageData& processor, const Zent::CUnicodeString& text, DWORD flags, CFormArray& forms) {
   forms.RemoveAll();
   AskLexicalForms(processor, text.GetText(), flags, forms);
 }
@@ -107,7 +107,7 @@ const CPhraseGroup* CPhraseNodeView::Rule(int r) const {
   return node && r >= 0 && r < ruleCount ? node->groups[r] : 0;
 }
 
-CPhraseFinder::CPhraseFinder(const Zent::CPtr<CLanguageDictionaries>& processor)
+CPhraseFinder::CPhraseFinder(const Zent::CPtr<CLanguageData>& processor)
     : Zent::CStackManager(PhraseArenaPageSize),
       m_grammar(0),
       m_model(0),

@@ -17,7 +17,7 @@
 
 namespace Morphology {
 
-class CLanguageDictionaries;
+class CLanguageData;
 class CMorphologicalLanguageModel;
 class CPhraseGrammar;
 class CPhraseGrammarNode;
@@ -141,7 +141,7 @@ struct CPhraseNodeView {
 
 class CPhraseFinder : public Zent::CStackManager {
  public:
-  explicit CPhraseFinder(const Zent::CPtr<CLanguageDictionaries>& processor);
+  explicit CPhraseFinder(const Zent::CPtr<CLanguageData>& processor);
   ~CPhraseFinder() override;
 
   // Empties output, then the sorted distinct phrases of text.
@@ -184,7 +184,7 @@ class CPhraseFinder : public Zent::CStackManager {
 
   const CPhraseGrammar* m_grammar;
   const CMorphologicalLanguageModel* m_model;
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   Zent::CArray<CPhraseCore> m_cores;
   Zent::CPointerArray<CCoreList> m_startLists;
   Zent::CPointerArray<CCoreList> m_endLists;

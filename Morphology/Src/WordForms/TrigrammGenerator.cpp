@@ -4,7 +4,7 @@
 
 #include "DictionaryWalk.h"
 #include "Exception.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "Languages.h"
 #include "ModelClasses.h"
 #include "Unicode.h"
@@ -130,7 +130,7 @@ void CTrigrammTable::CleanUp(int first, int second) {
 
 // The generator.
 
-CTrigrammGenerator::CTrigrammGenerator(CLanguageDictionaries& processor, ITrigramReceiver* receiver)
+CTrigrammGenerator::CTrigrammGenerator(CLanguageData& processor, ITrigramReceiver* receiver)
     : m_processor(processor),
       m_receiver(receiver),
       m_hasHyphen(false),

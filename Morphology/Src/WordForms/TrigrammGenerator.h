@@ -10,7 +10,7 @@
 
 namespace Morphology {
 
-class CLanguageDictionaries;
+class CLanguageData;
 class CPrefixSearchResult;
 class CDictionaryPart;
 
@@ -58,7 +58,7 @@ class CTrigrammTable {
 
 class CTrigrammGenerator {
  public:
-  CTrigrammGenerator(CLanguageDictionaries& processor, ITrigramReceiver* receiver);
+  CTrigrammGenerator(CLanguageData& processor, ITrigramReceiver* receiver);
   ~CTrigrammGenerator();
   void Generate();
 
@@ -85,7 +85,7 @@ class CTrigrammGenerator {
   void indices(const CPrefixSearchResult& entry, const CDictionaryPart* part, Zent::CArray<int>& out) const;
   void report(const CTrigrammTable& table, int kind);
 
-  CLanguageDictionaries& m_processor;
+  CLanguageData& m_processor;
   ITrigramReceiver* m_receiver;
   CTrigrammSymbolMap m_map;
   CTrigrammTable m_initial;

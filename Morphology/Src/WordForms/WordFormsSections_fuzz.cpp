@@ -10,7 +10,7 @@
 #include "FuzzSupport.h"
 #include "FuzzyCompareFilter.h"
 #include "FuzzyPrefixChecker.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "MachineInterfaceImpl.h"
 #include "MemoryFile.h"
 #include "MessageHandlers.h"
@@ -63,7 +63,7 @@ struct Sink : Morphology::ITrigramReceiver {
   int count = 0;
 };
 
-void stepWords(Morphology::CLanguageDictionaries& processor, bool unknownSymbolMode) {
+void stepWords(Morphology::CLanguageData& processor, bool unknownSymbolMode) {
   Zent::CPtr<Morphology::IMachine> machine(new Morphology::CMachineImpl(processor, 1, unknownSymbolMode));
   const wchar_t unknown[] = {0xFFFD, 0};
   const wchar_t newLine[] = {0x2028, 0};
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path =
       ZentFuzz::WriteInputFile(reinterpret_cast<const uint8_t*>(file.data()), file.size(), "input.zmd");
   Zent::CUnicodeString none;
-  Zent::CPtr<Morphology::CLanguageDictionaries> processor(new Morphology::CLanguageDictionaries(
+  Zent::CPtr<Morphology::CLanguageData> processor(new Morphology::CLanguageData(
       none, Zent::Utf8ToUnicode(path.c_str()), none, Morphology::AutomaticDictionaryType, false, 1033));
   if (!ZentFuzz::OnlyCheckErrors("load", [&] { processor->load(); })) return 0;
   ZentFuzz::OnlyCheckErrors("machine", [&] { stepWords(*processor, false); });

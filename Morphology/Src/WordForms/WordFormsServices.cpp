@@ -13,16 +13,16 @@ namespace Morphology {
 
 namespace {
 
-Zent::CPtr<IMachine> createMachine(CLanguageDictionaries& processor, DWORD machineId, bool unknownSymbolMode) {
+Zent::CPtr<IMachine> createMachine(CLanguageData& processor, DWORD machineId, bool unknownSymbolMode) {
   return Zent::CPtr<IMachine>(new CMachineImpl(processor, machineId, unknownSymbolMode));
 }
 
-void generateTrigrams(CLanguageDictionaries& processor, ITrigramReceiver* receiver) {
+void generateTrigrams(CLanguageData& processor, ITrigramReceiver* receiver) {
   CTrigrammGenerator generator(processor, receiver);
   generator.Generate();
 }
 
-Zent::CPtr<IParadigmBuilder> createParadigmBuilder(CLanguageDictionaries& processor, const wchar_t* word,
+Zent::CPtr<IParadigmBuilder> createParadigmBuilder(CLanguageData& processor, const wchar_t* word,
                                                    const IGrammarValue* preset, BYTE primaryForm) {
   return Zent::CPtr<IParadigmBuilder>(new CParadigmBuilder(&processor, word, preset, primaryForm != 0));
 }
@@ -34,7 +34,7 @@ Zent::CUnicodeString paradigmHtml(CLexeme& lexeme, int shortView) {
 
 // Texts beyond what the fuzzy prefix search reads, and counts below 1,
 // have no readings.
-void suggestExp(CLanguageDictionaries& processor, const wchar_t* word, DWORD flags, int maximum,
+void suggestExp(CLanguageData& processor, const wchar_t* word, DWORD flags, int maximum,
                 Zent::CArray<CSuggestResult>& results) {
   if (!word || maximum < 1) return;
   CWideWord text(word);
@@ -43,8 +43,8 @@ void suggestExp(CLanguageDictionaries& processor, const wchar_t* word, DWORD fla
   generator.Generate(maximum);
 }
 
-void findPhrases(CLanguageDictionaries& processor, const wchar_t* text, CStringArray& phrases) {
-  CPhraseFinder finder((Zent::CPtr<CLanguageDictionaries>(&processor)));
+void findPhrases(CLanguageData& processor, const wchar_t* text, CStringArray& phrases) {
+  CPhraseFinder finder((Zent::CPtr<CLanguageData>(&processor)));
   finder.Find(text, phrases);
 }
 

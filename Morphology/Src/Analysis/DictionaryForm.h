@@ -40,9 +40,9 @@ struct CDictionaryFormFullInfo {
 class CDictionaryForm : public CInternalForm {
  public:
   // Without a model: no grammar value.
-  CDictionaryForm(CLanguageDictionaries* processor, const CStem& stem, DWORD inflexion, int gClassId,
+  CDictionaryForm(CLanguageData* processor, const CStem& stem, DWORD inflexion, int gClassId,
                   int formPosition, int dictionaryKind);
-  CDictionaryForm(CLanguageDictionaries* processor, const CStem& stem, DWORD inflexion, int gClassId,
+  CDictionaryForm(CLanguageData* processor, const CStem& stem, DWORD inflexion, int gClassId,
                   int formPosition, int gClassIndex, const CGrammarValue& value, BYTE aClassFlag, bool markBit,
                   int dictionaryKind, int resultIndex);
 
@@ -95,7 +95,7 @@ class CDictionaryForm : public CInternalForm {
 
 class CDictionaryFormFactory {
  public:
-  CDictionaryFormFactory(CLanguageDictionaries* processor, const CStem& stem, const CInflexionTriple& inflexion,
+  CDictionaryFormFactory(CLanguageData* processor, const CStem& stem, const CInflexionTriple& inflexion,
                          int dictionaryKind, bool allowCompositePartOnly, int resultIndex);
 
   // Empties forms, then one form per G-class of the stem and position that
@@ -103,7 +103,7 @@ class CDictionaryFormFactory {
   void CreateForms(CInternalFormArray& forms);
 
  private:
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   CStem m_stem;
   CInflexionTriple m_inflexion;
   int m_dictionaryKind;
@@ -124,7 +124,7 @@ bool InitStemFormCase(CFormCase& info, const CMorphologicalLanguageModel* model,
 // The compound analysis of a dictionary form's text in its own grammar
 // value, installed by the compound analysis; without it a form has no
 // components.
-typedef void (*CCompoundFormsFunction)(CLanguageDictionaries& processor, const Zent::CUnicodeString& text,
+typedef void (*CCompoundFormsFunction)(CLanguageData& processor, const Zent::CUnicodeString& text,
                                        const CGrammarValue& filter, DWORD flags, CInternalFormArray& forms);
 CCompoundFormsFunction SetCompoundFormsFunction(CCompoundFormsFunction function);
 

@@ -1,4 +1,4 @@
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 
 #include <cstring>
 
@@ -17,7 +17,8 @@ namespace Morphology {
 
 namespace {
 
-// Process-wide: filled by Init, emptied by Deinit.
+// Process-wide: filled by FindStandardDictionaries, emptied by
+// ForgetStandardDictionaries.
 Zent::CDynamicBitSet<>& standardDictionaryLanguages() {
   static Zent::CDynamicBitSet<> languages;
   return languages;
@@ -26,9 +27,9 @@ Zent::CMap<Zent::CUnicodeString, Zent::CUnicodeString>& standardDictionaryFolder
   static Zent::CMap<Zent::CUnicodeString, Zent::CUnicodeString> folders(31);
   return folders;
 }
-Zent::CPtr<CLanguageDictionaries>& universalProcessor() {
-  static Zent::CPtr<CLanguageDictionaries> processor;
-  return processor;
+Zent::CPtr<CLanguageData>& universalData() {
+  static Zent::CPtr<CLanguageData> data;
+  return data;
 }
 Zent::CCriticalSection& loadSection() {
   static Zent::CCriticalSection section;
@@ -73,12 +74,25 @@ bool readFileStart(const Zent::CUnicodeString& path, BYTE* buffer, int size) {
   }
 }
 
+ULONGLONG lengthOf(const Zent::CUnicodeString& path) {
+  Zent::CFileStatus status;
+  Zent::CFile::GetStatus(path, status);
+  return status.m_size < 0 ? 0 : static_cast<ULONGLONG>(status.m_size);
+}
+
+// The first parameter of a check error, named again: the header check
+// names the file it read, the working copy, and the user knows base.zme.
+[[noreturn]] void raiseFor(Zent::CCheckException* error, const Zent::CUnicodeString& path) {
+  const Zent::CMessageName& message = error->GetMessage();
+  error->Delete();
+  Zent::RaiseCheckError(message, path);
+}
+
 }  // namespace
 
-CLanguageDictionaries::CLanguageDictionaries(const Zent::CUnicodeString& modelPath,
-                                             const Zent::CUnicodeString& dictionaryPath,
-                                             const Zent::CUnicodeString& extensionPath, DWORD dictionaryType,
-                                             bool noDictionary, LANGID language)
+CLanguageData::CLanguageData(const Zent::CUnicodeString& modelPath, const Zent::CUnicodeString& dictionaryPath,
+                             const Zent::CUnicodeString& extensionPath, DWORD dictionaryType, bool noDictionary,
+                             LANGID language)
     : m_dictionaryType(dictionaryType),
       m_noDictionary(noDictionary ? 1 : 0),
       m_languageFlag(0),
@@ -108,7 +122,7 @@ CLanguageDictionaries::CLanguageDictionaries(const Zent::CUnicodeString& modelPa
   if (language != 0) buildLanguageLetters();
 }
 
-CLanguageDictionaries::~CLanguageDictionaries() {
+CLanguageData::~CLanguageData() {
   deleteParts();
   m_dictionaryMapping.Close();
   m_extensionMapping.Close();
@@ -123,14 +137,14 @@ CLanguageDictionaries::~CLanguageDictionaries() {
   }
 }
 
-void CLanguageDictionaries::deleteParts() {
+void CLanguageData::deleteParts() {
   for (int k = 0; k < DictionaryKindCount; ++k) {
     delete m_parts[k];
     m_parts[k] = 0;
   }
 }
 
-void CLanguageDictionaries::setLanguageId(LANGID language) {
+void CLanguageData::setLanguageId(LANGID language) {
   ZENT_ASSERT(!m_languageSet);
   m_languageSet = 1;
   m_languageId = language;
@@ -139,7 +153,7 @@ void CLanguageDictionaries::setLanguageId(LANGID language) {
   m_codePage = LangInfo::GetCodePage(language, 0);
 }
 
-void CLanguageDictionaries::buildLanguageLetters() {
+void CLanguageData::buildLanguageLetters() {
   if (!LangInfo::IsKnownLanguage(m_languageId)) return;
   m_languageLetters = LangInfo::GetAlphabet(m_languageId);
   m_languageLetters.Exclude(static_cast<wchar_t>(::GetSymbol("-")));
@@ -148,17 +162,17 @@ void CLanguageDictionaries::buildLanguageLetters() {
   m_languageLetters |= LangInfo::GetDigits(m_languageId);
 }
 
-bool CLanguageDictionaries::IsAlphabetSymbol(wchar_t symbol) const {
+bool CLanguageData::IsAlphabetSymbol(wchar_t symbol) const {
   if (m_languageLetters.GetPageCount() == 0) return m_dictionarySymbols.Has(symbol);
   return m_languageLetters.Has(symbol);
 }
 
-bool CLanguageDictionaries::IsValidDictionaryFile(const Zent::CUnicodeString& path) {
+bool CLanguageData::IsValidDictionaryFile(const Zent::CUnicodeString& path) {
   ULONGLONG length = 0;
   return fileLength(path, length) && length >= MinimumDictionaryFileSize;
 }
 
-bool CLanguageDictionaries::IsExtensionDictionaryFile(const Zent::CUnicodeString& path) {
+bool CLanguageData::IsExtensionDictionaryFile(const Zent::CUnicodeString& path) {
   ULONGLONG length = 0;
   if (!fileLength(path, length) || length < DictionaryHeaderSize) return false;
   BYTE header[DictionaryHeaderSize];
@@ -166,7 +180,7 @@ bool CLanguageDictionaries::IsExtensionDictionaryFile(const Zent::CUnicodeString
   return readU32(header) == MorphoDictionarySignature && readU32(header + ExtensionPartSizeOffset) != 0;
 }
 
-bool CLanguageDictionaries::isMainDictionaryFile(const Zent::CUnicodeString& path) {
+bool CLanguageData::isMainDictionaryFile(const Zent::CUnicodeString& path) {
   ULONGLONG length = 0;
   if (!fileLength(path, length) || length < DictionaryHeaderSize) return false;
   BYTE header[DictionaryHeaderSize];
@@ -174,7 +188,7 @@ bool CLanguageDictionaries::isMainDictionaryFile(const Zent::CUnicodeString& pat
   return readU32(header) == MorphoDictionarySignature && readU32(header + ExtensionPartSizeOffset) == 0;
 }
 
-void CLanguageDictionaries::pairDictionaries() {
+void CLanguageData::pairDictionaries() {
   if (m_dictionaryPathInUse.GetLength() > 0 || m_extensionPathInUse.GetLength() > 0) return;
   bool dictionaryExists = Zent::FileExists(m_dictionaryPath);
   bool extensionExists = Zent::FileExists(m_extensionPath);
@@ -206,12 +220,38 @@ void CLanguageDictionaries::pairDictionaries() {
   }
 }
 
-Zent::CUnicodeString CLanguageDictionaries::GetDictionaryPathInUse() {
+Zent::CUnicodeString CLanguageData::GetDictionaryPathInUse() {
   pairDictionaries();
   return m_dictionaryPathInUse.GetLength() > 0 ? m_dictionaryPathInUse : m_extensionPathInUse;
 }
 
-void CLanguageDictionaries::load() {
+const CGrammarCategoriesMasksTable& CLanguageData::masksTable() const {
+  // A processor over a dictionary alone has no grammar to ask.
+  ZENT_ASSERT(m_modelFile.HasModel());
+  return m_modelFile.GetModel().GetMasksTable();
+}
+
+DWORD CLanguageData::GetCapabilities() const {
+  Zent::CMemoryManagerSwitcher heap(0);
+  DWORD capabilities = m_extensionPathInUse.GetLength() > 0 ? CapabilityExtension : 0;
+  if (m_noDictionary) {
+    capabilities |= CapabilityNoDictionary;
+  } else if (m_modelFile.HasModel() && m_modelFile.GetModel().Storage(SectionVParadigms).GetCount() > 0) {
+    capabilities |= CapabilityParadigms;
+  }
+  return capabilities;
+}
+
+bool CLanguageData::FindGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value) const {
+  const CGrammarCategoriesMasksTable& table = masksTable();
+  bool found = false;
+  category = table.FindGrammemeCategory(name, found);
+  if (!found) return false;
+  value = table.GetGrammemeIndex(name);
+  return true;
+}
+
+void CLanguageData::load() {
   Zent::CCriticalSectionLock lock(loadSection());
   if (m_loaded) return;
   Zent::CMemoryManagerSwitcher heap(0);
@@ -230,7 +270,7 @@ void CLanguageDictionaries::load() {
   m_loaded = 1;
 }
 
-void CLanguageDictionaries::loadModel() {
+void CLanguageData::loadModel() {
   // The model loader checks the head, the base and the sections; it names
   // the model file when the tables' model identifier disagrees.
   m_modelFile.Load(m_modelPath, m_languageId, m_tablesModelId);
@@ -243,8 +283,8 @@ void CLanguageDictionaries::loadModel() {
   }
 }
 
-bool CLanguageDictionaries::readDictionaryHeader(Zent::CFileMapping& mapping, const Zent::CUnicodeString& path,
-                                                 BYTE* header, bool raise) {
+bool CLanguageData::readDictionaryHeader(Zent::CFileMapping& mapping, const Zent::CUnicodeString& path, BYTE* header,
+                                         bool raise) {
   LANGID language = m_languageId;
   try {
     // An empty file cannot be mapped; it is as short as any other.
@@ -270,7 +310,7 @@ bool CLanguageDictionaries::readDictionaryHeader(Zent::CFileMapping& mapping, co
   return true;
 }
 
-void CLanguageDictionaries::addHeaderSymbols(const BYTE* header) {
+void CLanguageData::addHeaderSymbols(const BYTE* header) {
   const BYTE* bits = header + MorphoDictionarySymbolSet;
   for (int i = 0; i < DictionarySymbolsSize; ++i) {
     if (bits[i] == 0) continue;
@@ -280,7 +320,7 @@ void CLanguageDictionaries::addHeaderSymbols(const BYTE* header) {
   m_dictionarySymbols.Exclude(L'\0');
 }
 
-void CLanguageDictionaries::loadDictionaries() {
+void CLanguageData::loadDictionaries() {
   pairDictionaries();
   if (m_dictionaryPathInUse.GetLength() > 0) {
     readDictionaryHeader(m_dictionaryMapping, m_dictionaryPathInUse, m_dictionaryHeader, true);
@@ -296,7 +336,7 @@ void CLanguageDictionaries::loadDictionaries() {
   if (m_extensionPathInUse.GetLength() > 0 && Zent::FileExists(m_extensionPathInUse)) loadExtensionDictionary();
 }
 
-void CLanguageDictionaries::loadExtensionDictionary() {
+void CLanguageData::loadExtensionDictionary() {
   // A standard processor shows a file at the extension path that is not an
   // extension dictionary and goes on without it.
   if (!IsExtensionDictionaryFile(m_extensionPathInUse)) {
@@ -308,16 +348,69 @@ void CLanguageDictionaries::loadExtensionDictionary() {
   reloadExtDictionary(m_noDictionary != 0);
 }
 
+void CLanguageData::reloadExtDictionary(bool raise) {
+  ZENT_ASSERT(m_extensionPathInUse.GetLength() > 0);
+  delete m_parts[ExtensionPartKind];
+  m_parts[ExtensionPartKind] = 0;
+  m_extensionMapping.Close();
+  m_extensionHeaderRead = 0;
+  // The copy's name is ours only while it is registered: the library's
+  // shutdown deletes the copy and its folder.
+  if (m_extensionCopyPath.GetLength() > 0 && Zent::CTempFile::IsRegistered(m_extensionCopyPath)) {
+    Zent::TryRemoveFile(m_extensionCopyPath);
+  } else {
+    m_extensionCopyPath = Zent::CTempFile::CreateTempName(Zent::CUnicodeString());
+  }
+  // The processor maps its own copy: base.zme may be replaced or removed
+  // while the processor is in use.
+  Zent::CopyFileTo(m_extensionCopyPath, m_extensionPathInUse);
+  DWORD offset = 0, size = 0;
+  try {
+    // An empty file cannot be mapped; it is as short as any other.
+    if (lengthOf(m_extensionCopyPath) < DictionaryHeaderSize)
+      Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, m_extensionPathInUse);
+    m_extensionMapping.Open(m_extensionCopyPath, Zent::CFileMapping::ReadOnly);
+    LANGID language = m_languageId;
+    try {
+      CheckDictionaryHeader(m_extensionMapping, language, m_modelFile.HasModel() ? GetModel()->GetModelId() : -1);
+    } catch (Zent::CCheckException* error) {
+      raiseFor(error, m_extensionPathInUse);
+    }
+    const BYTE* view = m_extensionMapping.OpenView(0, DictionaryHeaderSize);
+    std::memcpy(m_extensionHeader, view, DictionaryHeaderSize);
+    m_extensionMapping.CloseView(view);
+    if (!m_languageSet) {
+      setLanguageId(language);
+      buildLanguageLetters();
+    }
+    addHeaderSymbols(m_extensionHeader);
+    offset = readU32(m_extensionHeader + MorphoDictionaryDirectory + 8 * ExtensionPartKind);
+    size = readU32(m_extensionHeader + ExtensionPartSizeOffset);
+    if (size == 0) Zent::RaiseCheckError(ERR_MX_INVALID_EXT_DICTIONARY_FILE, m_extensionPathInUse);
+  } catch (Zent::CCheckException* error) {
+    m_extensionMapping.Close();
+    if (raise) throw;
+    // The user's file gone wrong costs the words in it, not the language.
+    Zent::ReportException(error);
+    error->Delete();
+    return;
+  }
+  m_parts[ExtensionPartKind] = new CDictionaryPart(GetModel(), &m_extensionMapping, offset, size, ExtensionPartKind);
+  // Damage found in the copy is the user's file's.
+  m_parts[ExtensionPartKind]->SetFileName(m_extensionPathInUse);
+  m_extensionHeaderRead = 1;
+}
+
 // The static part: which languages have a standard dictionary, and where.
 
-void CLanguageDictionaries::Deinit() {
-  universalProcessor().Release();
+void CLanguageData::ForgetStandardDictionaries() {
+  universalData().Release();
   standardDictionaryLanguages() = Zent::CDynamicBitSet<>();
   standardDictionaryFolders().DeleteAll();
 }
 
-void CLanguageDictionaries::Init(const Zent::CArray<Zent::CUnicodeString>& folders) {
-  Deinit();
+void CLanguageData::FindStandardDictionaries(const Zent::CArray<Zent::CUnicodeString>& folders) {
+  ForgetStandardDictionaries();
   for (const CMorphoLanguage* row = MorphoLanguageTable; row->languageName; ++row) {
     Zent::CUnicodeString name = GetDictionaryFileName(row);
     for (int f = 0; f < folders.GetSize(); ++f) {
@@ -337,40 +430,28 @@ void CLanguageDictionaries::Init(const Zent::CArray<Zent::CUnicodeString>& folde
       standardDictionaryLanguages().Include(GetMorphoLanguageId(row));
     }
   }
-  const CMorphoLanguage* universal = FindMorphoLanguage(UniversalLanguageId);
-  ZENT_ASSERT(universal != 0);
-  // The Universal files are looked for where the first-folder rule found
-  // its dictionary, not in the folder of whichever row came last.
-  Zent::CUnicodeString folder = GetStandardDictionaryFolder(GetDictionaryFileName(universal));
-  if (!IsValidDictionaryFile(GetDictionaryFilePath(universal, folder))) return;
-  Zent::CPtr<CLanguageDictionaries> processor(new CLanguageDictionaries(
-      GetModelFilePath(universal, folder), GetDictionaryFilePath(universal, folder),
-      GetExtDictionaryFilePath(universal, folder), StandardDictionaryType, false, 0));
-  // Kept only once loaded: its users search it without asking.
-  if (!processor->IsLoaded()) processor->load();
-  universalProcessor() = processor;
 }
 
-CLanguageDictionaries* CLanguageDictionaries::GetUniversalProcessor() { return universalProcessor().Get(); }
+CLanguageData* CLanguageData::GetUniversalData() { return universalData().Get(); }
 
-bool CLanguageDictionaries::IsStandardDictionaryFound(LANGID language) {
-  return standardDictionaryLanguages().Has(language);
-}
+void CLanguageData::SetUniversalData(CLanguageData* data) { universalData() = data; }
 
-Zent::CUnicodeString CLanguageDictionaries::GetStandardDictionaryFolder(const Zent::CUnicodeString& fileName) {
+bool CLanguageData::IsStandardDictionaryFound(LANGID language) { return standardDictionaryLanguages().Has(language); }
+
+Zent::CUnicodeString CLanguageData::GetStandardDictionaryFolder(const Zent::CUnicodeString& fileName) {
   Zent::CUnicodeString folder;
   standardDictionaryFolders().Lookup(fileName, folder);
   return folder;
 }
 
-Zent::CUnicodeString CLanguageDictionaries::GetStandardDictionaryPath(const CMorphoLanguage* row) {
+Zent::CUnicodeString CLanguageData::GetStandardDictionaryPath(const CMorphoLanguage* row) {
   Zent::CUnicodeString name = GetDictionaryFileName(row);
   Zent::CUnicodeString folder;
   if (!standardDictionaryFolders().Lookup(name, folder)) return Zent::CUnicodeString();
   return GetDictionaryFilePath(row, folder);
 }
 
-Zent::CUnicodeString CLanguageDictionaries::GetStandardModelPath(const CMorphoLanguage* row) {
+Zent::CUnicodeString CLanguageData::GetStandardModelPath(const CMorphoLanguage* row) {
   Zent::CUnicodeString folder;
   if (!standardDictionaryFolders().Lookup(GetDictionaryFileName(row), folder)) return Zent::CUnicodeString();
   return GetModelFilePath(row, folder);

@@ -36,28 +36,13 @@ const CWordServices* SetWordServices(const CWordServices* services) {
 
 const CWordServices* GetWordServices() { return installedServices(); }
 
-const CGrammarCategoriesMasksTable& CLanguageDictionaries::masksTable() const {
-  // A processor over a dictionary alone has no grammar to ask.
-  ZENT_ASSERT(m_modelFile.HasModel());
-  return m_modelFile.GetModel().GetMasksTable();
-}
-
 void CLanguageDictionaries::GetDictionaryType(CDictionaryTypeInfo& info) {
   Zent::CMemoryManagerSwitcher heap(0);
-  info.Type = m_dictionaryType;
-  info.Language = m_languageId;
+  info.Type = getDictionaryType();
+  info.Language = GetLanguageId();
 }
 
-DWORD CLanguageDictionaries::GetCapabilities() {
-  Zent::CMemoryManagerSwitcher heap(0);
-  DWORD capabilities = m_extensionPathInUse.GetLength() > 0 ? CapabilityExtension : 0;
-  if (m_noDictionary) {
-    capabilities |= CapabilityNoDictionary;
-  } else if (m_modelFile.HasModel() && m_modelFile.GetModel().Storage(SectionVParadigms).GetCount() > 0) {
-    capabilities |= CapabilityParadigms;
-  }
-  return capabilities;
-}
+DWORD CLanguageDictionaries::GetCapabilities() { return CLanguageData::GetCapabilities(); }
 
 void CLanguageDictionaries::GetGrammarCategoriesNames(CStringArray& names) {
   Zent::CMemoryManagerSwitcher heap(0);
@@ -97,17 +82,12 @@ int CLanguageDictionaries::GetGrammemeByName(const Zent::CUnicodeString& name, i
 }
 
 bool CLanguageDictionaries::FindGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value) {
-  const CGrammarCategoriesMasksTable& table = masksTable();
-  bool found = false;
-  category = table.FindGrammemeCategory(name, found);
-  if (!found) return false;
-  value = table.GetGrammemeIndex(name);
-  return true;
+  return CLanguageData::FindGrammemeByName(name, category, value);
 }
 
 bool CLanguageDictionaries::IsValidGrammarCategory(int category, int partOfSpeech, int grammaticalType) {
   Zent::CMemoryManagerSwitcher heap(0);
-  ZENT_ASSERT(m_modelFile.HasModel());
+  ZENT_ASSERT(GetModel() != 0);
   const CGrammarCategoriesMasksTable& table = masksTable();
   ZENT_ASSERT(category >= 2 && category < table.GetCategoriesCount());
   return table.IsValidGrammarCategory(category, partOfSpeech, grammaticalType);
@@ -116,7 +96,7 @@ bool CLanguageDictionaries::IsValidGrammarCategory(int category, int partOfSpeec
 bool CLanguageDictionaries::IsValidPartOfSpeech(int partOfSpeech, int grammaticalType) {
   // Public: a pair outside the index is refused, never read past it (and
   // p >= 32 would alias another pair's entry).
-  if (!m_modelFile.HasModel()) return false;
+  if (!GetModel()) return false;
   const CGrammarCategoriesMasksTable& table = masksTable();
   if (partOfSpeech < 0 || partOfSpeech >= 32 || grammaticalType < 0) return false;
   if (table.GetCategoriesCount() < 2 || grammaticalType >= table.GetGrammemesCount(GrammaticalTypeCategory))
@@ -185,8 +165,8 @@ Zent::CPtr<IParadigmBuilder> CLanguageDictionaries::CreateParadigmBuilder(const 
 }
 
 Zent::CPtr<IParadigmBuilder> CLanguageDictionaries::CreateParadigmBuilder(const wchar_t* word,
-                                                                         const IGrammarValue* preset,
-                                                                         BYTE primaryForm) {
+                                                                          const IGrammarValue* preset,
+                                                                          BYTE primaryForm) {
   Zent::CMemoryManagerSwitcher heap(0);
   const CWordServices* services = GetWordServices();
   if (!services || !services->createParadigmBuilder) return Zent::CPtr<IParadigmBuilder>();
@@ -194,7 +174,7 @@ Zent::CPtr<IParadigmBuilder> CLanguageDictionaries::CreateParadigmBuilder(const 
 }
 
 Zent::CPtr<IMachine> CLanguageDictionaries::CreateMachine(DWORD argument, DWORD options) {
-  if ((options & 1) && !m_noDictionary) Zent::RaiseCheckError(ERR_MX_CANT_CREATE_MACHINE);
+  if ((options & 1) && !HasNoDictionary()) Zent::RaiseCheckError(ERR_MX_CANT_CREATE_MACHINE);
   const CWordServices* services = GetWordServices();
   if (!services || !services->createMachine) return Zent::CPtr<IMachine>();
   return services->createMachine(*this, argument, (options & 2) != 0);

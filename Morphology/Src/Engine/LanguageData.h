@@ -1,8 +1,9 @@
-// The language processor: one language's model, main and extension
-// dictionaries and frequency and confidence tables, loaded once. The static
-// part finds each language's standard dictionary in the data folders.
-#ifndef MORPHOLOGY_LANGUAGEDICTIONARIES_H
-#define MORPHOLOGY_LANGUAGEDICTIONARIES_H
+// What every stage of a language processor reads: one language's model,
+// main and extension dictionaries and frequency and confidence tables,
+// loaded once. The static part finds each language's standard dictionary in
+// the data folders.
+#ifndef MORPHOLOGY_LANGUAGEDATA_H
+#define MORPHOLOGY_LANGUAGEDATA_H
 
 #include "DynamicBitSet.h"
 #include "FileMapping.h"
@@ -10,6 +11,7 @@
 #include "LanguageProcessor.h"
 #include "Map.h"
 #include "MorphoDictionary.h"
+#include "Object.h"
 #include "Sync.h"
 #include "UnicodeSet.h"
 #include "ZentString.h"
@@ -17,7 +19,6 @@
 namespace Morphology {
 
 struct CMorphoLanguage;
-class CSortedStream;
 
 // What the processor reads of a dictionary file's header.
 enum {
@@ -53,36 +54,36 @@ struct CDictionaryFormInfo {
 };
 
 // 64-bit keys of {G-class, column} pairs.
-inline ULONGLONG ClassColumnKey(DWORD gClass, DWORD column) {
-  return (static_cast<ULONGLONG>(gClass) << 32) | column;
-}
+inline ULONGLONG ClassColumnKey(DWORD gClass, DWORD column) { return (static_cast<ULONGLONG>(gClass) << 32) | column; }
 struct CClassColumnHash {
   static unsigned int Hash(ULONGLONG key) { return static_cast<unsigned int>(key ^ (key >> 32) * 31u); }
   static bool Equal(ULONGLONG a, ULONGLONG b) { return a == b; }
 };
 
-class CLanguageDictionaries : public ILanguageProcessor {
+class CLanguageData : public virtual Zent::IObject {
  public:
-  CLanguageDictionaries(const Zent::CUnicodeString& modelPath, const Zent::CUnicodeString& dictionaryPath,
-                        const Zent::CUnicodeString& extensionPath, DWORD dictionaryType, bool noDictionary,
-                        LANGID language);
-  ~CLanguageDictionaries() override;
+  CLanguageData(const Zent::CUnicodeString& modelPath, const Zent::CUnicodeString& dictionaryPath,
+                const Zent::CUnicodeString& extensionPath, DWORD dictionaryType, bool noDictionary, LANGID language);
+  ~CLanguageData() override;
 
   // Loads model and dictionaries once, under the load lock; sets the loaded
   // flag only when everything loaded.
   void load();
   bool IsLoaded() const { return m_loaded != 0; }
 
-  static void Init(const Zent::CArray<Zent::CUnicodeString>& folders);
-  static void Deinit();
+  // Which languages have a standard dictionary, and where: filled by
+  // FindStandardDictionaries, emptied by ForgetStandardDictionaries.
+  static void FindStandardDictionaries(const Zent::CArray<Zent::CUnicodeString>& folders);
+  static void ForgetStandardDictionaries();
   static bool IsStandardDictionaryFound(LANGID language);
   static Zent::CUnicodeString GetStandardDictionaryFolder(const Zent::CUnicodeString& fileName);
   static Zent::CUnicodeString GetStandardDictionaryPath(const CMorphoLanguage* row);
   static Zent::CUnicodeString GetStandardModelPath(const CMorphoLanguage* row);
   static bool IsValidDictionaryFile(const Zent::CUnicodeString& path);
   static bool IsExtensionDictionaryFile(const Zent::CUnicodeString& path);
-  // The Universal language's processor of the last Init; null when it has none.
-  static CLanguageDictionaries* GetUniversalProcessor();
+  // The Universal language's data, kept while set; null when it has none.
+  static CLanguageData* GetUniversalData();
+  static void SetUniversalData(CLanguageData* data);
 
   DWORD getDictionaryType() const { return m_dictionaryType; }
   bool HasNoDictionary() const { return m_noDictionary != 0; }
@@ -91,15 +92,20 @@ class CLanguageDictionaries : public ILanguageProcessor {
   DWORD GetCodePage() const { return m_codePage; }
   const Zent::CUnicodeSet& GetAlphabet() const { return m_dictionarySymbols; }
   bool IsAlphabetSymbol(wchar_t symbol) const;
-  const CMorphologicalLanguageModel* GetModel() const {
-    return m_modelFile.HasModel() ? &m_modelFile.GetModel() : 0;
-  }
+  const CMorphologicalLanguageModel* GetModel() const { return m_modelFile.HasModel() ? &m_modelFile.GetModel() : 0; }
+  const CGrammarCategoriesMasksTable& masksTable() const;
+  // The main dictionary, or the extension for a processor without one.
+  Zent::CUnicodeString GetDictionaryPathInUse();
+  // The capability bits of the processor interface.
+  DWORD GetCapabilities() const;
+  bool FindGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value) const;
   const Zent::CUnicodeString& GetExtensionPathInUse() const { return m_extensionPathInUse; }
   // The open part of a kind, or null.
   const CDictionaryPart* GetPart(int kind) const { return m_parts[kind]; }
   // Whether the extension dictionary's header passed its check.
   bool HasExtensionHeader() const { return m_extensionHeaderRead != 0; }
   const BYTE* GetDictionaryHeader() const { return m_dictionaryHeader; }
+  bool HasDictionaryMapping() const { return m_dictionaryMapping.IsMapped(); }
   // The G-paradigm of the words a user adds (none until one is chosen).
   DWORD GetNewWordGParadigm() const { return m_newWordGParadigm; }
   void SetNewWordGParadigm(DWORD gParadigm) { m_newWordGParadigm = gParadigm; }
@@ -122,93 +128,23 @@ class CLanguageDictionaries : public ILanguageProcessor {
   }
   bool LookupGClassTotal(DWORD gClass, int& total) const { return m_gClassTotals.Lookup(gClass, total); }
 
-  // ILanguageProcessor.
-  Zent::CUnicodeString GetDictionaryPathInUse() override;
-  void GetDictionaryInfo(CDictionaryInfo& info) override;
-  void GetDictionaryType(CDictionaryTypeInfo& info) override;
-  DWORD GetCapabilities() override;
-  void AnalyseWord(const wchar_t* word, CAnalysisResult& result) override;
-  void GetWordForms(const wchar_t* word, DWORD flags, CFormArray& forms) override;
-  void GuessWordForms(const wchar_t* word, DWORD flags, CFormArray& forms) override;
-  void Lemmatize(const wchar_t* word, DWORD flags, CLexemeArray& lexemes) override;
-  void GuessLexemes(const wchar_t* word, DWORD flags, CLexemeArray& lexemes) override;
-  void Suggest(const wchar_t* word, DWORD flags, int maximum, CStringArray& texts, Zent::CArray<int>* weights) override;
-  void SuggestExp(const wchar_t* word, DWORD flags, int maximum, CStringArray& texts,
-                  Zent::CArray<int>* weights) override;
-  void FindPhrases(const wchar_t* text, int unused, CStringArray& phrases) override;
-  void GetLexemesOfNormalForm(const wchar_t* word, const IGrammarValue* filter, DWORD flags,
-                              CLexemeArray& lexemes) override;
-  void GetWordLexemes(const wchar_t* word, DWORD flags, CLexemeArray& lexemes) override;
-  void GetCompoundFormsOfPair(const CCompoundPartPair& pair, CFormArray& forms) override;
-  void GetCompoundForms(IForm* first, IForm* second, DWORD unused, CFormArray& forms) override;
-  void GetGrammarCategoriesNames(CStringArray& names) override;
-  Zent::CUnicodeString GetGrammarCategoryName(int category) override;
-  void GetGrammemeNames(int category, CStringArray& names) override;
-  Zent::CUnicodeString GetGrammemeName(int category, int value) override;
-  Zent::CUnicodeString GetGrammemeDisplayName(int category, int value) override;
-  int GetGrammarCategoriesCount() override;
-  int GetGrammemesCount(int category) override;
-  int FindGrammarCategory(const Zent::CUnicodeString& name) override;
-  int GetGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value) override;
-  bool IsValidGrammarCategory(int category, int partOfSpeech, int grammaticalType) override;
-  bool IsValidPartOfSpeech(int partOfSpeech, int grammaticalType) override;
-  Zent::CPtr<IGrammarValue> CreateGrammarValue(int partOfSpeech, int grammaticalType) override;
-  Zent::CPtr<IGrammarValue> CreateGrammarValue(const int* values, int count) override;
-  Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word) override;
-  Zent::CPtr<IParadigmBuilder> CreateParadigmBuilder(const wchar_t* word, const IGrammarValue* preset,
-                                                     BYTE primaryForm) override;
-  Zent::CPtr<IMachine> CreateMachine(DWORD argument, DWORD options) override;
-  void GenerateTrigrams(ITrigramReceiver* receiver) override;
-  void AddWords(IEnumWordForms* source, int mode) override;
-  Zent::CPtr<IEnumWordForms> PreviewWordForms(const CWordFormRecord& word, int mode) override;
-  void AddLexemes(const CLexemeArray& lexemes) override;
-  Zent::CPtr<IEnumWordForms> EnumWordForms() override;
-  Zent::CPtr<IEnumWordForms> EnumExtensionWordForms() override;
-  void DeleteLexemes(IEnumWordForms* source) override;
-  void DeleteLexemes(const CLexemeArray& lexemes) override;
-  void ImportDictionary(const Zent::CUnicodeString& file, int format) override;
-  void ExportDictionary(const Zent::CUnicodeString& file, int format) override;
-  void SaveAllDictionaryForms(const Zent::CUnicodeString& file, int mode, const Zent::CArray<int>& categories) override;
-  void ClearExtDictionary() override;
-  // Class-only slots.
-  virtual bool FindGrammemeByName(const Zent::CUnicodeString& name, int& category, int& value);
-
-  // The stems of the extension dictionary that the word names: of every
-  // primary form written exactly as the word, its own stem or, with a
-  // G-paradigm of several rules, every stem the paradigm builds. The output
-  // is emptied first.
-  void getStemsFromExtensionDictionary(const CWideWord& word, Zent::CArray<CStem>& stems);
-
   // The extension dictionary files: the processor maps a private working
   // copy of base.zme, and every rewrite builds a new file that replaces
   // base.zme in one step.
   // (Re)maps a fresh working copy; with raise clear a bad header is shown
   // and the processor goes on without an extension part.
   void reloadExtDictionary(bool raise);
-  // Rewrites base.zme with the stems merged in.
-  void replaceExtDictionaryFromStream(CSortedStream& stems);
-  // Rewrites base.zme without the stems; false (base.zme untouched) when
-  // none of them was there.
-  bool removeStemsFromExtDictionary(CSortedStream& stems);
-  // Whether the extension part as this processor maps it holds any of the
-  // stems (another process may have changed base.zme since).
-  bool mapsAnyOfStems(CSortedStream& stems) const;
-  void createEmptyExtDictionary(const Zent::CUnicodeString& path);
-  // Writes file with one part of a kind: the processor's stems of that kind
-  // merged with the new ones.
-  void rebuildDictionaryPart(CSortedStream& stems, int kind, DWORD headerWord12, const Zent::CUnicodeString& file);
-  // Puts a copy of the new file in place of base.zme.
-  void installExtDictionaryFile(const Zent::CUnicodeString& newFile);
   bool HasExtensionMapping() const { return m_extensionMapping.IsMapped(); }
   const BYTE* GetExtensionHeader() const { return m_extensionHeader; }
   const Zent::CUnicodeString& GetExtensionCopyPath() const { return m_extensionCopyPath; }
 
- private:
-  CLanguageDictionaries(const CLanguageDictionaries&);
-  CLanguageDictionaries& operator=(const CLanguageDictionaries&);
-
-  bool removeStems(CSortedStream& stems);
+ protected:
   bool isStandardProcessor() const { return m_dictionaryType == StandardDictionaryType && !m_noDictionary; }
+
+ private:
+  CLanguageData(const CLanguageData&);
+  CLanguageData& operator=(const CLanguageData&);
+
   static bool isMainDictionaryFile(const Zent::CUnicodeString& path);
   void setLanguageId(LANGID language);
   void buildLanguageLetters();
@@ -220,11 +156,6 @@ class CLanguageDictionaries : public ILanguageProcessor {
   bool readDictionaryHeader(Zent::CFileMapping& mapping, const Zent::CUnicodeString& path, BYTE* header, bool raise);
   void deleteParts();
   void addHeaderSymbols(const BYTE* header);
-  // Builds a one-part file from the stems (none for an empty part).
-  void writeDictionaryFile(CSortedStream* stems, int kind, DWORD headerWord12, DWORD generation,
-                           const Zent::CUnicodeString& file);
-  DWORD nextGeneration() const;
-  const CGrammarCategoriesMasksTable& masksTable() const;
 
   // Frequency and confidence tables (read by the constructor).
   void loadExternalConfidence(const Zent::CUnicodeString& dictionaryPath);

@@ -3,7 +3,7 @@
 
 #include "Assert.h"
 #include "FormCase.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "ModelClasses.h"
 #include "MorphoDictionary.h"
 #include "WordBuffers.h"
@@ -13,7 +13,7 @@ namespace Morphology {
 namespace {
 
 // The stem's symbols and the inflexion's, as characters.
-void appendBody(const CStem& stem, const CLanguageDictionaries& processor, DWORD inflexionId,
+void appendBody(const CStem& stem, const CLanguageData& processor, DWORD inflexionId,
                 Zent::CArray<wchar_t>& body) {
   const CGString& text = stem.GetText();
   for (int i = 0; i < text.GetLength(); ++i) body.Add(text[i]);
@@ -27,7 +27,7 @@ void appendBody(const CStem& stem, const CLanguageDictionaries& processor, DWORD
   body.Add(0);
 }
 
-bool convertBody(const CStem& stem, const CLanguageDictionaries& processor, DWORD inflexionId, int caseType,
+bool convertBody(const CStem& stem, const CLanguageData& processor, DWORD inflexionId, int caseType,
                  CWideWord& out) {
   Zent::CArray<wchar_t> body;
   appendBody(stem, processor, inflexionId, body);
@@ -51,12 +51,12 @@ CStem::CStem(const WORD* text, const CStemAttributes& attributes)
   m_text.Assign(text, n);
 }
 
-void CStem::BuildFormText(const CLanguageDictionaries& processor, DWORD inflexionId, CWideWord& out) const {
+void CStem::BuildFormText(const CLanguageData& processor, DWORD inflexionId, CWideWord& out) const {
   bool done = convertBody(*this, processor, inflexionId, static_cast<int>(GetAttributes().recordForm), out);
   ZENT_ASSERT(done);  // the stored case always writes
 }
 
-bool CStem::GetPrimaryFormText(const CLanguageDictionaries& processor, DWORD inflexionId, int caseType,
+bool CStem::GetPrimaryFormText(const CLanguageData& processor, DWORD inflexionId, int caseType,
                                CWideWord& out) const {
   return convertBody(*this, processor, inflexionId, caseType, out);
 }

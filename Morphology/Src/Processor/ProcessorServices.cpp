@@ -48,14 +48,7 @@ void addLexemeOnce(const Zent::CPtr<ILexeme>& lexeme, CLexemeArray& lexemes) {
 }  // namespace
 
 void CLanguageDictionaries::GetWordForms(const wchar_t* word, DWORD flags, CFormArray& forms) {
-  Zent::CMemoryManagerSwitcher heap(0);
-  forms.RemoveAll();
-  if (tooLong(word)) return;
-  CAnalysisWord analysisWord(this, word);
-  CInternalFormArray found;
-  if (!analysisWord.GetWord().IsEmpty()) CLanguageMorphoAnalyser(flags, analysisWord, found).Analyse();
-  if (flags & AF_WrittenCaseMustFit) removeFormsNotMatchingInscription(found, word);
-  copyForms(found, forms);
+  GetWordFormsOf(*this, word, flags, forms);
 }
 
 void CLanguageDictionaries::GetWordLexemes(const wchar_t* word, DWORD flags, CLexemeArray& lexemes) {
@@ -144,11 +137,10 @@ void CLanguageDictionaries::GetCompoundFormsOfPair(const CCompoundPartPair& pair
 
 void CLanguageDictionaries::GetDictionaryInfo(CDictionaryInfo& info) {
   Zent::CMemoryManagerSwitcher heap(0);
-  info.Symbols = m_dictionarySymbols;
+  info.Symbols = GetAlphabet();
   info.ExtensionStemCount = static_cast<DWORD>(CountStems(*this, DT_Extension));
-  info.CompoundSeparatorCount =
-      m_modelFile.HasModel() ? static_cast<DWORD>(m_modelFile.GetModel().GetCompoundSeparatorsCount()) : 0;
-  const BYTE* header = m_dictionaryMapping.IsMapped() ? m_dictionaryHeader : m_extensionHeader;
+  info.CompoundSeparatorCount = GetModel() ? static_cast<DWORD>(GetModel()->GetCompoundSeparatorsCount()) : 0;
+  const BYTE* header = HasDictionaryMapping() ? GetDictionaryHeader() : GetExtensionHeader();
   info.HeaderWord12 = ReadU32(header + 12);
 }
 

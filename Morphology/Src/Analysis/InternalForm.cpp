@@ -27,7 +27,7 @@ CTemplateLexemeFunction SetTemplateLexemeFunction(CTemplateLexemeFunction functi
   return before;
 }
 
-CInternalForm::CInternalForm(int kind, CLanguageDictionaries* processor, LANGID language, BYTE languageFlag)
+CInternalForm::CInternalForm(int kind, CLanguageData* processor, LANGID language, BYTE languageFlag)
     : m_processor(processor),
       m_languageFlag(languageFlag),
       m_language(language),
@@ -208,7 +208,7 @@ void CNumberForm::InitializeCaseInfo() { ZENT_ASSERT(!"InitializeCaseInfo"); }
 
 // Template forms.
 
-CTemplateForm::CTemplateForm(CLanguageDictionaries* processor, const wchar_t* text, DWORD grammarLow,
+CTemplateForm::CTemplateForm(CLanguageData* processor, const wchar_t* text, DWORD grammarLow,
                              DWORD grammarHigh)
     : CInternalForm(FormKindTemplate, processor, 0, 0) {
   ZENT_ASSERT(processor != 0 && processor->GetModel() != 0);

@@ -274,7 +274,7 @@ void CLanguageDictionaries::ImportDictionary(const Zent::CUnicodeString& path, i
   Zent::CMemoryManagerSwitcher heap(0);
   ZENT_ASSERT(format == 0 || format == 1);
   if (format == 0) {
-    Zent::CPtr<CUserDictionaryTextFile> file(new CUserDictionaryTextFile(path, TFM_ByContent, m_codePage));
+    Zent::CPtr<CUserDictionaryTextFile> file(new CUserDictionaryTextFile(path, TFM_ByContent, GetCodePage()));
     AddWords(file.Get(), CaseModeImport);
     file->Close();
     // The good lines are in; the user hears that some were not.
@@ -313,18 +313,18 @@ void CLanguageDictionaries::ExportDictionary(const Zent::CUnicodeString& path, i
 
 Zent::CPtr<IEnumWordForms> CLanguageDictionaries::EnumWordForms() {
   Zent::CMemoryManagerSwitcher heap(0);
-  ZENT_ASSERT(m_noDictionary);
+  ZENT_ASSERT(HasNoDictionary());
   DWORD mask = 0;
   const int kinds[] = {DT_Core1, DT_Core2, DT_Mixed, DT_Extension};
   for (int kind : kinds)
-    if (m_parts[kind]) mask |= 1u << kind;
+    if (GetPart(kind)) mask |= 1u << kind;
   return Zent::CPtr<IEnumWordForms>(new CDictionaryIterator(this, mask));
 }
 
 void CLanguageDictionaries::SaveAllDictionaryForms(const Zent::CUnicodeString& path, int mode,
                                                    const Zent::CArray<int>& categories) {
   Zent::CMemoryManagerSwitcher heap(0);
-  ZENT_ASSERT(m_modelFile.HasModel());
+  ZENT_ASSERT(GetModel() != 0);
   CReplacedFile output(path);
   NamingUserFile(path, output.Name(), [&] {
     CUnicodeTextFile file(output.Name(), CUnicodeTextFile::WriteMode, 4096);
@@ -343,7 +343,7 @@ void CLanguageDictionaries::SaveAllDictionaryForms(const Zent::CUnicodeString& p
     // The periphery is written too, though enumerations leave it out.
     const int kinds[] = {DT_Core1, DT_Core2, DT_Periphery};
     for (int kind : kinds)
-      if (m_parts[kind]) CRecursiveDictionaryIterator<CAllFormsAction>::Process(*m_parts[kind], GetModel(), action);
+      if (GetPart(kind)) CRecursiveDictionaryIterator<CAllFormsAction>::Process(*GetPart(kind), GetModel(), action);
     file.Close();
   });
   output.Commit();

@@ -200,7 +200,7 @@ void CLanguageDictionaries::AddWords(IEnumWordForms* source, int mode) {
   ZENT_ASSERT(source != 0);
   // Without an extension path the rewrite would fail later in its file
   // operations; say it here.
-  ZENT_ASSERT(m_extensionPathInUse.GetLength() > 0);
+  ZENT_ASSERT(GetExtensionPathInUse().GetLength() > 0);
   DWORD gParadigm = Morphology::GetNewWordGParadigm(*this);
   source->Reset();
   CSourceBuffer buffer;
@@ -234,7 +234,7 @@ void CLanguageDictionaries::AddLexemes(const CLexemeArray& lexemes) {
 void CLanguageDictionaries::DeleteLexemes(const CLexemeArray& lexemes) {
   Zent::CMemoryManagerSwitcher heap(0);
   ZENT_ASSERT(lexemes.GetSize() > 0);
-  ZENT_ASSERT(m_parts[ExtensionPartKind] != 0);
+  ZENT_ASSERT(GetPart(ExtensionPartKind) != 0);
   CSourceBuffer buffer;
   collectLexemeStems(lexemes, buffer, "DeleteLexemes");
   std::unique_ptr<CSortedStream> stems = buffer.MakeSortedStream();
@@ -244,7 +244,7 @@ void CLanguageDictionaries::DeleteLexemes(const CLexemeArray& lexemes) {
 void CLanguageDictionaries::DeleteLexemes(IEnumWordForms* source) {
   Zent::CMemoryManagerSwitcher heap(0);
   ZENT_ASSERT(source != 0);
-  ZENT_ASSERT(m_parts[ExtensionPartKind] != 0);
+  ZENT_ASSERT(GetPart(ExtensionPartKind) != 0);
   source->Reset();
   CSourceBuffer buffer;
   CWordFormRecord word;

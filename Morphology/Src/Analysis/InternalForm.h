@@ -6,7 +6,7 @@
 
 #include "FormCase.h"
 #include "GrammarValue.h"
-#include "LanguageDictionaries.h"
+#include "LanguageData.h"
 #include "MorphoForms.h"
 #include "WordBuffers.h"
 
@@ -65,7 +65,7 @@ class CInternalForm : public IForm {
   void SetCaseType(int caseType);
 
   int GetKind() const { return m_kind; }
-  CLanguageDictionaries* GetProcessor() const { return m_processor.Get(); }
+  CLanguageData* GetProcessor() const { return m_processor.Get(); }
   LANGID GetLanguage() const { return m_language; }
   BYTE GetLanguageFlag() const { return m_languageFlag; }
   void SetLanguageFlag(BYTE flag) { m_languageFlag = flag; }
@@ -79,7 +79,7 @@ class CInternalForm : public IForm {
 
  protected:
   // Only number and cache forms come without a processor.
-  CInternalForm(int kind, CLanguageDictionaries* processor, LANGID language, BYTE languageFlag);
+  CInternalForm(int kind, CLanguageData* processor, LANGID language, BYTE languageFlag);
   CInternalForm(const CInternalForm&) = delete;
   CInternalForm& operator=(const CInternalForm&) = delete;
 
@@ -89,7 +89,7 @@ class CInternalForm : public IForm {
   }
 
   CFormCase m_caseInfo;
-  Zent::CPtr<CLanguageDictionaries> m_processor;
+  Zent::CPtr<CLanguageData> m_processor;
   BYTE m_languageFlag;
   LANGID m_language;
   CWideWord m_body;
@@ -121,7 +121,7 @@ class CNumberForm : public CInternalForm {
 class CTemplateForm : public CInternalForm {
  public:
   // The processor must have a model.
-  CTemplateForm(CLanguageDictionaries* processor, const wchar_t* text, DWORD grammarLow, DWORD grammarHigh);
+  CTemplateForm(CLanguageData* processor, const wchar_t* text, DWORD grammarLow, DWORD grammarHigh);
 
   Zent::CPtr<ILexeme> GetLexeme() override;
   DWORD GetProperties() override;
@@ -133,7 +133,7 @@ class CTemplateForm : public CInternalForm {
 
 // The lexeme of a template form; installed by the template analysis.
 // Without it a template form has no lexeme.
-typedef Zent::CPtr<ILexeme> (*CTemplateLexemeFunction)(CLanguageDictionaries& processor, const CWideWord& body,
+typedef Zent::CPtr<ILexeme> (*CTemplateLexemeFunction)(CLanguageData& processor, const CWideWord& body,
                                                         const CGrammarValue& value);
 CTemplateLexemeFunction SetTemplateLexemeFunction(CTemplateLexemeFunction function);
 

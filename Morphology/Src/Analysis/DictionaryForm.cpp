@@ -54,7 +54,7 @@ void BuildStemFormText(const CMorphologicalLanguageModel* model, const CStem& st
     AppendUnits(text, model->GetInflexionText(inflexion), model->GetInflexionLength(inflexion));
 }
 
-CDictionaryForm::CDictionaryForm(CLanguageDictionaries* processor, const CStem& stem, DWORD inflexion, int gClassId,
+CDictionaryForm::CDictionaryForm(CLanguageData* processor, const CStem& stem, DWORD inflexion, int gClassId,
                                  int formPosition, int dictionaryKind)
     : CInternalForm(FormKindDictionary, processor, 0, 0),
       m_stem(stem),
@@ -67,7 +67,7 @@ CDictionaryForm::CDictionaryForm(CLanguageDictionaries* processor, const CStem& 
       m_dictionaryKind(dictionaryKind),
       m_resultIndex(-1) {}
 
-CDictionaryForm::CDictionaryForm(CLanguageDictionaries* processor, const CStem& stem, DWORD inflexion, int gClassId,
+CDictionaryForm::CDictionaryForm(CLanguageData* processor, const CStem& stem, DWORD inflexion, int gClassId,
                                  int formPosition, int gClassIndex, const CGrammarValue& value, BYTE aClassFlag,
                                  bool markBit, int dictionaryKind, int resultIndex)
     : CInternalForm(FormKindDictionary, processor, 0, 0),
@@ -259,7 +259,7 @@ bool CDictionaryForm::IsPrimaryForm() {
   return GetGrammarValue().Includes(EntryValue(*m, aClass, primary));
 }
 
-CDictionaryFormFactory::CDictionaryFormFactory(CLanguageDictionaries* processor, const CStem& stem,
+CDictionaryFormFactory::CDictionaryFormFactory(CLanguageData* processor, const CStem& stem,
                                                const CInflexionTriple& inflexion, int dictionaryKind,
                                                bool allowCompositePartOnly, int resultIndex)
     : m_processor(processor),
@@ -272,7 +272,7 @@ CDictionaryFormFactory::CDictionaryFormFactory(CLanguageDictionaries* processor,
 void CDictionaryFormFactory::CreateForms(CInternalFormArray& forms) {
   forms.RemoveAll();
   ZENT_ASSERT(!m_processor.IsNull());
-  CLanguageDictionaries* processor = m_processor.Get();
+  CLanguageData* processor = m_processor.Get();
   const DWORD id = m_inflexion.id0 & 0x7FFFFFFF;
   const CMorphologicalLanguageModel* m = processor->GetModel();
   if (!m) {

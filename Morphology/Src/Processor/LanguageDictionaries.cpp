@@ -1,0 +1,37 @@
+#include "LanguageDictionaries.h"
+
+#include "MorphoLanguages.h"
+
+namespace Morphology {
+
+CLanguageDictionaries::CLanguageDictionaries(const Zent::CUnicodeString& modelPath,
+                                             const Zent::CUnicodeString& dictionaryPath,
+                                             const Zent::CUnicodeString& extensionPath, DWORD dictionaryType,
+                                             bool noDictionary, LANGID language)
+    : CLanguageData(modelPath, dictionaryPath, extensionPath, dictionaryType, noDictionary, language),
+      m_extension(*this) {}
+
+void CLanguageDictionaries::Deinit() { ForgetStandardDictionaries(); }
+
+void CLanguageDictionaries::Init(const Zent::CArray<Zent::CUnicodeString>& folders) {
+  FindStandardDictionaries(folders);
+  const CMorphoLanguage* universal = FindMorphoLanguage(UniversalLanguageId);
+  ZENT_ASSERT(universal != 0);
+  // The Universal files are looked for where the first-folder rule found
+  // its dictionary, not in the folder of whichever row came last.
+  Zent::CUnicodeString folder = GetStandardDictionaryFolder(GetDictionaryFileName(universal));
+  if (!IsValidDictionaryFile(GetDictionaryFilePath(universal, folder))) return;
+  Zent::CPtr<CLanguageDictionaries> processor(
+      new CLanguageDictionaries(GetModelFilePath(universal, folder), GetDictionaryFilePath(universal, folder),
+                                GetExtDictionaryFilePath(universal, folder), StandardDictionaryType, false, 0));
+  // Kept only once loaded: its users search it without asking.
+  if (!processor->IsLoaded()) processor->load();
+  SetUniversalData(processor.Get());
+}
+
+CLanguageDictionaries* CLanguageDictionaries::GetUniversalProcessor() {
+  // Only Init sets it, and always to a processor.
+  return static_cast<CLanguageDictionaries*>(GetUniversalData());
+}
+
+}  // namespace Morphology
