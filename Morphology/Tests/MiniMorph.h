@@ -100,6 +100,9 @@ MiniMorphFiles MiniMorphFile(const std::string& path);
 // The text of the kit's own description NAME (Tests/minimorph/NAME, e.g.
 // "paradigms-en.txt"), for tests that change it before generating.
 std::string KitDescription(const std::string& name);
+// The text of one line of a file of the source tree (its path from the
+// root, as the readers' checks name themselves); "" past its end.
+std::string SourceLine(const std::string& path, int line);
 // Named damages of a generated model: one 4-byte word written over the
 // model of a kit description, found from the file's own head and header so
 // that it stays on its record when sections before it grow. Each names the

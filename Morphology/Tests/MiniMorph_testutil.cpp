@@ -651,6 +651,17 @@ std::string KitDescription(const std::string& name) {
   return readDescription(std::string(ZENT_MINIMORPH_DIR) + "/" + name);
 }
 
+std::string SourceLine(const std::string& path, int line) {
+  // The kit lies at Morphology/Tests/minimorph under the root.
+  std::ifstream in(std::string(ZENT_MINIMORPH_DIR) + "/../../../" + path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::string text;
+  for (int n = 0; n < line; ++n) {
+    if (!std::getline(in, text)) return "";
+  }
+  return text;
+}
+
 const std::vector<MiniMorphDamage>& MiniMorphDamages() {
   static const std::vector<MiniMorphDamage> damages = {
       {"repeated-symbol", "paradigms-en.txt", SymbolsAt, 0, 0xFFFFFFFF, "the symbol table names one symbol twice"},

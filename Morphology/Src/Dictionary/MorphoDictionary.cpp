@@ -49,7 +49,7 @@ bool isComplexListId(DWORD gClass) { return (gClass & 0xC000) == 0xC000; }
 CMorphoDictionaryHeader CheckDictionaryHeader(Zent::CFileMapping& mapping, LANGID& language, int modelId) {
   Zent::CUnicodeString name = mapping.GetFileName();
   ULONGLONG length = static_cast<ULONGLONG>(mapping.GetLength());
-  if (length < MorphoDictionaryHeaderSize) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, name);
+  if (length < MorphoDictionaryHeaderSize) RefuseFile(ERR_MX_INVALID_DICTIONARY_FILE, name);
   const BYTE* head = mapping.OpenView(0, MorphoDictionaryHeaderSize);
   CMorphoDictionaryHeader h;
   h.signature = ReadU32(head);
@@ -64,17 +64,17 @@ CMorphoDictionaryHeader CheckDictionaryHeader(Zent::CFileMapping& mapping, LANGI
   }
   mapping.CloseView(head);
   if (h.signature != MorphoDictionarySignature || h.version > MorphoDictionaryVersion) {
-    Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, name);
+    RefuseFile(ERR_MX_INVALID_DICTIONARY_FILE, name);
   }
   if (language == 0) language = h.language;
-  if (h.language != language) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, name);
+  if (h.language != language) RefuseFile(ERR_MX_INVALID_DICTIONARY_FILE, name);
   if (modelId != -1 && h.modelId != modelId) Zent::RaiseCheckError(ERR_MX_MODEL_DICTIONARY_CONFLICT, name);
   for (int k = 0; k < DictionaryKindCount; ++k) {
     if (h.partSize[k] == 0) continue;
     // A part lies after the header, aligned, inside the file.
     if (h.partOffset[k] < MorphoDictionaryHeaderSize || h.partOffset[k] % 4 != 0 ||
         static_cast<ULONGLONG>(h.partOffset[k]) + h.partSize[k] > length) {
-      Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, name);
+      RefuseFile(ERR_MX_INVALID_DICTIONARY_FILE, name);
     }
   }
   return h;
@@ -127,9 +127,9 @@ CDictionaryPart::~CDictionaryPart() {
   if (m_data) m_mapping->CloseView(m_data);
 }
 
-void CDictionaryPart::Refuse() const {
-  Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE,
-                        m_fileName.GetLength() > 0 ? m_fileName : m_mapping->GetFileName());
+void CDictionaryPart::Refuse(const char* check, int line) const {
+  RefuseFile(ERR_MX_INVALID_DICTIONARY_FILE, m_fileName.GetLength() > 0 ? m_fileName : m_mapping->GetFileName(),
+             check, line);
 }
 
 const BYTE* CDictionaryPart::ComplexList(DWORD gClass, int& count) const {
@@ -485,7 +485,7 @@ void CStem::DecodeAttributes() const {
   }
 }
 
-void CStem::refuse() const { m_part->Refuse(); }
+void CStem::refuse(const char* check, int line) const { m_part->Refuse(check, line); }
 
 void CStem::MergeOwnGrammarValue(CGrammarValue& value) const {
   const CStemAttributes& a = GetAttributes();

@@ -120,7 +120,7 @@ class CStem {
 
  private:
   friend class CPrefixSearchResult;
-  [[noreturn]] void refuse() const;
+  [[noreturn]] void refuse(const char* check = __builtin_FILE(), int line = __builtin_LINE()) const;
   const CDictionaryPart* m_part;
   CGString m_text;
   int m_childIndex;
@@ -188,7 +188,7 @@ class CDictionaryPart {
   // Refusals name the mapped file unless the part has a name of its own (a
   // processor maps a copy of its extension dictionary).
   void SetFileName(const Zent::CUnicodeString& name) { m_fileName = name; }
-  [[noreturn]] void Refuse() const;
+  [[noreturn]] void Refuse(const char* check = __builtin_FILE(), int line = __builtin_LINE()) const;
   // The model's complex G-class list that a stem word's G-class id names
   // (bits 14 and 15 set): its count and its record, checked to fit.
   const BYTE* ComplexList(DWORD gClass, int& count) const;

@@ -110,10 +110,10 @@ void CMorphologicalLanguageModel::Load(Zent::CFileMapping& mapping, const CModel
   m_fileName = name;
   ULONGLONG length = static_cast<ULONGLONG>(mapping.GetLength());
   ULONGLONG base = head.modelBase;
-  if (length < base + ModelHeaderSize) Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, name);
+  if (length < base + ModelHeaderSize) RefuseFile(ERR_MX_INVALID_MODEL_FILE, name);
   const BYTE* file = mapping.OpenFullView();
   CModelImage image(file, length, base, name);
-  if (ReadU32(file + base + SectionVersion) != ModelVersion) Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, name);
+  if (ReadU32(file + base + SectionVersion) != ModelVersion) RefuseFile(ERR_MX_INVALID_MODEL_FILE, name);
   if (ReadU16(file + base + SectionLanguage) != m_language) {
     Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_LANGUAGE, name);
   }
@@ -123,7 +123,9 @@ void CMorphologicalLanguageModel::Load(Zent::CFileMapping& mapping, const CModel
   readArchiveSections(image);
 }
 
-void CMorphologicalLanguageModel::Refuse() const { Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, m_fileName); }
+void CMorphologicalLanguageModel::Refuse(const char* check, int line) const {
+  RefuseFile(ERR_MX_INVALID_MODEL_FILE, m_fileName, check, line);
+}
 
 void CMorphologicalLanguageModel::checkRecords(const CModelImage& image) const {
   // Counted records end inside their storage's data.
@@ -269,10 +271,10 @@ void CModelFile::Load(const Zent::CUnicodeString& path, LANGID language, int tab
   Zent::CFileStatus status;
   Zent::CFile::GetStatus(path, status);
   // An empty file cannot be mapped at all; it is as short as any other.
-  if (status.m_size < ModelFileHeadSize) Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, path);
+  if (status.m_size < ModelFileHeadSize) RefuseFile(ERR_MX_INVALID_MODEL_FILE, path);
   if (!m_mapping.IsMapped()) m_mapping.Open(path, Zent::CFileMapping::ReadOnly);
   ULONGLONG length = static_cast<ULONGLONG>(m_mapping.GetLength());
-  if (length < ModelFileHeadSize) Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, path);
+  if (length < ModelFileHeadSize) RefuseFile(ERR_MX_INVALID_MODEL_FILE, path);
   const BYTE* headView = m_mapping.OpenView(0, ModelFileHeadSize);
   m_head.symbolsOffset = ReadU32(headView);
   m_head.modelBase = ReadU32(headView + 4);
@@ -281,7 +283,7 @@ void CModelFile::Load(const Zent::CUnicodeString& path, LANGID language, int tab
   // Computed in 64 bits: a base near 4 GiB must not wrap round.
   if (length < static_cast<ULONGLONG>(m_head.modelBase) + ModelHeaderSize ||
       m_head.symbolsOffset > m_head.modelBase) {
-    Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, path);
+    RefuseFile(ERR_MX_INVALID_MODEL_FILE, path);
   }
   const BYTE* file = m_mapping.OpenFullView();
   m_symbols.Load(file, m_head, path);

@@ -122,7 +122,7 @@ class CMorphologicalLanguageModel {
   // A G-class past the G-paradigm list arrays refuses the model file.
   DWORD GetGClassesParadigms(DWORD gClassId) const;
   // Damage found in the model after its load: the model file's check error.
-  [[noreturn]] void Refuse() const;
+  [[noreturn]] void Refuse(const char* check = __builtin_FILE(), int line = __builtin_LINE()) const;
 
   // The views, for the accessors of the classes, lists and paradigms.
   const CDataStorage& Storage(ModelSection section) const;

@@ -5,6 +5,7 @@
 #include "Assert.h"
 #include "Exception.h"
 #include "FileException.h"
+#include "MessageHandlers.h"
 #include "MorphologyMessages.h"
 
 namespace Morphology {
@@ -21,7 +22,9 @@ void CModelImage::Require(ULONGLONG position, ULONGLONG size) const {
   if (position > m_length || size > m_length - position) Refuse();
 }
 
-void CModelImage::Refuse() const { Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, m_name); }
+void CModelImage::Refuse(const char* check, int line) const {
+  RefuseFile(ERR_MX_INVALID_MODEL_FILE, m_name, check, line);
+}
 
 void ReadModelArchive(const CModelImage& image, const std::function<void(Zent::CArchive&)>& read) {
   Zent::CFile file(image.GetName(), Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite);
@@ -44,9 +47,17 @@ void SeekSection(Zent::CArchive& archive, const CModelImage& image, int headerOf
   archive.Seek(static_cast<LONGLONG>(image.SectionStart(headerOffset)), 0);
 }
 
-void RefuseView(bool attached, const Zent::CUnicodeString& fileName) {
+void RefuseView(bool attached, const Zent::CUnicodeString& fileName, const char* check, int line) {
   ZENT_ASSERT(attached);
-  Zent::RaiseCheckError(ERR_MX_INVALID_MODEL_FILE, fileName);
+  RefuseFile(ERR_MX_INVALID_MODEL_FILE, fileName, check, line);
+}
+
+void RefuseFile(const Zent::CMessageName& message, const Zent::CUnicodeString& fileName, const char* check,
+                int line) {
+  Zent::CUnicodeString place;
+  place.Format(L":%d", line);
+  Zent::WriteToMessageLog(fileName + L": refused at " + Zent::CUnicodeString(check, -1, CP_UTF8) + place);
+  Zent::RaiseCheckError(message, fileName);
 }
 
 DWORD GrownCapacity(DWORD capacity, DWORD needed) {

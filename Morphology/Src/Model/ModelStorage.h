@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "Archive.h"
-
+#include "MessageNames.h"
 #include "UnicodeString.h"
 #include "WinTypes.h"
 
@@ -47,7 +47,7 @@ class CModelImage {
   ULONGLONG SectionStart(int headerOffset) const;
   // Refuses unless [position, position + size) lies inside the file.
   void Require(ULONGLONG position, ULONGLONG size) const;
-  [[noreturn]] void Refuse() const;
+  [[noreturn]] void Refuse(const char* check = __builtin_FILE(), int line = __builtin_LINE()) const;
   DWORD WordAt(ULONGLONG position) const { return ReadU32(m_file + position); }
 
  private:
@@ -165,7 +165,14 @@ void SeekSection(Zent::CArchive& archive, const CModelImage& image, int headerOf
 
 // A view over the file refuses the file by name; a view of our own
 // building has no file, and a bad index into it is our mistake.
-[[noreturn]] void RefuseView(bool attached, const Zent::CUnicodeString& fileName);
+[[noreturn]] void RefuseView(bool attached, const Zent::CUnicodeString& fileName,
+                             const char* check = __builtin_FILE(), int line = __builtin_LINE());
+
+// A damaged file's check error names the file only; the message log hears
+// which check fired ("<file>: refused at <source>:<line>"), so a report of
+// a damaged file says where. The defaults are the caller's place.
+[[noreturn]] void RefuseFile(const Zent::CMessageName& message, const Zent::CUnicodeString& fileName,
+                             const char* check = __builtin_FILE(), int line = __builtin_LINE());
 
 // Grows an owned buffer by max(capacity / 2, 1), or to the need.
 DWORD GrownCapacity(DWORD capacity, DWORD needed);

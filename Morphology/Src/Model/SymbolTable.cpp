@@ -66,17 +66,17 @@ void CSymbolConversionTable::Load(const BYTE* file, const CModelFileHead& head,
   ULONGLONG end = head.modelBase;
   DWORD read = 0;
   for (;;) {
-    if (end - position < 2) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, fileName);
+    if (end - position < 2) RefuseFile(ERR_MX_INVALID_DICTIONARY_FILE, fileName);
     DWORD symbol = ReadU16(file + position);
     position += 2;
     ++read;
     // Every symbol occurs once in the table: a repeated one is damage.
-    if (Has(symbol)) Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, fileName);
+    if (Has(symbol)) RefuseFile(ERR_MX_INVALID_DICTIONARY_FILE, fileName);
     Include(symbol);
     if (symbol == 0) break;
   }
   if (end - position < 2 || ReadU16(file + position) != read) {
-    Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, fileName);
+    RefuseFile(ERR_MX_INVALID_DICTIONARY_FILE, fileName);
   }
 }
 
