@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "AssertionProbe.h"
 #include "Exception.h"
 #include "FormsFixture.h"
 #include "FuzzyCompareFilter.h"
@@ -48,21 +47,8 @@ void writeInflexions(DictionaryFileLayout& main, uint32_t sId) {
   main.parts[DT_DirectInflexions] = BuildLexiconPart(direct, DT_DirectInflexions, 1033);
 }
 
-// What an operation ended in: "" when it finished, the check error's name
-// and the last part of its file name, or the function of an assertion.
-std::string outcome(const std::function<void()>& body) {
-  std::string answer;
-  std::string assertion = ZentTest::FailedAssertion([&] {
-    try {
-      body();
-    } catch (Zent::CCheckException* error) {
-      std::string file = error->GetParameterCount() > 0 ? Narrow(error->GetParameter(0)) : "";
-      answer = Narrow(error->GetMessage().GetName()) + " " + file.substr(file.rfind('/') + 1);
-      error->Delete();
-    }
-  });
-  return assertion.empty() ? answer : "assertion in " + assertion;
-}
+// What an operation ended in, the file by the last part of its name.
+std::string outcome(const std::function<void()>& body) { return DamageOutcome(body, LastPart); }
 
 // The searches a user's lookup and suggestions run, each over one word.
 struct Operation {

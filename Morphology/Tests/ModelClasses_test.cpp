@@ -369,3 +369,49 @@ TEST(ModelClasses, AFormValueOfAnotherRowRefusesTheModel) {
             CheckErrorOf([&] { CStemGClassesList(loaded->model(), 0).GetGrammarValues(1, values); }, &parameter));
   EXPECT_NE("", parameter);
 }
+
+// An id list over a hand-laid block: the list bit, the count's two widths,
+// and lists that do not fit, which refuse the file rather than read past it.
+TEST(ModelClasses, IdListsByTheirListBit) {
+  // D, then at 0: count 2 (high half word 0xFFFF), 7, 9; at 12: count -1.
+  const DWORD words[] = {20, 0xFFFF0002, 7, 9, 0x0000FFFF, 0};
+  CModelImage image(reinterpret_cast<const BYTE*>(words), sizeof words, 0, L"ids.zmm");
+  CDataBlock block;
+  block.Attach(image, 0);
+  struct Case {
+    DWORD id;
+    CModelIdList::CountWidth width;
+    bool refused;
+    std::vector<DWORD> ids;
+  };
+  const Case cases[] = {
+      {5, CModelIdList::ShortCount, false, {5}},
+      {ModelIdListOffset, CModelIdList::ShortCount, false, {ModelIdListOffset}},
+      {ModelIdListBit | 0, CModelIdList::ShortCount, false, {7, 9}},
+      {ModelIdListBit | 16, CModelIdList::WordCount, false, {}},  // an empty list, the block's last word
+      {ModelIdListBit | 4, CModelIdList::ShortCount, true, {}},   // 7 words past the block
+      {ModelIdListBit | 0, CModelIdList::WordCount, true, {}},    // 0xFFFF0002 is negative
+      {ModelIdListBit | 12, CModelIdList::ShortCount, true, {}},  // -1
+      {ModelIdListBit | 12, CModelIdList::WordCount, true, {}},   // 65,535 words
+      {ModelIdListBit | 20, CModelIdList::ShortCount, true, {}},  // no room for the count
+      {ModelIdListBit | 18, CModelIdList::ShortCount, true, {}},  // the block ends in the head
+  };
+  for (const Case& c : cases) {
+    std::vector<DWORD> read;
+    std::string parameter;
+    const Zent::CMessageName* error = CheckErrorOf(
+        [&] {
+          CModelIdList list(block, c.id, c.width);
+          for (int i = 0; i < list.Size(); ++i) read.push_back(list[i]);
+        },
+        &parameter);
+    if (c.refused) {
+      EXPECT_EQ(&ERR_MX_INVALID_MODEL_FILE, error) << std::hex << c.id;
+      EXPECT_EQ("ids.zmm", parameter);
+    } else {
+      EXPECT_EQ(nullptr, error) << std::hex << c.id;
+      EXPECT_EQ(c.ids, read) << std::hex << c.id;
+    }
+  }
+  EXPECT_EQ(0, CModelIdList::Empty().Size());
+}

@@ -10,7 +10,6 @@
 #include <set>
 #include <string>
 
-#include "AssertionProbe.h"
 #include "Exception.h"
 #include "FixtureKit.h"
 #include "Lemmatization.h"
@@ -28,22 +27,6 @@ using namespace Morphology;
 using namespace MorphTest;
 
 namespace {
-
-// "" when body finished; the check error's name and its first parameter;
-// or the assertion that fired.
-std::string outcome(const std::function<void()>& body) {
-  std::string answer;
-  std::string assertion = ZentTest::FailedAssertion([&] {
-    try {
-      body();
-    } catch (Zent::CCheckException* error) {
-      answer = Narrow(error->GetMessage().GetName());
-      if (error->GetParameterCount() > 0) answer += " " + Narrow(error->GetParameter(0));
-      error->Delete();
-    }
-  });
-  return assertion.empty() ? answer : "assertion in " + assertion;
-}
 
 // The model and the dictionary of a kit description in folder, the model
 // with the damage (none for ""), used as the paradigm tool and the
@@ -98,7 +81,7 @@ TEST(ModelFileDamage, EveryNamedDamageIsRefusedByTheModelsName) {
   WordFormsServices();
   for (const char* description : {"paradigms-en.txt", "toy-en.txt"}) {
     ZentTest::TempFolder folder;
-    EXPECT_EQ("", outcome([&] { useModel(description, "", folder); })) << description;
+    EXPECT_EQ("", DamageOutcome([&] { useModel(description, "", folder); })) << description;
   }
   for (const MiniMorphDamage& damage : MiniMorphDamages()) {
     ZentTest::TempFolder folder;
@@ -106,7 +89,7 @@ TEST(ModelFileDamage, EveryNamedDamageIsRefusedByTheModelsName) {
     const std::string refused = std::string(damage.section == SymbolsAt ? "ERR_MX_INVALID_DICTIONARY_FILE "
                                                                        : "ERR_MX_INVALID_MODEL_FILE ") +
                                 folder.Path() + "/toy.zmm";
-    EXPECT_EQ(refused, outcome([&] { useModel(damage.description, damage.name, folder); }))
+    EXPECT_EQ(refused, DamageOutcome([&] { useModel(damage.description, damage.name, folder); }))
         << damage.name << ": " << damage.breaks;
   }
 }
@@ -141,7 +124,7 @@ TEST(ModelFileDamage, TheLogNamesTheCheckThatRefused) {
   for (const MiniMorphDamage& damage : MiniMorphDamages()) {
     ZentTest::TempFolder folder;
     LogCapture log;
-    outcome([&] { useModel(damage.description, damage.name, folder); });
+    DamageOutcome([&] { useModel(damage.description, damage.name, folder); });
     // "<file>: refused at <source>:<line>"
     const std::string head = folder.Path() + "/toy.zmm: refused at ";
     const size_t at = log.Text().find(head);

@@ -18,6 +18,11 @@ const Zent::CMessageName* CheckErrorOf(const std::function<void()>& f, std::stri
 // What f ended in, for the damage tests: "" when it returned, the check
 // error's name, or "escaped: " and the text of any other error.
 std::string DamageAnswer(const std::function<void()>& f);
+// What a user's operation over damaged files ended in: "" when it finished,
+// the check error's name and its first parameter (the file's whole path,
+// or its last part), or "assertion in " and the assertion that fired.
+enum FileNaming { WholePath, LastPart };
+std::string DamageOutcome(const std::function<void()>& body, FileNaming naming = WholePath);
 
 // A model file written and loaded; the folder lives as long as the model.
 struct LoadedModel {

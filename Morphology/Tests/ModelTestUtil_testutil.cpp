@@ -1,5 +1,6 @@
 #include "ModelTestUtil.h"
 
+#include "AssertionProbe.h"
 #include "Exception.h"
 #include "ZentString.h"
 
@@ -31,6 +32,23 @@ std::string DamageAnswer(const std::function<void()>& f) {
     error->Delete();
   }
   return answer;
+}
+
+std::string DamageOutcome(const std::function<void()>& body, FileNaming naming) {
+  std::string answer;
+  std::string assertion = ZentTest::FailedAssertion([&] {
+    try {
+      body();
+    } catch (Zent::CCheckException* error) {
+      answer = Narrow(error->GetMessage().GetName());
+      if (error->GetParameterCount() > 0) {
+        std::string file = Narrow(error->GetParameter(0));
+        answer += " " + (naming == LastPart ? file.substr(file.rfind('/') + 1) : file);
+      }
+      error->Delete();
+    }
+  });
+  return assertion.empty() ? answer : "assertion in " + assertion;
 }
 
 std::unique_ptr<LoadedModel> LoadModel(const std::string& bytes, LANGID language) {

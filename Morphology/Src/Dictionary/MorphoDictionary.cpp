@@ -137,9 +137,9 @@ const BYTE* CDictionaryPart::ComplexList(DWORD gClass, int& count) const {
   if ((gClass & 0xFFFF) == InvalidGClassId) Refuse();
   const CDataBlock& block = m_model->Block(SectionComplexLists);
   DWORD offset = gClass & 0x3FFF;
-  if (offset > block.GetSize() || block.GetSize() - offset < 4) Refuse();
+  if (!block.Holds(offset, 4)) Refuse();
   count = ReadU16(block.GetData() + offset);
-  if (static_cast<DWORD>(count) > (block.GetSize() - offset - 4) / 4) Refuse();
+  if (!block.HoldsList(offset, count)) Refuse();
   return block.GetData() + offset;
 }
 

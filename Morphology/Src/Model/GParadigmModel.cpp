@@ -39,23 +39,18 @@ CGRule CGParadigm::GetPrimaryFormRule() const {
   return CGRulesList(*m_model, GetGRulesListId())[GetPrimaryFormRuleIndex()];
 }
 
-CGRulesList::CGRulesList(const CMorphologicalLanguageModel& model, DWORD id)
-    : m_model(model), m_id(id), m_indexes(0), m_count(1) {
+namespace {
+
+DWORD checkedRulesId(const CMorphologicalLanguageModel& model, DWORD id) {
   // A G-paradigm of the file without its rules.
   if (id == InvalidListId) model.Refuse();
-  if (id & 0x80000000) {
-    const CDataBlock& block = model.Block(SectionGRuleLists);
-    const BYTE* list = block.At(id & 0x7FFFFFFF, 4);
-    m_count = ReadI16(list);
-    block.ListAt(id & 0x7FFFFFFF, m_count);
-    m_indexes = list + 4;
-  }
+  return id;
 }
 
-int CGRulesList::GetRuleIndex(int i) const {
-  ZENT_ASSERT(i >= 0 && i < m_count);
-  return static_cast<int>(m_indexes ? ReadU32(m_indexes + i * 4) : m_id);
-}
+}  // namespace
+
+CGRulesList::CGRulesList(const CMorphologicalLanguageModel& model, DWORD id)
+    : m_model(model), m_indexes(model.Block(SectionGRuleLists), checkedRulesId(model, id), CModelIdList::ShortCount) {}
 
 CGRule CGRulesList::operator[](int i) const { return m_model.GetGParadigmModel().GetGRule(GetRuleIndex(i)); }
 

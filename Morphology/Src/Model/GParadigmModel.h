@@ -6,6 +6,7 @@
 #include "Array.h"
 #include "GrammarValue.h"
 #include "Map.h"
+#include "ModelClasses.h"
 #include "ModelStorage.h"
 #include "ZentString.h"
 
@@ -55,15 +56,13 @@ class CGParadigm {
 class CGRulesList {
  public:
   CGRulesList(const CMorphologicalLanguageModel& model, DWORD id);
-  int Size() const { return m_count; }
+  int Size() const { return m_indexes.Size(); }
   CGRule operator[](int i) const;
-  int GetRuleIndex(int i) const;
+  int GetRuleIndex(int i) const { return static_cast<int>(m_indexes[i]); }
 
  private:
   const CMorphologicalLanguageModel& m_model;
-  DWORD m_id;
-  const BYTE* m_indexes;
-  int m_count;
+  CModelIdList m_indexes;
 };
 
 // An instruction list: its count and its first 20-byte instruction.

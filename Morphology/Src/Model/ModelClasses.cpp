@@ -327,27 +327,29 @@ void CStemGClassesList::GetGrammarValues(DWORD inflexionId, Zent::CArray<CGramma
   }
 }
 
-CAClassesList::CAClassesList(const CMorphologicalLanguageModel& model, DWORD id) : m_id(id), m_ids(0), m_count(0) {
-  if (id == InvalidListId) return;
-  if (id & 0x80000000) {
-    const CDataBlock& block = model.Block(SectionAClassLists);
-    const BYTE* list = block.At(id & 0x7FFFFFFF, 4);
-    m_count = static_cast<int>(ReadU32(list));
-    block.ListAt(id & 0x7FFFFFFF, m_count);
-    m_ids = list + 4;
-  } else {
-    m_count = 1;
-  }
+CModelIdList::CModelIdList(const CDataBlock& block, DWORD id, CountWidth width) : m_id(id), m_ids(0), m_count(1) {
+  if ((id & ModelIdListBit) == 0) return;
+  DWORD offset = id & ModelIdListOffset;
+  const BYTE* list = block.At(offset, 4);
+  m_count = width == ShortCount ? ReadI16(list) : static_cast<int>(ReadU32(list));
+  // A negative count or one past the block refuses the file.
+  block.ListAt(offset, m_count);
+  m_ids = list + 4;
 }
 
-DWORD CAClassesList::operator[](int i) const {
+DWORD CModelIdList::operator[](int i) const {
   ZENT_ASSERT(i >= 0 && i < m_count);
-  return m_ids ? word(m_ids, i) : m_id;
+  return m_ids ? ReadU32(m_ids + 4 * i) : m_id;
 }
+
+CAClassesList::CAClassesList(const CMorphologicalLanguageModel& model, DWORD id)
+    // No A-class at all is an empty list.
+    : m_ids(id == InvalidListId ? CModelIdList::Empty()
+                                : CModelIdList(model.Block(SectionAClassLists), id, CModelIdList::WordCount)) {}
 
 int CAClassesList::Find(DWORD aClassId) const {
   if (aClassId == InvalidListId) return -1;
-  for (int i = 0; i < m_count; ++i) {
+  for (int i = 0; i < Size(); ++i) {
     if ((*this)[i] == aClassId) return i;
   }
   return -1;
@@ -372,31 +374,25 @@ const BYTE* CGTemplatesList::operator[](int i) const {
   return m_model.Array(SectionGTemplates).GetItem(static_cast<int>(m_indexes ? word(m_indexes, i) : m_id));
 }
 
-CGTemplateStringsList::CGTemplateStringsList(const CMorphologicalLanguageModel& model, DWORD id)
-    : m_model(model), m_id(id), m_indexes(0), m_count(0) {
+namespace {
+
+DWORD checkedTemplateStringsId(DWORD id) {
   ZENT_ASSERT(id != InvalidListId);
-  if (id & 0x80000000) {
-    const CDataBlock& block = model.Block(SectionTemplateStringLists);
-    const BYTE* list = block.At(id & 0x7FFFFFFF, 4);
-    m_count = ReadI16(list);
-    block.ListAt(id & 0x7FFFFFFF, m_count);
-    m_indexes = list + 4;
-  } else {
-    m_count = 1;
-  }
+  return id;
 }
 
-int CGTemplateStringsList::index(int i) const {
-  ZENT_ASSERT(i >= 0 && i < m_count);
-  return static_cast<int>(m_indexes ? word(m_indexes, i) : m_id);
-}
+}  // namespace
+
+CGTemplateStringsList::CGTemplateStringsList(const CMorphologicalLanguageModel& model, DWORD id)
+    : m_model(model),
+      m_indexes(model.Block(SectionTemplateStringLists), checkedTemplateStringsId(id), CModelIdList::ShortCount) {}
 
 const WORD* CGTemplateStringsList::operator[](int i) const {
-  return m_model.Storage(SectionTemplateStrings).GetText(index(i));
+  return m_model.Storage(SectionTemplateStrings).GetText(static_cast<int>(m_indexes[i]));
 }
 
 int CGTemplateStringsList::GetLength(int i) const {
-  return m_model.Storage(SectionTemplateStrings).GetTextLength(index(i));
+  return m_model.Storage(SectionTemplateStrings).GetTextLength(static_cast<int>(m_indexes[i]));
 }
 
 CCompositeRule::CCompositeRule(const CMorphologicalLanguageModel& model, int index)

@@ -36,6 +36,32 @@ inline bool NamesGClass(DWORD id, DWORD singles, DWORD lists) {
 }
 
 const DWORD InvalidListId = 0xFFFFFFFF;
+
+// Rule, A-class and template string ids: one with the list bit set names a
+// list at that byte offset of its block (a count, then the ids); any other
+// stands for itself, a list of one.
+const DWORD ModelIdListBit = 0x80000000;
+const DWORD ModelIdListOffset = 0x7FFFFFFF;
+class CModelIdList {
+ public:
+  // How wide the list's count is: its low half word, or all of the word.
+  enum CountWidth { ShortCount, WordCount };
+  CModelIdList(const CDataBlock& block, DWORD id, CountWidth width);
+  // For an id that is never a list.
+  explicit CModelIdList(DWORD id) : m_id(id), m_ids(0), m_count(1) {}
+  static CModelIdList Empty() {
+    CModelIdList none(InvalidListId);
+    none.m_count = 0;
+    return none;
+  }
+  int Size() const { return m_count; }
+  DWORD operator[](int i) const;
+
+ private:
+  DWORD m_id;
+  const BYTE* m_ids;  // null for a single id
+  int m_count;
+};
 // Template lists: top four bits set name a list at a byte offset.
 inline bool IsTemplateListOffset(DWORD id) { return (id & 0xF0000000) == 0xF0000000; }
 // The first string list of a template that has none.
@@ -80,14 +106,12 @@ class CStemGClassesList {
 class CAClassesList {
  public:
   CAClassesList(const CMorphologicalLanguageModel& model, DWORD id);
-  int Size() const { return m_count; }
-  DWORD operator[](int i) const;
+  int Size() const { return m_ids.Size(); }
+  DWORD operator[](int i) const { return m_ids[i]; }
   int Find(DWORD aClassId) const;
 
  private:
-  DWORD m_id;
-  const BYTE* m_ids;  // null for a single id
-  int m_count;
+  CModelIdList m_ids;
 };
 
 class CGTemplatesList {
@@ -108,16 +132,13 @@ class CGTemplatesList {
 class CGTemplateStringsList {
  public:
   CGTemplateStringsList(const CMorphologicalLanguageModel& model, DWORD id);
-  int Size() const { return m_count; }
+  int Size() const { return m_indexes.Size(); }
   const WORD* operator[](int i) const;
   int GetLength(int i) const;
 
  private:
-  int index(int i) const;
   const CMorphologicalLanguageModel& m_model;
-  DWORD m_id;
-  const BYTE* m_indexes;
-  int m_count;
+  CModelIdList m_indexes;
 };
 
 enum CompositePart { CompositeMajorPart = 0, CompositeFirstPart = 1, CompositeSecondPart = 2 };

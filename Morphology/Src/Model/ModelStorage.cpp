@@ -179,14 +179,12 @@ void CDataBlock::Attach(const CModelImage& image, ULONGLONG start) {
 }
 
 const BYTE* CDataBlock::At(DWORD offset, DWORD size) const {
-  if (offset > m_size || size > m_size - offset) RefuseView(m_attached, m_fileName);
+  if (!Holds(offset, size)) RefuseView(m_attached, m_fileName);
   return m_data + offset;
 }
 
 const BYTE* CDataBlock::ListAt(DWORD offset, int count) const {
-  if (count < 0) RefuseView(m_attached, m_fileName);
-  At(offset, 4);
-  if (static_cast<ULONGLONG>(count) * 4 > m_size - offset - 4) RefuseView(m_attached, m_fileName);
+  if (!HoldsList(offset, count)) RefuseView(m_attached, m_fileName);
   return m_data + offset;
 }
 

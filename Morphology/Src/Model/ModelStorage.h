@@ -119,6 +119,12 @@ class CDataBlock {
   // A list at offset: a 4-byte head whose count is read by the caller, then
   // count words; refused unless it fits.
   const BYTE* ListAt(DWORD offset, int count) const;
+  // The same checks without the refusal, for readers whose refusal names
+  // another file or who only ask.
+  bool Holds(DWORD offset, DWORD size) const { return offset <= m_size && size <= m_size - offset; }
+  bool HoldsList(DWORD offset, int count) const {
+    return count >= 0 && Holds(offset, 4) && static_cast<ULONGLONG>(count) * 4 <= m_size - offset - 4;
+  }
 
   // Appends one element (head with its first u16 replaced by count, then
   // the items) and returns its byte offset; only on an owned buffer.

@@ -13,12 +13,12 @@ namespace {
 int stringsListSize(const CMorphologicalLanguageModel& model, DWORD id) {
   const DWORD strings = static_cast<DWORD>(model.Storage(SectionTemplateStrings).GetCount());
   if (id == InvalidListId) return -1;
-  if (!(id & 0x80000000)) return id < strings ? 1 : -1;
+  if (!(id & ModelIdListBit)) return id < strings ? 1 : -1;
   const CDataBlock& lists = model.Block(SectionTemplateStringLists);
-  const DWORD at = id & 0x7FFFFFFF;
-  if (at > lists.GetSize() || lists.GetSize() - at < 4) return -1;
+  const DWORD at = id & ModelIdListOffset;
+  if (!lists.Holds(at, 4)) return -1;
   const int count = ReadI16(lists.GetData() + at);
-  if (count < 0 || static_cast<DWORD>(count) > (lists.GetSize() - at - 4) / 4) return -1;
+  if (!lists.HoldsList(at, count)) return -1;
   for (int k = 0; k < count; ++k) {
     if (ReadU32(lists.GetData() + at + 4 + 4 * k) >= strings) return -1;
   }
