@@ -27,6 +27,11 @@ class BitWriter:
 
     def write_bits(self, text):
         """Writes a string of '0' and '1' characters (a Huffman code)."""
+        if text.count("0") + text.count("1") == len(text):
+            if text:
+                self._value = (self._value << len(text)) | int(text, 2)
+                self._bits += len(text)
+            return
         for ch in text:
             self.write(1 if ch == "1" else 0, 1)
 

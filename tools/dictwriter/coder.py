@@ -1,7 +1,9 @@
 """Decoder tables and the codings of headings, lengths, numbers and articles
 of compiled dictionaries."""
 
+from bisect import bisect_left
 from collections import Counter
+from functools import lru_cache
 
 from .bits import BitWriter, bit_length
 from .huffman import HuffmanTree, dense_frequencies
@@ -13,6 +15,7 @@ LARGEST_HEADING_CHAR = 0xFFFF
 MIN_COPY = 3
 MAX_COPY = 66
 LONG_LENGTH = 0xFFFF  # a stored length of 65535 announces a 32-bit length
+SELF_FLAG = 128  # marks a self copy in the lists of copies()
 
 
 def literal_code(coding, ch):
@@ -28,16 +31,66 @@ def self_code(coding, n):
 
 
 def check_bmp(text, what):
-    for c in text:
-        if ord(c) > 0xFFFF:
-            raise ValueError("%s holds a character above U+FFFF: %r" % (what, text))
+    if text and max(text) > "\uffff":
+        raise ValueError("%s holds a character above U+FFFF: %r" % (what, text))
 
 
-def _longest(text, i, source):
-    n = 0
-    while n < MAX_COPY and i + n < len(text) and text[i:i + n + 1] in source:
+@lru_cache(maxsize=16)
+def _grams(phrase):
+    return frozenset(phrase[i:i + MIN_COPY] for i in range(len(phrase) - MIN_COPY + 1))
+
+
+def _extend(find, text, i, n, pos, end):
+    # The longest match grows from the shortest: a longer one starts no
+    # earlier than the first place of a shorter one.
+    limit = len(text)
+    while n < MAX_COPY and i + n < limit:
+        p = find(text[i:i + n + 1], pos, end)
+        if p < 0:
+            break
+        pos = p
         n += 1
-    return n
+    return pos, n
+
+
+def copies(text, phrase, phrase_copies=True, self_copies=True):
+    """The copies of the greedy split as a flat list: position in the text,
+    start in the source, length (plus SELF_FLAG for a self copy).  The
+    characters between them are literals."""
+    out = []
+    count = len(text) - MIN_COPY + 1
+    if count <= 0:
+        return out
+    grams = [text[j:j + MIN_COPY] for j in range(count)]
+    in_phrase = _grams(phrase) if phrase_copies and phrase else frozenset()
+    # Only where the next three characters stand in the phrase or earlier in
+    # the text can a copy start; the rest are literals.
+    if self_copies:
+        first = dict(zip(reversed(grams), range(count - 1, -1, -1)))
+        starts = [i for i, g in enumerate(grams) if g in in_phrase or first[g] + MIN_COPY <= i]
+    else:
+        starts = [i for i, g in enumerate(grams) if g in in_phrase]
+    pfind = phrase.find
+    find = text.find
+    plen = len(phrase)
+    at = 0
+    for i in starts:
+        if i < at:
+            continue
+        gram = grams[i]
+        size = 0
+        if gram in in_phrase:
+            start, size = _extend(pfind, text, i, MIN_COPY, pfind(gram), plen)
+            flag = 0
+        if self_copies:
+            pos = first[gram]
+            if pos + MIN_COPY <= i:
+                pos, n = _extend(find, text, i, MIN_COPY, pos, i)
+                if n >= size:
+                    start, size, flag = pos, n, SELF_FLAG
+        out += (i, start, size + flag)
+        at = i + size
+    return out
 
 
 def tokenize(text, phrase, phrase_copies=True, self_copies=True):
@@ -45,20 +98,18 @@ def tokenize(text, phrase, phrase_copies=True, self_copies=True):
     ('p', start, n) and self copies ('s', start, n).  A self copy takes only
     text already decoded: the source ends at or before the copy's start."""
     tokens = []
-    i = 0
-    while i < len(text):
-        best = ("c", ord(text[i]))
-        size = 1
-        if phrase_copies and phrase:
-            n = _longest(text, i, phrase)
-            if n >= MIN_COPY:
-                best, size = ("p", phrase.find(text[i:i + n]), n), n
-        if self_copies and i >= MIN_COPY:
-            n = _longest(text, i, text[:i])
-            if n >= MIN_COPY and n >= size:
-                best, size = ("s", text[:i].find(text[i:i + n]), n), n
-        tokens.append(best)
-        i += size
+    at = 0
+    found = copies(text, phrase, phrase_copies, self_copies)
+    for k in range(0, len(found), 3):
+        i, start, n = found[k:k + 3]
+        tokens += [("c", ord(c)) for c in text[at:i]]
+        if n >= SELF_FLAG:
+            n -= SELF_FLAG
+            tokens.append(("s", start, n))
+        else:
+            tokens.append(("p", start, n))
+        at = i + n
+    tokens += [("c", ord(c)) for c in text[at:]]
     return tokens
 
 
@@ -83,6 +134,11 @@ class NumberCoder:
     def size(self, value):
         return self.width if 0 <= value < self.limit else 34
 
+    def total(self, ordered):
+        """The sum of size() over sorted values."""
+        inside = bisect_left(ordered, self.limit) - bisect_left(ordered, 0)
+        return self.width * inside + 34 * (len(ordered) - inside)
+
     def encode(self, writer, value):
         if 0 <= value < self.limit:
             writer.write(value, self.width)
@@ -92,9 +148,8 @@ class NumberCoder:
 
     @classmethod
     def best_for(cls, values):
-        values = list(values)
-        return min((cls(k) for k in range(2, 33)),
-                   key=lambda c: (sum(c.size(v) for v in values), c.width))
+        values = sorted(values)
+        return min((cls(k) for k in range(2, 33)), key=lambda c: (c.total(values), c.width))
 
 
 def stored_page(page):
@@ -127,6 +182,8 @@ class DecoderTables:
         self.postfix_tree = HuffmanTree.from_frequencies(dense_frequencies(postfix_freqs, 1))
         self.page_coder = page_coder
         self.offset_coder = offset_coder
+        self._heading_bits = self._heading_sizes = None
+        self._article_bits = None
 
     def store(self):
         w = BitWriter()
@@ -148,12 +205,30 @@ class DecoderTables:
 
     # Headings and index entries
 
+    def _heading_codes(self):
+        # A heading's bits come out of str.translate: character -> its code.
+        if self._heading_bits is None:
+            codes = self.heading_tree.codes
+            self._heading_bits = {v: codes[i] for v, i in self.heading_index.items()}
+            self._heading_sizes = {chr(v): len(c) for v, c in self._heading_bits.items()}
+        return self._heading_bits
+
     def heading_size(self, text):
-        return sum(self.heading_tree.code_size(self.heading_index[ord(c)]) for c in text)
+        self._heading_codes()
+        try:
+            return sum(map(self._heading_sizes.__getitem__, text))
+        except KeyError as error:
+            raise KeyError(ord(error.args[0])) from None
+
+    def heading_bits(self, text):
+        table = self._heading_codes()
+        for c in set(text):
+            if ord(c) not in table:
+                raise KeyError(ord(c))
+        return text.translate(table)
 
     def encode_heading(self, w, text):
-        for c in text:
-            self.heading_tree.encode(w, self.heading_index[ord(c)])
+        w.write_bits(self.heading_bits(text))
 
     def length_size(self, tree, n):
         if n not in tree.codes:
@@ -184,6 +259,56 @@ class DecoderTables:
             elif token[0] == "s":
                 w.write(token[1], position_width)
         return w.to_bytes()
+
+
+    def _article_codes(self):
+        """Literal character -> code bits (a str.translate table), and the
+        code bits of phrase and self copies by their length."""
+        if self._article_bits is None:
+            codes = self.article_tree.codes
+            literal, phrase, own = {}, {}, {}
+            for v, i in self.article_index.items():
+                if self.coding == CODING1:
+                    if v <= 0xFFFF:
+                        literal[v] = codes[i]
+                    elif v < 0x10040:
+                        phrase[v - 0x10000 + MIN_COPY] = codes[i]
+                    else:
+                        own[v - 0x10040 + MIN_COPY] = codes[i]
+                elif v >= 0x80:
+                    literal[v - 0x80] = codes[i]
+                elif v < 0x40:
+                    phrase[v + MIN_COPY] = codes[i]
+                else:
+                    own[v - 0x40 + MIN_COPY] = codes[i]
+            self._article_bits = literal, phrase, own
+        return self._article_bits
+
+    def encode_copies(self, text, found):
+        """encode_article for a text and its copies() list."""
+        literal, phrase, own = self._article_codes()
+        n = len(text)
+        bits = ["{:016b}{:032b}".format(LONG_LENGTH, n) if n >= LONG_LENGTH else "{:016b}".format(n)]
+        phrase_format = "{:0%db}" % self.phrase_width
+        self_format = "{:0%db}" % bit_length(n)
+        at = 0
+        for k in range(0, len(found), 3):
+            i, start, size = found[k], found[k + 1], found[k + 2]
+            if i > at:
+                bits.append(text[at:i].translate(literal))
+            if size >= SELF_FLAG:
+                size -= SELF_FLAG
+                bits.append(own[size])
+                bits.append(self_format.format(start))
+            else:
+                bits.append(phrase[size])
+                bits.append(phrase_format.format(start))
+            at = i + size
+        if at < n:
+            bits.append(text[at:].translate(literal))
+        code = "".join(bits)
+        pad = -len(code) % 8
+        return int(code + "0" * pad, 2).to_bytes((len(code) + pad) // 8, "big")
 
 
 def _padded_table(freqs, largest):

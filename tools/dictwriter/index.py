@@ -6,7 +6,7 @@ from dataclasses import dataclass, field
 PAGE_SIZE = 512
 
 
-@dataclass
+@dataclass(slots=True)
 class Entry:
     """One heading: its stored (sort) text, the insertions of its extended
     part as (position, character) and its article reference."""
@@ -27,10 +27,13 @@ class Page:
 
 
 def common_prefix(a, b):
-    n = 0
-    while n < len(a) and n < len(b) and a[n] == b[n]:
-        n += 1
-    return n
+    n = min(len(a), len(b))
+    if a[:n] == b[:n]:
+        return n
+    i = 0
+    while a[i] == b[i]:
+        i += 1
+    return i
 
 
 def node_prefix(previous_key, key):

@@ -20,6 +20,7 @@ and the lines are joined with line feeds.
 """
 
 import codecs
+import io
 from dataclasses import dataclass, field
 
 from .tsd import Item
@@ -39,18 +40,27 @@ class Source:
     items: list = field(default_factory=list)
 
 
+ENCODINGS = ((codecs.BOM_UTF16_LE, "utf-16-le"), (codecs.BOM_UTF16_BE, "utf-16-be"),
+             (codecs.BOM_UTF8, "utf-8"))
+
+
+def _encoding(start):
+    """The encoding a file's first bytes name and the length of its mark."""
+    for mark, name in ENCODINGS:
+        if start.startswith(mark):
+            return name, len(mark)
+    return "utf-8", 0
+
+
 def decode(data):
-    if data.startswith(codecs.BOM_UTF16_LE):
-        return data[2:].decode("utf-16-le")
-    if data.startswith(codecs.BOM_UTF16_BE):
-        return data[2:].decode("utf-16-be")
-    if data.startswith(codecs.BOM_UTF8):
-        return data[3:].decode("utf-8")
-    return data.decode("utf-8")
+    name, skip = _encoding(data[:3])
+    return data[skip:].decode(name)
 
 
 def parse_heading(line):
     """Sort text and extended part (positions in the shown text)."""
+    if "{" not in line and "}" not in line and "\\" not in line:
+        return line, []
     text, extended, shown = [], [], 0
     inside = False
     i = 0
@@ -79,6 +89,11 @@ def parse_heading(line):
 
 
 def parse(text):
+    return parse_lines(text.split("\n"))
+
+
+def parse_lines(lines):
+    """The source from its lines, each with or without its line feed."""
     source = Source()
     headings, body = [], []
 
@@ -93,8 +108,11 @@ def parse(text):
 
     # Lines end at LF or CR LF only: U+0085, U+2028 and the like belong to
     # the article text.
-    for number, raw in enumerate(text.split("\n"), 1):
-        line = raw[:-1] if raw.endswith("\r") else raw
+    for number, line in enumerate(lines, 1):
+        if line.endswith("\n"):
+            line = line[:-1]
+        if line.endswith("\r"):
+            line = line[:-1]
         if not line.strip():
             continue
         if line[0] in " \t":
@@ -123,5 +141,10 @@ def parse(text):
 
 
 def read(path):
-    with open(path, "rb") as f:
-        return parse(decode(f.read()))
+    # Read line by line: a whole file as one string (and its lines) would
+    # take several times the file's size.
+    with open(path, "rb") as raw:
+        name, skip = _encoding(raw.read(3))
+        raw.seek(skip)
+        with io.TextIOWrapper(raw, encoding=name, newline="\n") as f:
+            return parse_lines(f)

@@ -1,12 +1,14 @@
 """Compiled dictionaries (.tsd): header, annotation, decoder tables,
 articles and the bit-packed index pages."""
 
+from array import array
 from collections import Counter
 from dataclasses import dataclass, field
 
 from .bits import BitWriter
-from .coder import (CODING1, CODING2, DecoderTables, NumberCoder, article_frequencies,
-                    check_bmp, stored_page, tokenize)
+from .coder import (CODING1, CODING2, SELF_FLAG, DecoderTables, NumberCoder,
+                    article_frequencies, check_bmp, copies, literal_code, phrase_code,
+                    self_code, stored_page, tokenize)
 from .header import KIND_CODING1, KIND_CODING2, Header, decoder_sample_range
 from .index import (PAGE_SIZE, Entry, IndexBuilder, common_prefix, describe_index,
                     node_prefix)
@@ -15,7 +17,7 @@ PAGE_BITS = PAGE_SIZE * 8
 PAGE_HEADER_BITS = 88
 
 
-@dataclass
+@dataclass(slots=True)
 class Item:
     """A heading with its article text, as the writers take them."""
     heading: str
@@ -100,14 +102,34 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     texts = list(dict.fromkeys(i.article for i in items if i.tokens is None))
     if phrase is None:
         phrase = default_phrase(texts + [annotation])
-    tokens = {t: tokenize(t, phrase, phrase_copies, self_copies) for t in texts}
-    for i, item in enumerate(items):
-        if item.tokens is not None:
-            tokens[i] = item.tokens
+    # The texts' copies are kept as compact arrays: the literals between
+    # them are the text's own characters.
+    found = {}
+    literals, copy_counts = Counter(), Counter()
+    for text in texts:
+        flat = copies(text, phrase, phrase_copies, self_copies)
+        at = 0
+        gaps = []
+        for k in range(0, len(flat), 3):
+            i, size = flat[k], flat[k + 2]
+            gaps.append(text[at:i])
+            copy_counts[size] += 1
+            at = i + (size - SELF_FLAG if size >= SELF_FLAG else size)
+        gaps.append(text[at:])
+        literals.update("".join(gaps))
+        found[text] = array("H" if len(text) < 0x10000 else "I", flat)
+    damaged = {i: item.tokens for i, item in enumerate(items) if item.tokens is not None}
     annotation_tokens = tokenize(annotation, phrase, phrase_copies, self_copies)
 
-    article_freqs = article_frequencies(coding, list(tokens.values()) + [annotation_tokens])
-    heading_freqs = Counter(ord(c) for e in entries for c in e.text)
+    article_freqs = article_frequencies(coding, list(damaged.values()) + [annotation_tokens])
+    for c, count in literals.items():
+        article_freqs[literal_code(coding, ord(c))] += count
+    for size, count in copy_counts.items():
+        code = self_code(coding, size - SELF_FLAG) if size >= SELF_FLAG else phrase_code(coding, size)
+        article_freqs[code] += count
+    heading_freqs = Counter()
+    for c, count in Counter("".join(e.text for e in entries)).items():
+        heading_freqs[ord(c)] = count
     prefix_freqs, postfix_freqs = Counter(), Counter()
     previous = ""
     for e in entries:
@@ -124,13 +146,12 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
 
     articles = bytearray()
     offsets = {}
-    for key, article_tokens in tokens.items():
-        offsets[key] = len(articles)
-        if isinstance(key, int):
-            articles += tables.encode_article(items[key].article, article_tokens,
-                                              items[key].length)
-        else:
-            articles += tables.encode_article(key, article_tokens)
+    for text in texts:
+        offsets[text] = len(articles)
+        articles += tables.encode_copies(text, found.pop(text))
+    for i, article_tokens in damaged.items():
+        offsets[i] = len(articles)
+        articles += tables.encode_article(items[i].article, article_tokens, items[i].length)
     for i, (e, item) in enumerate(zip(entries, items)):
         e.article = offsets[i if item.tokens is not None else item.article]
     tables.offset_coder = NumberCoder.best_for(e.article for e in entries) if entries \
@@ -159,15 +180,19 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
             raise ValueError("no header field %r" % name)
         setattr(header, name, value)
 
-    body = annotation_bytes + table_bytes + bytes(articles) + page_bytes
     # The decoder sample is read from the file at the header's offsets A and B.
-    image = bytes(h) + body
     if header.major >= 19 and header.coding_kind == KIND_CODING2:
         start, n = decoder_sample_range(header.offset_a, header.offset_b)
+        image = bytes(h) + annotation_bytes + table_bytes
+        if not 0 <= start <= start + n <= len(image):
+            image += bytes(articles) + page_bytes
         header.decoder_sample = image[start:start + n]
     else:
         header.decoder_sample = b""
-    image = bytearray(header.to_bytes() + body)
+    image = bytearray(header.to_bytes())
+    for part in (annotation_bytes, table_bytes, articles, page_bytes):
+        image += part
+    del articles, page_bytes
     for offset, data in patches:
         image[offset:offset + len(data)] = data
     return Layout(header, bytes(image), pages, tables,
