@@ -14,7 +14,8 @@ import sys
 # (work, our benchmark, anchor benchmark, anchor's name, time); "real" where
 # the anchor is an outside program (its time is not this process's), "cpu"
 # for the rest (per thread; steadier on a shared machine, and the kernel's
-# time on the process's behalf counts too).
+# time on the process's behalf counts too); "peak" compares the programs'
+# peak_kB counters (the largest resident size) instead of a time.
 ROWS = [
     ("string allocator, 64 allocations and frees, 1 thread", "BM_StringAllocator/real_time/threads:1",
      "BM_Malloc/real_time/threads:1", "glibc malloc", "cpu"),
@@ -112,6 +113,15 @@ ROWS = [
      "BM_SuggestHunspell/Real/iterations:1/repeats:1", "hunspell en_US suggest", "cpu"),
     ("spelling suggestions, real misspellings (codespell)", "BM_SuggestEngine/Real/iterations:1/repeats:1",
      "BM_SuggestAspell/Real/iterations:1/repeats:1", "aspell en_US suggest (normal)", "cpu"),
+    ("test-data writer, FreeDict eng-deu (464k entries) with the sort helper (goal 5)",
+     "BM_WriterFreeDict/iterations:1/real_time", "BM_TabfileFreeDict/iterations:1/real_time",
+     "StarDict tabfile, same entries", "real"),
+    ("test-data writer, FreeDict eng-deu, peak size (goal: under 300 MB)",
+     "BM_WriterFreeDict/iterations:1/real_time", "BM_TabfileFreeDict/iterations:1/real_time",
+     "StarDict tabfile, same entries", "peak"),
+    ("1,000 lookups in FreeDict eng-deu (464k headings), one process, peak size",
+     "BM_LookupPeak/iterations:1/real_time", "BM_SdcvPeak/iterations:1/real_time",
+     "sdcv -n, same words in tabfile's dictionary", "peak"),
 ]
 
 
@@ -138,7 +148,8 @@ def medians(folder):
             elif run in found:
                 continue  # a single run only counts when no median exists
             scale = UNITS.get(b.get("time_unit", "ns"), 1.0)
-            found[run] = {"real": b["real_time"] * scale, "cpu": b["cpu_time"] * scale}
+            found[run] = {"real": b["real_time"] * scale, "cpu": b["cpu_time"] * scale,
+                          "peak": b.get("peak_kB", 0)}
     return found
 
 

@@ -1,6 +1,7 @@
 """Command line: dictwriter {tsd,tud} SOURCE -o OUTPUT [options]."""
 
 import argparse
+import gc
 import json
 import os
 import sys
@@ -89,7 +90,7 @@ def garbage(size, seed):
 def build(args):
     if args.kind == "garbage":
         return {args.output: garbage(args.size, args.seed)}
-    src = source.read(args.source)
+    src = source.read(args.source, compact=True)
     f = dict(src.fields)
     for key in ("title", "index_language", "contents_language", "major", "coding",
                 "revision", "annotation"):
@@ -175,6 +176,9 @@ def describe(layout):
 
 def main(argv=None):
     args = parser().parse_args(argv)
+    # Nothing the writer makes refers to itself, and collections over
+    # hundreds of thousands of entries cost seconds.
+    gc.disable()
     try:
         outputs = build(args)
     except (ValueError, OSError) as error:

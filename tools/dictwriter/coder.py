@@ -4,6 +4,8 @@ of compiled dictionaries."""
 from bisect import bisect_left
 from collections import Counter
 from functools import lru_cache
+from itertools import compress, repeat
+from operator import add, le, or_
 
 from .bits import BitWriter, bit_length
 from .huffman import HuffmanTree, dense_frequencies
@@ -65,11 +67,14 @@ def copies(text, phrase, phrase_copies=True, self_copies=True):
     in_phrase = _grams(phrase) if phrase_copies and phrase else frozenset()
     # Only where the next three characters stand in the phrase or earlier in
     # the text can a copy start; the rest are literals.
+    # (in iterators of builtins: this test runs for every character).
+    positions = range(count)
+    starts = map(in_phrase.__contains__, grams)
     if self_copies:
         first = dict(zip(reversed(grams), range(count - 1, -1, -1)))
-        starts = [i for i, g in enumerate(grams) if g in in_phrase or first[g] + MIN_COPY <= i]
-    else:
-        starts = [i for i, g in enumerate(grams) if g in in_phrase]
+        earlier = map(le, map(add, map(first.__getitem__, grams), repeat(MIN_COPY)), positions)
+        starts = map(or_, starts, earlier)
+    starts = compress(positions, starts)
     pfind = phrase.find
     find = text.find
     plen = len(phrase)

@@ -11,7 +11,6 @@ would decide); such headings must come already sorted."""
 LANGUAGES = {1033, 1049}
 
 import subprocess
-from collections import Counter
 
 _RANKS = {" ": 0, "-": 1}
 for _i, _c in enumerate("0123456789"):
@@ -65,15 +64,18 @@ def sort_with_helper(items, langid, program):
     """Orders the items by an outside program that sorts with the engine's
     own comparator: it is run as PROGRAM LANGID, reads the headings one per
     line (UTF-8) and writes them back in index order."""
-    text = "".join(i.heading + "\n" for i in items)
-    done = subprocess.run([program, str(langid)], input=text.encode("utf-8"),
+    data = "".join(i.heading + "\n" for i in items).encode("utf-8")
+    done = subprocess.run([program, str(langid)], input=data,
                           stdout=subprocess.PIPE, check=False)
+    del data
     if done.returncode != 0:
         raise ValueError("sort helper %s failed (%d)" % (program, done.returncode))
     lines = done.stdout.decode("utf-8").splitlines()
-    if Counter(lines) != Counter(i.heading for i in items):
+    del done
+    if sorted(lines) != sorted(i.heading for i in items):
         raise ValueError("sort helper %s did not give back the headings" % program)
     rank = {}
     for n, line in enumerate(lines):
         rank.setdefault(line, n)
+    del lines
     return sorted(items, key=lambda i: rank[i.heading])

@@ -92,17 +92,21 @@ def parse(text):
     return parse_lines(text.split("\n"))
 
 
-def parse_lines(lines):
-    """The source from its lines, each with or without its line feed."""
+def parse_lines(lines, compact=False):
+    """The source from its lines, each with or without its line feed.
+    compact: articles as their UTF-8 bytes, a third of a text's memory."""
     source = Source()
     headings, body = [], []
 
     def flush():
         if headings:
             article = "\n".join(body)
+            if compact:
+                article = article.encode("utf-8")
             for heading in headings:
                 sort_text, extended = parse_heading(heading)
-                source.items.append(Item(sort_text, article, extended))
+                # Compact items share one empty extended part.
+                source.items.append(Item(sort_text, article, extended or () if compact else extended))
         headings.clear()
         body.clear()
 
@@ -140,11 +144,11 @@ def parse_lines(lines):
     return source
 
 
-def read(path):
+def read(path, compact=False):
     # Read line by line: a whole file as one string (and its lines) would
     # take several times the file's size.
     with open(path, "rb") as raw:
         name, skip = _encoding(raw.read(3))
         raw.seek(skip)
         with io.TextIOWrapper(raw, encoding=name, newline="\n") as f:
-            return parse_lines(f)
+            return parse_lines(f, compact)

@@ -1,8 +1,13 @@
 """Compiled dictionaries (.tsd): header, annotation, decoder tables,
 articles and the bit-packed index pages."""
 
+import multiprocessing
+import os
+import tempfile
 from array import array
 from collections import Counter
+from contextlib import contextmanager
+from itertools import chain
 from dataclasses import dataclass, field
 
 from .bits import BitWriter
@@ -58,13 +63,20 @@ def set_coding(header, coding):
     header.coding_kind = KIND_CODING2 if coding == CODING2 else KIND_CODING1
 
 
+def _text(article):
+    """An item's article text: the source reader may keep it as UTF-8."""
+    return article.decode("utf-8") if isinstance(article, bytes) else article
+
+
 def _check_items(items, compiled_articles=True):
     for item in items:
         if not item.heading:
             raise ValueError("empty heading")
         check_bmp(item.heading, "heading")
         if compiled_articles:
-            check_bmp(item.article, "article")
+            # UTF-8 takes four bytes, the first F0 or above, past U+FFFF.
+            if not isinstance(item.article, bytes) or item.article and max(item.article) >= 0xF0:
+                check_bmp(_text(item.article), "article")
         previous = -1
         for n, (pos, ch) in enumerate(item.extended):
             # Each insertion must be reachable: at most the text and the
@@ -97,27 +109,26 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     set_coding(header, coding)
     coding = article_coding(header)
     _check_items(items)
-    entries = [Entry(i.heading, list(i.extended)) for i in items]
 
     texts = list(dict.fromkeys(i.article for i in items if i.tokens is None))
+    spans = [(start, min(start + CHUNK, len(texts))) for start in range(0, len(texts), CHUNK)]
+    workers = WORKERS if len(texts) >= PARALLEL_TEXTS else 1
     if phrase is None:
-        phrase = default_phrase(texts + [annotation])
-    # The texts' copies are kept as compact arrays: the literals between
+        phrase = default_phrase(chain(map(_text, texts), [annotation]))
+    # The copies wait in a scratch file for the codes; the literals between
     # them are the text's own characters.
-    found = {}
+    found = tempfile.TemporaryFile()
     literals, copy_counts = Counter(), Counter()
-    for text in texts:
-        flat = copies(text, phrase, phrase_copies, self_copies)
-        at = 0
-        gaps = []
-        for k in range(0, len(flat), 3):
-            i, size = flat[k], flat[k + 2]
-            gaps.append(text[at:i])
-            copy_counts[size] += 1
-            at = i + (size - SELF_FLAG if size >= SELF_FLAG else size)
-        gaps.append(text[at:])
-        literals.update("".join(gaps))
-        found[text] = array("H" if len(text) < 0x10000 else "I", flat)
+    places = []
+    _SHARED["first"] = texts, phrase, phrase_copies, self_copies
+    with _mapper(workers) as each:
+        for chunk_literals, chunk_copies, blob in each(_first_pass, spans):
+            literals.update(chunk_literals)
+            copy_counts.update(chunk_copies)
+            places.append((found.tell(), len(blob)))
+            found.write(blob)
+    del _SHARED["first"]
+    found.flush()
     damaged = {i: item.tokens for i, item in enumerate(items) if item.tokens is not None}
     annotation_tokens = tokenize(annotation, phrase, phrase_copies, self_copies)
 
@@ -127,6 +138,7 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     for size, count in copy_counts.items():
         code = self_code(coding, size - SELF_FLAG) if size >= SELF_FLAG else phrase_code(coding, size)
         article_freqs[code] += count
+    entries = [Entry(i.heading, list(i.extended) if i.extended else ()) for i in items]
     heading_freqs = Counter()
     for c, count in Counter("".join(e.text for e in entries)).items():
         heading_freqs[ord(c)] = count
@@ -146,12 +158,20 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
 
     articles = bytearray()
     offsets = {}
-    for text in texts:
-        offsets[text] = len(articles)
-        articles += tables.encode_copies(text, found.pop(text))
+    _SHARED["second"] = texts, tables, found.fileno()
+    with _mapper(workers) as each:
+        for (start, end), (coded, lengths) in zip(spans, each(_second_pass, zip(spans, places))):
+            at = len(articles)
+            for text, n in zip(texts[start:end], lengths):
+                offsets[text] = at
+                at += n
+            articles += coded
+    del _SHARED["second"]
+    found.close()
+    del texts
     for i, article_tokens in damaged.items():
         offsets[i] = len(articles)
-        articles += tables.encode_article(items[i].article, article_tokens, items[i].length)
+        articles += tables.encode_article(_text(items[i].article), article_tokens, items[i].length)
     for i, (e, item) in enumerate(zip(entries, items)):
         e.article = offsets[i if item.tokens is not None else item.article]
     tables.offset_coder = NumberCoder.best_for(e.article for e in entries) if entries \
@@ -189,26 +209,88 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
         header.decoder_sample = image[start:start + n]
     else:
         header.decoder_sample = b""
-    image = bytearray(header.to_bytes())
-    for part in (annotation_bytes, table_bytes, articles, page_bytes):
-        image += part
+    parts = [header.to_bytes(), annotation_bytes, table_bytes, articles, page_bytes]
     del articles, page_bytes
-    for offset, data in patches:
-        image[offset:offset + len(data)] = data
-    return Layout(header, bytes(image), pages, tables,
-                  {k: v for k, v in offsets.items() if isinstance(k, str)})
+    image = b"".join(parts)
+    del parts
+    if patches:
+        image = bytearray(image)
+        for offset, data in patches:
+            image[offset:offset + len(data)] = data
+    for i in damaged:
+        del offsets[i]
+    return Layout(header, bytes(image), pages, tables, offsets)
+
+
+# Large dictionaries split their articles' work among processes (forked, so
+# that the texts and tables are theirs without copying), in chunks whose
+# results are put together in order: the file is the same either way.
+WORKERS = max(1, min(4, os.cpu_count() or 1))
+PARALLEL_TEXTS = 20000
+CHUNK = 2000
+_SHARED = {}
+
+
+@contextmanager
+def _mapper(workers):
+    if workers <= 1:
+        yield map
+        return
+    with multiprocessing.get_context("fork").Pool(workers) as pool:
+        yield pool.imap
+
+
+def _first_pass(span):
+    """Copies of a chunk of texts (packed, each after its count) and the
+    counts of their literals and copies."""
+    texts, phrase, phrase_copies, self_copies = _SHARED["first"]
+    literals, copy_counts = Counter(), Counter()
+    blob = bytearray()
+    for text in map(_text, texts[span[0]:span[1]]):
+        flat = copies(text, phrase, phrase_copies, self_copies)
+        at = 0
+        gaps = []
+        for k in range(0, len(flat), 3):
+            i, size = flat[k], flat[k + 2]
+            gaps.append(text[at:i])
+            copy_counts[size] += 1
+            at = i + (size - SELF_FLAG if size >= SELF_FLAG else size)
+        gaps.append(text[at:])
+        literals.update("".join(gaps))
+        blob += len(flat).to_bytes(4, "little")
+        blob += array("I", flat).tobytes()
+    return literals, copy_counts, bytes(blob)
+
+
+def _second_pass(job):
+    """The coded articles of a chunk of texts, and their lengths."""
+    (start, end), (offset, size) = job
+    texts, tables, fd = _SHARED["second"]
+    blob = os.pread(fd, size, offset)
+    coded = bytearray()
+    lengths = []
+    at = 0
+    for text in texts[start:end]:
+        n = int.from_bytes(blob[at:at + 4], "little")
+        flat = array("I")
+        flat.frombytes(blob[at + 4:at + 4 + 4 * n])
+        at += 4 + 4 * n
+        code = tables.encode_copies(_text(text), flat)
+        lengths.append(len(code))
+        coded += code
+    return bytes(coded), lengths
 
 
 def default_phrase(texts, size=256):
     """Frequent words of the articles, so that phrase copies get used."""
     words = Counter()
     for text in texts:
-        for word in text.split():
-            if len(word) >= 4:
-                words[word] += 1
+        words.update([word for word in text.split() if len(word) >= 4])
     chosen = []
     length = 0
-    for word, count in words.most_common():
+    # Words take five characters or more with their space: the loop ends
+    # within the first size // 5 + 1 of them.
+    for word, count in words.most_common(size // 5 + 1):
         if count < 2 or length + len(word) + 1 > size:
             break
         chosen.append(word)

@@ -6,7 +6,7 @@ import struct
 from .coder import stored_page
 from .header import Header
 from .index import PAGE_SIZE, Entry, IndexBuilder, describe_index
-from .tsd import Layout, _check_items
+from .tsd import Layout, _check_items, _text
 
 PAGE_HEADER_SIZE = 12
 LONG_LENGTH = 0xFFFF
@@ -69,8 +69,9 @@ def write_tud(items, header=None, min_index_offset=0, max_leaf_entries=0,
     for item in items:
         if item.article not in offsets:
             offsets[item.article] = len(contents)
-            contents += zdx_article(item.article)
-    entries = [Entry(i.heading, list(i.extended), offsets[i.article]) for i in items]
+            contents += zdx_article(_text(item.article))
+    entries = [Entry(i.heading, list(i.extended) if i.extended else (), offsets[i.article])
+               for i in items]
 
     builder = IndexBuilder(
         PAGE_SIZE, PAGE_HEADER_SIZE,

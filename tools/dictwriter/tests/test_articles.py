@@ -1,3 +1,4 @@
+import random
 import unittest
 from collections import Counter
 
@@ -65,6 +66,47 @@ class TokenTest(unittest.TestCase):
         ]
         for coding, kind, argument, code in cases:
             self.assertEqual(kind(coding, argument), code, (coding, kind.__name__, argument))
+
+
+def plain_split(text, phrase, phrase_copies=True, self_copies=True):
+    """The greedy split by its definition: at each place the longest copy of
+    three or more from the phrase or from the text before it (the text's
+    own on a tie), else one character."""
+    def longest(source, i):
+        n = 0
+        while n < 66 and i + n < len(text) and text[i:i + n + 1] in source:
+            n += 1
+        return n
+
+    tokens, i = [], 0
+    while i < len(text):
+        best, size = ("c", ord(text[i])), 1
+        n = longest(phrase, i) if phrase_copies and phrase else 0
+        if n >= 3:
+            best, size = ("p", phrase.find(text[i:i + n]), n), n
+        n = longest(text[:i], i) if self_copies and i >= 3 else 0
+        if n >= 3 and n >= size:
+            best, size = ("s", text[:i].find(text[i:i + n]), n), n
+        tokens.append(best)
+        i += size
+    return tokens
+
+
+class SplitTest(unittest.TestCase):
+    def test_same_split_as_the_definition(self):
+        rnd = random.Random(7)
+        texts = ["", "ab", "abc", "abcabc", "aaaa", "aaaaaaaaaaa", "abababab", "xcdefcde",
+                 "the cat and the hat and the bat", "x" * 200 + "y" + "x" * 70,
+                 "[m1][trn]\u044f\u0431\u043b\u043e\u043a\u043e[/trn][/m]\n[m1][ex]an apple[/ex][/m]"]
+        # Small alphabets make many overlapping, tied and long copies.
+        texts += ["".join(rnd.choice(letters) for _ in range(rnd.randint(0, 150)))
+                  for letters in ("ab", "abc ", "abcdefgh") for _ in range(150)]
+        for phrase in ("the and [trn] [/trn] cat", "abc cab", "abcabcabc", "ab", ""):
+            for kw in ({}, {"phrase_copies": False}, {"self_copies": False},
+                       {"phrase_copies": False, "self_copies": False}):
+                for text in texts:
+                    self.assertEqual(tokenize(text, phrase, **kw), plain_split(text, phrase, **kw),
+                                     (text, phrase, kw))
 
 
 class RoundTripTest(unittest.TestCase):

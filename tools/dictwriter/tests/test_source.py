@@ -57,6 +57,21 @@ class SourceTest(unittest.TestCase):
                      SOURCE.encode("utf-16-be"), SOURCE.lstrip("\ufeff").encode("utf-8")):
             self.assertEqual(len(source.parse(source.decode(data)).items), 4)
 
+    def test_files_read_line_by_line_as_decoded_whole(self):
+        text = SOURCE + "word\r\n\tone\u2028two\r\n\tthree\x85\n"
+        expected = [(i.heading, i.extended, i.article) for i in source.parse(text.lstrip("\ufeff")).items]
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "s.txt")
+            for encoding in ("utf-8", "utf-16-le", "utf-16-be"):
+                for data in (text.encode(encoding), text.lstrip("\ufeff").encode("utf-8")):
+                    with open(path, "wb") as f:
+                        f.write(data)
+                    self.assertEqual([(i.heading, i.extended, i.article) for i in source.read(path).items],
+                                     expected, encoding)
+                    # Compact items keep the article as UTF-8, the rest alike.
+                    self.assertEqual([(i.heading, list(i.extended), i.article.decode("utf-8"))
+                                      for i in source.read(path, compact=True).items], expected)
+
     def test_lines_end_only_at_line_feeds(self):
         # Unicode line breaks and the file, group and record separators are
         # article text; a CR before the LF is not.

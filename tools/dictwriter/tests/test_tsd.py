@@ -1,6 +1,7 @@
+import random
 import unittest
 
-from dictwriter import order
+from dictwriter import order, tsd
 from dictwriter.header import Header
 from dictwriter.tsd import Item, write_tsd
 from dictwriter.tests import reader
@@ -213,6 +214,29 @@ class DictionaryTest(unittest.TestCase):
         with self.assertRaises(reader.Refused):
             reader.Compiled(patched.image)
         self.assertEqual(patched.image[7:], good.image[7:])
+
+    def test_same_bytes_however_the_work_is_done(self):
+        # Large dictionaries split their work among processes and the source
+        # reader keeps articles as UTF-8: neither may change a byte.
+        rnd = random.Random(3)
+        words = sorted({"".join(rnd.choice("abcdefgh") for _ in range(rnd.randint(1, 9)))
+                        for _ in range(400)}, key=lambda w: order.sort_key(w, 1033))
+        its = [Item(w, " ".join(rnd.choice(["[m1]", "[trn]", w, "\u0434\u043e\u043c", "the", "and"])
+                                for _ in range(rnd.randint(0, 30)))) for w in words]
+        its.append(Item("zz", its[0].article))  # an article met again, far from the first
+        compact = [Item(i.heading, i.article.encode("utf-8"), i.extended) for i in its]
+        expected = write_tsd(its, Header(title="T")).image
+        self.assertEqual(write_tsd(compact, Header(title="T")).image, expected)
+        saved = tsd.WORKERS, tsd.PARALLEL_TEXTS, tsd.CHUNK
+        try:
+            tsd.WORKERS, tsd.PARALLEL_TEXTS, tsd.CHUNK = 3, 1, 7
+            self.assertEqual(write_tsd(its, Header(title="T")).image, expected)
+            self.assertEqual(write_tsd(compact, Header(title="T")).image, expected)
+        finally:
+            tsd.WORKERS, tsd.PARALLEL_TEXTS, tsd.CHUNK = saved
+        check_dictionary(self, write_tsd(its, Header(title="T")), its)
+        with self.assertRaises(ValueError):
+            write_tsd(compact + [Item("zzz", "\U0001F600".encode("utf-8"))], Header(title="T"))
 
     def test_refuses_what_cannot_be_written(self):
         for bad in ([Item("", "x")], [Item("\U0001F600", "x")], [Item("a", "\U0001F600")],
