@@ -2,14 +2,19 @@
 // result and for a word with 200 results (its lemmas, from a scripted
 // morphology) over 4 dictionaries of 100,000 headings, in-process; beside
 // sdcv looking the same word up in the same entries as 4 StarDict
-// dictionaries (a program per lookup, as the user runs it). A spelling
+// dictionaries (a program per lookup, as the user runs it), and beside the
+// limit: a short in-process program over the same entries. A spelling
 // suggestion round of 20 corrections is timed too, the morphology's share
 // taken out (the scripted processor answers from a table).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -176,6 +181,112 @@ void BM_Sdcv(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(system(command.c_str()));
 }
 BENCHMARK(BM_Sdcv)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The limit of a keystroke: a short program over the same 4 dictionaries,
+// their indexes (StarDict's .idx of the same entries) sorted in memory by the
+// engine's comparison beforehand; per keystroke, as the engine's list does
+// it, the window of 30 names for the empty text and then for the word,
+// merged from the 4 with the engine's comparison, and the word's article
+// read from each of the 4 files.
+struct CLimitDictionary {
+  std::vector<Zent::CUnicodeString> headings;
+  std::vector<std::pair<uint32_t, uint32_t> > articles;  // offset and size in the .dict, by heading
+  int fd = -1;
+};
+
+std::vector<CLimitDictionary>& limitDictionaries() {
+  static std::vector<CLimitDictionary> all;
+  if (!all.empty()) return all;
+  const Setup& s = setup();
+  const CAscendingCmp cmp(1033);
+  for (int d = 0; d < Dictionaries; ++d) {
+    const std::string base = s.root + "/stardict/dic/bench" + std::to_string(d);
+    FILE* f = fopen((base + ".idx").c_str(), "rb");
+    if (!f) abort();
+    std::vector<unsigned char> idx;
+    unsigned char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) idx.insert(idx.end(), buffer, buffer + n);
+    fclose(f);
+    std::vector<std::pair<Zent::CUnicodeString, std::pair<uint32_t, uint32_t> > > entries;
+    for (size_t at = 0; at < idx.size();) {
+      const size_t end = std::find(idx.begin() + at, idx.end(), 0) - idx.begin();
+      if (end + 9 > idx.size()) abort();
+      const std::string word(idx.begin() + at, idx.begin() + end);
+      const unsigned char* p = &idx[end + 1];
+      const uint32_t offset = (p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+      const uint32_t size = (p[4] << 24) | (p[5] << 16) | (p[6] << 8) | p[7];
+      entries.push_back({wide(word), {offset, size}});
+      at = end + 9;
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&cmp](const auto& a, const auto& b) { return cmp.Compare(a.first, b.first) < 0; });
+    CLimitDictionary dictionary;
+    for (const auto& e : entries) {
+      dictionary.headings.push_back(e.first);
+      dictionary.articles.push_back(e.second);
+    }
+    dictionary.fd = open((base + ".dict").c_str(), O_RDONLY);
+    if (dictionary.fd < 0) abort();
+    all.push_back(std::move(dictionary));
+  }
+  return all;
+}
+
+// The 30 names from the text on, merged from every dictionary; equal names once.
+// found: where the text stands in each dictionary.
+int limitWindow(const std::vector<CLimitDictionary>& all, const CAscendingCmp& cmp, const Zent::CUnicodeString& text,
+                Zent::CUnicodeString* names, size_t* found) {
+  enum { Window = 30 };
+  size_t at[Dictionaries];
+  for (int d = 0; d < Dictionaries; ++d) {
+    const std::vector<Zent::CUnicodeString>& h = all[d].headings;
+    at[d] = text.IsEmpty() ? 0
+                           : std::lower_bound(h.begin(), h.end(), text,
+                                              [&cmp](const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) {
+                                                return cmp.Compare(a, b) < 0;
+                                              }) -
+                                 h.begin();
+  }
+  std::copy(at, at + Dictionaries, found);
+  int count = 0;
+  while (count < Window) {
+    int best = -1;
+    for (int d = 0; d < Dictionaries; ++d) {
+      if (at[d] >= all[d].headings.size()) continue;
+      if (best < 0 || cmp.Compare(all[d].headings[at[d]], all[best].headings[at[best]]) < 0) best = d;
+    }
+    if (best < 0) break;
+    const Zent::CUnicodeString& name = all[best].headings[at[best]++];
+    if (count == 0 || cmp.Compare(name, names[count - 1]) != 0) names[count++] = name;
+  }
+  return count;
+}
+
+void BM_KeystrokeLimit(benchmark::State& state) {
+  const std::vector<CLimitDictionary>& all = limitDictionaries();
+  const Zent::CUnicodeString word = wide(setup().one);
+  const CAscendingCmp cmp(1033);
+  Zent::CUnicodeString names[30];
+  std::vector<char> article;
+  size_t found[Dictionaries];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(limitWindow(all, cmp, Zent::CUnicodeString(), names, found));
+    if (limitWindow(all, cmp, word, names, found) == 0 || cmp.Compare(names[0], word) != 0) {
+      state.SkipWithError("the word is not a heading");
+      break;
+    }
+    for (int d = 0; d < Dictionaries; ++d) {
+      const CLimitDictionary& dictionary = all[d];
+      if (found[d] >= dictionary.headings.size() || cmp.Compare(dictionary.headings[found[d]], word) != 0) continue;
+      const std::pair<uint32_t, uint32_t>& place = dictionary.articles[found[d]];
+      article.resize(place.second);
+      if (pread(dictionary.fd, article.data(), article.size(), place.first) != static_cast<ssize_t>(article.size()))
+        abort();
+      benchmark::DoNotOptimize(article.data());
+    }
+  }
+}
+BENCHMARK(BM_KeystrokeLimit)->Unit(benchmark::kMicrosecond);
 
 // 20 corrections of which every fourth is a heading: the engine's share of
 // a suggestion round (HasHeading and lemma lookups).

@@ -73,6 +73,8 @@ ROWS = [
      "sdcv -n, same entries", "real"),
     ("TranslateEditLine, 200 results, 4 x 100k headings", "BM_TranslateEditLine/200", "BM_Sdcv/real_time",
      "sdcv -n, same entries", "real"),
+    ("one keystroke: TranslateEditLine, 1 result, 4 x 100k headings (goal 3)", "BM_TranslateEditLine/1",
+     "BM_KeystrokeLimit", "the limit: indexes sorted in memory, 30 names merged, 4 articles read", "cpu"),
     ("state machine, words of wamerican letter by letter", "BM_MachineWords", "BM_SetPrefixWalk",
      "std::set prefix checks", "cpu"),
     ("trigrams of wamerican's words", "BM_Trigrams", "BM_WordTrigramSet", "hash set of the words' trigrams",
