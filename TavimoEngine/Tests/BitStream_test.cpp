@@ -6,6 +6,7 @@
 #include "HuffmanEncoder.h"
 
 using namespace DictTest;
+using namespace TavimoNamespace;
 
 TEST(BitStream, ValuesMostSignificantBitFirst) {
   Zent::CMemoryFile file;

@@ -10,6 +10,7 @@
 #include "File.h"
 
 using namespace DictTest;
+using namespace TavimoNamespace;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "ZentString.h"
 
 using namespace DictTest;
+using namespace TavimoNamespace;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "File.h"
 
 using namespace DictTest;
+using namespace TavimoNamespace;
 
 namespace {
 

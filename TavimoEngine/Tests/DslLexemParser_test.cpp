@@ -10,6 +10,7 @@
 #include "DslLexemParser.h"
 
 using CardTest::ws;
+using namespace TavimoNamespace;
 
 namespace {
 

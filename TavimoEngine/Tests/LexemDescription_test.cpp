@@ -3,6 +3,8 @@
 
 #include "LexemDescription.h"
 
+using namespace TavimoNamespace;
+
 namespace {
 
 TEST(LexemDescription, FullTableRowsInKindOrder) {

@@ -2,6 +2,8 @@
 
 #include "Assert.h"
 
+namespace TavimoNamespace {
+
 CLexemDescription::CLexemDescription(int tableChoice)
     : m_tableChoice(tableChoice), m_entries(0), m_entryCount(0), m_initialized(false) {}
 
@@ -187,3 +189,5 @@ CLexem CLexemParser::NextTextLexem() {
   if (!readNormalized(c)) return m_last = CLexem(LK_End, Zent::CUnicodeString());
   return m_last = CLexem(LK_Text, Zent::CUnicodeString(&c, 1));
 }
+
+}  // namespace TavimoNamespace

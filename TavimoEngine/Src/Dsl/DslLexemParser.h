@@ -9,6 +9,8 @@
 #include "UnicodeString.h"
 #include "WinTypes.h"
 
+namespace TavimoNamespace {
+
 enum { LT_Full = 0, LT_Card = 1 };
 
 class CLexemDescription {
@@ -99,5 +101,7 @@ class CLexemParser {
   unsigned int m_contextMask;
   CLexem m_last;
 };
+
+}  // namespace TavimoNamespace
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "Assert.h"
 
+namespace TavimoNamespace {
+
 static const unsigned int primes[28] = {
     53u,        97u,        193u,       389u,       769u,        1543u,       3079u,
     6151u,      12289u,     24593u,     49157u,     98317u,      196613u,     393241u,
@@ -19,3 +21,5 @@ unsigned int UpperPrimeNumber(int n) {
   ZENT_ASSERT_FAIL_AT("UpperPrimeNumber", "TavimoEngine/Src/DslTools", 19);
   return 0xFFFFFFFFu;
 }
+
+}  // namespace TavimoNamespace

@@ -1,5 +1,7 @@
 #include "LexemDescription.h"
 
+namespace TavimoNamespace {
+
 namespace {
 
 struct CLexemTables {
@@ -59,3 +61,5 @@ const CLexemTables& builtAtLoad = tables();
 
 const CLexemDescriptionEntry* GetFullLexemTable() { return tables().full; }
 const CLexemDescriptionEntry* GetCardLexemTable() { return tables().card; }
+
+}  // namespace TavimoNamespace

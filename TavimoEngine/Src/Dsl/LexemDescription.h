@@ -7,6 +7,8 @@
 
 #include "UnicodeString.h"
 
+namespace TavimoNamespace {
+
 enum TLexemKind {
   LK_None = 0,
   LK_LineBreak = 1,
@@ -47,5 +49,7 @@ const int FullLexemTableSize = 25;
 // The card data reader's table.
 const CLexemDescriptionEntry* GetCardLexemTable();
 const int CardLexemTableSize = 12;
+
+}  // namespace TavimoNamespace
 
 #endif

@@ -13,6 +13,8 @@
 #include "MultiByte.h"
 #include "Kernel32.h"
 
+namespace TavimoNamespace {
+
 struct CArticleHeading::CExtendedPart {
   volatile LONG References;
   int Count;
@@ -290,3 +292,5 @@ bool readNodeRecord(CBTreeNode& node, const BYTE* bytes, int size) {
 int getNodeRecordSize(const CBTreeNode& node) {
   return node.Key.IsEmpty() ? 2 : 2 * node.Key.GetLength() + 3;
 }
+
+}  // namespace TavimoNamespace

@@ -8,6 +8,8 @@
 #include "File.h"
 #include "UnicodeString.h"
 
+namespace TavimoNamespace {
+
 // One insertion of the extended part: a character shown at a position of
 // the displayed heading.
 struct CExtendedElement {
@@ -65,5 +67,7 @@ int getNodeRecordSize(const CBTreeNode& node);
 
 // Escapes the markup characters of a heading, each once, for display.
 Zent::CUnicodeString EscapeHeadingForDisplay(const Zent::CUnicodeString& text);
+
+}  // namespace TavimoNamespace
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "Assert.h"
 
+namespace TavimoNamespace {
+
 const unsigned int BitMasks[33] = {
     0x0,        0x1,        0x3,        0x7,        0xF,        0x1F,       0x3F,       0x7F,       0xFF,
     0x1FF,      0x3FF,      0x7FF,      0xFFF,      0x1FFF,     0x3FFF,     0x7FFF,     0xFFFF,     0x1FFFF,
@@ -47,3 +49,5 @@ bool CBitStream::AlignToByte() {
   if (m_consumed == 32) inputBits();
   return BitsLeft() > 0;
 }
+
+}  // namespace TavimoNamespace

@@ -6,6 +6,8 @@
 #include "Archive.h"
 #include "File.h"
 
+namespace TavimoNamespace {
+
 // 2^n - 1 for n = 0..32.
 extern const unsigned int BitMasks[33];
 
@@ -93,5 +95,7 @@ inline unsigned int ReadBits(CBitStream& stream, int n) {
   stream.m_consumed += n;
   return high | low;
 }
+
+}  // namespace TavimoNamespace
 
 #endif

@@ -30,7 +30,7 @@ bool ReadNumber(const CNumberCoder& coder, int& value, CBitStream& stream) {
 bool isCorrectTransTable(const CTranslationTable& table) {
   int count = table.GetSize();
   ZENT_ASSERT_AT(count > 0, "isCorrectTransTable", "TavimoEngine/Src/DictionaryDecoder", 33);
-  unsigned int buckets = UpperPrimeNumber(count);
+  unsigned int buckets = TavimoNamespace::UpperPrimeNumber(count);
   std::vector<int> heads(buckets, -1);
   std::vector<int> next(count, -1);
   for (int i = 0; i < count; ++i) {
@@ -53,7 +53,7 @@ bool loadTransTable(CBitStream& stream, CTranslationTable& table, unsigned int l
   if (!stream.Read(8, w)) return false;
   int width = static_cast<int>(w);
   ZENT_ASSERT_AT(width >= 0, "loadTransTable", "TavimoEngine/Src/DictionaryDecoder", 56);
-  if (width != GetBitLength(largestValue)) return false;
+  if (width != TavimoNamespace::GetBitLength(largestValue)) return false;
   // Never size the table beyond what the region can hold.
   if (static_cast<long long>(count) * width > stream.BitsLeft()) return false;
   table.SetSize(count);
@@ -81,7 +81,7 @@ bool CDictionaryDecoder::loadPhrase(CBitStream& stream) {
     if (!stream.Read(16, c)) return false;
     m_phrase[i] = c;
   }
-  m_phraseIndexWidth = GetBitLength(static_cast<unsigned int>(length));
+  m_phraseIndexWidth = TavimoNamespace::GetBitLength(static_cast<unsigned int>(length));
   return true;
 }
 
@@ -133,7 +133,7 @@ int CDictionaryDecoder::classifyCode(unsigned int code, unsigned int& value) con
 bool CDictionaryDecoder::GetArticle(Zent::CUnicodeString& text, int length, CBitStream& stream, int limit) {
   ZENT_ASSERT_AT(m_articleTable.GetSize() > 0, "GetArticle", "TavimoEngine/Src/DictionaryDecoder", 135);
   text.Empty();
-  int positionWidth = GetBitLength(static_cast<unsigned int>(length));
+  int positionWidth = TavimoNamespace::GetBitLength(static_cast<unsigned int>(length));
   int target = limit > 0 && limit < length ? limit : length;
   // Every code takes a bit and yields at most 66 characters: a length the
   // stream cannot reach is refused before anything is sized by it.

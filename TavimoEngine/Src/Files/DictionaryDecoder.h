@@ -9,6 +9,8 @@
 #include "HuffmanEncoder.h"
 #include "UnicodeString.h"
 
+namespace TavimoNamespace {
+
 class IDictionaryDecoder {
  public:
   virtual ~IDictionaryDecoder() {}
@@ -23,7 +25,14 @@ class IDictionaryDecoder {
   virtual bool CanEncode() = 0;
 };
 
+}  // namespace TavimoNamespace
+
 namespace TSDEncoding {
+
+using TavimoNamespace::CBitStream;
+using TavimoNamespace::CHuffmanTree;
+using TavimoNamespace::CNumberCoder;
+using TavimoNamespace::IDictionaryDecoder;
 
 typedef Zent::CFastArray<unsigned int, 1> CTranslationTable;
 

@@ -11,6 +11,8 @@
 #include "MultiByte.h"
 #include "TavimoDictionary.h"
 
+namespace TavimoNamespace {
+
 ZENT_MESSAGE(ERR_TV_INVALID_DICTIONARY_FORMAT, 0);
 
 static const char signature[8] = {'T', 'a', 'v', 'i', 'M', 'o', 0, 0};
@@ -301,3 +303,5 @@ unsigned int CDictionaryHeader::calculateCrc() const {
   unsigned int value = crc.GetValue();
   return major >= 18 ? value : value & ~4u;
 }
+
+}  // namespace TavimoNamespace

@@ -9,6 +9,8 @@
 #include "MessageNames.h"
 #include "UnicodeString.h"
 
+namespace TavimoNamespace {
+
 extern Zent::CMessageName ERR_TV_INVALID_DICTIONARY_FORMAT;
 
 class CDictionaryHeader {
@@ -76,5 +78,7 @@ class CDictionaryHeader {
   static void writeShortString(Zent::CArchive& archive, const Zent::CUnicodeString& text);
   static void writeArchiveString(Zent::CArchive& archive, const Zent::CUnicodeString& text);
 };
+
+}  // namespace TavimoNamespace
 
 #endif

@@ -3,6 +3,8 @@
 
 #include "Archive.h"
 
+namespace TavimoNamespace {
+
 // The identifier block of a dictionary header.
 class CDictionaryId {
  public:
@@ -19,5 +21,7 @@ class CDictionaryId {
   unsigned short m_third;
   ULONGLONG m_value64;
 };
+
+}  // namespace TavimoNamespace
 
 #endif

@@ -3,6 +3,8 @@
 #include "Assert.h"
 #include "DynamicBitSet.h"
 
+namespace TavimoNamespace {
+
 bool CHuffmanTree::loadTreeParameters(CBitStream& stream, int& leafCount, int& lengthWidth) {
   unsigned int n, w;
   if (!stream.Read(32, n) || !stream.Read(8, w)) return false;
@@ -133,3 +135,5 @@ bool CNumberCoder::Load(CBitStream& stream) {
   m_limit = v;
   return true;
 }
+
+}  // namespace TavimoNamespace

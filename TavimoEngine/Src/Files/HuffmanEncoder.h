@@ -5,6 +5,8 @@
 #include "BitStream.h"
 #include "FastArray.h"
 
+namespace TavimoNamespace {
+
 struct CHuffmanNode {
   // r > 0: node r - 1; r < 0: leaf with symbol ~r; 0: empty.
   int Left;
@@ -55,5 +57,7 @@ class CNumberCoder {
   int m_width;
   unsigned int m_limit;
 };
+
+}  // namespace TavimoNamespace
 
 #endif

@@ -10,9 +10,9 @@
 #include "UnicodeString.h"
 #include "WinTypes.h"
 
-class CDictionaryHeader;
-
 namespace TavimoNamespace {
+
+class CDictionaryHeader;
 
 // Result codes of Construct, Open and CreateDictionary.
 enum {
