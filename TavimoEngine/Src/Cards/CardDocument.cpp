@@ -5,8 +5,8 @@
 #include "DictionariesOpeningController.h"
 #include "DictionariesGroupWordList.h"
 #include "Exception.h"
+#include "ITavimoEngine.h"
 #include "MessageNames.h"
-#include "TavimoEngine.h"
 
 namespace TavimoNamespace {
 

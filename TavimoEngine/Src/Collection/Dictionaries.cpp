@@ -40,7 +40,7 @@ Zent::CUnicodeString archiveNameOf(const Zent::CUnicodeString& fileName) {
 
 }  // namespace
 
-CDictionaries::CDictionaries() : m_initialized(false), m_callback(0) {}
+CDictionaries::CDictionaries() : m_initialized(false), m_callback(0), m_follower(0) {}
 
 CDictionaries::~CDictionaries() {
   // Groups first, so that the files they opened are closed; the path index

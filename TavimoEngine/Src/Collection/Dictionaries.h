@@ -20,12 +20,25 @@ typedef Zent::CMap<Zent::CUnicodeString, Zent::CPtr<CShellDictionary> > CDiction
 typedef Zent::CMap<Zent::CUnicodeString, Zent::CUnicodeString> CPathMap;
 typedef Zent::CArray<Zent::CPtr<CShellDictionary> > CShellDictionaryArray;
 
+// What the engine root keeps in step with the collection.
+class IDictionariesFollower {
+ public:
+  virtual void OnCurrentLanguagePairChange(const CLanguagePair& pair) = 0;
+  // True when something followed the change of the pair's group.
+  virtual bool OnDictionariesGroupChange(const CLanguagePair& pair, bool current) = 0;
+
+ protected:
+  ~IDictionariesFollower() {}
+};
+
 class CDictionaries : public IDictionaries {
  public:
   CDictionaries();
   ~CDictionaries() override;
 
   void SetCallback(IDictionariesCallback* callback) override { m_callback = callback; }
+  // Told before the application's callback; may be null.
+  void SetFollower(IDictionariesFollower* follower) { m_follower = follower; }
   void LoadConfiguration() override;
   void SaveConfiguration() override;
   void LoadFromFolders(const Zent::CArray<Zent::CUnicodeString>& folders) override;
@@ -114,6 +127,7 @@ class CDictionaries : public IDictionaries {
   CPathMap m_pathIndex;
   CPathMap m_blackList;
   IDictionariesCallback* m_callback;
+  IDictionariesFollower* m_follower;
   Zent::CArray<Zent::CUnicodeString> m_pendingDeletions;
 };
 

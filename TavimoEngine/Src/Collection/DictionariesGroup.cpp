@@ -3,7 +3,7 @@
 #include "Assert.h"
 #include "Dictionaries.h"
 #include "DictionariesGroupWordList.h"
-#include "TavimoEngine.h"
+#include "ITavimoEngine.h"
 #include "ZORIMDictionaries.h"
 
 namespace TavimoNamespace {

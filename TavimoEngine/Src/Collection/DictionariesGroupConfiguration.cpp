@@ -2,10 +2,10 @@
 // "Count" and one record "Dict<i>" per member.
 #include "Assert.h"
 #include "Dictionaries.h"
+#include "ITavimoEngine.h"
 #include "Library.h"
 #include "RegistryKey.h"
 #include "Setup.h"
-#include "TavimoEngine.h"
 
 namespace TavimoNamespace {
 

@@ -2,7 +2,6 @@
 // languages, the queries over the groups and the reaction to a group change.
 #include "Assert.h"
 #include "Dictionaries.h"
-#include "TavimoEngine.h"
 
 namespace TavimoNamespace {
 
@@ -86,9 +85,7 @@ bool CDictionaries::setCurrentLanguagePair(const CLanguagePair& pair) {
 bool CDictionaries::SetCurrentLanguagePair(const CLanguagePair& pair) {
   ZENT_ASSERT(m_initialized);
   if (!setCurrentLanguagePair(pair)) return false;
-  CTavimoEngine* engine = GetTavimoEngine();
-  engine->GetWindowWordList()->Reset();
-  engine->GetHistory()->SetLanguagePair(m_currentPair);
+  if (m_follower != 0) m_follower->OnCurrentLanguagePairChange(m_currentPair);
   if (m_callback != 0) m_callback->OnCurrentLanguageChange();
   return true;
 }
@@ -197,16 +194,12 @@ bool CDictionaries::GetEnabledContentsLanguagesForHeadingsLanguage(LANGID headin
 bool CDictionaries::OnDictionariesGroupChange(CDictionariesGroup* group) {
   ZENT_ASSERT(group != 0);
   bool result = false;
-  if (group->LanguagePair() == m_currentPair) {
+  const bool current = group->LanguagePair() == m_currentPair;
+  if (current) {
     ZENT_ASSERT(!m_currentPair.IsEmpty());
     ZENT_ASSERT(GetGroup(m_currentPair).Get() == group);
-    GetTavimoEngine()->GetWindowWordList()->Reset();
   }
-  CCardDocument* shared = GetTavimoEngine()->FindSharedCardDocument();
-  if (shared != 0 && group->LanguagePair() == shared->GetParameters()->Direction) {
-    shared->Update();
-    result = true;
-  }
+  if (m_follower != 0 && m_follower->OnDictionariesGroupChange(group->LanguagePair(), current)) result = true;
   if (m_callback != 0) {
     m_callback->OnDictionariesGroupChange(Zent::CPtr<IDictionariesGroup>(group));
     result = true;

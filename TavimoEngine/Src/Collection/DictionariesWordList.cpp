@@ -1,10 +1,11 @@
 #include "DictionariesWordList.h"
 
 #include "Assert.h"
+#include "Dictionaries.h"
 #include "DictionariesGroupWordList.h"
 #include "DictionariesOpeningController.h"
+#include "ITavimoEngine.h"
 #include "StringsCompare.h"
-#include "TavimoEngine.h"
 
 namespace TavimoNamespace {
 
@@ -172,11 +173,6 @@ void CDictionariesWordListEx::Reset() {
   m_exSelectedIndex = -1;
   m_shift = 0;
   CDictionariesWordList::Reset();
-}
-
-bool CDictionariesWordListEx::findWordHeadings(const Zent::CUnicodeString& text, const CLanguagePair& pair,
-                                               Zent::CArray<Zent::CUnicodeString>& headings) {
-  return GetTavimoEngine()->GetTranslator()->FindWordHeadings(text, pair, headings);
 }
 
 void CDictionariesWordListEx::rebuildExtraItems() {

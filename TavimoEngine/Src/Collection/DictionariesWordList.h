@@ -87,10 +87,10 @@ class CDictionariesWordListEx : public CDictionariesWordList {
   const Zent::CArray<Zent::CUnicodeString>& ExtraItems() const { return m_extraItems; }
 
  protected:
-  // The headings of the search string as one word, lemmas included; asks the
-  // translator.
+  // The headings of the search string as one word, lemmas included: the
+  // engine root's list asks the translator.
   virtual bool findWordHeadings(const Zent::CUnicodeString& text, const CLanguagePair& pair,
-                                Zent::CArray<Zent::CUnicodeString>& headings);
+                                Zent::CArray<Zent::CUnicodeString>& headings) = 0;
 
  private:
   void rebuildExtraItems();

@@ -2,9 +2,9 @@
 
 #include "Annotation.h"
 #include "Assert.h"
-#include "TavimoEngine.h"
 #include "FileApi.h"
 #include "FileSystem.h"
+#include "ITavimoEngine.h"
 #include "ZORIMDictionaries.h"
 
 namespace TavimoNamespace {

@@ -1,8 +1,9 @@
 #include "ShortLangsList.h"
 
 #include "Assert.h"
+#include "Dictionaries.h"
+#include "ITavimoEngine.h"
 #include "Setup.h"
-#include "TavimoEngine.h"
 
 namespace TavimoNamespace {
 
@@ -20,7 +21,7 @@ int indexOf(const CLanguagePairArray& pairs, const CLanguagePair& pair) {
 
 CLanguagePair inverted(const CLanguagePair& pair) { return CLanguagePair(pair.ContentsLanguage, pair.HeadingsLanguage); }
 
-CDictionaries& collection() { return *GetTavimoEngine()->GetDictionaries(); }
+CDictionaries& collection() { return *GetEngineDictionaries(); }
 
 }  // namespace
 

@@ -16,6 +16,18 @@ void rebuild(CPtrOwner<T>& member) {
   member.Reset(new T);
 }
 
+// The window word list asks the engine's translator for a word's headings.
+class CWindowWordList : public CDictionariesWordListEx {
+ public:
+  CWindowWordList() : CDictionariesWordListEx(CLanguagePair(), windowItems) {}
+
+ protected:
+  bool findWordHeadings(const Zent::CUnicodeString& text, const CLanguagePair& pair,
+                        Zent::CArray<Zent::CUnicodeString>& headings) override {
+    return GetTavimoEngine()->GetTranslator()->FindWordHeadings(text, pair, headings);
+  }
+};
+
 }  // namespace
 
 CTavimoEngine::CTavimoEngine() {
@@ -44,12 +56,26 @@ void CTavimoEngine::destroyMembers() {
 
 void CTavimoEngine::Reset() {
   rebuild(m_dictionaries);
+  m_dictionaries->SetFollower(this);
   rebuild(m_translator);
-  m_windowWordList.Reset(new CDictionariesWordListEx(CLanguagePair(), windowItems));
+  m_windowWordList.Reset(new CWindowWordList);
   rebuild(m_history);
   rebuild(m_communicator);
   rebuild(m_shortLangs);
   rebuild(m_cardDocument);
+}
+
+void CTavimoEngine::OnCurrentLanguagePairChange(const CLanguagePair& pair) {
+  m_windowWordList->Reset();
+  m_history->SetLanguagePair(pair);
+}
+
+bool CTavimoEngine::OnDictionariesGroupChange(const CLanguagePair& pair, bool current) {
+  if (current) m_windowWordList->Reset();
+  CCardDocument* shared = FindSharedCardDocument();
+  if (shared == 0 || pair != shared->GetParameters()->Direction) return false;
+  shared->Update();
+  return true;
 }
 
 void CTavimoEngine::LoadConfiguration() {

@@ -8,6 +8,7 @@
 #include "Dictionaries.h"
 #include "DictionariesWordList.h"
 #include "History.h"
+#include "ITavimoEngine.h"
 #include "LanguageWordsArray.h"
 #include "Object.h"
 #include "PtrOwner.h"
@@ -15,44 +16,9 @@
 #include "Translator.h"
 #include "VokariCommunicator.h"
 
-namespace ContentManager {
-
-// The application's content manager: only stored and handed back.
-class IContentManager : public virtual Zent::IObject {};
-
-}  // namespace ContentManager
-
 namespace TavimoNamespace {
 
-// Plain pointers from the accessors stay valid until the next Reset or
-// until the library is unloaded.
-class ITavimoEngine {
- public:
-  virtual void Reset() = 0;
-  virtual void LoadConfiguration() = 0;
-  virtual void SaveConfiguration() = 0;
-  virtual IDictionaries* Dictionaries() = 0;
-  virtual ITranslator* Translator() = 0;
-  virtual IDictionariesWordList* WindowWordList() = 0;
-  virtual IHistory* History() = 0;
-  virtual IShortLangsList* ShortLangsList() = 0;
-  virtual ICardDocument* SharedCardDocument() = 0;
-  // A new document; the caller holds the only reference.
-  virtual Zent::CPtr<ICardDocument> CreateCardDocument() = 0;
-  virtual Zent::CPtr<ILanguageWordsArray> CreateLanguageWords() = 0;
-  virtual Zent::CPtr<ContentManager::IContentManager> GetContentManager() const = 0;
-  virtual void SetContentManager(const Zent::CPtr<ContentManager::IContentManager>& manager) = 0;
-  virtual CDictionaries* GetDictionaries() = 0;
-  virtual CDictionariesWordListEx* GetWindowWordList() = 0;
-  virtual IVokariCommunicator* GetVokariCommunicator() = 0;
-  virtual CTranslator* GetTranslator() = 0;
-  virtual CHistory* GetHistory() = 0;
-
- protected:
-  ~ITavimoEngine() {}
-};
-
-class CTavimoEngine : public ITavimoEngine {
+class CTavimoEngine : public ITavimoEngine, private IDictionariesFollower {
  public:
   // Builds every member; when that fails, what was built is destroyed and
   // the exception passes on.
@@ -87,6 +53,10 @@ class CTavimoEngine : public ITavimoEngine {
   CTavimoEngine(const CTavimoEngine&);
   CTavimoEngine& operator=(const CTavimoEngine&);
   void destroyMembers();
+  // The window word list, the history's pair and the shared card document
+  // follow the collection.
+  void OnCurrentLanguagePairChange(const CLanguagePair& pair) override;
+  bool OnDictionariesGroupChange(const CLanguagePair& pair, bool current) override;
 
   // In declaration order; Reset builds them in its own order and the
   // destructor goes backwards through this one.
@@ -103,8 +73,6 @@ class CTavimoEngine : public ITavimoEngine {
 // The process-wide engine, created on the first call; a failed creation is
 // tried again by the next call.
 CTavimoEngine* GetTavimoEngine();
-ITavimoEngine* GetEngineObject();
-CDictionaries* GetEngineDictionaries();
 
 }  // namespace TavimoNamespace
 

@@ -1,10 +1,11 @@
 #include "History.h"
 
 #include "Assert.h"
+#include "Dictionaries.h"
 #include "DictionariesGroupWordList.h"
 #include "DictionariesOpeningController.h"
+#include "ITavimoEngine.h"
 #include "Setup.h"
-#include "TavimoEngine.h"
 
 namespace TavimoNamespace {
 

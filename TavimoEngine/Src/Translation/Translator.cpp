@@ -2,13 +2,14 @@
 
 #include "Assert.h"
 #include "Dictionaries.h"
+#include "DictionariesWordList.h"
 #include "Exception.h"
 #include "FileSystem.h"
+#include "ITavimoEngine.h"
 #include "LanguagePair.h"
 #include "MessageHandlers.h"
 #include "MessageTexts.h"
 #include "StringsCompare.h"
-#include "TavimoEngine.h"
 #include "Utils.h"
 #include "WordSplitting.h"
 
@@ -78,7 +79,7 @@ CTranslator::~CTranslator() {
 
 CDictionaries& CTranslator::collection() { return *GetEngineDictionaries(); }
 
-CDictionariesWordListEx& CTranslator::windowWordList() { return *GetTavimoEngine()->GetWindowWordList(); }
+CDictionariesWordListEx& CTranslator::windowWordList() { return *GetEngineObject()->GetWindowWordList(); }
 
 void CTranslator::SetCallback(ITranslationCallback* callback, IBusyIndicator* busyIndicator) {
   m_callback = callback;

@@ -5,8 +5,8 @@
 #include "DictionariesGroupWordList.h"
 #include "DictionariesOpeningController.h"
 #include "History.h"
+#include "ITavimoEngine.h"
 #include "MessageTexts.h"
-#include "TavimoEngine.h"
 #include "Translator.h"
 
 #define TRANSLATION_SOURCE "TavimoEngine/Src/Translation"
@@ -119,7 +119,7 @@ bool CTranslator::TranslateReference(const Zent::CUnicodeString& heading, const 
 }
 
 bool CTranslator::TranslateHistoryEntryFromCard() {
-  const CHistoryEntry entry = GetTavimoEngine()->GetHistory()->GetCurrentWord();
+  const CHistoryEntry entry = GetEngineObject()->GetHistory()->GetCurrentWord();
   ZENT_ASSERT_AT(!entry.Heading.IsEmpty() && entry.Language.HeadingsLanguage != 0 &&
                      entry.Language.ContentsLanguage != 0 && !entry.DictName.IsEmpty(),
                  "TranslateHistoryEntryFromCard", TRANSLATION_SOURCE, 142);
