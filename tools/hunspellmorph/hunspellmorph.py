@@ -16,8 +16,8 @@ regular past or gerund of another (stopped, stopping, hoped) is a form of
 that word's lexeme, and such a verb gets the regular forms it lacks
 (hoping beside hoped). Grammar values come from the suffix flags in
 English; in German and Russian every form carries the lexeme's part of
-speech, guessed from its first form (README, "Morphology models from
-hunspell").
+speech, guessed from its first form, and the case, number and gender its
+rule shows (readings.py; README, "Morphology models from hunspell").
 
 The frequency list, when given, is read as lines "WORD COUNT" (or the
 subtlex JSON array); a lexeme's count is the sum of its forms' counts and
@@ -31,6 +31,7 @@ import sys
 from collections import defaultdict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import readings  # noqa: E402
 from affixes import Affixes  # noqa: E402
 
 # Grammar of the models: every category's values, and where each part of
@@ -60,6 +61,29 @@ VIEWS = {
     ],
 }
 GENERIC_VIEW = "<table><tr><td>%0%</td></tr></table>"
+
+
+def case_table(pos):
+    """A declension page: a row per case, singular and plural."""
+    cells, rows = [], []
+    for case in readings.CASES:
+        rows.append(f"<tr><td>%{len(cells)}%</td><td>%{len(cells) + 1}%</td></tr>")
+        cells += [f"{pos}+{case}+Singular", f"{pos}+{case}+Plural"]
+    return (pos, "<table>" + "".join(rows) + "</table>", cells)
+
+
+def listed_table(pos, cells):
+    """All forms, then a cell per value."""
+    marks = "".join(f"<td>%{i + 1}%</td>" for i in range(len(cells)))
+    return (pos, f"<table><tr><td>%0%</td>{marks}</tr></table>", [pos] + [f"{pos}+{c}" for c in cells])
+
+
+VIEWS["ru"] = [case_table("Noun"), case_table("Adjective"),
+               listed_table("Verb", ["Past+Singular+Masculine", "Past+Singular+Feminine", "Past+Singular+Neuter",
+                                     "Past+Plural"])]
+VIEWS["de"] = [listed_table("Noun", ["Genitive+Singular", "Plural", "Dative+Plural"]),
+               listed_table("Adjective", ["Comparative", "Superlative", "Dative+Singular"]),
+               ("Verb", GENERIC_VIEW, ["Verb"])]
 
 LANGUAGES = {"en": (7, 1033), "de": (8, 1031), "ru": (9, 1049)}
 
@@ -132,9 +156,11 @@ def doubles(b):
             and b[-3] not in VOWELS)
 
 
-def guessed_pos(language, lemma):
+def guessed_pos(language, lemma, texts=()):
     if language == "ru":
-        if lemma.endswith(("ть", "ться", "ти", "тись", "чь", "чься")):
+        # ночь is a noun: ночами
+        declined = any(t.endswith(("ами", "ями")) for t in texts)
+        if lemma.endswith(("ть", "ться", "ти", "тись", "чь", "чься")) and not declined:
             return "Verb"
         if lemma.endswith(("ый", "ий", "ой")):
             return "Adjective"
@@ -205,16 +231,25 @@ def lexemes_of(language, affixes, entries):
         joined = joins.get(word, [])
         for prefix in sorted(groups):
             items = groups[prefix]
+            texts = {text.lower() for text, _ in items if usable(text)}
             if language == "en":
                 pos = english_pos(flags, bool(joined) and not prefix)
             else:
-                pos = guessed_pos(language, items[0][0])
+                pos = guessed_pos(language, items[0][0], texts)
             lexeme = Lexeme((word, prefix), case, pos)
             for text, applied in items:
                 if not usable(text):
                     continue
-                value = english_value(pos, applied) if language == "en" else pos
-                lexeme.add(text.lower(), value)
+                low_text = text.lower()
+                if language == "en":
+                    lexeme.add(low_text, english_value(pos, applied))
+                    continue
+                if language == "ru":
+                    found = readings.russian(pos, items[0][0].lower(), texts, low_text, applied)
+                else:
+                    found = readings.german(pos, low_text, applied, affixes)
+                for grammemes in found:
+                    lexeme.add(low_text, pos + ("+" + grammemes if grammemes else ""))
             if not prefix and joined:
                 complete_english(lexeme, low, joined)
             if lexeme.forms:
@@ -328,10 +363,12 @@ def describe(language, lexemes, counts, out):
     w("symbols " + "".join(sorted(symbols)) + "\n")
     if language == "de":
         w("separators -\n")
-    for name, values in CATEGORIES:
+    # Case and gender only where the rules show them, so English keeps its model.
+    extra = readings.CATEGORIES if language in ("de", "ru") else []
+    for name, values in CATEGORIES + extra:
         w(f"category {name} {' '.join(values)}\n")
     for pos, cats in ROWS:
-        w(f"row {pos} {' '.join(cats)}\n")
+        w(f"row {pos} {' '.join(cats + [name for name, _ in extra])}\n")
     w("inflexion " + " ".join(e if e else "-" for e in sorted(inflexions, key=inflexions.get)) + "\n")
     aclasses = {}
     for key in classes:

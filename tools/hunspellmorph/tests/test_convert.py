@@ -11,6 +11,7 @@ import unittest
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(here))
 import hunspellmorph  # noqa: E402
+import readings  # noqa: E402
 from affixes import Affixes  # noqa: E402
 
 FIXTURE = os.path.join(here, "fixture")
@@ -142,6 +143,55 @@ class Classes(unittest.TestCase):
             for endings, values, _ in found:
                 with self.subTest(stem):
                     self.assertIn(values[endings[0]], hunspellmorph.BASE_VALUES.values())
+
+
+class Readings(unittest.TestCase):
+    """Case, number and gender of Russian forms from their endings."""
+
+    def test_russian_gender_from_the_forms(self):
+        cases = [
+            ("дом", {"дом", "дома", "домом"}, "Masculine"),
+            ("книга", {"книга", "книги"}, "Feminine"),
+            ("окно", {"окно", "окна"}, "Neuter"),
+            # -ь shows its gender only through the instrumental.
+            ("ночь", {"ночь", "ночи", "ночью"}, "Feminine soft"),
+            ("конь", {"конь", "коня", "конем"}, "Masculine"),
+            ("тень", {"тень", "тени"}, None),
+            ("ножницы", {"ножницы", "ножниц"}, None),
+        ]
+        for primary, texts, gender in cases:
+            with self.subTest(primary):
+                self.assertEqual(gender, readings.russian_gender(primary, texts))
+
+    def test_each_reading_an_ending_can_have(self):
+        book = {"книга", "книги", "книг", "книгой", "книгами"}
+        house = {"дом", "дома", "домами"}
+        nice = {"красивый", "красивой", "красив", "красивее"}
+        cases = [
+            ("Noun", "книга", book, "книга", ["Nominative+Singular+Feminine"]),
+            ("Noun", "книга", book, "книги", ["Genitive+Singular+Feminine", "Nominative+Plural"]),
+            ("Noun", "книга", book, "книг", ["Genitive+Plural"]),
+            ("Noun", "дом", house, "дома", ["Genitive+Singular+Masculine"]),
+            ("Noun", "дом", house, "домами", ["Instrumental+Plural"]),
+            ("Adjective", "красивый", nice, "красивой",
+             ["Genitive+Singular+Feminine", "Dative+Singular+Feminine", "Instrumental+Singular+Feminine",
+              "Prepositional+Singular+Feminine"]),
+            ("Adjective", "красивый", nice, "красив", ["Singular+Masculine"]),
+            ("Adjective", "красивый", nice, "красивее", ["Comparative"]),
+            # A word without forms shows nothing.
+            ("Noun", "вдруг", {"вдруг"}, "вдруг", [""]),
+        ]
+        for pos, primary, texts, form, expected in cases:
+            with self.subTest(form):
+                self.assertEqual(expected, readings.russian(pos, primary, texts, form, ()))
+        past = [("читал", "Past+Singular+Masculine"), ("читала", "Past+Singular+Feminine"),
+                ("читалось", "Past+Singular+Neuter"), ("читали", "Past+Plural")]
+        for form, expected in past:
+            with self.subTest(form):
+                self.assertEqual([expected], readings.russian("Verb", "читать", {"читать", form}, form,
+                                                              ((readings.RU_PAST_FLAG, 0),)))
+        self.assertEqual([""], readings.russian("Verb", "читать", {"читать", "читали"}, "читали", (("M", 0),)),
+                         "only the past tense's rule shows gender and number")
 
 
 class FormsList(unittest.TestCase):
