@@ -7,7 +7,10 @@
 // neither knows, are asked. Our processor runs over an English model and
 // dictionary written by the project's own writers from wamerican
 // (tools/suggestcheck/english.py through the fixture kit's minimorph, with
-// confidence classes from the SUBTLEX-US word frequencies), beside hunspell
+// confidence classes from the SUBTLEX-US word frequencies), and over the
+// model the build converts from hunspell-en-us (tools/hunspellmorph, the
+// same dictionary hunspell reads, its frequency tables from SUBTLEX-US
+// too), beside hunspell
 // (en_US of hunspell-en-us) and aspell (en_US of aspell-en, normal
 // suggestion mode), each asked for the words in turn in one run. Counters:
 // how often the intended word is among the first 20 suggestions (the
@@ -23,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +38,7 @@
 #include "MorphoLanguages.h"
 #include "TempFolder.h"
 #include "WordFormsServices.h"
+#include "ZentString.h"
 
 namespace {
 
@@ -138,6 +143,23 @@ Morphology::CLanguageDictionaries& processor() {
   return *p;
 }
 
+// The English model converted from en_US at build time; null when it was
+// not built.
+Morphology::CLanguageDictionaries* converted() {
+  static Zent::CPtr<Morphology::CLanguageDictionaries> p = []() -> Zent::CPtr<Morphology::CLanguageDictionaries> {
+    const std::string folder = std::string(ZENT_MODELS_DIR) + "/en/";
+    if (!std::ifstream(folder + "English.zmm") || !std::ifstream(folder + "English.zmd")) return {};
+    Morphology::InitMorphoLanguages();
+    Morphology::SetWordServices(&Morphology::WordFormsServices());
+    Zent::CPtr<Morphology::CLanguageDictionaries> made(new Morphology::CLanguageDictionaries(
+        Zent::Utf8ToUnicode((folder + "English.zmm").c_str()), Zent::Utf8ToUnicode((folder + "English.zmd").c_str()),
+        Zent::CUnicodeString(), Morphology::AutomaticDictionaryType, false, 1033));
+    made->load();
+    return made;
+  }();
+  return p.Get();
+}
+
 std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 // Asks for every word in turn; counts where the intended word stands.
@@ -157,6 +179,12 @@ void measure(benchmark::State& state, Set set, const std::function<std::vector<s
       auto found = std::find(list.begin(), list.end(), m.intended);
       const bool missing = found == list.end();
       const size_t at = missing ? 0 : static_cast<size_t>(found - list.begin());
+      if ((missing || at > 0) && std::getenv("ZENT_SUGGEST_MISSES")) {
+        // The words not proposed first, with what was, for a look at why.
+        std::string line = m.typed + " -> " + m.intended + (missing ? " (missing):" : " (at " + std::to_string(at + 1) + "):");
+        for (size_t k = 0; k < list.size() && k < 3; ++k) line += " " + list[k];
+        std::fprintf(stderr, "%s\n", line.c_str());
+      }
       first += !missing && at < 1;
       five += !missing && at < 5;
       twenty += !missing && at < 20;
@@ -180,8 +208,7 @@ void measure(benchmark::State& state, Set set, const std::function<std::vector<s
   state.counters["p99 us"] = micros[micros.size() * 99 / 100];
 }
 
-void BM_SuggestEngine(benchmark::State& state, Set set) {
-  Morphology::CLanguageDictionaries& p = processor();
+void suggestWith(benchmark::State& state, Set set, Morphology::CLanguageDictionaries& p) {
   measure(state, set, [&](const std::string& word) {
     Morphology::CStringArray texts;
     p.Suggest(wide(word).c_str(), 0, 20, texts, 0);
@@ -190,6 +217,17 @@ void BM_SuggestEngine(benchmark::State& state, Set set) {
       list.push_back(std::string(texts[i].GetText(), texts[i].GetText() + texts[i].GetLength()));
     return list;
   });
+}
+
+void BM_SuggestEngine(benchmark::State& state, Set set) { suggestWith(state, set, processor()); }
+
+void BM_SuggestConverted(benchmark::State& state, Set set) {
+  Morphology::CLanguageDictionaries* p = converted();
+  if (!p) {
+    state.SkipWithError("no English model converted from en_US (the model_en target)");
+    return;
+  }
+  suggestWith(state, set, *p);
 }
 
 void BM_SuggestHunspell(benchmark::State& state, Set set) {
@@ -211,9 +249,11 @@ void BM_SuggestAspell(benchmark::State& state, Set set) {
 #define SUGGEST_BENCHMARK(function, set) \
   BENCHMARK_CAPTURE(function, set, set)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond)
 SUGGEST_BENCHMARK(BM_SuggestEngine, Synthetic);
+SUGGEST_BENCHMARK(BM_SuggestConverted, Synthetic);
 SUGGEST_BENCHMARK(BM_SuggestHunspell, Synthetic);
 SUGGEST_BENCHMARK(BM_SuggestAspell, Synthetic);
 SUGGEST_BENCHMARK(BM_SuggestEngine, Real);
+SUGGEST_BENCHMARK(BM_SuggestConverted, Real);
 SUGGEST_BENCHMARK(BM_SuggestHunspell, Real);
 SUGGEST_BENCHMARK(BM_SuggestAspell, Real);
 

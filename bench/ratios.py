@@ -124,6 +124,15 @@ ROWS = [
     ("1,000 lookups in FreeDict eng-deu (464k headings), one process, peak size",
      "BM_LookupPeak/iterations:1/real_time", "BM_SdcvPeak/iterations:1/real_time",
      "sdcv -n, same words in tabfile's dictionary", "peak"),
+    ("spelling suggestions on the model converted from en_US, one-edit misspellings",
+     "BM_SuggestConverted/Synthetic/iterations:1/repeats:1", "BM_SuggestAspell/Synthetic/iterations:1/repeats:1",
+     "aspell en_US suggest (normal)", "cpu"),
+    ("spelling suggestions on the model converted from en_US, real misspellings (codespell)",
+     "BM_SuggestConverted/Real/iterations:1/repeats:1", "BM_SuggestAspell/Real/iterations:1/repeats:1",
+     "aspell en_US suggest (normal)", "cpu"),
+    ("spelling suggestions on the model converted from en_US, real misspellings (codespell)",
+     "BM_SuggestConverted/Real/iterations:1/repeats:1", "BM_SuggestHunspell/Real/iterations:1/repeats:1",
+     "hunspell en_US suggest", "cpu"),
 ]
 
 
