@@ -54,6 +54,20 @@
 //                                (WORDS as a list above). The whole-word
 //                                pass reads only words made of the prefix
 //                                symbols: list the rules' characters there
+//   composite FIRST SECOND [value=V] [major=1|2] [separator=C] [apart]
+//            [first=T] [second=T] [result=T] [confidence=R] [percent=N]
+//                                a composite rule: FIRST and SECOND are
+//                                values joined by ",", one of which each
+//                                part's form must include; V the rule's
+//                                value, the major part's (1 first, 2
+//                                second), which it must be compatible
+//                                with; C the character between the parts
+//                                (none when not given); apart: the rule
+//                                also joins pieces that are joined further;
+//                                T the case types of the parts and of the
+//                                compound (any when not given); R the
+//                                confidence rule, N the bonus percentage
+//                                (100)
 //   stem KIND TEXT GCLASS [confidence=C] [case=T] [mask=M] [paradigm=NAME]
 //                                KIND: frequent core1 core2 periphery mixed
 //                                extension; case 0 lower, 1 first capital,

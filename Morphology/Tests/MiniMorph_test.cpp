@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CompoundAnalysis.h"
 #include "FixtureKit.h"
 #include "FormCase.h"
 #include "FormsFixture.h"
@@ -282,6 +283,61 @@ TEST_F(MiniMorphFiles_, TemplateStatementsWriteTheRuleTable) {
   EXPECT_EQ(3u, forms[0]->GetGrammarValue().GetLow());
 }
 
+// Composite statements become the model's rule table, their parts' lists
+// the value block, and the analysis of the generated files reads
+// compounds by them.
+TEST_F(MiniMorphFiles_, CompositeStatementsWriteTheRuleTable) {
+  const std::string description =
+      "category PartOfSpeech Noun Verb\ncategory Type Common\ncategory Number Singular Plural\n"
+      "row Noun Number\nsymbols abcdefghijklmnopqrstuvwxyz-\nseparators -\ninflexion - s\n"
+      "aclass A Noun+Singular Noun+Plural\naclass V Verb\n"
+      "gclass N Noun A - s\ngclass W Verb V -\n"
+      "function f0 |\nrule r0 f0 N\nrule r1 f0 W\nparadigm p0 Noun r0\nparadigm p1 Verb r1\n"
+      "stem core1 nord N\nstem core1 ost N\nstem core1 wind N\nstem core1 go W\n"
+      // A noun and a singular noun, written together, the second part
+      // deciding; nouns joined by a hyphen, also inside longer words.
+      "composite Noun Noun+Singular value=Noun major=2 result=1 percent=80\n"
+      "composite Noun,Verb Noun separator=- apart first=0 confidence=2\n";
+  Zent::CPtr<ILanguageProcessor> p = Open(MiniMorph(description));
+  CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(p.Get());
+  const CMorphologicalLanguageModel& model = *processor->GetModel();
+  Zent::CArray<int> all;
+  model.GetAllCompositeRules(all);
+  ASSERT_EQ(2, all.GetSize());
+  // Lists in the value block: {Noun} at 0, {Noun+Singular} at 16, {Noun,
+  // Verb} at 32, {Noun} at 56 (a count, a word, 8 bytes a value).
+  const DWORD words[2][15] = {
+      {0, 16, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2 | 7 << 4 | 7 << 7 | 1 << 10, 80, 0},
+      {32, 56, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 | 0 << 4 | 7 << 7 | 7 << 10 | 1 << 13 | 2 << 14,
+       100, '-'},
+  };
+  for (int r = 0; r < 2; ++r) {
+    CCompositeRule rule(model, r);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(words[r][i], rule.GetWord(i)) << "rule " << r << " word " << i;
+  }
+  CCompositeRule together(model, 0), hyphen(model, 1);
+  EXPECT_EQ(2, together.GetMajorPart());
+  EXPECT_EQ(1, together.GetResultCaseType());
+  EXPECT_EQ(-1, together.GetFirstPartCaseType());
+  EXPECT_EQ(0, hyphen.GetFirstPartCaseType());
+  EXPECT_TRUE(hyphen.AllowsSeparatedParts());
+  EXPECT_EQ(2, hyphen.ConfidenceRule());
+  const DWORD noun = 1, verb = 2, plural = 2u << 10;
+  EXPECT_TRUE(together.GetGrammarValuesList(CompositeSecondPart, CGrammarValue(&model.GetMasksTable(), noun | 1u << 10, 0)));
+  EXPECT_FALSE(together.GetGrammarValuesList(CompositeSecondPart, CGrammarValue(&model.GetMasksTable(), noun | plural, 0)));
+  EXPECT_TRUE(hyphen.GetGrammarValuesList(CompositeFirstPart, CGrammarValue(&model.GetMasksTable(), verb, 0)));
+  struct Word {
+    const wchar_t* text;
+    int readings;
+  } words2[] = {{L"nordost", 1}, {L"nordosts", 0} /* the second part singular */, {L"nord-ost", 1},
+                {L"go-wind", 1}, {L"gowind", 0} /* no verb before a noun written together */, {L"nordxyz", 0}};
+  for (const Word& w : words2) {
+    CInternalFormArray results;
+    CCompoundFormMorphoAnalyser(CAnalysisWord(processor, w.text), 0, 0, results).Analyse();
+    EXPECT_EQ(w.readings, results.GetSize()) << Narrow(w.text);
+  }
+}
+
 TEST(MiniMorph, BadStatementsNameTheirLine) {
   const char* cases[] = {
       "model x 1033",
@@ -293,6 +349,10 @@ TEST(MiniMorph, BadStatementsNameTheirLine) {
       "category PartOfSpeech Noun\ncategory T\ntemplate Noun - 0123456789",
       "category PartOfSpeech Noun\ncategory T\ntemplate Noun st,,nd 0123456789 -",
       "category PartOfSpeech Noun\ncategory T\nfixedtemplate Noun km flags=65536",
+      "category PartOfSpeech Noun\ncategory T\ncomposite Noun Noun separator=--",
+      "category PartOfSpeech Noun\ncategory T\ncomposite Noun Noun major=3",
+      "category PartOfSpeech Noun\ncategory T\ncomposite Noun,,Noun Noun",
+      "category PartOfSpeech Noun\ncategory T\ncomposite Noun",
       "frobnicate",
   };
   for (const char* description : cases) {

@@ -263,6 +263,9 @@ class Generator {
         m_templateRules += TemplateRuleRecord(low, 0, prefixes, suffixes, symbols, flags);
       }
       ++m_templateRuleCount;
+    } else if (what == "composite") {
+      need(w, 3);
+      compositeRule(w);
     } else if (what == "stem") {
       need(w, 4);
       Stem s{kind(w[1]), wide(w[2]), index(m_gClassNames, w[3], "G-class"), 0, 0, 0};
@@ -359,6 +362,60 @@ class Generator {
       if (!found) throw Failure("no grammeme " + parts[i] + " for " + parts[0]);
     }
     return low;
+  }
+
+  // composite FIRST SECOND [option...]: the parts' grammar-value lists go
+  // to the value block (one of each list's values a part's form must
+  // include); both parts' texts under G-template 0, which takes any text;
+  // any case type unless an option says so.
+  void compositeRule(const std::vector<std::string>& w) {
+    std::vector<uint32_t> words(15, 0);
+    words[0] = valueList(w[1]);
+    words[1] = valueList(w[2]);
+    m_anyText = templateString(u"");
+    words[13] = 100;
+    uint32_t major = 0, cases[3] = {7, 7, 7}, apart = 0, confidence = 0;
+    for (size_t i = 3; i < w.size(); ++i) {
+      if (w[i] == "apart") {
+        apart = 1;
+        continue;
+      }
+      const size_t eq = w[i].find('=');
+      if (eq == std::string::npos) throw Failure("not an option: " + w[i]);
+      const std::string name = w[i].substr(0, eq), text = w[i].substr(eq + 1);
+      if (name == "value") {
+        words[2] = value(text);
+      } else if (name == "separator") {
+        const std::u16string c = wide(text);
+        if (c.size() != 1) throw Failure("a separator is one character: " + text);
+        words[14] = c[0];
+      } else {
+        const uint32_t v = number(text);
+        if (name == "major" && v <= 2) major = v;
+        else if (name == "first" && v < 7) cases[0] = v;
+        else if (name == "second" && v < 7) cases[1] = v;
+        else if (name == "result" && v < 7) cases[2] = v;
+        else if (name == "confidence" && v < 3) confidence = v;
+        else if (name == "percent" && v <= 100) words[13] = v;
+        else throw Failure("bad option " + w[i]);
+      }
+    }
+    words[12] = major | cases[0] << 4 | cases[1] << 7 | cases[2] << 10 | apart << 13 | confidence << 14;
+    m_compositeRules += CompositeRuleRecord(words);
+    ++m_compositeRuleCount;
+  }
+
+  // "V1,V2": a grammar-value list's offset in the value block.
+  uint32_t valueList(const std::string& text) {
+    std::vector<std::pair<uint32_t, uint32_t>> values;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ',');) {
+      if (part.empty()) throw Failure("an empty value in " + text);
+      values.push_back({value(part), 0});
+    }
+    const uint32_t offset = static_cast<uint32_t>(m_grammarValues.size());
+    m_grammarValues += GrammarValueList(values);
+    return offset;
   }
 
   // A template string's index, added when new.
@@ -510,12 +567,20 @@ class Generator {
       for (uint16_t c : symbols) b.u16(c);
       return Array(static_cast<uint32_t>(symbols.size()), b.str());
     };
-    if (m_templateRuleCount > 0) {
+    if (m_templateRuleCount > 0 || m_compositeRuleCount > 0) {
       std::vector<std::string> strings;
       for (const std::u16string& t : m_templateStrings) strings.push_back(TextElement(t));
       w.sections[kTemplateStrings] = Storage(strings);
+    }
+    if (m_templateRuleCount > 0) {
       w.sections[kTemplateStringLists] = Block(m_templateLists);
       w.sections[kTemplateRules] = Array(m_templateRuleCount, m_templateRules);
+    }
+    if (m_compositeRuleCount > 0) {
+      w.sections[kGrammarValues] = Block(m_grammarValues);
+      w.sections[kCompositeRules] = Array(m_compositeRuleCount, m_compositeRules);
+      // G-template 0: any beginning and any ending.
+      w.sections[kGTemplates] = Array(1, WordList({m_anyText, m_anyText}));
     }
     if (!m_separators.empty()) w.sections[kSeparators] = symbolArray(m_separators);
     if (!m_prefixes.empty()) w.sections[kPrefixes] = symbolArray(m_prefixes);
@@ -622,6 +687,8 @@ class Generator {
   std::vector<std::u16string> m_templateStrings;
   std::string m_templateLists, m_templateRules;
   uint32_t m_templateRuleCount = 0;
+  std::string m_grammarValues, m_compositeRules;
+  uint32_t m_compositeRuleCount = 0, m_anyText = 0;
   DictionaryFileLayout m_main, m_extension;
   long m_size = -1;
   std::map<std::string, std::string> m_tables;
