@@ -17,13 +17,6 @@ void emptyInflexionOnly(CInflexionsByLength& map) {
   map.Add(0, EmptyInflexion());
 }
 
-// The lists of positions count - 1 down to 0 of forward.
-void reverseInto(const CSymbolVariants& forward, CSymbolVariants& reversed) {
-  int n = forward.GetSize();
-  reversed.SetSize(n);
-  for (int i = 0; i < n; ++i) forward[n - 1 - i].CopyTo(reversed[i]);
-}
-
 Zent::CUnicodeString wideText(const CWideWord& word) { return Zent::CUnicodeString(word.GetText()); }
 
 // The reverse-inflexion part to search for a word of n characters, or null
@@ -56,7 +49,29 @@ void findWordInflexionVariants(const CLanguageData& processor, const CWideWord& 
   if (!part) return;
   CSymbolVariants forward, positions;
   InitLowerCaseSymbolVariants(forward, Zent::CUnicodeString(word.GetText() + 1), processor.GetLanguageId(), true);
-  reverseInto(forward, positions);
+  const int n = forward.GetSize();
+  positions.SetSize(n);
+  for (int i = 0; i < n; ++i) forward[n - 1 - i].CopyTo(positions[i]);
+  part->FindInflexions(positions, map);
+}
+
+// The same from the whole word's variants: only the rest's first character
+// is in another case mode there (first, or whole when it is also the last),
+// so only its variants are made again.
+static void inflexionVariantsOfWhole(const CLanguageData& processor, const CWideWord& word,
+                                     const CSymbolVariants& whole, CInflexionsByLength& map) {
+  const CDictionaryPart* part = inflexionPart(processor, word.GetTextLength(), map);
+  if (!part) return;
+  const int rest = whole.GetSize() - 1;
+  CSymbolVariants positions;
+  if (rest > 0) {
+    positions.SetSize(rest);
+    for (int i = 0; i < rest - 1; ++i) whole[whole.GetSize() - 1 - i].CopyTo(positions[i]);
+    CSymbolVariants first;
+    InitLowerCaseSymbolVariants(first, Zent::CUnicodeString(word.GetText() + 1, rest > 1 ? 2 : 1),
+                                processor.GetLanguageId(), true);
+    first[0].CopyTo(positions[rest - 1]);
+  }
   part->FindInflexions(positions, map);
 }
 
@@ -105,8 +120,8 @@ void CLemmatization::Lemmatize(const CWideWord& word, CLexemeArray& lexemes) {
     findWordInflexions(*m_processor, m_word, m_inflexions);
     InitSymbolVariantsByWord(positions, m_word);
   } else {
-    findWordInflexionVariants(*m_processor, word, m_inflexions);
     InitLowerCaseSymbolVariants(positions, wideText(word), language, true);
+    inflexionVariantsOfWhole(*m_processor, word, positions, m_inflexions);
   }
   for (int kind : kStemParts) {
     if (m_processor->GetPart(kind)) processPart(kind, word, positions, lexemes);
