@@ -82,7 +82,7 @@ void CTypeConverter::FillJavaStringList(const Zent::CArray<Zent::CUnicodeString>
   }
 }
 
-jobject CTypeConverter::ToJavaRect(const TavimoNamespace::CRect& rect) const {
+jobject CTypeConverter::ToJavaRect(const Zent::CRect& rect) const {
   return g_rectConstructor.New(Junk, jint(rect.left), jint(rect.top), jint(rect.right), jint(rect.bottom));
 }
 

@@ -12,9 +12,9 @@
 
 #include "Array.h"
 #include "Assert.h"
-#include "CardData.h"
 #include "FastArray.h"
 #include "PagedBitSet.h"
+#include "Rect.h"
 #include "TextUnits.h"
 #include "UnicodeString.h"
 
@@ -59,7 +59,7 @@ class CTypeConverter {
   void FillJavaStringList(const Zent::CArray<Zent::CUnicodeString>& items, jobject list) const;
 
   // A new Java CRect with the four coordinates in the rectangle's order.
-  jobject ToJavaRect(const TavimoNamespace::CRect& rect) const;
+  jobject ToJavaRect(const Zent::CRect& rect) const;
 
   template <int N, class A>
   void FillJavaByteArray(const Zent::CFastArray<unsigned char, N, A>& bytes, jbyteArray out) const {

@@ -6,7 +6,7 @@
 #include "CollationFixture.h"
 #include "Exception.h"
 #include "MorphologyEngine.h"
-#include "../../Zentile/Tests/ServiceDoubles.h"
+#include "MorphoSessionDouble.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the text services use of the morphology engine: the session, its
 // per-language processors and their support levels. The morphology subsystem
-// defines these; tests of the users run against the doubles in
-// Zentile/Tests/ServiceDoubles.h.
+// defines these; tests of the users run against the double in
+// Morphology/Tests/Contract/MorphoSessionDouble.h.
 #ifndef MORPHOLOGY_MORPHOLOGYSERVICES_H
 #define MORPHOLOGY_MORPHOLOGYSERVICES_H
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "../../Zentile/Tests/ServiceDoubles.h"
 #include "EnumWordForms.h"
 #include "LanguageProcessor.h"
 #include "MorphoForms.h"
+#include "MorphoSessionDouble.h"
 
 namespace EngineTest {
 

@@ -5,6 +5,7 @@
 #define TAVIMOENGINE_CARDDATA_H
 
 #include "Array.h"
+#include "Rect.h"
 #include "UnicodeString.h"
 #include "WinTypes.h"
 
@@ -37,11 +38,7 @@ enum CardBlockAttribute {
   CBA_Transcription = 24
 };
 
-// Left, top, right, bottom.
-struct CRect {
-  LONG left, top, right, bottom;
-  CRect() : left(0), top(0), right(0), bottom(0) {}
-};
+using Zent::CRect;
 
 enum { MT_Sound = 0, MT_Picture = 1, MT_Video = 2, MT_Other = 3 };
 

@@ -1,8 +1,8 @@
 // Test double of the morphology engine session: scripted answers and a
-// record of the calls. Tests elsewhere link them
-// through the Zentile_testutil library.
-#ifndef ZENTILE_TESTS_SERVICEDOUBLES_H
-#define ZENTILE_TESTS_SERVICEDOUBLES_H
+// record of the calls, for the tests of the rooms that hold the contract
+// (MorphologyContract_testutil).
+#ifndef MORPHOLOGY_TESTS_MORPHOSESSIONDOUBLE_H
+#define MORPHOLOGY_TESTS_MORPHOSESSIONDOUBLE_H
 
 #include <map>
 #include <string>

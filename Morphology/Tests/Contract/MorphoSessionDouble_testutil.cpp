@@ -1,4 +1,4 @@
-#include "ServiceDoubles.h"
+#include "MorphoSessionDouble.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ void CMorphoSessionDouble::Init(const Zent::CArray<Zent::CUnicodeString>& newFol
   ++initCalls;
   if (failNextInit) {
     failNextInit = false;
-    ZENT_ASSERT_FAIL_AT("Init", "Zentile/Tests/ServiceDoubles", 1);
+    ZENT_ASSERT_FAIL_AT("Init", "Morphology/Tests/Contract/MorphoSessionDouble", 1);
   }
   folders = newFolders;
 }

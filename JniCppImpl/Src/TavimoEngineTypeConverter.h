@@ -3,8 +3,8 @@
 // references at once, so that long lists stay within the VM's local
 // reference table. A null record, or a null string or pair inside one, is an
 // assertion failure.
-#ifndef JNICPPSUPPORT_TAVIMOENGINETYPECONVERTER_H
-#define JNICPPSUPPORT_TAVIMOENGINETYPECONVERTER_H
+#ifndef JNICPPIMPL_TAVIMOENGINETYPECONVERTER_H
+#define JNICPPIMPL_TAVIMOENGINETYPECONVERTER_H
 
 #include <jni.h>
 

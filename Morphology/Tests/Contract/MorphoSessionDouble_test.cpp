@@ -3,7 +3,7 @@
 
 #include "AssertionProbe.h"
 #include "Exception.h"
-#include "ServiceDoubles.h"
+#include "MorphoSessionDouble.h"
 
 namespace {
 
