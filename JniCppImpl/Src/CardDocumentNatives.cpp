@@ -8,9 +8,7 @@
 using namespace JniCppSupport;
 using TavimoNamespace::ICardDocument;
 
-#define DOCUMENT_NATIVE(type, name) \
-  extern "C" JNIEXPORT type JNICALL \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CCardDocument_00024ICardDocumentNative_##name
+#define DOCUMENT_NATIVE(type, name) ENGINE_NATIVE(type, CCardDocument_00024ICardDocumentNative, name)
 
 namespace {
 
@@ -18,20 +16,10 @@ typedef Zent::CArray<Zent::CUnicodeString> CStrings;
 
 ICardDocument* document(jlong handle) { return CardDocumentOf(handle); }
 
-template <class Test>
-jboolean ask(JNIEnv* env, jlong h, const Test& test) {
-  return AskBool(env, h, document, test);
-}
-
-template <class Get>
-jstring text(JNIEnv* env, jlong h, const Get& get) {
-  return AskText(env, h, document, get);
-}
-
 }  // namespace
 
 DOCUMENT_NATIVE(jboolean, IsEmpty)(JNIEnv* env, jclass, jlong h) {
-  return ask(env, h, [](ICardDocument* d) { return d->IsEmpty(); });
+  return AskBool(env, h, document, [](ICardDocument* d) { return d->IsEmpty(); });
 }
 DOCUMENT_NATIVE(jobject, GetParameters)(JNIEnv* env, jclass, jlong h) {
   return NativeBody<jobject>(env, [&] {
@@ -45,7 +33,7 @@ DOCUMENT_NATIVE(jboolean, SetParameters)(JNIEnv* env, jclass, jlong h, jobject p
   });
 }
 DOCUMENT_NATIVE(jstring, Name)(JNIEnv* env, jclass, jlong h) {
-  return text(env, h, [](ICardDocument* d) { return d->GetParameters()->Name; });
+  return AskText(env, h, document, [](ICardDocument* d) { return d->GetParameters()->Name; });
 }
 DOCUMENT_NATIVE(jobject, Direction)(JNIEnv* env, jclass, jlong h) {
   return NativeBody<jobject>(env, [&] {
@@ -56,25 +44,25 @@ DOCUMENT_NATIVE(jobject, Languages)(JNIEnv* env, jclass, jlong h) {
   return NativeBody<jobject>(env, [&] { return CTavimoEngineTypeConverter(env).ToSimpleLangPair(document(h)->Languages()); });
 }
 DOCUMENT_NATIVE(jstring, ActiveDictionaryName)(JNIEnv* env, jclass, jlong h) {
-  return text(env, h, [](ICardDocument* d) { return d->ActiveDictionaryName(); });
+  return AskText(env, h, document, [](ICardDocument* d) { return d->ActiveDictionaryName(); });
 }
 DOCUMENT_NATIVE(jboolean, IsFullView)(JNIEnv* env, jclass, jlong h) {
-  return ask(env, h, [](ICardDocument* d) { return d->GetParameters()->IsFullView; });
+  return AskBool(env, h, document, [](ICardDocument* d) { return d->GetParameters()->IsFullView; });
 }
 DOCUMENT_NATIVE(jboolean, HasOptionalData)(JNIEnv* env, jclass, jlong h) {
-  return ask(env, h, [](ICardDocument* d) { return d->HasOptionalData(); });
+  return AskBool(env, h, document, [](ICardDocument* d) { return d->HasOptionalData(); });
 }
 DOCUMENT_NATIVE(jint, MaxCardTextLength)(JNIEnv* env, jclass, jlong h) {
   return NativeBody<jint>(env, [&] { return static_cast<jint>(document(h)->GetParameters()->MaxCardTextLength); });
 }
 DOCUMENT_NATIVE(jboolean, IsCardContentUsed)(JNIEnv* env, jclass, jlong h) {
-  return ask(env, h, [](ICardDocument* d) { return d->IsCardContentUsed(); });
+  return AskBool(env, h, document, [](ICardDocument* d) { return d->IsCardContentUsed(); });
 }
 DOCUMENT_NATIVE(jboolean, SetIsCardContentUsed)(JNIEnv* env, jclass, jlong h, jboolean used) {
-  return ask(env, h, [&](ICardDocument* d) { return d->SetIsCardContentUsed(used != 0); });
+  return AskBool(env, h, document, [&](ICardDocument* d) { return d->SetIsCardContentUsed(used != 0); });
 }
 DOCUMENT_NATIVE(jboolean, Update)(JNIEnv* env, jclass, jlong h) {
-  return ask(env, h, [](ICardDocument* d) { return d->Update(); });
+  return AskBool(env, h, document, [](ICardDocument* d) { return d->Update(); });
 }
 DOCUMENT_NATIVE(jlong, GetActiveDictionary)(JNIEnv* env, jclass, jlong h) {
   // Stored also when there is none: Java releases what it gets, 0 included.
@@ -87,7 +75,7 @@ DOCUMENT_NATIVE(jint, DictionaryCount)(JNIEnv* env, jclass, jlong h) {
   return NativeBody<jint>(env, [&] { return static_cast<jint>(document(h)->DictionaryCount()); });
 }
 DOCUMENT_NATIVE(jboolean, SelectDictionary)(JNIEnv* env, jclass, jlong h, jint index) {
-  return ask(env, h, [&](ICardDocument* d) {
+  return AskBool(env, h, document, [&](ICardDocument* d) {
     RequireIndex(index, d->DictionaryCount(), "the document's dictionaries");
     return d->SelectDictionary(index);
   });
@@ -96,13 +84,13 @@ DOCUMENT_NATIVE(jlong, GetCardContent)(JNIEnv* env, jclass, jlong h) {
   return NativeBody<jlong>(env, [&] { return CViewHandles::GetInstance().HandCardData(h); });
 }
 DOCUMENT_NATIVE(jstring, GetDslHeader)(JNIEnv* env, jclass, jlong h) {
-  return text(env, h, [](ICardDocument* d) { return d->GetDslHeader(); });
+  return AskText(env, h, document, [](ICardDocument* d) { return d->GetDslHeader(); });
 }
 DOCUMENT_NATIVE(jstring, GetDslArticle)(JNIEnv* env, jclass, jlong h) {
-  return text(env, h, [](ICardDocument* d) { return d->GetDslArticle(); });
+  return AskText(env, h, document, [](ICardDocument* d) { return d->GetDslArticle(); });
 }
 DOCUMENT_NATIVE(jstring, GetArticleAsHtml)(JNIEnv* env, jclass, jlong h, jboolean first, jboolean second) {
-  return text(env, h, [&](ICardDocument* d) { return d->GetArticleAsHtml(first != 0, second != 0, 0); });
+  return AskText(env, h, document, [&](ICardDocument* d) { return d->GetArticleAsHtml(first != 0, second != 0, 0); });
 }
 DOCUMENT_NATIVE(jboolean, GetDictionaryNames)(JNIEnv* env, jclass, jlong h, jobjectArray out) {
   return NativeBody<jboolean>(env, [&] {

@@ -12,15 +12,9 @@ using TavimoNamespace::ICardBlock;
 using TavimoNamespace::ICardData;
 using TavimoNamespace::ICardWord;
 
-#define CARD_DATA_NATIVE(type, name) \
-  extern "C" JNIEXPORT type JNICALL  \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CCardData_00024ICardDataNative_##name
-#define CARD_WORD_NATIVE(type, name) \
-  extern "C" JNIEXPORT type JNICALL  \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CCardWord_00024ICardWordNative_##name
-#define CARD_BLOCK_NATIVE(type, name) \
-  extern "C" JNIEXPORT type JNICALL   \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CCardBlock_00024ICardBlockNative_##name
+#define CARD_DATA_NATIVE(type, name) ENGINE_NATIVE(type, CCardData_00024ICardDataNative, name)
+#define CARD_WORD_NATIVE(type, name) ENGINE_NATIVE(type, CCardWord_00024ICardWordNative, name)
+#define CARD_BLOCK_NATIVE(type, name) ENGINE_NATIVE(type, CCardBlock_00024ICardBlockNative, name)
 
 namespace {
 

@@ -12,15 +12,9 @@ using TavimoNamespace::IDictionariesGroup;
 using TavimoNamespace::IDictionaryState;
 using TavimoNamespace::IGroupStatistics;
 
-#define GROUP_NATIVE(type, name)    \
-  extern "C" JNIEXPORT type JNICALL \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CDictionariesGroup_00024IDictionariesGroupNative_##name
-#define STATE_NATIVE(type, name)    \
-  extern "C" JNIEXPORT type JNICALL \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CDictionaryState_00024IDictionaryStateNative_##name
-#define STATISTICS_NATIVE(type, name) \
-  extern "C" JNIEXPORT type JNICALL   \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CGroupStatistics_00024IGroupStatisticsNative_##name
+#define GROUP_NATIVE(type, name) ENGINE_NATIVE(type, CDictionariesGroup_00024IDictionariesGroupNative, name)
+#define STATE_NATIVE(type, name) ENGINE_NATIVE(type, CDictionaryState_00024IDictionaryStateNative, name)
+#define STATISTICS_NATIVE(type, name) ENGINE_NATIVE(type, CGroupStatistics_00024IGroupStatisticsNative, name)
 
 namespace {
 
@@ -29,11 +23,6 @@ typedef Zent::CArray<Zent::CUnicodeString> CStrings;
 IDictionariesGroup* group(jlong handle) { return OwnedFromHandle<IDictionariesGroup>(handle); }
 IDictionaryState* state(jlong handle) { return CViewHandles::GetInstance().ResolveState(handle); }
 IGroupStatistics* statistics(jlong handle) { return BorrowedFromHandle<IGroupStatistics>(handle); }
-
-template <class Test>
-jboolean ask(JNIEnv* env, jlong h, const Test& test) {
-  return AskBool(env, h, group, test);
-}
 
 template <class Test>
 jboolean askByName(JNIEnv* env, jlong h, jstring name, const Test& test) {
@@ -69,25 +58,25 @@ jint names(JNIEnv* env, jlong h, jobject out, const Names& get) {
 }  // namespace
 
 GROUP_NATIVE(jboolean, Enable)(JNIEnv* env, jclass, jlong h, jboolean enable) {
-  return ask(env, h, [&](IDictionariesGroup* g) { return g->Enable(enable != 0); });
+  return AskBool(env, h, group, [&](IDictionariesGroup* g) { return g->Enable(enable != 0); });
 }
 GROUP_NATIVE(jboolean, IsEnabled)(JNIEnv* env, jclass, jlong h) {
-  return ask(env, h, [](IDictionariesGroup* g) { return g->IsEnabled(); });
+  return AskBool(env, h, group, [](IDictionariesGroup* g) { return g->IsEnabled(); });
 }
 GROUP_NATIVE(jobject, LanguagePair)(JNIEnv* env, jclass, jlong h) {
   return NativeBody<jobject>(env, [&] { return CTavimoEngineTypeConverter(env).ToSimpleLangPair(group(h)->LanguagePair()); });
 }
 GROUP_NATIVE(jboolean, IsEmpty)(JNIEnv* env, jclass, jlong h) {
-  return ask(env, h, [](IDictionariesGroup* g) { return g->IsEmpty(); });
+  return AskBool(env, h, group, [](IDictionariesGroup* g) { return g->IsEmpty(); });
 }
 GROUP_NATIVE(jboolean, HasDictionaries)(JNIEnv* env, jclass, jlong h) {
-  return ask(env, h, [](IDictionariesGroup* g) { return g->HasDictionaries(); });
+  return AskBool(env, h, group, [](IDictionariesGroup* g) { return g->HasDictionaries(); });
 }
 GROUP_NATIVE(jboolean, HasEnabledDictionaries)(JNIEnv* env, jclass, jlong h) {
-  return ask(env, h, [](IDictionariesGroup* g) { return g->HasEnabledDictionaries(); });
+  return AskBool(env, h, group, [](IDictionariesGroup* g) { return g->HasEnabledDictionaries(); });
 }
 GROUP_NATIVE(jboolean, HasActiveAndEnabledDictionaries)(JNIEnv* env, jclass, jlong h) {
-  return ask(env, h, [](IDictionariesGroup* g) { return g->HasActiveAndEnabledDictionaries(); });
+  return AskBool(env, h, group, [](IDictionariesGroup* g) { return g->HasActiveAndEnabledDictionaries(); });
 }
 GROUP_NATIVE(jboolean, HasDictionary)(JNIEnv* env, jclass, jlong h, jstring name) {
   return askByName(env, h, name, [](IDictionariesGroup* g, const Zent::CUnicodeString& n) { return g->HasDictionary(n); });
@@ -127,7 +116,7 @@ GROUP_NATIVE(jboolean, SetTheOnlyDictionaryActive)(JNIEnv* env, jclass, jlong h,
                    [](IDictionariesGroup* g, const Zent::CUnicodeString& n) { return g->SetTheOnlyDictionaryActive(n); });
 }
 GROUP_NATIVE(jboolean, SetAllDictionariesActive)(JNIEnv* env, jclass, jlong h, jboolean active) {
-  return ask(env, h, [&](IDictionariesGroup* g) { return g->SetAllDictionariesActive(active != 0); });
+  return AskBool(env, h, group, [&](IDictionariesGroup* g) { return g->SetAllDictionariesActive(active != 0); });
 }
 GROUP_NATIVE(void, MoveDictionary__JLjava_lang_String_2Ljava_lang_String_2)(JNIEnv* env, jclass, jlong h, jstring name,
                                                                           jstring after) {
@@ -157,7 +146,7 @@ GROUP_NATIVE(jboolean, RemoveDictionaries)(JNIEnv* env, jclass, jlong h, jobject
   return askByNames(env, h, names, [](IDictionariesGroup* g, const CStrings& n) { return g->RemoveDictionaries(n); });
 }
 GROUP_NATIVE(jboolean, RemoveAllDictionaries)(JNIEnv* env, jclass, jlong h) {
-  return ask(env, h, [](IDictionariesGroup* g) { return g->RemoveAllDictionaries(); });
+  return AskBool(env, h, group, [](IDictionariesGroup* g) { return g->RemoveAllDictionaries(); });
 }
 GROUP_NATIVE(jint, GetAllDictionaryNames)(JNIEnv* env, jclass, jlong h, jobject list) {
   return names(env, h, list, [](IDictionariesGroup* g, CStrings& n) { g->GetAllDictionaryNames(n); });

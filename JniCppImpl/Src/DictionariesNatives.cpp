@@ -8,9 +8,7 @@
 using namespace JniCppSupport;
 using TavimoNamespace::IDictionaries;
 
-#define COLLECTION_NATIVE(type, name)  \
-  extern "C" JNIEXPORT type JNICALL \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CDictionaries_00024IDictionariesNative_##name
+#define COLLECTION_NATIVE(type, name) ENGINE_NATIVE(type, CDictionaries_00024IDictionariesNative, name)
 
 namespace {
 

@@ -6,9 +6,7 @@
 using namespace JniCppSupport;
 using TavimoNamespace::IDictionariesWordList;
 
-#define WORD_LIST_NATIVE(type, name) \
-  extern "C" JNIEXPORT type JNICALL  \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CDictionariesWordList_00024IDictionariesWordListNative_##name
+#define WORD_LIST_NATIVE(type, name) ENGINE_NATIVE(type, CDictionariesWordList_00024IDictionariesWordListNative, name)
 
 namespace {
 

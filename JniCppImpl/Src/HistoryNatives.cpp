@@ -11,34 +11,23 @@ using TavimoNamespace::CHistoryEntry;
 using TavimoNamespace::CHistoryEntryArray;
 using TavimoNamespace::IHistory;
 
-#define HISTORY_NATIVE(type, name) \
-  extern "C" JNIEXPORT type JNICALL \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CHistory_00024IHistoryNative_##name
+#define HISTORY_NATIVE(type, name) ENGINE_NATIVE(type, CHistory_00024IHistoryNative, name)
 
 namespace {
 
 IHistory* history(jlong handle) { return BorrowedFromHandle<IHistory>(handle); }
 
-template <class Ask>
-jboolean historyBool(JNIEnv* env, jlong handle, const Ask& ask) {
-  return AskBool(env, handle, history, ask);
-}
-
-template <class Do>
-void historyCall(JNIEnv* env, jlong handle, const Do& work) {
-  NativeBody<void>(env, [&] { work(history(handle)); });
-}
-
 // An operation given one pair from Java.
 template <class Ask>
 jboolean withPair(JNIEnv* env, jlong handle, jobject pair, const Ask& ask) {
-  return historyBool(env, handle, [&](IHistory* h) { return ask(h, CTavimoEngineTypeConverter(env).ToNativeLangPair(pair)); });
+  return AskBool(env, handle, history,
+                 [&](IHistory* h) { return ask(h, CTavimoEngineTypeConverter(env).ToNativeLangPair(pair)); });
 }
 
 template <class Ask>
 jboolean withEntry(JNIEnv* env, jlong handle, jobject entry, const Ask& ask) {
-  return historyBool(env, handle,
-                     [&](IHistory* h) { return ask(h, CTavimoEngineTypeConverter(env).ToNativeHistoryEntry(entry)); });
+  return AskBool(env, handle, history,
+                 [&](IHistory* h) { return ask(h, CTavimoEngineTypeConverter(env).ToNativeHistoryEntry(entry)); });
 }
 
 template <class Get>
@@ -50,7 +39,7 @@ jobject entryOf(JNIEnv* env, jlong handle, const Get& get) {
 // when nothing was found.
 template <class Fill>
 jboolean lastEntries(JNIEnv* env, jlong handle, jobject pair, jobject list, const Fill& fill) {
-  return historyBool(env, handle, [&](IHistory* h) {
+  return AskBool(env, handle, history, [&](IHistory* h) {
     CTavimoEngineTypeConverter convert(env);
     CHistoryEntryArray entries;
     bool found = fill(h, convert.ToNativeLangPair(pair), entries);
@@ -74,10 +63,11 @@ HISTORY_NATIVE(jobject, LanguagePair)(JNIEnv* env, jclass, jlong h) {
   return NativeBody<jobject>(env, [&] { return CTavimoEngineTypeConverter(env).ToSimpleLangPair(history(h)->LanguagePair()); });
 }
 HISTORY_NATIVE(void, SetLanguagePair)(JNIEnv* env, jclass, jlong h, jobject pair) {
-  historyCall(env, h, [&](IHistory* target) { target->SetLanguagePair(CTavimoEngineTypeConverter(env).ToNativeLangPair(pair)); });
+  CallOn(env, h, history,
+         [&](IHistory* target) { target->SetLanguagePair(CTavimoEngineTypeConverter(env).ToNativeLangPair(pair)); });
 }
 HISTORY_NATIVE(void, DeleteAll)(JNIEnv* env, jclass, jlong h) {
-  historyCall(env, h, [](IHistory* target) { target->DeleteAll(); });
+  CallOn(env, h, history, [](IHistory* target) { target->DeleteAll(); });
 }
 HISTORY_NATIVE(jboolean, DeleteLanguage)(JNIEnv* env, jclass, jlong h, jobject pair) {
   return withPair(env, h, pair, [](IHistory* t, const CLanguagePair& p) { return t->DeleteLanguage(p); });
@@ -99,32 +89,32 @@ HISTORY_NATIVE(jint, GetIndex)(JNIEnv* env, jclass, jlong h) {
 }
 HISTORY_NATIVE(void, SetIndex__JI)(JNIEnv* env, jclass, jlong h, jint index) {
   // The history refuses an index outside its entries.
-  historyCall(env, h, [&](IHistory* target) { target->SetIndex(static_cast<int>(index)); });
+  CallOn(env, h, history, [&](IHistory* target) { target->SetIndex(static_cast<int>(index)); });
 }
 HISTORY_NATIVE(jboolean, SetIndex__JLcom_zorim_mobile_android_tavimo_engine_internal_CSimpleHistoryEntry_2)(
     JNIEnv* env, jclass, jlong h, jobject entry) {
   return withEntry(env, h, entry, [](IHistory* t, const CHistoryEntry& e) { return t->SetIndex(e); });
 }
 HISTORY_NATIVE(jboolean, CanBack)(JNIEnv* env, jclass, jlong h) {
-  return historyBool(env, h, [](IHistory* t) { return t->CanBack(); });
+  return AskBool(env, h, history, [](IHistory* t) { return t->CanBack(); });
 }
 HISTORY_NATIVE(void, GoBack)(JNIEnv* env, jclass, jlong h) {
-  historyCall(env, h, [](IHistory* t) { t->GoBack(); });
+  CallOn(env, h, history, [](IHistory* t) { t->GoBack(); });
 }
 HISTORY_NATIVE(jboolean, CanForward)(JNIEnv* env, jclass, jlong h) {
-  return historyBool(env, h, [](IHistory* t) { return t->CanForward(); });
+  return AskBool(env, h, history, [](IHistory* t) { return t->CanForward(); });
 }
 HISTORY_NATIVE(void, GoForward)(JNIEnv* env, jclass, jlong h) {
-  historyCall(env, h, [](IHistory* t) { t->GoForward(); });
+  CallOn(env, h, history, [](IHistory* t) { t->GoForward(); });
 }
 HISTORY_NATIVE(void, GotoWordlist)(JNIEnv* env, jclass, jlong h) {
-  historyCall(env, h, [](IHistory* t) { t->GotoWordlist(); });
+  CallOn(env, h, history, [](IHistory* t) { t->GotoWordlist(); });
 }
 HISTORY_NATIVE(jboolean, CanGotoPrevCard)(JNIEnv* env, jclass, jlong h) {
-  return historyBool(env, h, [](IHistory* t) { return t->CanGotoPrevCard(); });
+  return AskBool(env, h, history, [](IHistory* t) { return t->CanGotoPrevCard(); });
 }
 HISTORY_NATIVE(jboolean, CanGotoCurrentCard)(JNIEnv* env, jclass, jlong h) {
-  return historyBool(env, h, [](IHistory* t) { return t->CanGotoCurrentCard(); });
+  return AskBool(env, h, history, [](IHistory* t) { return t->CanGotoCurrentCard(); });
 }
 // Without such an entry the history gives an empty one.
 HISTORY_NATIVE(jobject, GetPreviousWord)(JNIEnv* env, jclass, jlong h) {
@@ -144,19 +134,19 @@ HISTORY_NATIVE(jboolean, HasGroupLanguages__JLcom_zorim_mobile_android_tavimo_en
   return withPair(env, h, pair, [](IHistory* t, const CLanguagePair& p) { return t->HasGroupLanguages(p); });
 }
 HISTORY_NATIVE(jboolean, HasGroupLanguages__J)(JNIEnv* env, jclass, jlong h) {
-  return historyBool(env, h, [](IHistory* t) { return t->HasGroupLanguages(t->LanguagePair()); });
+  return AskBool(env, h, history, [](IHistory* t) { return t->HasGroupLanguages(t->LanguagePair()); });
 }
 HISTORY_NATIVE(jint, GetMaxEntryCountInLangsGroup)(JNIEnv* env, jclass, jlong h) {
   return NativeBody<jint>(env, [&] { return static_cast<jint>(history(h)->GetMaxEntryCountInLangsGroup()); });
 }
 HISTORY_NATIVE(void, SetMaxEntryCountInLangsGroup)(JNIEnv* env, jclass, jlong h, jint count) {
-  historyCall(env, h, [&](IHistory* t) { t->SetMaxEntryCountInLangsGroup(static_cast<int>(count)); });
+  CallOn(env, h, history, [&](IHistory* t) { t->SetMaxEntryCountInLangsGroup(static_cast<int>(count)); });
 }
 HISTORY_NATIVE(void, LoadConfiguration)(JNIEnv* env, jclass, jlong h) {
-  historyCall(env, h, [](IHistory* t) { t->LoadConfiguration(); });
+  CallOn(env, h, history, [](IHistory* t) { t->LoadConfiguration(); });
 }
 HISTORY_NATIVE(void, SaveConfiguration)(JNIEnv* env, jclass, jlong h) {
-  historyCall(env, h, [](IHistory* t) { t->SaveConfiguration(); });
+  CallOn(env, h, history, [](IHistory* t) { t->SaveConfiguration(); });
 }
 HISTORY_NATIVE(jboolean, GetLastEntriesForLanguage)(JNIEnv* env, jclass, jlong h, jobject pair, jobject list) {
   return lastEntries(env, h, pair, list, [](IHistory* t, const CLanguagePair& p, CHistoryEntryArray& out) {

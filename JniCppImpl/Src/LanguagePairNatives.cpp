@@ -4,9 +4,12 @@
 
 #include "JniCppSupport.h"
 #include "LanguagePair.h"
+#include "NativeSupport.h"
 #include "TavimoEngineTypeConverter.h"
 
 using namespace JniCppSupport;
+
+#define LANGUAGE_PAIR_NATIVE(type, name) ENGINE_NATIVE(type, CLanguagePairNativeSupport, name)
 
 namespace {
 
@@ -46,81 +49,64 @@ jobject convertedOf(JNIEnv* env, jobject pair, const Convert& convert) {
 
 }  // namespace
 
-extern "C" {
-
-JNIEXPORT jobject JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_createLanguagePair(
-    JNIEnv* env, jclass, jint first, jint second) {
+LANGUAGE_PAIR_NATIVE(jobject, createLanguagePair)(JNIEnv* env, jclass, jint first, jint second) {
   return NativeBody<jobject>(env, [&] { return toJava(env, CreateLanguagePair(first, second)); });
 }
 
-JNIEXPORT jstring JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_str(
-    JNIEnv* env, jclass, jobject pair) {
+LANGUAGE_PAIR_NATIVE(jstring, str)(JNIEnv* env, jclass, jobject pair) {
   return textOf(env, pair, LanguagePairToString);
 }
 
-JNIEXPORT jobject JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_value(
-    JNIEnv* env, jclass, jstring text) {
+LANGUAGE_PAIR_NATIVE(jobject, value)(JNIEnv* env, jclass, jstring text) {
   return parsed(env, text, LanguagePairFromString);
 }
 
-JNIEXPORT jstring JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_name(
-    JNIEnv* env, jclass, jobject pair) {
+LANGUAGE_PAIR_NATIVE(jstring, name)(JNIEnv* env, jclass, jobject pair) {
   return textOf(env, pair, GetLanguagePairName);
 }
 
-JNIEXPORT jobject JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_valueFromName(
-    JNIEnv* env, jclass, jstring text) {
+LANGUAGE_PAIR_NATIVE(jobject, valueFromName)(JNIEnv* env, jclass, jstring text) {
   return parsed(env, text, LanguagePairFromName);
 }
 
-JNIEXPORT jstring JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_shortName(
-    JNIEnv* env, jclass, jobject pair) {
+LANGUAGE_PAIR_NATIVE(jstring, shortName)(JNIEnv* env, jclass, jobject pair) {
   return textOf(env, pair, GetLanguagePairShortName);
 }
 
-JNIEXPORT jobject JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_valueFromShortName(
-    JNIEnv* env, jclass, jstring text) {
+LANGUAGE_PAIR_NATIVE(jobject, valueFromShortName)(JNIEnv* env, jclass, jstring text) {
   return parsed(env, text, LanguagePairFromShortName);
 }
 
-JNIEXPORT jboolean JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_isSupported(
-    JNIEnv* env, jclass, jobject pair) {
+LANGUAGE_PAIR_NATIVE(jboolean, isSupported)(JNIEnv* env, jclass, jobject pair) {
   return testOf(env, pair, IsSupportedLanguagePair);
 }
 
-JNIEXPORT jobject JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_defaultLanguagePair(
-    JNIEnv* env, jclass, jobject pair, jboolean flag) {
+LANGUAGE_PAIR_NATIVE(jobject, defaultLanguagePair)(JNIEnv* env, jclass, jobject pair, jboolean flag) {
   return NativeBody<jobject>(env, [&] { return toJava(env, GetDefaultLanguagePair(toNative(env, pair), flag != 0)); });
 }
 
-JNIEXPORT jboolean JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_isOld(
-    JNIEnv* env, jclass, jobject pair) {
+LANGUAGE_PAIR_NATIVE(jboolean, isOld)(JNIEnv* env, jclass, jobject pair) {
   return testOf(env, pair, IsOldLanguagePair);
 }
 
-JNIEXPORT jboolean JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_isNew(
-    JNIEnv* env, jclass, jobject pair) {
+LANGUAGE_PAIR_NATIVE(jboolean, isNew)(JNIEnv* env, jclass, jobject pair) {
   return testOf(env, pair, IsNewLanguagePair);
 }
 
-JNIEXPORT jobject JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_convertToOld(
-    JNIEnv* env, jclass, jobject pair) {
+LANGUAGE_PAIR_NATIVE(jobject, convertToOld)(JNIEnv* env, jclass, jobject pair) {
   return convertedOf(env, pair, ConvertLanguagePairToOld);
 }
 
-JNIEXPORT jobject JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_convertToNew(
-    JNIEnv* env, jclass, jobject pair) {
+LANGUAGE_PAIR_NATIVE(jobject, convertToNew)(JNIEnv* env, jclass, jobject pair) {
   return convertedOf(env, pair, ConvertLanguagePairToNew);
 }
 
-JNIEXPORT jint JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_hashKey(
-    JNIEnv* env, jclass, jobject pair) {
+LANGUAGE_PAIR_NATIVE(jint, hashKey)(JNIEnv* env, jclass, jobject pair) {
   return NativeBody<jint>(env, [&] { return static_cast<jint>(GetLanguagePairHashKey(toNative(env, pair))); });
 }
 
-JNIEXPORT jboolean JNICALL
-Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_getDefaultLanguagePairVariants(
-    JNIEnv* env, jclass, jobjectArray out, jobject pair, jboolean flag) {
+LANGUAGE_PAIR_NATIVE(jboolean, getDefaultLanguagePairVariants)
+(JNIEnv* env, jclass, jobjectArray out, jobject pair, jboolean flag) {
   return NativeBody<jboolean>(env, [&]() -> jboolean {
     CLanguagePairArray variants;
     bool found = GetDefaultLanguagePairVariants(variants, toNative(env, pair), flag != 0);
@@ -130,9 +116,7 @@ Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_
   });
 }
 
-JNIEXPORT jint JNICALL
-Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_getDefaultLanguagePairVariantsCount(
-    JNIEnv* env, jclass, jobject pair, jboolean flag) {
+LANGUAGE_PAIR_NATIVE(jint, getDefaultLanguagePairVariantsCount)(JNIEnv* env, jclass, jobject pair, jboolean flag) {
   return NativeBody<jint>(env, [&] {
     CLanguagePairArray variants;
     GetDefaultLanguagePairVariants(variants, toNative(env, pair), flag != 0);
@@ -140,11 +124,8 @@ Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguagePairNativeSupport_
   });
 }
 
-JNIEXPORT jstring JNICALL Java_com_zorim_mobile_android_tavimo_engine_LANGID_nativeGetShortName(JNIEnv* env, jclass,
-                                                                                               jint language) {
+JAVA_NATIVE(jstring, LANGID_nativeGetShortName)(JNIEnv* env, jclass, jint language) {
   return NativeBody<jstring>(env, [&] {
     return CTypeConverter(env).ToJavaString(GetLanguageShortNameWithVariant(static_cast<LANGID>(language & 0xFFFF)));
   });
 }
-
-}  // extern "C"

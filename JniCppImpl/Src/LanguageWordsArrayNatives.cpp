@@ -9,9 +9,7 @@ using namespace JniCppSupport;
 using TavimoNamespace::CLanguageWord;
 using TavimoNamespace::ILanguageWordsArray;
 
-#define WORDS_NATIVE(type, name)  \
-  extern "C" JNIEXPORT type JNICALL \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CLanguageWordsArray_00024ILanguageWordsArrayNative_##name
+#define WORDS_NATIVE(type, name) ENGINE_NATIVE(type, CLanguageWordsArray_00024ILanguageWordsArrayNative, name)
 
 namespace {
 
@@ -24,11 +22,6 @@ LANGID languageOf(jint language) { return static_cast<LANGID>(language & 0xFFFF)
 int wordIndex(const ILanguageWordsArray* array, jint index) {
   RequireIndex(index, array->Size(), "the array's words");
   return static_cast<int>(index);
-}
-
-template <class Do>
-void wordsCall(JNIEnv* env, jlong handle, const Do& work) {
-  NativeBody<void>(env, [&] { work(words(handle)); });
 }
 
 jobject wordAt(JNIEnv* env, jlong handle, jint index) {
@@ -59,27 +52,28 @@ WORDS_NATIVE(jboolean, SetText)(JNIEnv* env, jclass, jlong h, jstring text, jobj
   });
 }
 WORDS_NATIVE(void, SetWordLanguage)(JNIEnv* env, jclass, jlong h, jint index, jint language) {
-  wordsCall(env, h, [&](ILanguageWordsArray* array) { array->SetWordLanguage(wordIndex(array, index), languageOf(language)); });
+  CallOn(env, h, words,
+         [&](ILanguageWordsArray* array) { array->SetWordLanguage(wordIndex(array, index), languageOf(language)); });
 }
 WORDS_NATIVE(jobject, GetAt)(JNIEnv* env, jclass, jlong h, jint index) { return wordAt(env, h, index); }
 WORDS_NATIVE(jobject, First)(JNIEnv* env, jclass, jlong h) { return wordAt(env, h, 0); }
 WORDS_NATIVE(void, Copy)(JNIEnv* env, jclass, jlong h, jlong source) {
   // The source too only as an array the store holds.
-  wordsCall(env, h, [&](ILanguageWordsArray* array) { array->Copy(*words(source)); });
+  CallOn(env, h, words, [&](ILanguageWordsArray* array) { array->Copy(*words(source)); });
 }
 WORDS_NATIVE(void, Add)(JNIEnv* env, jclass, jlong h, jobject word, jboolean space) {
-  wordsCall(env, h, [&](ILanguageWordsArray* array) {
+  CallOn(env, h, words, [&](ILanguageWordsArray* array) {
     array->Add(CTavimoEngineTypeConverter(env).ToNativeLanguageWord(word), space != JNI_FALSE);
   });
 }
 WORDS_NATIVE(void, DeleteAll)(JNIEnv* env, jclass, jlong h) {
-  wordsCall(env, h, [](ILanguageWordsArray* array) { array->DeleteAll(); });
+  CallOn(env, h, words, [](ILanguageWordsArray* array) { array->DeleteAll(); });
 }
 WORDS_NATIVE(void, DeleteEmptyWords)(JNIEnv* env, jclass, jlong h) {
-  wordsCall(env, h, [](ILanguageWordsArray* array) { array->DeleteEmptyWords(); });
+  CallOn(env, h, words, [](ILanguageWordsArray* array) { array->DeleteEmptyWords(); });
 }
 WORDS_NATIVE(void, SetWord)(JNIEnv* env, jclass, jlong h, jint index, jobject word) {
-  wordsCall(env, h, [&](ILanguageWordsArray* array) {
+  CallOn(env, h, words, [&](ILanguageWordsArray* array) {
     const int at = wordIndex(array, index);
     array->SetWord(at, CTavimoEngineTypeConverter(env).ToNativeLanguageWord(word));
   });
@@ -91,7 +85,7 @@ WORDS_NATIVE(jobject, GetMainLanguage)(JNIEnv* env, jclass, jlong h) {
   return NativeBody<jobject>(env, [&] { return CTavimoEngineTypeConverter(env).ToSimpleLangPair(words(h)->GetMainLanguage()); });
 }
 WORDS_NATIVE(void, SetMainLanguage)(JNIEnv* env, jclass, jlong h, jobject pair) {
-  wordsCall(env, h, [&](ILanguageWordsArray* array) {
+  CallOn(env, h, words, [&](ILanguageWordsArray* array) {
     array->SetMainLanguage(CTavimoEngineTypeConverter(env).ToNativeLangPair(pair));
   });
 }

@@ -8,9 +8,7 @@
 using namespace JniCppSupport;
 using TavimoNamespace::IShortLangsList;
 
-#define SHORT_LIST_NATIVE(type, name) \
-  extern "C" JNIEXPORT type JNICALL    \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CShortLangsList_00024IShortLangsListNative_##name
+#define SHORT_LIST_NATIVE(type, name) ENGINE_NATIVE(type, CShortLangsList_00024IShortLangsListNative, name)
 
 namespace {
 
@@ -22,11 +20,6 @@ int shortIndex(const IShortLangsList* l, jint index) {
   return static_cast<int>(index);
 }
 
-template <class Ask>
-jboolean listBool(JNIEnv* env, jlong handle, const Ask& ask) {
-  return AskBool(env, handle, list, ask);
-}
-
 // The place that stands for the collection's current pair.
 const int currentPair = -1;
 
@@ -36,7 +29,7 @@ SHORT_LIST_NATIVE(void, SetLimits)(JNIEnv* env, jclass, jlong h, jint recent, ji
   NativeBody<void>(env, [&] { list(h)->SetLimits(static_cast<int>(recent), static_cast<int>(shortLimit)); });
 }
 SHORT_LIST_NATIVE(jboolean, LoadConfiguration)(JNIEnv* env, jclass, jlong h) {
-  return listBool(env, h, [](IShortLangsList* l) { return l->LoadConfiguration(); });
+  return AskBool(env, h, list, [](IShortLangsList* l) { return l->LoadConfiguration(); });
 }
 SHORT_LIST_NATIVE(void, SaveConfiguration)(JNIEnv* env, jclass, jlong h) {
   NativeBody<void>(env, [&] { list(h)->SaveConfiguration(); });
@@ -51,22 +44,23 @@ SHORT_LIST_NATIVE(jobject, LanguagePair)(JNIEnv* env, jclass, jlong h, jint inde
   });
 }
 SHORT_LIST_NATIVE(jboolean, SetLanguagePair__J)(JNIEnv* env, jclass, jlong h) {
-  return listBool(env, h, [](IShortLangsList* l) { return l->SetLanguagePair(currentPair); });
+  return AskBool(env, h, list, [](IShortLangsList* l) { return l->SetLanguagePair(currentPair); });
 }
 SHORT_LIST_NATIVE(jboolean, SetLanguagePair__JI)(JNIEnv* env, jclass, jlong h, jint index) {
-  return listBool(env, h, [&](IShortLangsList* l) { return l->SetLanguagePair(static_cast<int>(index)); });
+  return AskBool(env, h, list, [&](IShortLangsList* l) { return l->SetLanguagePair(static_cast<int>(index)); });
 }
 SHORT_LIST_NATIVE(jboolean, HasActiveAndEnabledDictionaries)(JNIEnv* env, jclass, jlong h, jint index) {
-  return listBool(env, h, [&](IShortLangsList* l) { return l->HasActiveAndEnabledDictionaries(shortIndex(l, index)); });
+  return AskBool(env, h, list,
+                 [&](IShortLangsList* l) { return l->HasActiveAndEnabledDictionaries(shortIndex(l, index)); });
 }
 SHORT_LIST_NATIVE(jboolean, HasActiveInvertedLanguagePair)(JNIEnv* env, jclass, jlong h) {
-  return listBool(env, h, [](IShortLangsList* l) { return l->HasActiveInvertedLanguagePair(); });
+  return AskBool(env, h, list, [](IShortLangsList* l) { return l->HasActiveInvertedLanguagePair(); });
 }
 SHORT_LIST_NATIVE(jboolean, IsFull)(JNIEnv* env, jclass, jlong h) {
-  return listBool(env, h, [](IShortLangsList* l) { return l->IsFull(); });
+  return AskBool(env, h, list, [](IShortLangsList* l) { return l->IsFull(); });
 }
 SHORT_LIST_NATIVE(jboolean, Update)(JNIEnv* env, jclass, jlong h) {
-  return listBool(env, h, [](IShortLangsList* l) { return l->Update(false); });
+  return AskBool(env, h, list, [](IShortLangsList* l) { return l->Update(false); });
 }
 SHORT_LIST_NATIVE(jint, GetMostRecentlyUsedLanguagesCount)(JNIEnv* env, jclass, jlong h) {
   return ListCount<CLanguagePair>(env, [&](CLanguagePairArray& pairs) { list(h)->GetMostRecentlyUsedLanguages(pairs); });

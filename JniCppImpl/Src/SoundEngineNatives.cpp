@@ -3,16 +3,16 @@
 #include <jni.h>
 
 #include "JniCppSupport.h"
+#include "NativeSupport.h"
 #include "SoundEngine.h"
 #include "TypeConverter.h"
 
 using namespace JniCppSupport;
 using TavimoNamespace::GetSoundEngine;
 
-extern "C" {
+#define SOUND_ENGINE_NATIVE(type, name) ENGINE_NATIVE(type, CSoundEngine_00024CSoundEngineNative, name)
 
-JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CSoundEngine_00024CSoundEngineNative_SetSoundPathes(
-    JNIEnv* env, jclass, jobjectArray folders) {
+SOUND_ENGINE_NATIVE(void, SetSoundPathes)(JNIEnv* env, jclass, jobjectArray folders) {
   NativeBody<void>(env, [&] {
     // Read whole before the engine sees any: a null element changes nothing.
     Zent::CArray<Zent::CUnicodeString> paths;
@@ -21,13 +21,11 @@ JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CSou
   });
 }
 
-JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CSoundEngine_00024CSoundEngineNative_Reset(
-    JNIEnv* env, jclass) {
+SOUND_ENGINE_NATIVE(void, Reset)(JNIEnv* env, jclass) {
   NativeBody<void>(env, [] { GetSoundEngine().Reset(); });
 }
 
-JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CSoundEngine_00024CSoundEngineNative_SaveWavFile(
-    JNIEnv* env, jclass, jstring word, jstring archive, jstring path) {
+SOUND_ENGINE_NATIVE(void, SaveWavFile)(JNIEnv* env, jclass, jstring word, jstring archive, jstring path) {
   NativeBody<void>(env, [&] {
     CTypeConverter convert(env);
     Zent::CUnicodeString w = convert.ToUnicodeString(word);
@@ -37,8 +35,7 @@ JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CSou
   });
 }
 
-JNIEXPORT jbyteArray JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CSoundEngine_00024CSoundEngineNative_GetWavFile(
-    JNIEnv* env, jclass, jstring word, jstring archive) {
+SOUND_ENGINE_NATIVE(jbyteArray, GetWavFile)(JNIEnv* env, jclass, jstring word, jstring archive) {
   return NativeBody<jbyteArray>(env, [&] {
     CTypeConverter convert(env);
     Zent::CUnicodeString w = convert.ToUnicodeString(word);
@@ -52,8 +49,7 @@ JNIEXPORT jbyteArray JNICALL Java_com_zorim_mobile_android_tavimo_engine_interna
   });
 }
 
-JNIEXPORT jboolean JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CSoundEngine_00024CSoundEngineNative_HasSound(
-    JNIEnv* env, jclass, jstring word, jstring archive) {
+SOUND_ENGINE_NATIVE(jboolean, HasSound)(JNIEnv* env, jclass, jstring word, jstring archive) {
   return NativeBody<jboolean>(env, [&]() -> jboolean {
     CTypeConverter convert(env);
     Zent::CUnicodeString w = convert.ToUnicodeString(word);
@@ -62,24 +58,18 @@ JNIEXPORT jboolean JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_
   });
 }
 
-JNIEXPORT jint JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CSoundEngine_00024CSoundEngineNative_OpenSoundArchive(
-    JNIEnv* env, jclass, jstring archive) {
+SOUND_ENGINE_NATIVE(jint, OpenSoundArchive)(JNIEnv* env, jclass, jstring archive) {
   return NativeBody<jint>(env, [&] { return GetSoundEngine().OpenSoundArchive(CTypeConverter(env).ToUnicodeString(archive)); });
 }
 
-JNIEXPORT jboolean JNICALL
-Java_com_zorim_mobile_android_tavimo_engine_internal_CSoundEngine_00024CSoundEngineNative_IsSoundArchiveOpened(
-    JNIEnv* env, jclass, jstring archive) {
+SOUND_ENGINE_NATIVE(jboolean, IsSoundArchiveOpened)(JNIEnv* env, jclass, jstring archive) {
   return NativeBody<jboolean>(env, [&]() -> jboolean {
     return GetSoundEngine().IsSoundArchiveOpened(CTypeConverter(env).ToUnicodeString(archive)) ? JNI_TRUE : JNI_FALSE;
   });
 }
 
-JNIEXPORT jboolean JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CSoundEngine_00024CSoundEngineNative_HasSoundArchive(
-    JNIEnv* env, jclass, jstring archive) {
+SOUND_ENGINE_NATIVE(jboolean, HasSoundArchive)(JNIEnv* env, jclass, jstring archive) {
   return NativeBody<jboolean>(env, [&]() -> jboolean {
     return GetSoundEngine().HasSoundArchive(CTypeConverter(env).ToUnicodeString(archive)) ? JNI_TRUE : JNI_FALSE;
   });
 }
-
-}  // extern "C"

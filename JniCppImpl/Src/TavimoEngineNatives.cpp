@@ -4,6 +4,7 @@
 
 #include "JniCPtrStorage.h"
 #include "JniCppSupport.h"
+#include "NativeSupport.h"
 #include "TavimoEngine.h"
 #include "TavimoEngineInitializer.h"
 #include "TypeConverter.h"
@@ -12,21 +13,19 @@
 using namespace JniCppSupport;
 using TavimoNamespace::ITavimoEngine;
 
+#define TAVIMO_ENGINE_NATIVE(type, name) ENGINE_NATIVE(type, CTavimoEngine_00024ITavimoEngineNative, name)
+
 namespace {
 
 ITavimoEngine* engineOf(jlong handle) { return BorrowedFromHandle<ITavimoEngine>(handle); }
 
 }  // namespace
 
-extern "C" {
-
-JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_GetEngineObject(
-    JNIEnv* env, jobject) {
+TAVIMO_ENGINE_NATIVE(jlong, GetEngineObject)(JNIEnv* env, jobject) {
   return NativeBody<jlong>(env, [] { return BorrowedHandle(TavimoNamespace::GetEngineObject()); });
 }
 
-JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_Reset(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(void, Reset)(JNIEnv* env, jobject, jlong engine) {
   NativeBody<void>(env, [&] {
     ITavimoEngine* root = engineOf(engine);
     // Every object reached through the root is rebuilt: the handles Java
@@ -38,58 +37,47 @@ JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTav
   });
 }
 
-JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_SaveConfiguration(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(void, SaveConfiguration)(JNIEnv* env, jobject, jlong engine) {
   NativeBody<void>(env, [&] { engineOf(engine)->SaveConfiguration(); });
 }
 
-JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_LoadConfiguration(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(void, LoadConfiguration)(JNIEnv* env, jobject, jlong engine) {
   NativeBody<void>(env, [&] { engineOf(engine)->LoadConfiguration(); });
 }
 
-JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_Dictionaries(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(jlong, Dictionaries)(JNIEnv* env, jobject, jlong engine) {
   return NativeBody<jlong>(env, [&] { return BorrowedHandle(engineOf(engine)->Dictionaries()); });
 }
 
-JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_Translator(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(jlong, Translator)(JNIEnv* env, jobject, jlong engine) {
   return NativeBody<jlong>(env, [&] { return BorrowedHandle(engineOf(engine)->Translator()); });
 }
 
-JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_WindowWordList(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(jlong, WindowWordList)(JNIEnv* env, jobject, jlong engine) {
   return NativeBody<jlong>(env, [&] { return BorrowedHandle(engineOf(engine)->WindowWordList()); });
 }
 
-JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_History(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(jlong, History)(JNIEnv* env, jobject, jlong engine) {
   return NativeBody<jlong>(env, [&] { return BorrowedHandle(engineOf(engine)->History()); });
 }
 
-JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_ShortLangsList(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(jlong, ShortLangsList)(JNIEnv* env, jobject, jlong engine) {
   return NativeBody<jlong>(env, [&] { return BorrowedHandle(engineOf(engine)->ShortLangsList()); });
 }
 
-JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_SharedCardDocument(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(jlong, SharedCardDocument)(JNIEnv* env, jobject, jlong engine) {
   return NativeBody<jlong>(env, [&] { return BorrowedHandle(engineOf(engine)->SharedCardDocument()); });
 }
 
-JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_CreateCardDocument(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(jlong, CreateCardDocument)(JNIEnv* env, jobject, jlong engine) {
   return NativeBody<jlong>(env, [&] { return StoreHandle(engineOf(engine)->CreateCardDocument()); });
 }
 
-JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_CreateLanguageWords(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(jlong, CreateLanguageWords)(JNIEnv* env, jobject, jlong engine) {
   return NativeBody<jlong>(env, [&] { return StoreHandle(engineOf(engine)->CreateLanguageWords()); });
 }
 
-JNIEXPORT jboolean JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_Initialize(
-    JNIEnv* env, jobject, jobject object, jstring first, jstring second) {
+TAVIMO_ENGINE_NATIVE(jboolean, Initialize)(JNIEnv* env, jobject, jobject object, jstring first, jstring second) {
   return NativeBody<jboolean>(env, [&]() -> jboolean {
     // Both strings are checked before anything is touched.
     CTypeConverter convert(env);
@@ -99,15 +87,13 @@ JNIEXPORT jboolean JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_
   });
 }
 
-JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_Deinitialize(
-    JNIEnv* env, jobject) {
+TAVIMO_ENGINE_NATIVE(void, Deinitialize)(JNIEnv* env, jobject) {
   NativeBody<void>(env, [] { CTavimoEngineInitializer::DeinitializeTavimoEngine(); });
 }
 
 // The content manager comes from outside the engine; only a handle the
 // store holds as one (or 0 for none) is taken, never a bare address.
-JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_SetContentManager(
-    JNIEnv* env, jobject, jlong engine, jlong contentManager) {
+TAVIMO_ENGINE_NATIVE(void, SetContentManager)(JNIEnv* env, jobject, jlong engine, jlong contentManager) {
   NativeBody<void>(env, [&] {
     ITavimoEngine* root = engineOf(engine);
     Zent::CPtr<ContentManager::IContentManager> manager;
@@ -116,9 +102,6 @@ JNIEXPORT void JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTav
   });
 }
 
-JNIEXPORT jlong JNICALL Java_com_zorim_mobile_android_tavimo_engine_internal_CTavimoEngine_00024ITavimoEngineNative_GetContentManager(
-    JNIEnv* env, jobject, jlong engine) {
+TAVIMO_ENGINE_NATIVE(jlong, GetContentManager)(JNIEnv* env, jobject, jlong engine) {
   return NativeBody<jlong>(env, [&] { return StoreHandle(engineOf(engine)->GetContentManager()); });
 }
-
-}  // extern "C"

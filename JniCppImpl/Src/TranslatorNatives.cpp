@@ -13,9 +13,7 @@ using TavimoNamespace::CHistoryEntry;
 using TavimoNamespace::ILanguageWordsArray;
 using TavimoNamespace::ITranslator;
 
-#define TRANSLATOR_NATIVE(type, name) \
-  extern "C" JNIEXPORT type JNICALL   \
-      Java_com_zorim_mobile_android_tavimo_engine_internal_CTranslator_00024ITranslatorNative_##name
+#define TRANSLATOR_NATIVE(type, name) ENGINE_NATIVE(type, CTranslator_00024ITranslatorNative, name)
 
 namespace {
 
@@ -30,21 +28,6 @@ LANGID languageOf(jint language) { return static_cast<LANGID>(language & 0xFFFF)
 // collection's current pair for it.
 const CLanguagePair noPair(0, 0);
 
-template <class Ask>
-jboolean translatorBool(JNIEnv* env, jlong handle, const Ask& ask) {
-  return AskBool(env, handle, translator, ask);
-}
-
-template <class Ask>
-jint translatorInt(JNIEnv* env, jlong handle, const Ask& ask) {
-  return NativeBody<jint>(env, [&] { return static_cast<jint>(ask(translator(handle))); });
-}
-
-template <class Do>
-void translatorCall(JNIEnv* env, jlong handle, const Do& work) {
-  NativeBody<void>(env, [&] { work(translator(handle)); });
-}
-
 }  // namespace
 
 TRANSLATOR_NATIVE(void, SetCallback)(JNIEnv* env, jclass, jlong h, jobject callback) {
@@ -58,25 +41,25 @@ TRANSLATOR_NATIVE(void, SetCallback)(JNIEnv* env, jclass, jlong h, jobject callb
 }
 
 TRANSLATOR_NATIVE(jboolean, TranslateEditLine)(JNIEnv* env, jclass, jlong h) {
-  return translatorBool(env, h, [](ITranslator* t) { return t->TranslateEditLine(); });
+  return AskBool(env, h, translator, [](ITranslator* t) { return t->TranslateEditLine(); });
 }
 TRANSLATOR_NATIVE(jboolean, CanTranslateEditLine)(JNIEnv* env, jclass, jlong h) {
-  return translatorBool(env, h, [](ITranslator* t) { return t->CanTranslateEditLine(); });
+  return AskBool(env, h, translator, [](ITranslator* t) { return t->CanTranslateEditLine(); });
 }
 TRANSLATOR_NATIVE(void, TranslateSelectedWord)(JNIEnv* env, jclass, jlong h) {
-  translatorCall(env, h, [](ITranslator* t) { t->TranslateSelectedWord(); });
+  CallOn(env, h, translator, [](ITranslator* t) { t->TranslateSelectedWord(); });
 }
 TRANSLATOR_NATIVE(void, TranslateTextFromWordList)(JNIEnv* env, jclass, jlong h) {
-  translatorCall(env, h, [](ITranslator* t) { t->TranslateTextFromWordList(); });
+  CallOn(env, h, translator, [](ITranslator* t) { t->TranslateTextFromWordList(); });
 }
 TRANSLATOR_NATIVE(void, TranslateTextFromCard)(JNIEnv* env, jclass, jlong h, jlong words) {
-  translatorCall(env, h, [&](ITranslator* t) {
+  CallOn(env, h, translator, [&](ITranslator* t) {
     // Only an array the store holds, never a bare address.
     t->TranslateTextFromCard(*OwnedFromHandle<ILanguageWordsArray>(words));
   });
 }
 TRANSLATOR_NATIVE(void, TranslateWordFromCard)(JNIEnv* env, jclass, jlong h, jobject word, jobject pair) {
-  translatorCall(env, h, [&](ITranslator* t) {
+  CallOn(env, h, translator, [&](ITranslator* t) {
     CTavimoEngineTypeConverter convert(env);
     TavimoNamespace::CLanguageWord native = convert.ToNativeLanguageWord(word);
     t->TranslateWordFromCard(native, convert.ToNativeLangPair(pair));
@@ -85,7 +68,7 @@ TRANSLATOR_NATIVE(void, TranslateWordFromCard)(JNIEnv* env, jclass, jlong h, job
 
 TRANSLATOR_NATIVE(jboolean, TranslateReference__JLjava_lang_String_2Ljava_lang_String_2)(
     JNIEnv* env, jclass, jlong h, jstring word, jstring dictionary) {
-  return translatorBool(env, h, [&](ITranslator* t) {
+  return AskBool(env, h, translator, [&](ITranslator* t) {
     CTypeConverter convert(env);
     Zent::CUnicodeString heading = convert.ToUnicodeString(word);
     return t->TranslateReference(heading, convert.ToUnicodeString(dictionary), noPair);
@@ -95,7 +78,7 @@ TRANSLATOR_NATIVE(
     jboolean,
     TranslateReference__JLjava_lang_String_2Ljava_lang_String_2Lcom_zorim_mobile_android_tavimo_engine_internal_CSimpleLangPair_2)(
     JNIEnv* env, jclass, jlong h, jstring word, jstring dictionary, jobject pair) {
-  return translatorBool(env, h, [&](ITranslator* t) {
+  return AskBool(env, h, translator, [&](ITranslator* t) {
     CTavimoEngineTypeConverter convert(env);
     Zent::CUnicodeString heading = convert.ToUnicodeString(word);
     Zent::CUnicodeString name = convert.ToUnicodeString(dictionary);
@@ -116,20 +99,20 @@ TRANSLATOR_NATIVE(jstring, TranslateAbbreviation)(JNIEnv* env, jclass, jlong h, 
 }
 
 TRANSLATOR_NATIVE(jboolean, TranslateHistoryEntryFromCard)(JNIEnv* env, jclass, jlong h) {
-  return translatorBool(env, h, [](ITranslator* t) { return t->TranslateHistoryEntryFromCard(); });
+  return AskBool(env, h, translator, [](ITranslator* t) { return t->TranslateHistoryEntryFromCard(); });
 }
 TRANSLATOR_NATIVE(jboolean, TranslateHistoryEntry)(JNIEnv* env, jclass, jlong h, jobject entry) {
-  return translatorBool(env, h, [&](ITranslator* t) {
+  return AskBool(env, h, translator, [&](ITranslator* t) {
     return t->TranslateHistoryEntry(CTavimoEngineTypeConverter(env).ToNativeHistoryEntry(entry));
   });
 }
 TRANSLATOR_NATIVE(jboolean, TranslateCardEntry)(JNIEnv* env, jclass, jlong h, jobject entry) {
-  return translatorBool(env, h, [&](ITranslator* t) {
+  return AskBool(env, h, translator, [&](ITranslator* t) {
     return t->TranslateCardEntry(CTavimoEngineTypeConverter(env).ToNativeCardEntry(entry));
   });
 }
 TRANSLATOR_NATIVE(jboolean, TranslateSuggestion)(JNIEnv* env, jclass, jlong h, jobject entry) {
-  return translatorBool(env, h, [&](ITranslator* t) {
+  return AskBool(env, h, translator, [&](ITranslator* t) {
     return t->TranslateSuggestion(CTavimoEngineTypeConverter(env).ToNativeCardEntry(entry));
   });
 }
@@ -137,7 +120,7 @@ TRANSLATOR_NATIVE(jboolean, TranslateSuggestion)(JNIEnv* env, jclass, jlong h, j
 namespace {
 
 jint showSuggest(JNIEnv* env, jlong h, jstring word, jobject pair, bool flag) {
-  return translatorInt(env, h, [&](ITranslator* t) {
+  return AskInt(env, h, translator, [&](ITranslator* t) {
     CTavimoEngineTypeConverter convert(env);
     Zent::CUnicodeString text = convert.ToUnicodeString(word);
     return t->ShowSuggest(text, convert.ToNativeLangPair(pair), flag);
@@ -157,20 +140,20 @@ TRANSLATOR_NATIVE(jint,
   return showSuggest(env, h, word, pair, flag != JNI_FALSE);
 }
 TRANSLATOR_NATIVE(jboolean, CanShowSuggest)(JNIEnv* env, jclass, jlong h, jstring word, jobject pair) {
-  return translatorBool(env, h, [&](ITranslator* t) {
+  return AskBool(env, h, translator, [&](ITranslator* t) {
     CTavimoEngineTypeConverter convert(env);
     Zent::CUnicodeString text = convert.ToUnicodeString(word);
     return t->CanShowSuggest(text, convert.ToNativeLangPair(pair));
   });
 }
 TRANSLATOR_NATIVE(jint, ShowSuggestEditLine)(JNIEnv* env, jclass, jlong h) {
-  return translatorInt(env, h, [](ITranslator* t) { return t->ShowSuggestEditLine(); });
+  return AskInt(env, h, translator, [](ITranslator* t) { return t->ShowSuggestEditLine(); });
 }
 TRANSLATOR_NATIVE(jboolean, CanShowSuggestEditLine)(JNIEnv* env, jclass, jlong h) {
-  return translatorBool(env, h, [](ITranslator* t) { return t->CanShowSuggestEditLine(); });
+  return AskBool(env, h, translator, [](ITranslator* t) { return t->CanShowSuggestEditLine(); });
 }
 TRANSLATOR_NATIVE(void, GetSuggestResults)(JNIEnv* env, jclass, jlong h, jstring word, jobject pair, jobject results) {
-  translatorCall(env, h, [&](ITranslator* t) {
+  CallOn(env, h, translator, [&](ITranslator* t) {
     CTavimoEngineTypeConverter convert(env);
     Zent::CUnicodeString text = convert.ToUnicodeString(word);
     CStrings suggestions;
@@ -189,7 +172,7 @@ TRANSLATOR_NATIVE(jstring, GetNoDictionariesMessage__JLcom_zorim_mobile_android_
   });
 }
 TRANSLATOR_NATIVE(jboolean, SetBestDirectionForEditLine)(JNIEnv* env, jclass, jlong h) {
-  return translatorBool(env, h, [](ITranslator* t) { return t->SetBestDirectionForEditLine(); });
+  return AskBool(env, h, translator, [](ITranslator* t) { return t->SetBestDirectionForEditLine(); });
 }
 
 TRANSLATOR_NATIVE(jstring, GetShortTranslation)(JNIEnv* env, jclass, jlong h, jobject entry) {
@@ -198,7 +181,7 @@ TRANSLATOR_NATIVE(jstring, GetShortTranslation)(JNIEnv* env, jclass, jlong h, jo
   });
 }
 TRANSLATOR_NATIVE(jboolean, GetShortTranslations)(JNIEnv* env, jclass, jlong h, jobjectArray entries, jobject results) {
-  return translatorBool(env, h, [&](ITranslator* t) {
+  return AskBool(env, h, translator, [&](ITranslator* t) {
     CTavimoEngineTypeConverter convert(env);
     Zent::CArray<CCardEntry> native;
     convert.FillNativeCardEntryArray(entries, native);
@@ -209,7 +192,7 @@ TRANSLATOR_NATIVE(jboolean, GetShortTranslations)(JNIEnv* env, jclass, jlong h, 
   });
 }
 TRANSLATOR_NATIVE(jboolean, GetShortCard)(JNIEnv* env, jclass, jlong h, jobject entry, jobject card) {
-  return translatorBool(env, h, [&](ITranslator* t) {
+  return AskBool(env, h, translator, [&](ITranslator* t) {
     CTavimoEngineTypeConverter convert(env);
     TavimoNamespace::CShortCard shortCard;
     bool found = t->GetShortCard(convert.ToNativeHistoryEntry(entry), shortCard);
@@ -220,7 +203,7 @@ TRANSLATOR_NATIVE(jboolean, GetShortCard)(JNIEnv* env, jclass, jlong h, jobject 
 }
 TRANSLATOR_NATIVE(jint, GetCards)(JNIEnv* env, jclass, jlong h, jstring text, jobject pair, jobject parameters,
                                   jobject cards) {
-  return translatorInt(env, h, [&](ITranslator* t) {
+  return AskInt(env, h, translator, [&](ITranslator* t) {
     CTavimoEngineTypeConverter convert(env);
     Zent::CUnicodeString query = convert.ToUnicodeString(text);
     CLanguagePair direction = convert.ToNativeLangPair(pair);
@@ -258,13 +241,13 @@ TRANSLATOR_NATIVE(jstring, GetMinicardAsHtml)(JNIEnv* env, jclass, jlong h, jobj
 }
 
 TRANSLATOR_NATIVE(jboolean, HasParadigms)(JNIEnv* env, jclass, jlong h, jstring word, jint language) {
-  return translatorBool(env, h, [&](ITranslator* t) {
+  return AskBool(env, h, translator, [&](ITranslator* t) {
     return t->HasParadigms(CTypeConverter(env).ToUnicodeString(word), languageOf(language));
   });
 }
 TRANSLATOR_NATIVE(jboolean, GetParadigmsAsHtml)(JNIEnv* env, jclass, jlong h, jstring word, jint language,
                                                 jobject names, jobject pages) {
-  return translatorBool(env, h, [&](ITranslator* t) {
+  return AskBool(env, h, translator, [&](ITranslator* t) {
     CTypeConverter convert(env);
     CStrings html;
     CStrings titles;
@@ -275,7 +258,7 @@ TRANSLATOR_NATIVE(jboolean, GetParadigmsAsHtml)(JNIEnv* env, jclass, jlong h, js
   });
 }
 TRANSLATOR_NATIVE(void, InitMorphologyEngine)(JNIEnv* env, jclass, jlong h, jobjectArray folders) {
-  translatorCall(env, h, [&](ITranslator* t) {
+  CallOn(env, h, translator, [&](ITranslator* t) {
     CStrings paths;
     CTypeConverter(env).FillUnicodeStringArray(folders, paths);
     t->InitMorphologyEngine(paths);
