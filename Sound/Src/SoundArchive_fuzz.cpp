@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "MessageHandlers.h"
 #include "SoundEngine.h"
 #include "SoundOggArchive.h"
 #include "ZentString.h"
@@ -66,8 +65,7 @@ void renderThroughEngine(const std::string& path, CSoundOggArchive& archive, LON
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   const std::string path = ZentFuzz::WriteInputFile(data, size, "input.tsa");
   CSoundOggArchive archive;
   int result = -1;

@@ -17,6 +17,7 @@
 
 #include "ErrorBoundary.h"
 #include "Exception.h"
+#include "MessageHandlers.h"
 #include "ZentString.h"
 
 namespace ZentFuzz {
@@ -26,6 +27,13 @@ namespace ZentFuzz {
           error ? Zent::UnicodeToUtf8(error->GetErrorText()).GetText() : "");
   fflush(stderr);
   abort();
+}
+
+// Messages the library shows, a damaged file's report among them, go nowhere
+// for the rest of the run; the first line of a target's input function.
+inline void QuietMessages() {
+  static Zent::CEmptyMessageHandler silent;
+  static Zent::CMessageHandlerSwitcher quiet(&silent);
 }
 
 // A property the target checks itself: false is a finding.

@@ -19,8 +19,7 @@ const char* const sound[] = {"99\n", "1 50\n2 30\n", "3 30 40\n"};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   if (size == 0) return 0;
   const int chosen = data[0] % 3;
   std::string dictionary = ZentFuzz::InputFolderPath("tables.zmd");

@@ -27,8 +27,7 @@ bool isDeclaredAssertion(Zent::CInternalError* error) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   if (size == 0) return 0;
   const int chosen = data[0] % 5;
   std::string dictionary;

@@ -84,8 +84,7 @@ void walkTemplateRules(const Morphology::CMorphologicalLanguageModel& model) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   const std::string path = ZentFuzz::WriteInputFile(data, size, "input.zmm");
   Morphology::CModelFile file;
   ZentFuzz::OnlyCheckErrors("load", [&] { file.Load(Zent::Utf8ToUnicode(path.c_str()), 1033); });

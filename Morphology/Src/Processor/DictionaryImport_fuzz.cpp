@@ -49,8 +49,7 @@ Morphology::CLanguageDictionaries* open() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   static Morphology::CLanguageDictionaries* processor = open();
   if (size == 0) return 0;
   const int format = data[0] & 1;

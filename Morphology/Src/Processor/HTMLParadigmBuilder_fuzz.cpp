@@ -66,8 +66,7 @@ std::string description(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   static bool ready = (Morphology::InitMorphoLanguages(), Morphology::WordFormsServices(), true);
   (void)ready;
   static const std::string modelPath = ZentFuzz::InputFolderPath("fuzz.zmm");

@@ -14,8 +14,7 @@
 #include "MessageHandlers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   if (size == 0) return 0;
   const int mode = data[0] & 1 ? Morphology::TFM_Unicode
                                 : (data[0] & 8 ? Morphology::TFM_CodePage : Morphology::TFM_ByContent);

@@ -43,8 +43,7 @@ Morphology::ILanguageProcessor* processor() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   static const Morphology::CWordServices* installed = Morphology::SetWordServices(&Morphology::WordFormsServices());
   (void)installed;
   if (size == 0 || size > 1 + 3 * 4096) return 0;

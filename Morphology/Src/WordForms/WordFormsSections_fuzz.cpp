@@ -95,8 +95,7 @@ void stepWords(Morphology::CLanguageData& processor, bool unknownSymbolMode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   static bool languages = (Morphology::InitMorphoLanguages(), true);
   (void)languages;
   if (size == 0 || size > (1u << 20)) return 0;

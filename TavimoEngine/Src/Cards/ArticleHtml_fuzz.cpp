@@ -100,8 +100,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   static CFuzzDictionaries* dictionaries = new CFuzzDictionaries;
   static Zent::CPtr<IDictionary> held(dictionaries);  // Dictionary() hands it out counted
   if (size == 0) return 0;

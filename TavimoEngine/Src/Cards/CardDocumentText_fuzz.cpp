@@ -13,8 +13,7 @@
 using namespace TavimoNamespace;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   if (size == 0) return 0;
   Zent::CUnicodeString text;
   // Bytes as Latin-1 or as UTF-8, so that both raw and multi-byte text come.

@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   static bool started = LLVMFuzzerInitialize(0, 0) == 0;
   (void)started;
   Zent::CUnicodeString parts[sizeof values / sizeof values[0]];

@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Zent::CEmptyMessageHandler silent;
-  static Zent::CMessageHandlerSwitcher quiet(&silent);
+  ZentFuzz::QuietMessages();
   const std::string path = ZentFuzz::WriteInputFile(data, size, "input.tsd");
   CDictionary* dictionary = 0;
   ZentFuzz::OnlyCheckErrors("open", [&] { CreateDictionary(Zent::Utf8ToUnicode(path.c_str()), dictionary); });
