@@ -22,20 +22,25 @@ using namespace TavimoNamespace;
 
 namespace {
 
+// The lines in turn up to `characters`, whole lines only, so that every tag
+// is closed.
+Zent::CUnicodeString repeatLines(const Zent::CUnicodeString* lines, int count, int characters) {
+  Zent::CUnicodeString text;
+  for (int i = 0; text.GetLength() < characters; ++i) text += lines[i % count];
+  text.SetLength(characters);
+  const int end = text.ReverseFindChar(L'\n', text.GetLength() - 1);
+  if (end > 0) text.SetLength(end + 1);
+  return text;
+}
+
 // Text runs between tags, about one character in five belonging to markup.
 Zent::CUnicodeString makeArticle(int characters) {
-  static const wchar_t* const lines[] = {
+  static const Zent::CUnicodeString lines[] = {
       L"[m1][p]n[/p] [trn]the first meaning of the word, with a [b]bold[/b] part[/trn][/m]\n",
       L"[m2][*][ex]an example sentence written out at length[/ex][/*][/m]\n",
       L"[m2][com]a comment [i]in italics[/i] and <<reference>>[/com][/m]\n",
       L"[m1][trn]another meaning[/trn] [c red]coloured[/c] [lang id=1049]text[/lang][/m]\n"};
-  Zent::CUnicodeString text;
-  for (int i = 0; text.GetLength() < characters; ++i) text += lines[i % 4];
-  text.SetLength(characters);
-  // Whole lines only, so that every tag is closed.
-  const int end = text.ReverseFindChar(L'\n', text.GetLength() - 1);
-  if (end > 0) text.SetLength(end + 1);
-  return text;
+  return repeatLines(lines, 4, characters);
 }
 
 std::string makeMarkdown(int characters) {
@@ -64,12 +69,7 @@ Zent::CUnicodeString makeMixedArticle(int characters) {
       L"[m1][p]n[/p] [p]v[/p] [p]adj[/p] [s]a.wav[/s] [s]b.wav[/s] [url]http://example.org/a[/url][/m]\n",
       L"[m2][trn][lang id=1049]one[/lang] [lang name=Russian]two[/lang] [sup]3[/sup][sub]4[/sub][/trn][/m]\n",
       L"[m2][ex][i]crossed [b]tags[/i] reopened[/b] after[/ex] [com][*]optional[/*] \\[[t]trans[/t]\\][/com][/m]\n"};
-  Zent::CUnicodeString text;
-  for (int i = 0; text.GetLength() < characters; ++i) text += blocks[i % 5];
-  // Whole lines only, so that every tag is closed.
-  const int end = text.ReverseFindChar(L'\n', characters - 1);
-  if (end > 0) text.SetLength(end + 1);
-  return text;
+  return repeatLines(blocks, 5, characters);
 }
 
 std::string makeMixedMarkdown(int characters) {
