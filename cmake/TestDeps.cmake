@@ -37,5 +37,15 @@ if(Java_FOUND AND NOT CMAKE_CROSSCOMPILING AND NOT ZENT_SANITIZE)
 else()
   set(ZENT_JAVA_TESTS OFF)
 endif()
+# zent_java_checks(<var> <package>): the Java tests' runner (Checks: named
+# cases, equality checks, a count line) made from its one source for a test
+# package; <var> gets the file, to compile with the package's own sources.
+set(ZENT_JAVA_CHECKS_SOURCE ${CMAKE_CURRENT_LIST_DIR}/support/Checks.java.in)
+function(zent_java_checks var package)
+  set(ZENT_JAVA_TEST_PACKAGE ${package})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/javatest/${package}/Checks.java)
+  configure_file(${ZENT_JAVA_CHECKS_SOURCE} ${out} @ONLY)
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
