@@ -6,6 +6,7 @@
 # holds gives an empty card.
 set -euo pipefail
 build="$1"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tool="$build/tools/collection/collection"
 if [[ ! -x "$tool" ]]; then
   echo "MISSING card document sample (tools/collection not built)"; exit 1
@@ -23,17 +24,7 @@ check "both sample dictionaries hold the word" "^card afternoon: 2 dictionaries:
 check "the first one shown" "^shown from: English-Russian Sample Dictionary$" "$out"
 check "the article's text" "^brief text: \[m1\]\[p\]n\[/p\] \[trn\]день; время после полудня\[/trn\]\[/m\]" "$out"
 html="$(sed -n '/^html: /,$p' <<<"$out" | sed '1s/^html: //')"
-if python3 -c '
-import html.parser, sys
-class P(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__(); self.open = []
-    def handle_starttag(self, tag, attrs):
-        if tag not in ("br", "img"): self.open.append(tag)
-    def handle_endtag(self, tag):
-        if not self.open or self.open.pop() != tag: sys.exit("misnested </%s>" % tag)
-p = P(); p.feed(sys.stdin.read()); p.close()
-sys.exit("left open: %s" % p.open if p.open else 0)' <<<"$html"; then
+if python3 -B "$here/page-closed.py" <<<"$html"; then
   echo "ok      card document: its HTML page parses with every element closed"
 else
   echo "WRONG   card document: its HTML page"; status=1

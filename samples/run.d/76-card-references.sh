@@ -29,17 +29,7 @@ for word in ice steam; do
   echo "$out"
   check "the card of $word shown from the dictionary of references" "shown from: $references" "$out"
   html="$(sed -n '/^html: /,$p' <<<"$out" | sed '1s/^html: //')"
-  if python3 -c '
-import html.parser, sys
-class P(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__(); self.open = []
-    def handle_starttag(self, tag, attrs):
-        if tag not in ("br", "img"): self.open.append(tag)
-    def handle_endtag(self, tag):
-        if not self.open or self.open.pop() != tag: sys.exit("misnested </%s>" % tag)
-p = P(); p.feed(sys.stdin.read()); p.close()
-sys.exit("left open: %s" % p.open if p.open else 0)' <<<"$html"; then
+  if python3 -B "$here/page-closed.py" <<<"$html"; then
     echo "ok      card references: the page of $word parses with every element closed"
   else
     echo "WRONG   card references: the page of $word"; status=1
