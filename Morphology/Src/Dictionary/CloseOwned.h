@@ -15,6 +15,19 @@ void CloseOwned(T*& owned) {
   if (object) object->Close();
 }
 
+// An owned archive, then the file under it: the file is closed also when the
+// archive's last write fails, and the failure goes on.
+template <class Archive, class File>
+void CloseOwnedArchive(Archive*& archive, File& file) {
+  try {
+    CloseOwned(archive);
+  } catch (...) {
+    file.Close();
+    throw;
+  }
+  if (file.IsOpen()) file.Close();
+}
+
 }  // namespace Morphology
 
 #endif

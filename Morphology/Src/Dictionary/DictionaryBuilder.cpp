@@ -110,10 +110,7 @@ CZone::~CZone() {
   }
 }
 
-void CZone::close() {
-  CloseOwned(m_archive);
-  if (m_file.IsOpen()) m_file.Close();
-}
+void CZone::close() { CloseOwnedArchive(m_archive, m_file); }
 
 void CZone::Write(const void* bytes, DWORD n) {
   m_archive->Write(bytes, static_cast<int>(n));

@@ -91,13 +91,7 @@ CDictionaryTextFile::~CDictionaryTextFile() {
 
 void CDictionaryTextFile::Close() {
   CloseOwned(m_text);
-  try {
-    CloseOwned(m_archive);
-  } catch (...) {
-    m_file.Close();
-    throw;
-  }
-  if (m_file.IsOpen()) m_file.Close();
+  CloseOwnedArchive(m_archive, m_file);
   m_opened = false;
   if (m_readPath != m_path) {
     removeCopy(m_readPath);
