@@ -135,6 +135,15 @@ TEST(GOperators, Forward) {
       {"delete 1 2", u"abcd", 0, u"ad", {}, 0},
       {"delete 3 2", u"abcd", 1, u"abcd", {}, 0},
       {"extract \"x\"", u"abc", 0, u"abc", {0}, u""},
+      // Lists longer than the 20 kept without an allocation.
+      {"seekforwards [\"d\", \"e\", \"f\", \"g\", \"h\", \"i\", \"j\", \"k\", \"l\", \"m\", \"n\", \"o\", "
+       "\"p\", \"q\", \"r\", \"s\", \"t\", \"u\", \"v\", \"w\", \"x\", \"y\", \"z\", \"b\"] -",
+       u"abc", 0, u"abc", {1}, u""},
+      {"substitute [\"d\", \"e\", \"f\", \"g\", \"h\", \"i\", \"j\", \"k\", \"l\", \"m\", \"n\", \"o\", "
+       "\"p\", \"q\", \"r\", \"s\", \"t\", \"u\", \"v\", \"w\", \"x\", \"y\", \"z\", \"b\"] "
+       "[\"D\", \"E\", \"F\", \"G\", \"H\", \"I\", \"J\", \"K\", \"L\", \"M\", \"N\", \"O\", "
+       "\"P\", \"Q\", \"R\", \"S\", \"T\", \"U\", \"V\", \"W\", \"X\", \"Y\", \"Z\", \"X\"] 1",
+       u"abc", 0, u"aXc", {}, 0},
       {"cutstringbackwards \"y\"", u"happy", 0, u"happ", {}, 0},
       {"cutstringbackwards \"y\"", u"hap", 1, u"hap", {}, 0},
       {"cutstringbackwards \"\"", u"hap", 0, u"hap", {}, 0},

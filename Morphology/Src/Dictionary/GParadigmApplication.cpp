@@ -27,7 +27,9 @@ void initialRegisters(const CGParadigm& paradigm, DWORD operands, CGRegisters& r
     DWORD id = ReadU32(ids + 4 * i);
     if (id < static_cast<DWORD>(g.GetNumberGOperandsCount())) registers.values[i].number = g.GetNumberGOperand(id);
     if (id < static_cast<DWORD>(g.GetStringGOperandsCount())) {
-      registers.values[i].text = CGString(g.GetStringGOperand(id), g.GetStringGOperandLength(id));
+      int length;
+      const WORD* text = g.GetStringGOperand(id, length);
+      registers.values[i].text.Assign(text, length);
     }
   }
 }
@@ -46,11 +48,13 @@ bool checkResult(int code, const Zent::CMessageName& error, const CGOperatorImpl
   return false;
 }
 
-bool reverseFrom(const CGFunction& f, int i, const CGCandidateList& set, CGRegisters& registers,
+// Runs instructions i on in reverse over the strings set[0, count), adding
+// what comes through to survivors; false when nothing does.
+bool reverseFrom(const CGFunction& f, int i, const CGString* set, int count, CGRegisters& registers,
                  const CGParadigm& paradigm, CGCandidateList& survivors) {
   if (i >= f.count) {
-    survivors = set;
-    return !set.IsEmpty();
+    for (int c = 0; c < count; ++c) survivors.Add(set[c]);
+    return count > 0;
   }
   const CMorphologicalLanguageModel& model = paradigm.GetModel();
   CGInstruction in(f.instructions + i * GInstructionSize);
@@ -58,32 +62,40 @@ bool reverseFrom(const CGFunction& f, int i, const CGCandidateList& set, CGRegis
   bool last = i == f.count - 1;
   int kind = op.GetKind(0);
   if (last && kind != ActsOnString) Zent::RaiseCheckError(ERR_MX_LAST_REVERSE_GOPERATOR_RETURN_VALUE);
-  CGCandidateList next;
+  const int before = survivors.GetSize();
   CGResultList results;
   CGCandidateList candidates;
-  for (int c = 0; c < set.GetSize(); ++c) {
+  if (kind == ActsOnString) {
+    CGCandidateList next;
+    CGCandidateList& gathered = last ? survivors : next;
+    for (int c = 0; c < count; ++c) {
+      int code = op.ReverseApply(in, set[c], results, registers, model, candidates, &paradigm);
+      if (!checkResult(code, ERR_MX_GOPERATOR_REVERSE_APPLY_ERROR, op)) continue;
+      // One string in: the rest runs on its candidates where they lie.
+      if (count == 1 && !last) {
+        if (candidates.IsEmpty()) return false;
+        return reverseFrom(f, i + 1, candidates.GetData(), candidates.GetSize(), registers, paradigm, survivors);
+      }
+      gathered.Add(candidates);
+    }
+    if (last) return survivors.GetSize() > before;
+    if (next.IsEmpty()) return false;
+    return reverseFrom(f, i + 1, next.GetData(), next.GetSize(), registers, paradigm, survivors);
+  }
+  for (int c = 0; c < count; ++c) {
     int code = op.ReverseApply(in, set[c], results, registers, model, candidates, &paradigm);
     if (!checkResult(code, ERR_MX_GOPERATOR_REVERSE_APPLY_ERROR, op)) continue;
-    if (kind == ActsOnString) {
-      next.Add(candidates);
-      continue;
-    }
     // Each value runs the rest of the program on its own candidate; the copy
     // keeps what the earlier runs wrote.
     CGRegisters copy = registers;
     for (int k = 0; k < results.GetSize(); ++k) {
       copy.values[in.GetOperand(0) - GRegisterBase] = results[k];
-      CGCandidateList one, rest;
       int index = kind == ProducesValue ? 0 : k;
       if (index >= candidates.GetSize()) continue;
-      one.Add(candidates[index]);
-      if (reverseFrom(f, i + 1, one, copy, paradigm, rest)) next.Add(rest);
+      reverseFrom(f, i + 1, &candidates[index], 1, copy, paradigm, survivors);
     }
   }
-  if (next.IsEmpty()) return false;
-  if (kind == ActsOnString && !last) return reverseFrom(f, i + 1, next, registers, paradigm, survivors);
-  survivors = next;
-  return true;
+  return survivors.GetSize() > before;
 }
 
 CGrammarValue pairValue(const CGParadigm& paradigm, const CStemAttributes& a) {
@@ -215,10 +227,8 @@ bool ReverseApplyFunction(const CGFunction& f, const CGString& text, DWORD opera
                           CGCandidateList& survivors) {
   CGRegisters registers;
   initialRegisters(paradigm, operands, registers);
-  CGCandidateList start;
-  start.Add(text);
   survivors.SetSize(0);
-  return reverseFrom(f, 0, start, registers, paradigm, survivors);
+  return reverseFrom(f, 0, &text, 1, registers, paradigm, survivors);
 }
 
 CGrammarValue GetGRuleGrammarValue(const CGParadigm& paradigm, int rule) {

@@ -1,5 +1,7 @@
 #include "GOperators.h"
 
+#include <cstdlib>
+
 #include "GParadigmModel.h"
 #include "LanguageModel.h"
 #include "ModelClasses.h"
@@ -22,17 +24,115 @@ const CGRegisterValue& registerOf(const CGRegisters& registers, DWORD value) {
   return registers.values[value - GRegisterBase];
 }
 
-bool occursAt(const CGString& text, int p, const CGString& s) {
-  if (p < 0 || s.GetLength() > text.GetLength() - p) return false;
-  return std::memcmp(text.GetData() + p, s.GetData(), s.GetLength() * 2) == 0;
+// A string operand where it lies, in the model or in a register: read in
+// place, never copied.
+struct CGText {
+  const WORD* data;
+  int length;
+};
+
+// List operands: room for 20 before an allocation.
+class CGTextList {
+ public:
+  enum { InlineItems = 20 };
+  CGTextList() : m_items(m_inline), m_count(0), m_capacity(InlineItems) {}
+  ~CGTextList() {
+    if (m_items != m_inline) std::free(m_items);
+  }
+  int GetSize() const { return m_count; }
+  bool IsEmpty() const { return m_count == 0; }
+  const CGText& operator[](int i) const { return m_items[i]; }
+  void Add(const CGText& text) {
+    if (m_count == m_capacity) grow();
+    m_items[m_count++] = text;
+  }
+
+ private:
+  CGTextList(const CGTextList&);
+  CGTextList& operator=(const CGTextList&);
+  void grow() {
+    int capacity = m_capacity * 2;
+    CGText* grown = static_cast<CGText*>(std::malloc(sizeof(CGText) * capacity));
+    if (!grown) Zent::ThrowMemoryException();
+    std::memcpy(grown, m_items, sizeof(CGText) * m_count);
+    if (m_items != m_inline) std::free(m_items);
+    m_items = grown;
+    m_capacity = capacity;
+  }
+  CGText m_inline[InlineItems];
+  CGText* m_items;
+  int m_count;
+  int m_capacity;
+};
+
+// One instruction's operands, resolved as they are asked for (constants of
+// the G-paradigm model below 4096, registers from 4096 on), and the values
+// it gives back.
+class CGStep {
+ public:
+  CGStep(const CGInstruction& in, const CMorphologicalLanguageModel& model, const CGRegisters& registers,
+         CGResultList& results)
+      : m_in(in), m_model(model), m_registers(registers), m_results(results) {}
+
+  const CMorphologicalLanguageModel& Model() const { return m_model; }
+  CGText String(int operand) const { return string(m_in.GetOperand(operand)); }
+  int Number(int operand) const {
+    DWORD value = m_in.GetOperand(operand);
+    if (isRegister(value)) return registerOf(m_registers, value).number;
+    const CGParadigmModel& g = m_model.GetGParadigmModel();
+    ZENT_ASSERT(value < static_cast<DWORD>(g.GetNumberGOperandsCount()));
+    return g.GetNumberGOperand(value);
+  }
+  // False when the operand is absent.
+  bool OptionalNumber(int operand, int& number) const {
+    if (m_in.GetOperand(operand) == kAbsent) return false;
+    number = Number(operand);
+    return true;
+  }
+  void StringList(int operand, CGTextList& list) const {
+    DWORD value = m_in.GetOperand(operand);
+    if (isRegister(value)) {
+      list.Add(string(value));
+      return;
+    }
+    int count;
+    const BYTE* ids = m_model.GetGParadigmModel().GetGOperandsList(value, count);
+    for (int i = 0; i < count; ++i) list.Add(string(ReadU32(ids + i * 4)));
+  }
+  void GiveNumber(int number) const { m_results.Add(CGRegisterValue(CGString(), number)); }
+  void GiveText(const WORD* text, int length) const { m_results.Add(CGRegisterValue(CGString(text, length), -1)); }
+  bool GaveNothing() const { return m_results.IsEmpty(); }
+
+ private:
+  CGText string(DWORD value) const {
+    CGText t;
+    if (isRegister(value)) {
+      const CGString& text = registerOf(m_registers, value).text;
+      t.data = text.GetData();
+      t.length = text.GetLength();
+    } else {
+      t.data = m_model.GetGParadigmModel().GetStringGOperand(value, t.length);
+    }
+    return t;
+  }
+
+  const CGInstruction& m_in;
+  const CMorphologicalLanguageModel& m_model;
+  const CGRegisters& m_registers;
+  CGResultList& m_results;
+};
+
+bool occursAt(const CGString& text, int p, const CGText& s) {
+  if (p < 0 || s.length > text.GetLength() - p) return false;
+  return std::memcmp(text.GetData() + p, s.data, s.length * 2) == 0;
 }
 
-bool endsAt(const CGString& text, int e, const CGString& s) {
-  return s.GetLength() <= e && e <= text.GetLength() && occursAt(text, e - s.GetLength(), s);
+bool endsAt(const CGString& text, int e, const CGText& s) {
+  return s.length <= e && e <= text.GetLength() && occursAt(text, e - s.length, s);
 }
 
 // The smallest p >= start where a listed string occurs, or -1.
-int seekForward(const CGString& text, const Zent::CArray<CGString>& list, int start) {
+int seekForward(const CGString& text, const CGTextList& list, int start) {
   if (start < 0) start = 0;
   for (int p = start; p < text.GetLength(); ++p) {
     for (int i = 0; i < list.GetSize(); ++i) {
@@ -44,135 +144,145 @@ int seekForward(const CGString& text, const Zent::CArray<CGString>& list, int st
 
 // From e = start down to 1, the first listed string (in list order) that
 // ends at e gives its start; -1 when none.
-int seekBackward(const CGString& text, const Zent::CArray<CGString>& list, int start) {
+int seekBackward(const CGString& text, const CGTextList& list, int start) {
   if (start < 1) return -1;
   if (start > text.GetLength()) start = text.GetLength();
   for (int e = start; e >= 1; --e) {
     for (int i = 0; i < list.GetSize(); ++i) {
-      if (endsAt(text, e, list[i])) return e - list[i].GetLength();
+      if (endsAt(text, e, list[i])) return e - list[i].length;
     }
   }
   return -1;
 }
 
-void addNumber(CGResultList& results, int number) { results.Add(CGRegisterValue(CGString(), number)); }
-
-class CSeekForwardsGOperator : public CGOperatorImplementation {
+// What every operator does around its own rule: the result list (and in
+// reverse the candidates) emptied first, the operands resolved on demand.
+// Op gives forward(step, text); one that does not reverse by running
+// forward on a copy gives backward(step, text, candidates, paradigm) too.
+template <class Op>
+class CGOperator : public CGOperatorImplementation {
  public:
-  CSeekForwardsGOperator() : CGOperatorImplementation(L"seekforwards", 0, 3, 4, 0) {}
+  CGOperator(const wchar_t* keyword, int kind0, int kind1, int kind2, int kind3)
+      : CGOperatorImplementation(keyword, kind0, kind1, kind2, kind3) {}
+
   int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
+            const CMorphologicalLanguageModel& model) const final {
     results.SetSize(0);
-    CGOperands operands(model, registers);
-    Zent::CArray<CGString> list;
-    operands.StringList(in.GetOperand(1), list);
-    int start;
-    if (!operands.OptionalNumber(in.GetOperand(2), start)) start = 0;
-    int p = seekForward(text, list, start);
-    if (p < 0) return GDoesNotApply;
-    addNumber(results, p);
-    return GApplied;
+    return static_cast<const Op*>(this)->forward(CGStep(in, model, registers, results), text);
   }
   int ReverseApply(const CGInstruction& in, const CGString& text, CGResultList& results,
                    const CGRegisters& registers, const CMorphologicalLanguageModel& model,
-                   CGCandidateList& candidates, const CGParadigm*) const override {
+                   CGCandidateList& candidates, const CGParadigm* paradigm) const final {
     results.SetSize(0);
     candidates.SetSize(0);
-    CGOperands operands(model, registers);
-    Zent::CArray<CGString> list;
-    operands.StringList(in.GetOperand(1), list);
-    int start;
-    if (!operands.OptionalNumber(in.GetOperand(2), start)) start = 0;
-    for (int p = seekForward(text, list, start); p >= 0; p = seekForward(text, list, p + 1)) addNumber(results, p);
-    if (results.IsEmpty()) return GDoesNotApply;
-    candidates.Add(text);
-    return GApplied;
+    return static_cast<const Op*>(this)->backward(CGStep(in, model, registers, results), text, candidates, paradigm);
+  }
+
+  // Forward on a copy; the changed copy is the single candidate.
+  int backward(const CGStep& step, const CGString& text, CGCandidateList& candidates, const CGParadigm*) const {
+    CGString copy = text;
+    int code = static_cast<const Op*>(this)->forward(step, copy);
+    if (code == GApplied) candidates.Add(copy);
+    return code;
   }
 };
 
-class CSeekBackwardsGOperator : public CGOperatorImplementation {
+class CSeekForwardsGOperator : public CGOperator<CSeekForwardsGOperator> {
  public:
-  CSeekBackwardsGOperator() : CGOperatorImplementation(L"seekbackwards", 0, 3, 4, 0) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    CGOperands operands(model, registers);
-    Zent::CArray<CGString> list;
-    operands.StringList(in.GetOperand(1), list);
-    int start;
-    if (!operands.OptionalNumber(in.GetOperand(2), start)) start = text.GetLength();
-    int p = seekBackward(text, list, start);
+  CSeekForwardsGOperator() : CGOperator(L"seekforwards", 0, 3, 4, 0) {}
+  int forward(const CGStep& step, CGString& text) const {
+    CGTextList list;
+    step.StringList(1, list);
+    int p = seekForward(text, list, start(step));
     if (p < 0) return GDoesNotApply;
-    addNumber(results, p);
+    step.GiveNumber(p);
     return GApplied;
   }
-  int ReverseApply(const CGInstruction& in, const CGString& text, CGResultList& results,
-                   const CGRegisters& registers, const CMorphologicalLanguageModel& model,
-                   CGCandidateList& candidates, const CGParadigm*) const override {
-    results.SetSize(0);
-    candidates.SetSize(0);
-    CGOperands operands(model, registers);
-    Zent::CArray<CGString> list;
-    operands.StringList(in.GetOperand(1), list);
+  int backward(const CGStep& step, const CGString& text, CGCandidateList& candidates, const CGParadigm*) const {
+    CGTextList list;
+    step.StringList(1, list);
+    for (int p = seekForward(text, list, start(step)); p >= 0; p = seekForward(text, list, p + 1)) step.GiveNumber(p);
+    if (step.GaveNothing()) return GDoesNotApply;
+    candidates.Add(text);
+    return GApplied;
+  }
+
+ private:
+  static int start(const CGStep& step) {
     int start;
-    if (!operands.OptionalNumber(in.GetOperand(2), start)) start = text.GetLength();
+    return step.OptionalNumber(2, start) ? start : 0;
+  }
+};
+
+class CSeekBackwardsGOperator : public CGOperator<CSeekBackwardsGOperator> {
+ public:
+  CSeekBackwardsGOperator() : CGOperator(L"seekbackwards", 0, 3, 4, 0) {}
+  int forward(const CGStep& step, CGString& text) const {
+    CGTextList list;
+    step.StringList(1, list);
+    int p = seekBackward(text, list, start(step, text));
+    if (p < 0) return GDoesNotApply;
+    step.GiveNumber(p);
+    return GApplied;
+  }
+  int backward(const CGStep& step, const CGString& text, CGCandidateList& candidates, const CGParadigm*) const {
+    CGTextList list;
+    step.StringList(1, list);
     int previous = -1;
-    for (int p = seekBackward(text, list, start); p >= 0; p = seekBackward(text, list, p)) {
+    for (int p = seekBackward(text, list, start(step, text)); p >= 0; p = seekBackward(text, list, p)) {
       // An empty listed string ends where the previous hit began: found
       // once, not again and again.
       if (p == previous) break;
-      addNumber(results, p);
+      step.GiveNumber(p);
       previous = p;
     }
-    if (results.IsEmpty()) return GDoesNotApply;
+    if (step.GaveNothing()) return GDoesNotApply;
     candidates.Add(text);
     return GApplied;
   }
+
+ private:
+  static int start(const CGStep& step, const CGString& text) {
+    int start;
+    return step.OptionalNumber(2, start) ? start : text.GetLength();
+  }
 };
 
-class CSubstituteGOperator : public CGOperatorImplementation {
+class CSubstituteGOperator : public CGOperator<CSubstituteGOperator> {
  public:
-  CSubstituteGOperator() : CGOperatorImplementation(L"substitute", 1, 3, 3, 2) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    CGOperands operands(model, registers);
-    int p = operands.Number(in.GetOperand(3));
+  CSubstituteGOperator() : CGOperator(L"substitute", 1, 3, 3, 2) {}
+  int forward(const CGStep& step, CGString& text) const {
+    int p = step.Number(3);
     if (p == -1) return GApplied;
     if (p < 0 || p > text.GetLength()) return GDoesNotApply;
-    Zent::CArray<CGString> a, b;
-    operands.StringList(in.GetOperand(1), a);
-    operands.StringList(in.GetOperand(2), b);
+    CGTextList a, b;
+    step.StringList(1, a);
+    step.StringList(2, b);
     if (a.GetSize() != b.GetSize()) return GCannotApply;
     for (int i = 0; i < a.GetSize(); ++i) {
       if (occursAt(text, p, a[i])) {
-        text.Replace(p, a[i].GetLength(), b[i].GetData(), b[i].GetLength());
+        text.Replace(p, a[i].length, b[i].data, b[i].length);
         break;
       }
     }
     return GApplied;
   }
-  int ReverseApply(const CGInstruction& in, const CGString& text, CGResultList& results,
-                   const CGRegisters& registers, const CMorphologicalLanguageModel& model,
-                   CGCandidateList& candidates, const CGParadigm*) const override {
-    results.SetSize(0);
-    candidates.SetSize(0);
-    CGOperands operands(model, registers);
-    int p = operands.Number(in.GetOperand(3));
+  int backward(const CGStep& step, const CGString& text, CGCandidateList& candidates, const CGParadigm*) const {
+    int p = step.Number(3);
     if (p == -1) {
       candidates.Add(text);
       return GApplied;
     }
     if (p < 0 || p > text.GetLength()) return GDoesNotApply;
-    Zent::CArray<CGString> a, b;
-    operands.StringList(in.GetOperand(1), a);
-    operands.StringList(in.GetOperand(2), b);
+    CGTextList a, b;
+    step.StringList(1, a);
+    step.StringList(2, b);
     if (a.GetSize() != b.GetSize()) return GCannotApply;
     for (int q = p; q < text.GetLength() && candidates.IsEmpty(); ++q) {
       for (int i = 0; i < a.GetSize(); ++i) {
         if (!occursAt(text, q, a[i])) continue;
         CGString candidate = text;
-        candidate.Replace(q, a[i].GetLength(), b[i].GetData(), b[i].GetLength());
+        candidate.Replace(q, a[i].length, b[i].data, b[i].length);
         candidates.Add(candidate);
       }
     }
@@ -188,141 +298,98 @@ class CSubstituteGOperator : public CGOperatorImplementation {
   }
 };
 
-class CExtractGOperator : public CGOperatorImplementation {
+class CExtractGOperator : public CGOperator<CExtractGOperator> {
  public:
-  CExtractGOperator() : CGOperatorImplementation(L"extract", 2, 1, 0, 0) {}
-  int Apply(const CGInstruction&, CGString&, CGResultList& results, const CGRegisters&,
-            const CMorphologicalLanguageModel&) const override {
-    results.SetSize(0);
-    addNumber(results, 0);
+  CExtractGOperator() : CGOperator(L"extract", 2, 1, 0, 0) {}
+  int forward(const CGStep& step, CGString&) const {
+    step.GiveNumber(0);
     return GApplied;
   }
-  int ReverseApply(const CGInstruction&, const CGString&, CGResultList& results, const CGRegisters&,
-                   const CMorphologicalLanguageModel&, CGCandidateList& candidates,
-                   const CGParadigm*) const override {
-    results.SetSize(0);
-    candidates.SetSize(0);
-    return GCannotApply;
-  }
+  int backward(const CGStep&, const CGString&, CGCandidateList&, const CGParadigm*) const { return GCannotApply; }
 };
 
-class CInsertGOperator : public CGOperatorImplementation {
+class CInsertGOperator : public CGOperator<CInsertGOperator> {
  public:
-  CInsertGOperator() : CGOperatorImplementation(L"insert", 1, 1, 2, 0) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    return insert(in, text, registers, model);
-  }
-  int ReverseApply(const CGInstruction& in, const CGString& text, CGResultList& results,
-                   const CGRegisters& registers, const CMorphologicalLanguageModel& model,
-                   CGCandidateList& candidates, const CGParadigm*) const override {
-    results.SetSize(0);
-    candidates.SetSize(0);
-    // With an unset position the string is kept, as forward.
-    CGString candidate = text;
-    int code = insert(in, candidate, registers, model);
-    if (code == GApplied) candidates.Add(candidate);
-    return code;
-  }
-
- private:
-  static int insert(const CGInstruction& in, CGString& text, const CGRegisters& registers,
-                    const CMorphologicalLanguageModel& model) {
-    CGOperands operands(model, registers);
-    int p = operands.Number(in.GetOperand(2));
+  CInsertGOperator() : CGOperator(L"insert", 1, 1, 2, 0) {}
+  // In reverse, too, an unset position keeps the string, as forward.
+  int forward(const CGStep& step, CGString& text) const {
+    int p = step.Number(2);
     if (p == -1) return GApplied;
     if (p < 0 || p > text.GetLength()) return GDoesNotApply;
-    CGString s = operands.String(in.GetOperand(1));
-    text.Insert(p, s.GetData(), s.GetLength());
+    CGText s = step.String(1);
+    text.Insert(p, s.data, s.length);
     return GApplied;
   }
 };
 
-class CCutStringForwardsGOperator : public CGOperatorImplementation {
+class CCutStringForwardsGOperator : public CGOperator<CCutStringForwardsGOperator> {
  public:
-  CCutStringForwardsGOperator() : CGOperatorImplementation(L"cutstringforwards", 1, 1, 0, 0) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    CGString s = CGOperands(model, registers).String(in.GetOperand(1));
+  CCutStringForwardsGOperator() : CGOperator(L"cutstringforwards", 1, 1, 0, 0) {}
+  int forward(const CGStep& step, CGString& text) const {
+    CGText s = step.String(1);
     if (!occursAt(text, 0, s)) return GDoesNotApply;
-    text.Delete(0, s.GetLength());
+    text.Delete(0, s.length);
     return GApplied;
   }
 };
 
-class CCutStringBackwardsGOperator : public CGOperatorImplementation {
+class CCutStringBackwardsGOperator : public CGOperator<CCutStringBackwardsGOperator> {
  public:
-  CCutStringBackwardsGOperator() : CGOperatorImplementation(L"cutstringbackwards", 1, 1, 0, 0) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    CGString s = CGOperands(model, registers).String(in.GetOperand(1));
+  CCutStringBackwardsGOperator() : CGOperator(L"cutstringbackwards", 1, 1, 0, 0) {}
+  int forward(const CGStep& step, CGString& text) const {
+    CGText s = step.String(1);
     if (!endsAt(text, text.GetLength(), s)) return GDoesNotApply;
-    text.Delete(text.GetLength() - s.GetLength(), s.GetLength());
+    text.Delete(text.GetLength() - s.length, s.length);
     return GApplied;
   }
 };
 
-class CCutForwardsGOperator : public CGOperatorImplementation {
+class CCutForwardsGOperator : public CGOperator<CCutForwardsGOperator> {
  public:
-  CCutForwardsGOperator() : CGOperatorImplementation(L"cutforwards", 1, 2, 0, 0) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    int n = CGOperands(model, registers).Number(in.GetOperand(1));
+  CCutForwardsGOperator() : CGOperator(L"cutforwards", 1, 2, 0, 0) {}
+  int forward(const CGStep& step, CGString& text) const {
+    int n = step.Number(1);
     if (n < 0 || n > text.GetLength()) return GDoesNotApply;
     text.Delete(0, n);
     return GApplied;
   }
 };
 
-class CCutBackwardsGOperator : public CGOperatorImplementation {
+class CCutBackwardsGOperator : public CGOperator<CCutBackwardsGOperator> {
  public:
-  CCutBackwardsGOperator() : CGOperatorImplementation(L"cutbackwards", 1, 2, 0, 0) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    int n = CGOperands(model, registers).Number(in.GetOperand(1));
+  CCutBackwardsGOperator() : CGOperator(L"cutbackwards", 1, 2, 0, 0) {}
+  int forward(const CGStep& step, CGString& text) const {
+    int n = step.Number(1);
     if (n < 0 || n > text.GetLength()) return GDoesNotApply;
     text.Delete(text.GetLength() - n, n);
     return GApplied;
   }
 };
 
-class CAffixGOperator : public CGOperatorImplementation {
+class CAffixGOperator : public CGOperator<CAffixGOperator> {
  public:
-  CAffixGOperator() : CGOperatorImplementation(L"affix", 1, 1, 0, 0) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    CGString s = CGOperands(model, registers).String(in.GetOperand(1));
-    text.Append(s.GetData(), s.GetLength());
+  CAffixGOperator() : CGOperator(L"affix", 1, 1, 0, 0) {}
+  int forward(const CGStep& step, CGString& text) const {
+    CGText s = step.String(1);
+    text.Append(s.data, s.length);
     return GApplied;
   }
 };
 
-class CAppendGOperator : public CGOperatorImplementation {
+class CAppendGOperator : public CGOperator<CAppendGOperator> {
  public:
-  CAppendGOperator() : CGOperatorImplementation(L"append", 1, 2, 0, 0) {}
-  int Apply(const CGInstruction&, CGString&, CGResultList& results, const CGRegisters&,
-            const CMorphologicalLanguageModel&) const override {
-    results.SetSize(0);
-    return GCannotApply;
-  }
-  int ReverseApply(const CGInstruction& in, const CGString& text, CGResultList& results,
-                   const CGRegisters& registers, const CMorphologicalLanguageModel& model,
-                   CGCandidateList& candidates, const CGParadigm* paradigm) const override {
-    results.SetSize(0);
-    candidates.SetSize(0);
-    int n = CGOperands(model, registers).Number(in.GetOperand(1));
+  CAppendGOperator() : CGOperator(L"append", 1, 2, 0, 0) {}
+  int forward(const CGStep&, CGString&) const { return GCannotApply; }
+  int backward(const CGStep& step, const CGString& text, CGCandidateList& candidates,
+               const CGParadigm* paradigm) const {
+    int n = step.Number(1);
     if (n < 0 || n > kMaxReverseAppendLength - text.GetLength()) return GDoesNotApply;
     if (n == 0) {
       candidates.Add(text);
       return GApplied;
     }
     if (!paradigm || paradigm->GetTemplateListId() == InvalidListId) return GDoesNotApply;
+    const CMorphologicalLanguageModel& model = step.Model();
     CGTemplatesList templates(model, paradigm->GetTemplateListId());
     Zent::CArray<CGString> endings;
     for (int t = 0; t < templates.Size(); ++t) {
@@ -347,80 +414,69 @@ class CAppendGOperator : public CGOperatorImplementation {
   }
 };
 
-class CAssignPositionBackwardsGOperator : public CGOperatorImplementation {
+class CAssignPositionBackwardsGOperator : public CGOperator<CAssignPositionBackwardsGOperator> {
  public:
-  CAssignPositionBackwardsGOperator() : CGOperatorImplementation(L"assignpositionbackwards", 0, 2, 0, 0) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    int p = CGOperands(model, registers).Number(in.GetOperand(1));
+  CAssignPositionBackwardsGOperator() : CGOperator(L"assignpositionbackwards", 0, 2, 0, 0) {}
+  int forward(const CGStep& step, CGString& text) const {
+    int p = step.Number(1);
     if (p < 0 || p > text.GetLength()) return GDoesNotApply;
-    addNumber(results, text.GetLength() - p);
+    step.GiveNumber(text.GetLength() - p);
     return GApplied;
   }
 };
 
-class CMovePositionGOperator : public CGOperatorImplementation {
- public:
-  CMovePositionGOperator(const wchar_t* keyword, int direction)
-      : CGOperatorImplementation(keyword, 0, 2, 2, 0), m_direction(direction) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    CGOperands operands(model, registers);
-    int p = operands.Number(in.GetOperand(1));
-    long long moved = static_cast<long long>(p) + m_direction * static_cast<long long>(operands.Number(in.GetOperand(2)));
-    if (p < 0 || p > text.GetLength()) return GDoesNotApply;
-    if (m_direction > 0 ? moved > text.GetLength() : moved < 0) return GDoesNotApply;
-    // Beyond 32 bits the number cannot be kept.
-    if (moved < -0x7FFFFFFFll || moved > 0x7FFFFFFFll) return GDoesNotApply;
-    addNumber(results, static_cast<int>(moved));
-    return GApplied;
-  }
+// p + d forward (direction 1) or p - d backward (-1), inside the string.
+int movePosition(const CGStep& step, const CGString& text, int direction) {
+  int p = step.Number(1);
+  long long moved = static_cast<long long>(p) + direction * static_cast<long long>(step.Number(2));
+  if (p < 0 || p > text.GetLength()) return GDoesNotApply;
+  if (direction > 0 ? moved > text.GetLength() : moved < 0) return GDoesNotApply;
+  // Beyond 32 bits the number cannot be kept.
+  if (moved < -0x7FFFFFFFll || moved > 0x7FFFFFFFll) return GDoesNotApply;
+  step.GiveNumber(static_cast<int>(moved));
+  return GApplied;
+}
 
- private:
-  int m_direction;
+class CMovePositionForwardsGOperator : public CGOperator<CMovePositionForwardsGOperator> {
+ public:
+  CMovePositionForwardsGOperator() : CGOperator(L"movepositionforwards", 0, 2, 2, 0) {}
+  int forward(const CGStep& step, CGString& text) const { return movePosition(step, text, 1); }
 };
 
-class CGetSymbolGOperator : public CGOperatorImplementation {
+class CMovePositionBackwardsGOperator : public CGOperator<CMovePositionBackwardsGOperator> {
  public:
-  CGetSymbolGOperator() : CGOperatorImplementation(L"getsymbol", 0, 2, 0, 0) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    int p = CGOperands(model, registers).Number(in.GetOperand(1));
+  CMovePositionBackwardsGOperator() : CGOperator(L"movepositionbackwards", 0, 2, 2, 0) {}
+  int forward(const CGStep& step, CGString& text) const { return movePosition(step, text, -1); }
+};
+
+class CGetSymbolGOperator : public CGOperator<CGetSymbolGOperator> {
+ public:
+  CGetSymbolGOperator() : CGOperator(L"getsymbol", 0, 2, 0, 0) {}
+  int forward(const CGStep& step, CGString& text) const {
+    int p = step.Number(1);
     if (p < 0 || p >= text.GetLength()) return GDoesNotApply;
-    results.Add(CGRegisterValue(CGString(text.GetData() + p, 1), -1));
+    step.GiveText(text.GetData() + p, 1);
     return GApplied;
   }
 };
 
-class CInsertOneOfGOperator : public CGOperatorImplementation {
+class CInsertOneOfGOperator : public CGOperator<CInsertOneOfGOperator> {
  public:
-  CInsertOneOfGOperator() : CGOperatorImplementation(L"insertoneof", 1, 3, 2, 0) {}
-  int Apply(const CGInstruction&, CGString&, CGResultList& results, const CGRegisters&,
-            const CMorphologicalLanguageModel&) const override {
-    results.SetSize(0);
-    return GCannotApply;
-  }
-  int ReverseApply(const CGInstruction& in, const CGString& text, CGResultList& results,
-                   const CGRegisters& registers, const CMorphologicalLanguageModel& model,
-                   CGCandidateList& candidates, const CGParadigm*) const override {
-    results.SetSize(0);
-    candidates.SetSize(0);
-    CGOperands operands(model, registers);
-    int p = operands.Number(in.GetOperand(2));
+  CInsertOneOfGOperator() : CGOperator(L"insertoneof", 1, 3, 2, 0) {}
+  int forward(const CGStep&, CGString&) const { return GCannotApply; }
+  int backward(const CGStep& step, const CGString& text, CGCandidateList& candidates, const CGParadigm*) const {
+    int p = step.Number(2);
     if (p == -1) {
       candidates.Add(text);
       return GApplied;
     }
     if (p < 0 || p > text.GetLength()) return GDoesNotApply;
-    Zent::CArray<CGString> list;
-    operands.StringList(in.GetOperand(1), list);
+    CGTextList list;
+    step.StringList(1, list);
     if (list.IsEmpty()) return GCannotApply;
     for (int i = 0; i < list.GetSize(); ++i) {
       CGString candidate = text;
-      candidate.Insert(p, list[i].GetData(), list[i].GetLength());
+      candidate.Insert(p, list[i].data, list[i].length);
       candidates.Add(candidate);
     }
     candidates.Add(text);
@@ -428,65 +484,40 @@ class CInsertOneOfGOperator : public CGOperatorImplementation {
   }
 };
 
-class CDeleteGOperator : public CGOperatorImplementation {
+class CDeleteGOperator : public CGOperator<CDeleteGOperator> {
  public:
-  CDeleteGOperator() : CGOperatorImplementation(L"delete", 1, 2, 2, 0) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    return remove(in, text, registers, model);
-  }
-  int ReverseApply(const CGInstruction& in, const CGString& text, CGResultList& results,
-                   const CGRegisters& registers, const CMorphologicalLanguageModel& model,
-                   CGCandidateList& candidates, const CGParadigm*) const override {
-    results.SetSize(0);
-    candidates.SetSize(0);
-    CGString candidate = text;
-    int code = remove(in, candidate, registers, model);
-    if (code == GApplied) candidates.Add(candidate);
-    return code;
-  }
-
- private:
-  static int remove(const CGInstruction& in, CGString& text, const CGRegisters& registers,
-                    const CMorphologicalLanguageModel& model) {
-    CGOperands operands(model, registers);
-    int p = operands.Number(in.GetOperand(1));
+  CDeleteGOperator() : CGOperator(L"delete", 1, 2, 2, 0) {}
+  // In reverse, too, an unset position keeps the string, as forward.
+  int forward(const CGStep& step, CGString& text) const {
+    int p = step.Number(1);
     if (p == -1) return GApplied;
-    int n = operands.Number(in.GetOperand(2));
+    int n = step.Number(2);
     if (p < 0 || n < 0 || static_cast<long long>(p) + n > text.GetLength()) return GDoesNotApply;
     text.Delete(p, n);
     return GApplied;
   }
 };
 
-class CSubtractGOperator : public CGOperatorImplementation {
+class CSubtractGOperator : public CGOperator<CSubtractGOperator> {
  public:
-  CSubtractGOperator() : CGOperatorImplementation(L"subtract", 0, 2, 2, 0) {}
-  int Apply(const CGInstruction& in, CGString&, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    CGOperands operands(model, registers);
+  CSubtractGOperator() : CGOperator(L"subtract", 0, 2, 2, 0) {}
+  int forward(const CGStep& step, CGString&) const {
     // Two's complement wrap-around, as the machine's 32-bit numbers do.
-    addNumber(results, static_cast<int>(static_cast<DWORD>(operands.Number(in.GetOperand(1))) -
-                                        static_cast<DWORD>(operands.Number(in.GetOperand(2)))));
+    step.GiveNumber(static_cast<int>(static_cast<DWORD>(step.Number(1)) - static_cast<DWORD>(step.Number(2))));
     return GApplied;
   }
 };
 
-class CGetStringGOperator : public CGOperatorImplementation {
+class CGetStringGOperator : public CGOperator<CGetStringGOperator> {
  public:
-  CGetStringGOperator() : CGOperatorImplementation(L"getstring", 0, 2, 2, 0) {}
-  int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
-            const CMorphologicalLanguageModel& model) const override {
-    results.SetSize(0);
-    CGOperands operands(model, registers);
-    int p = operands.Number(in.GetOperand(1));
-    int n = operands.Number(in.GetOperand(2));
+  CGetStringGOperator() : CGOperator(L"getstring", 0, 2, 2, 0) {}
+  int forward(const CGStep& step, CGString& text) const {
+    int p = step.Number(1);
+    int n = step.Number(2);
     if (p < 0 || p > text.GetLength() || n < 0 || static_cast<long long>(p) + n > text.GetLength()) {
       return GDoesNotApply;
     }
-    results.Add(CGRegisterValue(CGString(text.GetData() + p, n), -1));
+    step.GiveText(text.GetData() + p, n);
     return GApplied;
   }
 };
@@ -503,8 +534,8 @@ const CCutBackwardsGOperator kCutBackwards;
 const CAffixGOperator kAffix;
 const CAppendGOperator kAppend;
 const CAssignPositionBackwardsGOperator kAssignPositionBackwards;
-const CMovePositionGOperator kMovePositionForwards(L"movepositionforwards", 1);
-const CMovePositionGOperator kMovePositionBackwards(L"movepositionbackwards", -1);
+const CMovePositionForwardsGOperator kMovePositionForwards;
+const CMovePositionBackwardsGOperator kMovePositionBackwards;
 const CGetSymbolGOperator kGetSymbol;
 const CInsertOneOfGOperator kInsertOneOf;
 const CDeleteGOperator kDelete;
@@ -529,52 +560,11 @@ CGOperatorImplementation::CGOperatorImplementation(const wchar_t* keyword, int k
   m_kinds[3] = kind3;
 }
 
-int CGOperatorImplementation::ReverseApply(const CGInstruction& instruction, const CGString& text,
-                                           CGResultList& results, const CGRegisters& registers,
-                                           const CMorphologicalLanguageModel& model, CGCandidateList& candidates,
-                                           const CGParadigm*) const {
-  candidates.SetSize(0);
-  CGString copy = text;
-  int code = Apply(instruction, copy, results, registers, model);
-  if (code == GApplied) candidates.Add(copy);
-  return code;
-}
-
 void CGOperatorImplementation::CheckOperands(const CMorphologicalLanguageModel&, const DWORD[4]) const {}
 
 const CGOperatorImplementation& GetGOperator(DWORD opcode) {
   ZENT_ASSERT(opcode < GOperatorCount);
   return *kOperators[opcode];
-}
-
-CGString CGOperands::String(DWORD value) const {
-  if (isRegister(value)) return registerOf(m_registers, value).text;
-  const CGParadigmModel& g = m_model.GetGParadigmModel();
-  return CGString(g.GetStringGOperand(value), g.GetStringGOperandLength(value));
-}
-
-int CGOperands::Number(DWORD value) const {
-  if (isRegister(value)) return registerOf(m_registers, value).number;
-  const CGParadigmModel& g = m_model.GetGParadigmModel();
-  ZENT_ASSERT(value < static_cast<DWORD>(g.GetNumberGOperandsCount()));
-  return g.GetNumberGOperand(value);
-}
-
-bool CGOperands::OptionalNumber(DWORD value, int& number) const {
-  if (value == kAbsent) return false;
-  number = Number(value);
-  return true;
-}
-
-void CGOperands::StringList(DWORD value, Zent::CArray<CGString>& list) const {
-  list.SetSize(0);
-  if (isRegister(value)) {
-    list.Add(registerOf(m_registers, value).text);
-    return;
-  }
-  int count;
-  const BYTE* ids = m_model.GetGParadigmModel().GetGOperandsList(value, count);
-  for (int i = 0; i < count; ++i) list.Add(String(ReadU32(ids + i * 4)));
 }
 
 namespace {

@@ -55,10 +55,9 @@ class CGOperatorImplementation {
 
   virtual int Apply(const CGInstruction& instruction, CGString& text, CGResultList& results,
                     const CGRegisters& registers, const CMorphologicalLanguageModel& model) const = 0;
-  // The default reverse: forward on a copy, which becomes the single candidate.
   virtual int ReverseApply(const CGInstruction& instruction, const CGString& text, CGResultList& results,
                            const CGRegisters& registers, const CMorphologicalLanguageModel& model,
-                           CGCandidateList& candidates, const CGParadigm* paradigm) const;
+                           CGCandidateList& candidates, const CGParadigm* paradigm) const = 0;
   virtual void CheckOperands(const CMorphologicalLanguageModel& model, const DWORD operands[4]) const;
 
   const wchar_t* GetKeyword() const { return m_keyword; }
@@ -71,21 +70,6 @@ class CGOperatorImplementation {
 
 // The operator of an opcode; opcodes come from the model and are checked at load.
 const CGOperatorImplementation& GetGOperator(DWORD opcode);
-
-// Operand resolution: constants of the G-paradigm model below 4096,
-// registers from 4096 on.
-struct CGOperands {
-  CGOperands(const CMorphologicalLanguageModel& model, const CGRegisters& registers)
-      : m_model(model), m_registers(registers) {}
-  CGString String(DWORD value) const;
-  int Number(DWORD value) const;
-  // -1 when absent.
-  bool OptionalNumber(DWORD value, int& number) const;
-  void StringList(DWORD value, Zent::CArray<CGString>& list) const;
-
-  const CMorphologicalLanguageModel& m_model;
-  const CGRegisters& m_registers;
-};
 
 // The refusal of a G-function whose instructions name what the model does
 // not hold; run on every G-function when the model is loaded.

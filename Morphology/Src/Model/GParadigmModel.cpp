@@ -183,6 +183,14 @@ const WORD* CGParadigmModel::GetStringGOperand(DWORD id) const {
   return m_model->Storage(SectionStringGOperands).GetText(static_cast<int>(id));
 }
 
+const WORD* CGParadigmModel::GetStringGOperand(DWORD id, int& length) const {
+  const CDataStorage& strings = m_model->Storage(SectionStringGOperands);
+  if (id >= static_cast<DWORD>(strings.GetCount())) m_model->Refuse();
+  const BYTE* element = strings.GetElement(static_cast<int>(id));
+  length = ReadI16(element);
+  return reinterpret_cast<const WORD*>(element + 4);
+}
+
 int CGParadigmModel::GetStringGOperandLength(DWORD id) const {
   if (id >= static_cast<DWORD>(GetStringGOperandsCount())) m_model->Refuse();
   return m_model->Storage(SectionStringGOperands).GetTextLength(static_cast<int>(id));

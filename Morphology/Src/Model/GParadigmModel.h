@@ -100,6 +100,8 @@ class CGParadigmModel {
   const BYTE* GetGOperandsList(DWORD id, int& count) const;
   int GetGOperandsListsCount() const;
   const WORD* GetStringGOperand(DWORD id) const;
+  // The text and its length in one look-up.
+  const WORD* GetStringGOperand(DWORD id, int& length) const;
   int GetStringGOperandLength(DWORD id) const;
   int GetStringGOperandsCount() const;
   int GetNumberGOperand(DWORD id) const;
