@@ -796,6 +796,9 @@ int CAscendingCmp::Compare(const Zent::CUnicodeString& a, const Zent::CUnicodeSt
   const CQuickCollation* quick = m_quick.Get(m_language);
   int r;
   if (quick && quickPrimary(*quick, a, b, r)) return r;
+  // A heading met again (a list's step from its last name) is the same text:
+  // equal at every level without fetching the tables.
+  if (quick && a.GetLength() == b.GetLength() && wmemcmp(a.GetText(), b.GetText(), a.GetLength()) == 0) return 0;
   CCollation c;
   requireCollation(m_language, c, "CAscendingCmp", __LINE__);
   return laterLevels(c, quick, a, b, true);

@@ -20,12 +20,17 @@ Zent::CUnicodeString firstOf(CDictionary& dictionary, const Zent::CUnicodeString
   return one.GetSize() == 1 ? one[0] : Zent::CUnicodeString();
 }
 
+CLanguagePair pairOf(CDictionariesGroup* group) {
+  ZENT_ASSERT(group != 0);
+  const CLanguagePair pair = group->LanguagePair();
+  ZENT_ASSERT(pair.HeadingsLanguage != 0);
+  return pair;
+}
+
 }  // namespace
 
-CDictionariesGroupWordList::CDictionariesGroupWordList(CDictionariesGroup* group) : m_group(group) {
-  ZENT_ASSERT(group != 0);
-  m_pair = group->LanguagePair();
-  ZENT_ASSERT(m_pair.HeadingsLanguage != 0);
+CDictionariesGroupWordList::CDictionariesGroupWordList(CDictionariesGroup* group)
+    : m_group(group), m_pair(pairOf(group)), m_compare(m_pair.HeadingsLanguage) {
   CDictionariesOpeningController open(group, true);
   Zent::CArray<CDictionary*> dictionaries;
   openedDictionaries(dictionaries);
@@ -38,7 +43,7 @@ CDictionariesGroupWordList::CDictionariesGroupWordList(CDictionariesGroup* group
 }
 
 int CDictionariesGroupWordList::compare(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) const {
-  return CAscendingCmp(m_pair.HeadingsLanguage).Compare(a, b);
+  return m_compare.Compare(a, b);
 }
 
 int CDictionariesGroupWordList::commonPrefix(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) const {

@@ -7,6 +7,7 @@
 
 #include "Array.h"
 #include "LanguagePair.h"
+#include "StringsCompare.h"
 #include "UnicodeString.h"
 
 namespace TavimoNamespace {
@@ -60,6 +61,8 @@ class CDictionariesGroupWordList {
 
   CDictionariesGroup* m_group;
   CLanguagePair m_pair;
+  // Made once: a merge compares hundreds of times a keystroke.
+  CAscendingCmp m_compare;
   Zent::CUnicodeString m_first;
   Zent::CUnicodeString m_last;
   Zent::CUnicodeString m_cachedQuery;

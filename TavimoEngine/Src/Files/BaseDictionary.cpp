@@ -6,6 +6,7 @@
 #include "DictionaryHeader.h"
 #include "DictionaryTextServices.h"
 #include "Exception.h"
+#include "StringsCompare.h"
 
 namespace TavimoNamespace {
 
@@ -129,8 +130,11 @@ CCacheLeafPage* CBaseDictionary::readLeafPage(int pageNumber) {
 int GetFirstGreater(const CCacheNodePage& page, const Zent::CUnicodeString& key, LANGID language) {
   int count = page.Count();
   ZENT_ASSERT_AT(count > 0, "GetFirstGreater", "TavimoEngine/Src/CachePage", 120);
-  for (int i = 0; i + 1 < count; ++i)
-    if (CompareHeadings(language, key, page.m_entries[i].Key) < 0) return i;
+  if (count > 1) {
+    const CAscendingCmp order(language);
+    for (int i = 0; i + 1 < count; ++i)
+      if (order.Compare(key, page.m_entries[i].Key) < 0) return i;
+  }
   return count - 1;
 }
 
@@ -160,8 +164,10 @@ int CBaseDictionary::findPageWithKey(const Zent::CUnicodeString& key) {
 }
 
 int CBaseDictionary::FindHeadingIndex(const CCacheLeafPage& page, const Zent::CUnicodeString& heading) const {
+  if (page.Count() == 0) return -1;
+  const CAscendingCmp order(m_headingsLanguage);
   for (int i = 0; i < page.Count(); ++i)
-    if (CompareHeadings(m_headingsLanguage, page.m_entries[i].m_text, heading) == 0) return i;
+    if (order.Compare(page.m_entries[i].m_text, heading) == 0) return i;
   return -1;
 }
 
