@@ -4,6 +4,7 @@
 #include "Dictionaries.h"
 #include "DictionariesOpeningController.h"
 #include "DictionariesGroupWordList.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "ITavimoEngine.h"
 #include "MessageNames.h"
@@ -35,11 +36,6 @@ ICardDataBuilder& getCardBuilder() {
     return made;
   }());
   return *builder;
-}
-
-void report(Zent::CException* e) {
-  Zent::ReportException(e);
-  Zent::CException::Delete(e);
 }
 
 }  // namespace
@@ -184,30 +180,29 @@ bool CCardDocument::ensureDictionaryNames() {
   // A fetch that calls back into this document sees the state as it is.
   if (m_busy || m_dictionaryNames.GetSize() != 0) return true;
   CBusyScope busy(m_busy);
-  try {
-    const Zent::CPtr<CDictionariesGroup> group = GetEngineDictionaries()->GetGroup(m_parameters.Direction);
-    CDictionariesOpeningController opened(group.Get(), true);
-    Zent::CArray<Zent::CUnicodeString> names;
-    group->GetWordList().GetDictionaryNamesWithWord(m_parameters.Name, names);
-    for (int i = 1; i < names.GetSize(); ++i) {
-      if (names[i] != m_parameters.DictionaryName) continue;
-      const Zent::CUnicodeString requested = names[i];
-      names.DeleteAt(i);
-      names.InsertAt(0, requested);
-      break;
-    }
-    // The group's notification may have refilled the list meanwhile; this
-    // fetch's answer is the one kept.
-    m_dictionaryNames = names;
-    if (names.GetSize() != 0) {
-      m_dictionaryIndex = 0;
-      m_activeDictionaryName = names[0];
-    }
-    return names.GetSize() != 0;
-  } catch (Zent::CException* e) {
-    report(e);
-    return false;
-  }
+  return Zent::ResultOf(
+      [&] {
+        const Zent::CPtr<CDictionariesGroup> group = GetEngineDictionaries()->GetGroup(m_parameters.Direction);
+        CDictionariesOpeningController opened(group.Get(), true);
+        Zent::CArray<Zent::CUnicodeString> names;
+        group->GetWordList().GetDictionaryNamesWithWord(m_parameters.Name, names);
+        for (int i = 1; i < names.GetSize(); ++i) {
+          if (names[i] != m_parameters.DictionaryName) continue;
+          const Zent::CUnicodeString requested = names[i];
+          names.DeleteAt(i);
+          names.InsertAt(0, requested);
+          break;
+        }
+        // The group's notification may have refilled the list meanwhile; this
+        // fetch's answer is the one kept.
+        m_dictionaryNames = names;
+        if (names.GetSize() != 0) {
+          m_dictionaryIndex = 0;
+          m_activeDictionaryName = names[0];
+        }
+        return names.GetSize() != 0;
+      },
+      false, Zent::ER_Report);
 }
 
 bool CCardDocument::ensureCardContents() {
@@ -215,18 +210,20 @@ bool CCardDocument::ensureCardContents() {
   if (m_busy) return true;
   if (m_languages.HeadingsLanguage != 0 && m_languages.ContentsLanguage != 0) return true;
   CBusyScope busy(m_busy);
-  try {
-    CDictionaries* dictionaries = GetEngineDictionaries();
-    if (!dictionaries->HasDictionary(m_activeDictionaryName)) return false;
-    const Zent::CPtr<CShellDictionary> dictionary = dictionaries->GetDictionary(m_activeDictionaryName);
-    CDictionariesOpeningController opened(dictionary.Get());
-    return buildCardContents();
-  } catch (Zent::CException* e) {
-    // Nothing half-built stays behind: the next getter starts afresh.
-    resetCardContents();
-    report(e);
-    return false;
-  }
+  return Zent::ResultOr(
+      [&] {
+        CDictionaries* dictionaries = GetEngineDictionaries();
+        if (!dictionaries->HasDictionary(m_activeDictionaryName)) return false;
+        const Zent::CPtr<CShellDictionary> dictionary = dictionaries->GetDictionary(m_activeDictionaryName);
+        CDictionariesOpeningController opened(dictionary.Get());
+        return buildCardContents();
+      },
+      [this](Zent::CException& error) {
+        // Nothing half-built stays behind: the next getter starts afresh.
+        resetCardContents();
+        Zent::ReportException(&error);
+        return false;
+      });
 }
 
 bool CCardDocument::buildCardContents() {

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "CardDocument.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FuzzSupport.h"
 #include "MessageHandlers.h"
@@ -22,22 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     for (size_t i = 1; i < size; ++i) text += static_cast<wchar_t>(data[i]);
   }
-  try {
-    Zent::CUnicodeString brief(text);
-    removeOptionalZones(brief);
-    if (brief.GetLength() > text.GetLength()) ZentFuzz::Finding("the brief text grew", 0);
-    Zent::CUnicodeString lines(text);
-    removeDslEmptyLines(lines);
-    if (lines.GetLength() > text.GetLength()) ZentFuzz::Finding("dropping empty lines grew the text", 0);
-  } catch (Zent::CException* error) {
-    ZentFuzz::Finding("brief text", error);
-  }
-  try {
-    getTextWithoutDlsTags(text);
-  } catch (Zent::CInternalError* error) {
-    error->Delete();  // brackets out of place
-  } catch (Zent::CException* error) {
-    ZentFuzz::Finding("text without tags", error);
-  }
+  Zent::CatchErrorsWith(
+      [&] {
+        Zent::CUnicodeString brief(text);
+        removeOptionalZones(brief);
+        if (brief.GetLength() > text.GetLength()) ZentFuzz::Finding("the brief text grew", 0);
+        Zent::CUnicodeString lines(text);
+        removeDslEmptyLines(lines);
+        if (lines.GetLength() > text.GetLength()) ZentFuzz::Finding("dropping empty lines grew the text", 0);
+      },
+      [](Zent::CException& error) { ZentFuzz::Finding("brief text", &error); });
+  // An internal error says the brackets are out of place.
+  Zent::CatchErrorsWith([&] { Zent::CatchErrors<Zent::CInternalError>([&] { getTextWithoutDlsTags(text); }); },
+                        [](Zent::CException& error) { ZentFuzz::Finding("text without tags", &error); });
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "Dictionaries.h"
 #include "DictionariesGroupWordList.h"
+#include "ErrorBoundary.h"
 #include "ITavimoEngine.h"
 #include "ZORIMDictionaries.h"
 
@@ -29,11 +30,7 @@ CDictionariesGroup::CDictionariesGroup(const CLanguagePair& pair)
 
 CDictionariesGroup::~CDictionariesGroup() {
   // A failing close of one file must not end the process from here.
-  try {
-    close();
-  } catch (Zent::CException* e) {
-    Zent::CException::Delete(e);
-  }
+  Zent::CatchErrors([this] { close(); });
   m_opened.RemoveAll();
   m_states.RemoveAll();
   m_nameIndex.DeleteAll();

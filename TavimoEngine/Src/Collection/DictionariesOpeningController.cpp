@@ -1,6 +1,7 @@
 #include "DictionariesOpeningController.h"
 
 #include "Assert.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 
 namespace TavimoNamespace {
@@ -25,11 +26,7 @@ CDictionariesOpeningController::~CDictionariesOpeningController() {
   if (m_dictionary == 0) return;
   // Runs while an exception may be passing: a failing close is dropped
   // rather than ending the process.
-  try {
-    m_dictionary->Close();
-  } catch (Zent::CException* e) {
-    Zent::CException::Delete(e);
-  }
+  Zent::CatchErrors([this] { m_dictionary->Close(); });
 }
 
 }  // namespace TavimoNamespace

@@ -31,13 +31,7 @@ CCardDataBuilder& builder() {
 
 template <class F>
 void run(const char* what, F f) {
-  try {
-    f();
-  } catch (Zent::CCheckException* error) {
-    error->Delete();
-  } catch (Zent::CException* error) {
-    ZentFuzz::Finding(what, error);
-  }
+  ZentFuzz::OnlyCheckErrors(what, f);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Assert.h"
 #include "DictionaryHeader.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileException.h"
 #include "LexemDescription.h"
@@ -263,11 +264,7 @@ void readUserArticle(Zent::CUnicodeString& text, Zent::CBaseFile& file, int limi
   long long m = limit >= 1 && limit < n ? limit : n;
   std::vector<BYTE> bytes(static_cast<size_t>(2 * m));
   int got = 0;
-  try {
-    got = file.Read(bytes.data(), static_cast<int>(2 * m));
-  } catch (Zent::CFileException* error) {
-    delete error;
-  }
+  Zent::CatchErrors<Zent::CFileException>([&] { got = file.Read(bytes.data(), static_cast<int>(2 * m)); });
   if (got < 2 * m) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, file.GetDisplayName());
   std::vector<wchar_t> characters(static_cast<size_t>(m) + 1);
   int count = Zent::ConvertUtf16ToUtf32(bytes.data(), static_cast<int>(2 * m), characters.data(),

@@ -6,6 +6,7 @@
 #include "Assert.h"
 #include "CRCCalculator.h"
 #include "DictionaryTextServices.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileException.h"
 #include "MultiByte.h"
@@ -192,18 +193,19 @@ void CDictionaryHeader::Load(Zent::CBaseFile& file) {
   file.SetBigEndian(false);
   file.Seek(0, 0);
   Zent::CArchive archive(&file, Zent::CArchive::load, 4096);
-  try {
-    loadFields(archive, file);
-  } catch (Zent::CFileException* error) {
-    if (error->GetCause() != Zent::CFileException::EndOfFile) throw;
-    delete error;
-    Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, file.GetDisplayName());
-  } catch (Zent::CCheckException* error) {
-    const Zent::CMessageName* message = &error->GetMessage();
-    if (message != &Zent::ERR_BAD_ARCHIVE && message != &Zent::ERR_BAD_ARCHIVE_VERSION) throw;
-    delete error;
-    Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, file.GetDisplayName());
-  }
+  // A header cut short or a damaged archive string is a damaged header;
+  // any other error goes on as it is.
+  const bool loaded = Zent::CatchErrorsIf<Zent::CException>(
+      [&] { loadFields(archive, file); },
+      [](Zent::CException& error) {
+        if (Zent::CFileException* fileError = dynamic_cast<Zent::CFileException*>(&error))
+          return fileError->GetCause() == Zent::CFileException::EndOfFile;
+        Zent::CCheckException* check = dynamic_cast<Zent::CCheckException*>(&error);
+        return check != 0 &&
+               (&check->GetMessage() == &Zent::ERR_BAD_ARCHIVE || &check->GetMessage() == &Zent::ERR_BAD_ARCHIVE_VERSION);
+      },
+      [](Zent::CException&) {});
+  if (!loaded) Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, file.GetDisplayName());
   archive.Close();
 }
 

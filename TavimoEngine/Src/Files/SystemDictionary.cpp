@@ -4,6 +4,7 @@
 #include "DictionaryDecoder2.h"
 #include "DictionaryHeader.h"
 #include "DictionaryTextServices.h"
+#include "ErrorBoundary.h"
 #include "FileException.h"
 #include "FileSystem.h"
 
@@ -94,19 +95,12 @@ int CSystemDictionary::construct() {
 int CSystemDictionary::Construct() {
   ZENT_ASSERT_AT(!m_file.IsOpen(), "Construct", "TavimoEngine/Src/SystemDictionary", 89);
   if (!Zent::FileExists(m_path, Zent::FileExistsByAccess)) return DR_FileMissing;
-  int result = DR_Unreadable;
-  try {
-    return construct();
-  } catch (Zent::CFileException* error) {
-    delete error;
-  } catch (Zent::CCheckException* error) {
-    result = ConstructResultOfCheckError(error);
-    Zent::ReportException(error);
-    delete error;
-  } catch (Zent::CException* error) {
-    Zent::ReportException(error);
-    delete error;
-  }
+  // A file that cannot be read is an answer; damage and other errors are
+  // reported.
+  const int result = Zent::ResultOf([this] { return construct(); }, static_cast<int>(DR_Unreadable),
+                                    Zent::ER_ReportButFiles,
+                                    [](Zent::CCheckException& error) { return ConstructResultOfCheckError(&error); });
+  if (result == DR_Opened) return result;
   m_file.Abort();
   delete m_decoder;
   m_decoder = 0;

@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "DictionaryTextServices.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "File.h"
 #include "FileException.h"
@@ -73,15 +74,10 @@ bool CDictionary::IsTUDDictionary() const {
 bool CDictionary::ReadAnnotation(Zent::CUnicodeString& text) {
   ZENT_ASSERT_AT(!m_path.IsEmpty(), "ReadAnnotation", "TavimoEngine/Src/TavimoDictionary", 81);
   text.Empty();
-  try {
-    text = Zent::CFile::ReadText(Zent::ReplaceExtension(m_path, L".ann"), 0);
+  // A missing or unreadable file means no annotation; other errors are told.
+  if (Zent::CatchErrors([&] { text = Zent::CFile::ReadText(Zent::ReplaceExtension(m_path, L".ann"), 0); },
+                        Zent::ER_ReportButFiles))
     return true;
-  } catch (Zent::CFileException* error) {
-    delete error;
-  } catch (Zent::CException* error) {
-    Zent::ReportException(error);
-    delete error;
-  }
   text.Empty();
   return false;
 }

@@ -4,6 +4,7 @@
 #include "Assert.h"
 #include "DictionaryHeader.h"
 #include "DictionaryTextServices.h"
+#include "ErrorBoundary.h"
 #include "FileApi.h"
 #include "FileException.h"
 #include "FileSystem.h"
@@ -63,17 +64,15 @@ int CUserDictionary::openFiles(UINT shareMode) {
   for (;;) {
     if (!Zent::FileExists(m_path, Zent::FileExistsByAccess) || !Zent::FileExists(contents, Zent::FileExistsByAccess))
       return DR_FileMissing;
-    try {
+    const bool opened = Zent::CatchErrors([&] {
       if (!openFile(m_indexFile, m_path, Zent::CFile::OF_Read | shareMode))
         Zent::ThrowFileException(Zent::CFileException::SharingViolation, m_path);
       if (!openFile(m_contentsFile, contents, Zent::CFile::OF_Read | shareMode))
         Zent::ThrowFileException(Zent::CFileException::SharingViolation, contents);
       CDictionary::Open();
-      return DR_Opened;
-    } catch (Zent::CException* error) {
-      delete error;
-      closeFiles();
-    }
+    });
+    if (opened) return DR_Opened;
+    closeFiles();
     if (tickCount() - start >= kOpenWindow) return DR_Unreadable;
     pause(kRetryPause);
   }
@@ -110,24 +109,20 @@ int CUserDictionary::Construct() {
   }
   if (r == DR_FileMissing) return DR_FileMissing;
   ZENT_ASSERT_AT(r == DR_Opened, "Construct", "TavimoEngine/Src/UserDictionary", __LINE__);
-  int result = DR_Unreadable;
-  try {
-    m_indexFile.Seek(0, 0);
-    CDictionaryHeader header;
-    header.Load(m_indexFile);
-    readIndex(header);
-    if (HasCollationRecord(m_headingsLanguage) && !isAlphabetSorted())
-      Zent::RaiseCheckError(header.GetMajorVersion() < 19 ? ERR_TV_OLD_DICTIONARY_FORMAT : ERR_TV_INVALID_DICTIONARY_FORMAT,
-                            m_path);
-    return DR_Opened;
-  } catch (Zent::CCheckException* error) {
-    result = ConstructResultOfCheckError(error);
-    Zent::ReportException(error);
-    delete error;
-  } catch (Zent::CException* error) {
-    Zent::ReportException(error);
-    delete error;
-  }
+  const int result = Zent::ResultOf(
+      [this] {
+        m_indexFile.Seek(0, 0);
+        CDictionaryHeader header;
+        header.Load(m_indexFile);
+        readIndex(header);
+        if (HasCollationRecord(m_headingsLanguage) && !isAlphabetSorted())
+          Zent::RaiseCheckError(
+              header.GetMajorVersion() < 19 ? ERR_TV_OLD_DICTIONARY_FORMAT : ERR_TV_INVALID_DICTIONARY_FORMAT, m_path);
+        return static_cast<int>(DR_Opened);
+      },
+      static_cast<int>(DR_Unreadable), Zent::ER_Report,
+      [](Zent::CCheckException& error) { return ConstructResultOfCheckError(&error); });
+  if (result == DR_Opened) return result;
   if (IsOpen()) Close();
   return result;
 }
@@ -145,15 +140,15 @@ int CUserDictionary::Open() {
 
 bool CUserDictionary::isChanged() {
   ZENT_ASSERT_AT(IsOpen(), "isChanged", "TavimoEngine/Src/UserDictionary", __LINE__);
-  try {
+  // A header that cannot be read is taken as changed.
+  bool changed = true;
+  Zent::CatchErrors<Zent::CFileException>([&] {
     m_indexFile.Seek(0, 0);
     CDictionaryHeader header;
     header.Load(m_indexFile);
-    return header.m_revision != m_revision;
-  } catch (Zent::CFileException* error) {
-    delete error;
-    return true;
-  }
+    changed = header.m_revision != m_revision;
+  });
+  return changed;
 }
 
 void CUserDictionary::reRead() {
@@ -256,17 +251,14 @@ bool CUserDictionary::readPageFromDisk(CCachePage*& page, int pageNumber) {
 bool CUserDictionary::readArticleText(Zent::CUnicodeString& text, int offset, int limit) {
   ZENT_ASSERT_AT(IsOpen(), "readArticleText", "TavimoEngine/Src/UserDictionary", __LINE__);
   text.Empty();
-  try {
+  const bool read = Zent::CatchErrors([&] {
     if (offset < 0 || offset >= m_contentsFile.GetLength())
       Zent::RaiseCheckError(ERR_TV_INVALID_DICTIONARY_FORMAT, m_contentsFile.GetDisplayName());
     m_contentsFile.Seek(offset, 0);
     readUserArticle(text, m_contentsFile, limit);
-    return true;
-  } catch (Zent::CException* error) {
-    delete error;
-    text.Empty();
-    return false;
-  }
+  });
+  if (!read) text.Empty();
+  return read;
 }
 
 int CreateUserDictionary(const Zent::CUnicodeString& path, CDictionary*& dictionary) {

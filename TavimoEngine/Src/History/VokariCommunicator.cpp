@@ -4,6 +4,7 @@
 
 #include "Archive.h"
 #include "Assert.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "File.h"
 #include "FileSystem.h"
@@ -125,8 +126,7 @@ void CVokariCommunicator::ReadCards(Zent::CBaseFile& file, Zent::CArray<HistoryC
 }
 
 bool CVokariCommunicator::Save() {
-  bool written = false;
-  try {
+  const bool written = Zent::CatchErrors([this] {
     const Zent::CUnicodeString path = GetFilePath();
     const Zent::CUnicodeString folder = Zent::GetContainingFolder(path);
     if (!Zent::DirectoryExists(folder)) Zent::CreateDirectoryPath(folder, 0700);
@@ -139,10 +139,7 @@ bool CVokariCommunicator::Save() {
       file.Close();
     }
     fresh.MakePermanent(path);
-    written = true;
-  } catch (Zent::CException* e) {
-    Zent::CException::Delete(e);
-  }
+  });
   clearSavingFlag();
   return written && m_cards.GetSize() > 0;
 }
@@ -151,14 +148,12 @@ bool CVokariCommunicator::Load(bool probe) {
   const Zent::CUnicodeString path = GetFilePath();
   if (!Zent::FileExists(path)) return false;
   bool result = false;
-  try {
+  Zent::CatchErrors([&] {
     Zent::CFile file(path, Zent::CFile::OF_Read);
     ReadCards(file, m_cards);
     file.Close();
     result = m_cards.GetSize() > 0;
-  } catch (Zent::CException* e) {
-    Zent::CException::Delete(e);
-  }
+  });
   if (probe) ProbeFile();
   return result;
 }

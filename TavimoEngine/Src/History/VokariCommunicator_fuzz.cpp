@@ -3,6 +3,7 @@
 // they were; what was read is written and read back to the same records.
 #include <stdint.h>
 
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FuzzSupport.h"
 #include "MemoryFile.h"
@@ -26,27 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HistoryCardRecord held;
   held.Heading = L"held";
   cards.Add(held);
-  try {
-    CVokariCommunicator::ReadCards(input, cards);
-  } catch (Zent::CException* error) {
-    error->Delete();
+  if (!Zent::CatchErrors([&] { CVokariCommunicator::ReadCards(input, cards); })) {
     if (cards.GetSize() != 1 || cards[0].Heading != L"held") ZentFuzz::Finding("a refused file changed the cards", 0);
     return 0;
   }
   Zent::CMemoryFile output;
-  try {
-    CVokariCommunicator::WriteCards(output, cards);
-  } catch (Zent::CException* error) {
-    ZentFuzz::Finding("writing back", error);
-  }
+  Zent::CatchErrorsWith([&] { CVokariCommunicator::WriteCards(output, cards); },
+                        [](Zent::CException& error) { ZentFuzz::Finding("writing back", &error); });
   // The same records come back from what was written.
   output.Seek(0, 0);
   Zent::CArray<HistoryCardRecord> again;
-  try {
-    CVokariCommunicator::ReadCards(output, again);
-  } catch (Zent::CException* error) {
-    ZentFuzz::Finding("reading back", error);
-  }
+  Zent::CatchErrorsWith([&] { CVokariCommunicator::ReadCards(output, again); },
+                        [](Zent::CException& error) { ZentFuzz::Finding("reading back", &error); });
   if (again.GetSize() != cards.GetSize()) ZentFuzz::Finding("another count read back", 0);
   for (int i = 0; i < cards.GetSize(); ++i) {
     if (again[i].Heading != cards[i].Heading || again[i].Key != cards[i].Key ||

@@ -112,20 +112,16 @@ Morphology::CLanguageSupport CTranslator::supportOf(LANGID language) {
 Zent::CPtr<Morphology::ILanguageProcessor> CTranslator::createLanguageProcessor(LANGID language) {
   ZENT_ASSERT(!m_morphology.IsEmpty());
   if (m_morphologyOff.Has(language)) return Zent::CPtr<Morphology::ILanguageProcessor>();
-  try {
-    return m_morphology.GetEngine()->CreateLanguageProcessor(language);
-  } catch (Zent::CCheckException* e) {
-    morphologyFailed(language, e);
-  }
-  return Zent::CPtr<Morphology::ILanguageProcessor>();
+  Zent::CPtr<Morphology::ILanguageProcessor> processor;
+  askMorphology(language, [&] { processor = m_morphology.GetEngine()->CreateLanguageProcessor(language); });
+  return processor;
 }
 
-void CTranslator::morphologyFailed(LANGID language, Zent::CCheckException* error) {
+void CTranslator::morphologyFailed(LANGID language, Zent::CCheckException& error) {
   // A language the data cannot serve is told once and then looked up
   // without morphology.
-  if (!m_morphologyOff.Has(language)) Zent::ReportException(error);
+  if (!m_morphologyOff.Has(language)) Zent::ReportException(&error);
   m_morphologyOff.Set(language, true);
-  error->Delete();
 }
 
 bool CTranslator::getLexemes(const Zent::CUnicodeString& word, LANGID language, Morphology::CLexemeArray& lexemes) {
@@ -136,13 +132,11 @@ bool CTranslator::getLexemes(const Zent::CUnicodeString& word, LANGID language, 
   Zent::CPtr<Morphology::ILanguageProcessor> processor = createLanguageProcessor(support.Language);
   lexemes.RemoveAll();
   if (!processor) return false;
-  try {
+  const bool asked = askMorphology(support.Language, [&] {
     processor->GetWordLexemes(written.GetText(), LexemesOfFormsFlags, lexemes);
     if (lexemes.GetSize() == 0) processor->GetWordLexemes(written.GetText(), LexemesOfFormsRetryFlags, lexemes);
-  } catch (Zent::CCheckException* e) {
-    morphologyFailed(support.Language, e);
-    lexemes.RemoveAll();
-  }
+  });
+  if (!asked) lexemes.RemoveAll();
   return lexemes.GetSize() > 0;
 }
 

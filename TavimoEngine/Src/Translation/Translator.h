@@ -6,6 +6,7 @@
 #include "Array.h"
 #include "EngineCallbacks.h"
 #include "EngineTypes.h"
+#include "ErrorBoundary.h"
 #include "ITranslator.h"
 #include "LanguagePair.h"
 #include "LanguageWordsArray.h"
@@ -97,10 +98,16 @@ class CTranslator : public ITranslator, public IMinicardLookups {
   // The language's processor from the session; empty when the session
   // cannot serve the language (that is reported once, as a message).
   Zent::CPtr<Morphology::ILanguageProcessor> createLanguageProcessor(LANGID language);
-  // A damaged morphology file of the language found by a request (the
-  // error names it): shown once, and the language is looked up without
-  // morphology until the engine is started again. Deletes the error.
-  void morphologyFailed(LANGID language, Zent::CCheckException* error);
+  // Runs body, a request to the language's morphology. A damaged morphology
+  // file that it finds (the check error names it) is shown once, and the
+  // language is looked up without morphology until the engine is started
+  // again. False when the damage stopped body.
+  template <class Body>
+  bool askMorphology(LANGID language, const Body& body) {
+    return Zent::CatchErrorsWith<Zent::CCheckException>(
+        body, [this, language](Zent::CCheckException& error) { morphologyFailed(language, error); });
+  }
+  void morphologyFailed(LANGID language, Zent::CCheckException& error);
   // The lexemes of the forms of a word; only at the full support level.
   bool getLexemes(const Zent::CUnicodeString& word, LANGID language, Morphology::CLexemeArray& lexemes);
 

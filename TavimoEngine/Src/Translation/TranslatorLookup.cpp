@@ -118,12 +118,8 @@ void CTranslator::getPhrases(const Zent::CUnicodeString& text, LANGID language,
       Zent::CPtr<Morphology::ILanguageProcessor> processor = createLanguageProcessor(support.Language);
       if (processor) {
         const Zent::CUnicodeString limited = limitTextToTranslate(text, PhraseWords);
-        try {
-          processor->FindPhrases(limited.GetText(), 0, phrases);
-        } catch (Zent::CCheckException* e) {
-          morphologyFailed(support.Language, e);
+        if (!askMorphology(support.Language, [&] { processor->FindPhrases(limited.GetText(), 0, phrases); }))
           phrases.RemoveAll();
-        }
         for (int i = phrases.GetSize() - 1; i >= 0; --i)
           if (!IsPhrase(phrases[i], language)) phrases.DeleteAt(i);
       }
@@ -197,12 +193,12 @@ void CTranslator::translateSingleWordsInLanguage(const Zent::CArray<Zent::CUnico
     if (!processor) continue;
     Morphology::CLexemeArray lexemes;
     Zent::CArray<Zent::CUnicodeString> lemmas;
-    try {
+    const bool asked = askMorphology(support.Language, [&] {
       processor->Lemmatize(word.GetText(), LemmatizeCheckCase, lexemes);
       for (int k = 0; k < lexemes.GetSize(); ++k) lemmas.Add(lexemes[k]->GetPrimaryFormText(0));
-    } catch (Zent::CCheckException* e) {
+    });
+    if (!asked) {
       // The rest of the text is looked up without morphology.
-      morphologyFailed(support.Language, e);
       processor.Release();
       continue;
     }

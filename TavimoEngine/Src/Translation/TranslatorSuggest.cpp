@@ -103,12 +103,9 @@ bool CTranslator::getSuggest(const Zent::CUnicodeString& word, const CLanguagePa
   // Only the processor's work is the morphology's: a damaged file of it
   // ends the suggestions and the language's morphology, not the lookups.
   Morphology::CStringArray candidates;
-  try {
-    processor->Suggest(word.GetText(), 0, MaximumSuggestions, candidates, 0);
-  } catch (Zent::CCheckException* e) {
-    morphologyFailed(support.Language, e);
+  if (!askMorphology(support.Language,
+                     [&] { processor->Suggest(word.GetText(), 0, MaximumSuggestions, candidates, 0); }))
     return true;
-  }
   // The processor may give more than it was asked for; the rest is not looked at.
   const int considered = candidates.GetSize() < MaximumSuggestions ? candidates.GetSize() : MaximumSuggestions;
   CDictionariesGroupWordList& words = group->GetWordList();
@@ -122,12 +119,12 @@ bool CTranslator::getSuggest(const Zent::CUnicodeString& word, const CLanguagePa
       continue;
     }
     Zent::CArray<Zent::CUnicodeString> lemmas;
-    try {
+    const bool asked = askMorphology(support.Language, [&] {
       Morphology::CLexemeArray lexemes;
       processor->Lemmatize(candidate.GetText(), LemmatizeCheckCase, lexemes);
       for (int k = 0; k < lexemes.GetSize(); ++k) lemmas.Add(lexemes[k]->GetPrimaryFormText(0));
-    } catch (Zent::CCheckException* e) {
-      morphologyFailed(support.Language, e);
+    });
+    if (!asked) {
       suggestions.RemoveAll();
       return true;
     }
