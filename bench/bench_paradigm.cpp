@@ -17,7 +17,6 @@
 #include "ParadigmBuilder.h"
 #include "PseudoLemmatization.h"
 #include "SettingsFolder.h"
-#include "WordFormsServices.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -27,7 +26,6 @@ namespace {
 struct Kit {
   Kit() : session(new CMorphoSession) {
     InitMorphoLanguages();
-    WordFormsServices();
     Zent::CPtr<ILanguageProcessor> p =
         OpenMiniMorph(*session, MiniMorph(KitDescription("paradigms-en.txt")), settings.dir);
     processor = Zent::CPtr<CLanguageDictionaries>(static_cast<CLanguageDictionaries*>(p.Get()));

@@ -14,7 +14,6 @@
 #include "MorphoLanguages.h"
 #include "PhraseFixture.h"
 #include "TavimoPhraseFinder.h"
-#include "WordFormsServices.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ const char* const kText[] = {"cats", "dogs", "zebra", "cat", "zebras", "dog"};
 
 struct Setup {
   Setup() {
-    Morphology::SetWordServices(&Morphology::WordFormsServices());
     MorphTest::PhraseNodeLayout node = MorphTest::NounNode(0, 2, false, MorphTest::NounChild(0));
     node.embedded = true;
     MorphTest::UsePhraseGrammar(lexicon, {node});

@@ -37,7 +37,6 @@
 #include "MiniMorph.h"
 #include "MorphoLanguages.h"
 #include "TempFolder.h"
-#include "WordFormsServices.h"
 #include "ZentString.h"
 
 namespace {
@@ -132,7 +131,6 @@ Morphology::CLanguageDictionaries& processor() {
   static ZentTest::TempFolder folder;
   static Zent::CPtr<Morphology::CLanguageDictionaries> p = [] {
     Morphology::InitMorphoLanguages();
-    Morphology::SetWordServices(&Morphology::WordFormsServices());
     MorphTest::WriteMiniMorph(MorphTest::MiniMorph(run("english.py")), folder.Path(), "English");
     Zent::CPtr<Morphology::CLanguageDictionaries> made(new Morphology::CLanguageDictionaries(
         folder.Wide("English.zmm"), folder.Wide("English.zmd"), Zent::CUnicodeString(),
@@ -150,7 +148,6 @@ Morphology::CLanguageDictionaries* converted() {
     const std::string folder = std::string(ZENT_MODELS_DIR) + "/en/";
     if (!std::ifstream(folder + "English.zmm") || !std::ifstream(folder + "English.zmd")) return {};
     Morphology::InitMorphoLanguages();
-    Morphology::SetWordServices(&Morphology::WordFormsServices());
     Zent::CPtr<Morphology::CLanguageDictionaries> made(new Morphology::CLanguageDictionaries(
         Zent::Utf8ToUnicode((folder + "English.zmm").c_str()), Zent::Utf8ToUnicode((folder + "English.zmd").c_str()),
         Zent::CUnicodeString(), Morphology::AutomaticDictionaryType, false, 1033));

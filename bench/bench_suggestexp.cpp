@@ -17,7 +17,6 @@
 #include "MorphoLanguages.h"
 #include "SuggestGeneratorExp.h"
 #include "TempFolder.h"
-#include "WordFormsServices.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ struct Setup {
     for (const std::string& w : words) stems.push_back({std::u16string(w.begin(), w.end()), MorphTest::LG2});
     Morphology::InitMorphoLanguages();
     lexicon.reset(new MorphTest::FuzzyLexicon(stems));
-    Morphology::SetWordServices(&Morphology::WordFormsServices());
     std::string dic = folder.File("words.dic");
     std::ofstream out(dic);
     out << words.size() << "\n";

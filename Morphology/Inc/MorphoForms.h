@@ -14,8 +14,23 @@ namespace Morphology {
 
 class IForm;
 class ILexeme;
-class IGrammarValue;
 class CInternalForm;
+
+// A grammar value as the rest of the library sees it: one grammeme (or -1)
+// per grammar category of the language's model.
+class IGrammarValue : public virtual Zent::IObject {
+ public:
+  virtual int GetCategoriesCount() const = 0;
+  virtual Zent::CUnicodeString GetGrammemeName(int c) const = 0;
+  virtual Zent::CUnicodeString GetGrammemeDisplayName(int c) const = 0;
+  virtual Zent::CUnicodeString GetCategoryName(int c) const = 0;
+  virtual void GetGrammemes(Zent::CArray<int>& grammemes) const = 0;
+  virtual int GetGrammeme(int c) const = 0;
+  virtual void SetGrammeme(int c, int v) = 0;
+  virtual int Compare(const IGrammarValue* other) const = 0;
+  virtual unsigned int GetHashCode() const = 0;
+  ~IGrammarValue() override {}
+};
 
 // One part of a form made of other forms: the two parts and two values
 // whose meaning the compound forms give.

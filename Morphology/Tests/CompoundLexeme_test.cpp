@@ -251,7 +251,7 @@ TEST_F(CompoundLexemeTest, ParadigmOfTheMajorPart) {
   EXPECT_EQ(0, second->GetParadigmIndex());
   EXPECT_EQ(L"N1", Wide(second->GetParadigmId()));
   EXPECT_EQ(NoGParadigmIndex, Compound(Stub(forms, 0, 1), Stub(forms, 0, 0), kPlain)->GetParadigmIndex());
-  EXPECT_EQ(L"", Wide(first->GetParadigmAsHtml(1))) << "no paradigm pages installed";
+  EXPECT_EQ(L"<h3>aa</h3><h3>noun</h3>Sg/Pl", Wide(first->GetParadigmAsHtml(1))) << "the page of the major part's";
 }
 
 TEST_F(CompoundLexemeTest, Errors) {

@@ -6,6 +6,7 @@
 #include "FormsFixture.h"
 #include "InternalForm.h"
 #include "MorphoLanguages.h"
+#include "TemplateFormAnalysis.h"
 
 using namespace Morphology;
 using namespace MorphTest;

@@ -20,7 +20,6 @@
 #include "MiniMorph.h"
 #include "MorphoLanguages.h"
 #include "MorphoSession.h"
-#include "WordFormsServices.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -44,7 +43,6 @@ class ParadigmPages : public ::testing::Test {
  protected:
   ParadigmPages() : session(new CMorphoSession) {
     InitMorphoLanguages();
-    WordFormsServices();  // the services' installer is linked in
   }
   void Open(const std::string& description) {
     Zent::CPtr<ILanguageProcessor> p = OpenMiniMorph(*session, MiniMorph(description), folder);
@@ -144,7 +142,6 @@ TEST_F(ParadigmPages, TextsOfDictionariesNeverBecomeMarkup) {
 // Compound lexemes: the V-paradigm of their major part's G-paradigm, or
 // by their value alone when the rule makes the compound the major part.
 TEST(CompoundParadigmPages, TheMajorPartsParadigmOrTheValueAlone) {
-  WordFormsServices();
   Lexicon lexicon;
   lexicon.editModel = [](ModelWriter& w) {
     w.sections[kGrammarValues] = Block(GrammarValueList({{kVerbPast, 0}}) + GrammarValueList({{kVerb, 0}}) +

@@ -13,7 +13,6 @@
 #include "TempFolder.h"
 #include "TrigrammGenerator.h"
 #include "WordFormsFixture.h"
-#include "WordFormsServices.h"
 
 using namespace Morphology;
 using namespace MorphTest;

@@ -21,7 +21,6 @@
 #include "ModelTestUtil.h"
 #include "SettingsFolder.h"
 #include "TempFolder.h"
-#include "WordFormsServices.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -78,7 +77,6 @@ TEST(ModelFileDamage, EveryNamedDamageIsRefusedByTheModelsName) {
   EngineStateGuard guard;
   ZentTest::SettingsFolder settings;
   InitMorphoLanguages();
-  WordFormsServices();
   for (const char* description : {"paradigms-en.txt", "toy-en.txt"}) {
     ZentTest::TempFolder folder;
     EXPECT_EQ("", DamageOutcome([&] { useModel(description, "", folder); })) << description;
@@ -100,7 +98,6 @@ TEST(ModelFileDamage, TheLogNamesTheCheckThatRefused) {
   EngineStateGuard guard;
   ZentTest::SettingsFolder settings;
   InitMorphoLanguages();
-  WordFormsServices();
   // The reader each damage stops at; folders left out, as files move.
   const std::map<std::string, std::string> checks = {
       {"repeated-symbol", "SymbolTable.cpp"},

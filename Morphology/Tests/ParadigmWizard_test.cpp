@@ -18,7 +18,6 @@
 #include "ParadigmBuilder.h"
 #include "SettingsFolder.h"
 #include "Exception.h"
-#include "WordFormsServices.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -40,7 +39,6 @@ class Wizard : public ::testing::Test {
  protected:
   Wizard() : session(new CMorphoSession) {
     InitMorphoLanguages();
-    WordFormsServices();
     Open(KitDescription("paradigms-en.txt"));
   }
   ~Wizard() override {

@@ -2,7 +2,6 @@
 
 #include "MessageHandlers.h"
 #include "WordAnalysis.h"
-#include "WordFormsServices.h"
 
 namespace MorphTest {
 
@@ -87,7 +86,6 @@ void UsePhraseGrammar(Lexicon& lexicon, const std::vector<PhraseNodeLayout>& nod
 
 Morphology::CLanguageDictionaries* SharedPhraseLexicon() {
   static Lexicon* lexicon = [] {
-    Morphology::SetWordServices(&Morphology::WordFormsServices());
     Lexicon* l = new Lexicon;
     l->extraSymbols = u"'-";
     // Neither node may be embedded: nested phrases multiply the work with

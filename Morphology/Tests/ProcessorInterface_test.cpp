@@ -202,21 +202,24 @@ struct FakeServices {
 int FakeServices::suggestCalls, FakeServices::suggestExpCalls, FakeServices::machineCalls, FakeServices::extraResults;
 bool FakeServices::lastOption;
 
+// The fakes as the services of one processor.
 class InstalledServices {
  public:
-  InstalledServices() {
+  explicit InstalledServices(ILanguageProcessor* processor)
+      : m_processor(dynamic_cast<CLanguageDictionaries*>(processor)) {
     CWordServices s = {};
     s.suggest = &FakeServices::suggest;
     s.suggestExp = &FakeServices::suggestExp;
     s.createMachine = &FakeServices::createMachine;
     m_services = s;
-    m_old = SetWordServices(&m_services);
+    m_old = m_processor->UseWordServices(&m_services);
     FakeServices::suggestCalls = FakeServices::suggestExpCalls = FakeServices::machineCalls = 0;
     FakeServices::extraResults = 0;
   }
-  ~InstalledServices() { SetWordServices(m_old); }
+  ~InstalledServices() { m_processor->UseWordServices(m_old); }
 
  private:
+  CLanguageDictionaries* m_processor;
   CWordServices m_services;
   const CWordServices* m_old;
 };
@@ -225,7 +228,7 @@ class InstalledServices {
 
 TEST_F(ProcessorIface, SuggestHandOver) {
   Zent::CPtr<ILanguageProcessor> p = Toy();
-  InstalledServices services;
+  InstalledServices services(p.Get());
   CStringArray texts;
   texts.Add(L"stale");
   std::wstring longWord(81, L'a');
@@ -259,7 +262,8 @@ TEST_F(ProcessorIface, SuggestHandOver) {
 
 TEST_F(ProcessorIface, WithoutWordServicesResultsAreEmpty) {
   Zent::CPtr<ILanguageProcessor> p = Toy();
-  const CWordServices* old = SetWordServices(0);
+  CLanguageDictionaries* processor = dynamic_cast<CLanguageDictionaries*>(p.Get());
+  const CWordServices* old = processor->UseWordServices(0);
   CStringArray texts;
   p->Suggest(L"cat", 0, 20, texts, 0);
   p->SuggestExp(L"cat", 0, 20, texts, 0);
@@ -268,14 +272,15 @@ TEST_F(ProcessorIface, WithoutWordServicesResultsAreEmpty) {
   EXPECT_EQ(0, texts.GetSize());
   EXPECT_TRUE(p->CreateParadigmBuilder(L"cat").Get() == 0);
   EXPECT_TRUE(p->CreateMachine(0, 0).Get() == 0);
-  SetWordServices(old);
+  processor->UseWordServices(old);
 }
 
 TEST_F(ProcessorIface, Machine) {
   Zent::CPtr<ILanguageProcessor> standard = Toy();
   files.Write(".zme", DictionaryFile(ExtensionDictionary()));
   Zent::CPtr<ILanguageProcessor> noDictionary = ForFiles(None, None, files.Wide(".zme"));
-  InstalledServices services;
+  InstalledServices services(standard.Get());
+  InstalledServices other(noDictionary.Get());
   EXPECT_EQ(&ERR_MX_CANT_CREATE_MACHINE, CheckErrorOf([&] { standard->CreateMachine(0, 1); }));
   EXPECT_EQ(0, FakeServices::machineCalls);
   standard->CreateMachine(0, 2);

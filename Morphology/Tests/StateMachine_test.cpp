@@ -11,7 +11,6 @@
 #include "MachineInterfaceImpl.h"
 #include "Unicode.h"
 #include "WordFormsFixture.h"
-#include "WordFormsServices.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -75,13 +74,11 @@ State InSection(const States& states, const CDictionaryPart* part) {
 
 class StateMachineTest : public ::testing::Test {
  protected:
-  StateMachineTest() : p(Sections()), previous(SetWordServices(&WordFormsServices())) {}
-  ~StateMachineTest() override { SetWordServices(previous); }
+  StateMachineTest() : p(Sections()) {}
   Zent::CPtr<IMachine> Machine(DWORD options = 0, DWORD id = Id) { return p->CreateMachine(id, options); }
   States Initial(IMachine* machine, IMachineState* chained = 0) { return {machine->CreateInitialState(chained)}; }
 
   SectionProcessor p;
-  const CWordServices* previous;
 };
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "ModelWriter.h"
 #include "SuggestGeneratorExp.h"
 #include "TemplateFormAnalysis.h"
-#include "WordFormsServices.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -47,9 +46,6 @@ std::u32string wide(const wchar_t* text) {
 
 class SuggestExp : public ::testing::Test {
  protected:
-  SuggestExp() : m_old(SetWordServices(&WordFormsServices())) {}
-  ~SuggestExp() override { SetWordServices(m_old); }
-
   static std::vector<FuzzyStem> Stems() {
     return {{u"cat", LG0}, {u"dog", LG0}, {u"fox", LG2}, {u"box", LG2}, {u"walk", LG1}, {u"nato", LG2, true, 2}};
   }
@@ -65,9 +61,6 @@ class SuggestExp : public ::testing::Test {
   }
 
   FuzzyLexicon m_lexicon{Stems()};
-
- private:
-  const CWordServices* m_old;
 };
 
 TEST_F(SuggestExp, OneWordOrTwoWithTheSeparatorBetweenThem) {
@@ -212,7 +205,6 @@ TEST_F(SuggestExp, ReadingsNeverExceedTheLimits) {
 }
 
 TEST(SuggestExpErrors, OneErrorInEachWordIsNeverRead) {
-  const CWordServices* old = SetWordServices(&WordFormsServices());
   // "caat" and "dgo" make the positions after them allow an error, each
   // through an arc without one; "cat" and "dog" carry one each.
   FuzzyLexicon lexicon({{u"cat", LG2}, {u"caat", LG2}, {u"dog", LG2}, {u"dgo", LG2}});
@@ -223,11 +215,9 @@ TEST(SuggestExpErrors, OneErrorInEachWordIsNeverRead) {
   for (int i = 0; i < texts.GetSize(); ++i) got.push_back({wide(texts[i].GetText()), weights[i]});
   const std::vector<Reading> expected = {{U"caat dgo", 60}, {U"cat dgo", 74}, {U"caat dog", 85}};
   EXPECT_EQ(expected, got) << "cat dog (99) has two errors";
-  SetWordServices(old);
 }
 
 TEST(SuggestExpTemplates, AWordOfTheTemplateRulesBeginsAReading) {
-  const CWordServices* old = SetWordServices(&WordFormsServices());
   Lexicon lexicon;
   lexicon.editModel = [](ModelWriter& w) {
     w.sections[kTemplateStrings] = Storage({TextElement(u""), TextElement(u"\uFFFD\uFFFD\uFFFDy"),
@@ -246,7 +236,6 @@ TEST(SuggestExpTemplates, AWordOfTheTemplateRulesBeginsAReading) {
   ASSERT_GE(texts.GetSize(), 1);
   EXPECT_EQ(U"21st dog", wide(texts[0].GetText()));
   EXPECT_EQ(60, weights[0]);
-  SetWordServices(old);
 }
 
 TEST_F(SuggestExp, TheGraphKeepsOnlyArcsOfReadings) {

@@ -10,7 +10,6 @@
 #include "FormsFixture.h"
 #include "FuzzyTestUtil.h"
 #include "SuggestGenerator.h"
-#include "WordFormsServices.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -19,13 +18,11 @@ namespace {
 
 typedef std::vector<std::pair<std::wstring, int>> Results;
 
-// Through the processor's operation, with this room's services installed.
+// Through the processor's operation.
 Results suggest(CLanguageDictionaries& processor, const std::wstring& word, DWORD flags = 0, int maximum = 20) {
-  const CWordServices* previous = SetWordServices(&WordFormsServices());
   CStringArray texts;
   Zent::CArray<int> weights;
   processor.Suggest(word.c_str(), flags, maximum, texts, &weights);
-  SetWordServices(previous);
   EXPECT_EQ(texts.GetSize(), weights.GetSize());
   Results results;
   for (int i = 0; i < texts.GetSize(); ++i) results.push_back({Wide(texts[i]), weights[i]});

@@ -15,7 +15,6 @@
 #include "MemoryManager.h"
 #include "PhraseFixture.h"
 #include "TavimoPhraseFinder.h"
-#include "WordFormsServices.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -39,16 +38,14 @@ Texts Phrases(CLanguageDictionaries* p, const std::wstring& text) {
 class GrammarLexicon {
  public:
   explicit GrammarLexicon(const std::vector<PhraseNodeLayout>& nodes, uint16_t language = 1033)
-      : m_lexicon(language), m_services(SetWordServices(&WordFormsServices())) {
+      : m_lexicon(language) {
     UsePhraseGrammar(m_lexicon, nodes);
   }
-  ~GrammarLexicon() { SetWordServices(m_services); }
   Lexicon& lexicon() { return m_lexicon; }
   CLanguageDictionaries* Load() { return m_lexicon.Load(); }
 
  private:
   Lexicon m_lexicon;
-  const CWordServices* m_services;
   AnalysedFormsGuard m_forms;
 };
 

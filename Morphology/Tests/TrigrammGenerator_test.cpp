@@ -13,7 +13,6 @@
 #include "TrigrammGenerator.h"
 #include "WordFormsFixture.h"
 #include "WordFormsMessages.h"
-#include "WordFormsServices.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -66,15 +65,12 @@ std::string Inflexions(const std::vector<std::pair<std::u16string, uint32_t>>& i
 
 Recorder Generate(const SectionProcessor& p, bool reportErrors = true) {
   Recorder r;
-  const CWordServices* previous = SetWordServices(&WordFormsServices());
   try {
     p->GenerateTrigrams(&r);
   } catch (Zent::CException* e) {
-    SetWordServices(previous);
     if (reportErrors) ADD_FAILURE() << Narrow(e->GetErrorText());
     throw;
   }
-  SetWordServices(previous);
   return r;
 }
 

@@ -26,7 +26,6 @@
 #include "MessageNames.h"
 #include "MorphoLanguages.h"
 #include "MorphoSession.h"
-#include "WordFormsServices.h"
 #include "ZentString.h"
 
 using namespace Morphology;
@@ -86,7 +85,6 @@ int main(int argc, char** argv) {
   if (a < argc && std::strcmp(argv[a], "--short") == 0) shortView = true, ++a;
   if (a < argc && std::strcmp(argv[a], "--wizard") == 0) wizard = true, ++a;
   if (argc - a < 3) return usage();
-  WordFormsServices();
   InitMorphoLanguages();
   Zent::CPtr<IEngine> session(new CMorphoSession);
   return Zent::ResultOr(

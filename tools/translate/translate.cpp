@@ -26,7 +26,6 @@
 #include "StringsCompare.h"
 #include "TavimoEngine.h"
 #include "Utils.h"
-#include "WordFormsServices.h"
 #include "ZentString.h"
 
 using namespace TavimoNamespace;
@@ -134,9 +133,6 @@ int main(int argc, char** argv) {
         CTranslator& translator = *engine->GetTranslator();
         translator.SetCallback(&printer, 0);
         if (morphologyFolder) {
-          // The engine library installs the word-form services when it loads;
-          // this tool links the engine in, so it installs them itself.
-          Morphology::SetWordServices(&Morphology::WordFormsServices());
           Zent::CArray<Zent::CUnicodeString> morphology;
           morphology.Add(Zent::Utf8ToUnicode(morphologyFolder));
           translator.InitMorphologyEngine(morphology);

@@ -10,8 +10,6 @@ namespace Morphology {
 
 namespace {
 
-CParadigmHtmlFunction g_paradigmHtml = 0;
-
 using namespace ClassRecords;
 
 CGParadigm paradigmOf(CLanguageData* processor, const CStem& stem) {
@@ -29,12 +27,6 @@ CDictionaryForm* dictionaryForm(const Zent::CPtr<CInternalForm>& form) {
 }
 
 }  // namespace
-
-CParadigmHtmlFunction SetParadigmHtmlFunction(CParadigmHtmlFunction function) {
-  CParadigmHtmlFunction before = g_paradigmHtml;
-  g_paradigmHtml = function;
-  return before;
-}
 
 CDictionaryLexeme::CDictionaryLexeme(CLanguageData* processor, const CStem& stem, int dictionaryKind)
     : CLexeme(processor),
@@ -219,11 +211,6 @@ Zent::CUnicodeString CDictionaryLexeme::GetParadigmId() {
 }
 
 int CDictionaryLexeme::GetParadigmNumber() { return static_cast<int>(m_gParadigm.GetWord(2)); }
-
-Zent::CUnicodeString GetParadigmPage(CLexeme& lexeme, int option) {
-  if (!g_paradigmHtml) return Zent::CUnicodeString();
-  return g_paradigmHtml(lexeme, option);
-}
 
 Zent::CUnicodeString CDictionaryLexeme::GetParadigmAsHtml(int option) { return GetParadigmPage(*this, option); }
 

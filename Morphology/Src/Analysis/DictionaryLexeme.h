@@ -61,11 +61,8 @@ class CDictionaryLexeme : public CLexeme {
   CGrammarValue m_classifyingGrammarValue;
 };
 
-// The paradigm page of a lexeme; installed by the paradigm services.
-// Without it the page is empty.
-typedef Zent::CUnicodeString (*CParadigmHtmlFunction)(CLexeme& lexeme, int option);
-CParadigmHtmlFunction SetParadigmHtmlFunction(CParadigmHtmlFunction function);
-// The page through the installed function; empty without one.
+// The paradigm page of a lexeme, short with a non-zero option
+// (HTMLParadigmBuilder.cpp).
 Zent::CUnicodeString GetParadigmPage(CLexeme& lexeme, int option);
 
 }  // namespace Morphology

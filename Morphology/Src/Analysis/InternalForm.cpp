@@ -8,8 +8,6 @@ namespace Morphology {
 
 namespace {
 
-CTemplateLexemeFunction g_templateLexeme = 0;
-
 // Recognition kind code by form kind.
 const int kRecognitionKinds[6] = {6, 0, 0, 0, 0, 5};
 
@@ -20,12 +18,6 @@ int textLength(const wchar_t* text) {
 }
 
 }  // namespace
-
-CTemplateLexemeFunction SetTemplateLexemeFunction(CTemplateLexemeFunction function) {
-  CTemplateLexemeFunction before = g_templateLexeme;
-  g_templateLexeme = function;
-  return before;
-}
 
 CInternalForm::CInternalForm(int kind, CLanguageData* processor, LANGID language, BYTE languageFlag)
     : m_processor(processor),
@@ -205,40 +197,5 @@ void CNumberForm::GetBodyInDictionaryFormat(CDictWord& word) {
 }
 
 void CNumberForm::InitializeCaseInfo() { ZENT_ASSERT(!"InitializeCaseInfo"); }
-
-// Template forms.
-
-CTemplateForm::CTemplateForm(CLanguageData* processor, const wchar_t* text, DWORD grammarLow,
-                             DWORD grammarHigh)
-    : CInternalForm(FormKindTemplate, processor, 0, 0) {
-  ZENT_ASSERT(processor != 0 && processor->GetModel() != 0);
-  SetBody(text, m_language, false);
-  // Lower-case letters of the written text stay lower.
-  m_caseInfo.InitByWordText(text, false);
-  SetGrammarValue(CGrammarValue(&processor->GetModel()->GetMasksTable(), grammarLow, grammarHigh));
-}
-
-Zent::CPtr<ILexeme> CTemplateForm::GetLexeme() {
-  const CGrammarValue& value = GetGrammarValue();
-  makeBodyReady();
-  if (!g_templateLexeme) return Zent::CPtr<ILexeme>();
-  return g_templateLexeme(*m_processor, m_body, value);
-}
-
-DWORD CTemplateForm::GetProperties() { return CInternalForm::GetProperties() | FormPropertyTemplate; }
-
-Zent::CPtr<CInternalForm> CTemplateForm::Clone() {
-  const CGrammarValue& value = GetGrammarValue();
-  makeBodyReady();
-  return Zent::CPtr<CInternalForm>(
-      new CTemplateForm(m_processor.Get(), m_body.GetText(), value.GetLow(), value.GetHigh()));
-}
-
-void CTemplateForm::GetBodyInDictionaryFormat(CDictWord& word) {
-  makeBodyReady();
-  ConvertToDictWord(m_body.GetText(), m_language, word);
-}
-
-void CTemplateForm::InitializeCaseInfo() { ZENT_ASSERT(!"InitializeCaseInfo"); }
 
 }  // namespace Morphology

@@ -117,26 +117,6 @@ class CNumberForm : public CInternalForm {
   CNumberForm(LANGID language, BYTE languageFlag);
 };
 
-// A word that a template of the model recognises.
-class CTemplateForm : public CInternalForm {
- public:
-  // The processor must have a model.
-  CTemplateForm(CLanguageData* processor, const wchar_t* text, DWORD grammarLow, DWORD grammarHigh);
-
-  Zent::CPtr<ILexeme> GetLexeme() override;
-  DWORD GetProperties() override;
-  Zent::CPtr<CInternalForm> Clone() override;
-  void GetBodyInDictionaryFormat(CDictWord& word) override;
-  int GetBonus() override { return 50; }
-  void InitializeCaseInfo() override;
-};
-
-// The lexeme of a template form; installed by the template analysis.
-// Without it a template form has no lexeme.
-typedef Zent::CPtr<ILexeme> (*CTemplateLexemeFunction)(CLanguageData& processor, const CWideWord& body,
-                                                        const CGrammarValue& value);
-CTemplateLexemeFunction SetTemplateLexemeFunction(CTemplateLexemeFunction function);
-
 }  // namespace Morphology
 
 #endif

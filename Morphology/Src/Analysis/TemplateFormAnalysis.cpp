@@ -12,16 +12,7 @@ namespace {
 
 #define TEMPLATE_ANALYSIS_SOURCE "Morphology/Src/Analysis/TemplateFormAnalysis"
 
-Zent::CPtr<ILexeme> makeTemplateLexeme(CLanguageData& processor, const CWideWord& body,
-                                       const CGrammarValue& value) {
-  return Zent::CPtr<ILexeme>(new CTemplateLexeme(&processor, body.GetText(), &value));
-}
-
-const bool kLexemesInstalled = (InstallTemplateLexemes(), true);
-
 }  // namespace
-
-void InstallTemplateLexemes() { SetTemplateLexemeFunction(&makeTemplateLexeme); }
 
 int CTemplateFormMorphoAnalyser::CLengths::Above(int n) const {
   for (int i = n + 1; i < 96; ++i)
@@ -241,5 +232,39 @@ void CTemplateLexeme::InitializeFormsArray() {
   m_formsInitialized = 1;
   m_primaryFormIndex = 0;
 }
+
+// Template forms.
+
+CTemplateForm::CTemplateForm(CLanguageData* processor, const wchar_t* text, DWORD grammarLow,
+                             DWORD grammarHigh)
+    : CInternalForm(FormKindTemplate, processor, 0, 0) {
+  ZENT_ASSERT(processor != 0 && processor->GetModel() != 0);
+  SetBody(text, m_language, false);
+  // Lower-case letters of the written text stay lower.
+  m_caseInfo.InitByWordText(text, false);
+  SetGrammarValue(CGrammarValue(&processor->GetModel()->GetMasksTable(), grammarLow, grammarHigh));
+}
+
+Zent::CPtr<ILexeme> CTemplateForm::GetLexeme() {
+  const CGrammarValue& value = GetGrammarValue();
+  makeBodyReady();
+  return Zent::CPtr<ILexeme>(new CTemplateLexeme(m_processor.Get(), m_body.GetText(), &value));
+}
+
+DWORD CTemplateForm::GetProperties() { return CInternalForm::GetProperties() | FormPropertyTemplate; }
+
+Zent::CPtr<CInternalForm> CTemplateForm::Clone() {
+  const CGrammarValue& value = GetGrammarValue();
+  makeBodyReady();
+  return Zent::CPtr<CInternalForm>(
+      new CTemplateForm(m_processor.Get(), m_body.GetText(), value.GetLow(), value.GetHigh()));
+}
+
+void CTemplateForm::GetBodyInDictionaryFormat(CDictWord& word) {
+  makeBodyReady();
+  ConvertToDictWord(m_body.GetText(), m_language, word);
+}
+
+void CTemplateForm::InitializeCaseInfo() { ZENT_ASSERT(!"InitializeCaseInfo"); }
 
 }  // namespace Morphology

@@ -76,8 +76,19 @@ class CTemplateLexeme : public CLexeme {
   CWideWord m_text;
 };
 
-// Installs the template lexeme as the lexeme of template forms.
-void InstallTemplateLexemes();
+// A word that a template of the model recognises.
+class CTemplateForm : public CInternalForm {
+ public:
+  // The processor must have a model.
+  CTemplateForm(CLanguageData* processor, const wchar_t* text, DWORD grammarLow, DWORD grammarHigh);
+
+  Zent::CPtr<ILexeme> GetLexeme() override;
+  DWORD GetProperties() override;
+  Zent::CPtr<CInternalForm> Clone() override;
+  void GetBodyInDictionaryFormat(CDictWord& word) override;
+  int GetBonus() override { return 50; }
+  void InitializeCaseInfo() override;
+};
 
 }  // namespace Morphology
 

@@ -8,6 +8,7 @@
 #include "FileSystem.h"
 #include "LanguageData.h"
 #include "MorphologyMessages.h"
+#include "TextEncoding.h"
 
 namespace Morphology {
 
@@ -27,7 +28,11 @@ void readTextLines(const Zent::CUnicodeString& path, Zent::CArray<Zent::CUnicode
   }
   file.Close();
   Zent::CUnicodeString text;
-  if (bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF && static_cast<BYTE>(bytes[1]) == 0xFE) {
+  bool bigEndian = false;
+  const int mark = Zent::DetectByteOrderMark(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             static_cast<int>(bytes.size()), bigEndian);
+  // FF FE 00 00 too: the tables are UTF-16 after FF FE, never UTF-32.
+  if (!bigEndian && (mark == Zent::TE_Utf16 || mark == Zent::TE_Utf32)) {
     size_t units = (bytes.size() - 2) / 2;
     std::basic_string<unsigned short> wide(units, 0);
     for (size_t i = 0; i < units; ++i) {
@@ -72,12 +77,27 @@ int integerToken(const Zent::CUnicodeString& token, bool& ok) {
   return value;
 }
 
+// Counts are outside input: a sum past 2^31 saturates rather than wrap.
+int saturatingSum(int total, int count) {
+  LONGLONG sum = static_cast<LONGLONG>(total) + count;
+  return sum > 0x7FFFFFFF ? 0x7FFFFFFF : sum < -0x7FFFFFFF ? -0x7FFFFFFF : static_cast<int>(sum);
+}
+
 }  // namespace
 
 void CLanguageData::declareTablesModelId(int modelId, const Zent::CUnicodeString& dictionaryPath) {
   if (m_tablesModelId != -1 && m_tablesModelId != modelId)
     Zent::RaiseCheckError(ERR_MX_MODEL_DICTIONARY_CONFLICT, dictionaryPath);
   m_tablesModelId = modelId;
+}
+
+bool CLanguageData::readFrequencyTable(const Zent::CUnicodeString& dictionaryPath, const wchar_t* suffix,
+                                       Zent::CArray<Zent::CUnicodeString>& lines) {
+  Zent::CUnicodeString path = dictionaryPath + suffix;
+  if (!exists(path)) return false;
+  readTextLines(path, lines);
+  declareTablesModelId(readModelId(lines), dictionaryPath);
+  return true;
 }
 
 namespace {
@@ -164,11 +184,8 @@ void CLanguageData::loadExternalConfidence(const Zent::CUnicodeString& dictionar
 }
 
 void CLanguageData::loadRelativeParadigmFrequencies(const Zent::CUnicodeString& dictionaryPath) {
-  Zent::CUnicodeString path = dictionaryPath + L".GParadigm.freq.txt";
-  if (!exists(path)) return;
   Zent::CArray<Zent::CUnicodeString> lines;
-  readTextLines(path, lines);
-  declareTablesModelId(readModelId(lines), dictionaryPath);
+  if (!readFrequencyTable(dictionaryPath, L".GParadigm.freq.txt", lines)) return;
   Zent::CArray<Zent::CUnicodeString> t;
   for (int i = 1; i < lines.GetSize(); ++i) {
     tokens(lines[i], t);
@@ -188,9 +205,7 @@ void CLanguageData::loadRelativeParadigmFrequencies(const Zent::CUnicodeString& 
         ZENT_ASSERT(ok);
         CParadigmVariantKey key = {name, variant, gClass};
         m_paradigmVariantCounts.Set(key, count);
-        // Counts are outside input: a sum past 2^31 saturates rather than wrap.
-        LONGLONG sum = static_cast<LONGLONG>(total) + count;
-        total = sum > 0x7FFFFFFF ? 0x7FFFFFFF : sum < -0x7FFFFFFF ? -0x7FFFFFFF : static_cast<int>(sum);
+        total = saturatingSum(total, count);
         p += 2;
       }
       ++p;
@@ -201,11 +216,8 @@ void CLanguageData::loadRelativeParadigmFrequencies(const Zent::CUnicodeString& 
 }
 
 void CLanguageData::loadRelativeGClassFrequencies(const Zent::CUnicodeString& dictionaryPath) {
-  Zent::CUnicodeString path = dictionaryPath + L".GClass.freq.txt";
-  if (!exists(path)) return;
   Zent::CArray<Zent::CUnicodeString> lines;
-  readTextLines(path, lines);
-  declareTablesModelId(readModelId(lines), dictionaryPath);
+  if (!readFrequencyTable(dictionaryPath, L".GClass.freq.txt", lines)) return;
   Zent::CArray<Zent::CUnicodeString> t;
   for (int i = 1; i < lines.GetSize(); ++i) {
     tokens(lines[i], t);
@@ -218,8 +230,7 @@ void CLanguageData::loadRelativeGClassFrequencies(const Zent::CUnicodeString& di
       int count = integerToken(t[j], ok);
       ZENT_ASSERT(ok);
       m_gClassColumnCounts.Set(ClassColumnKey(static_cast<DWORD>(gClass), static_cast<DWORD>(j - 1)), count);
-      LONGLONG sum = static_cast<LONGLONG>(total) + count;
-      total = sum > 0x7FFFFFFF ? 0x7FFFFFFF : sum < -0x7FFFFFFF ? -0x7FFFFFFF : static_cast<int>(sum);
+      total = saturatingSum(total, count);
     }
     m_gClassTotals.Set(static_cast<DWORD>(gClass), total);
   }

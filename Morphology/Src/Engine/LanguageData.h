@@ -162,6 +162,10 @@ class CLanguageData : public virtual Zent::IObject {
   void loadRelativeParadigmFrequencies(const Zent::CUnicodeString& dictionaryPath);
   void loadRelativeGClassFrequencies(const Zent::CUnicodeString& dictionaryPath);
   void declareTablesModelId(int modelId, const Zent::CUnicodeString& dictionaryPath);
+  // The lines of the frequency table of a suffix, its model declared; false
+  // when there is none.
+  bool readFrequencyTable(const Zent::CUnicodeString& dictionaryPath, const wchar_t* suffix,
+                          Zent::CArray<Zent::CUnicodeString>& lines);
 
   Zent::CUnicodeString m_dictionaryPathInUse;
   BYTE m_dictionaryHeader[DictionaryHeaderSize];

@@ -6,6 +6,7 @@
 
 #include "Array.h"
 #include "GrammarCategories.h"
+#include "MorphoForms.h"
 #include "Object.h"
 #include "UnicodeString.h"
 
@@ -83,20 +84,6 @@ class CTextFieldReader {
 
 CGrammarValue ParseGrammarValueField(CTextFieldReader& reader, const CGrammarCategoriesMasksTable& table,
                                      const CGrammarValue& base);
-
-class IGrammarValue : public virtual Zent::IObject {
- public:
-  virtual int GetCategoriesCount() const = 0;
-  virtual Zent::CUnicodeString GetGrammemeName(int c) const = 0;
-  virtual Zent::CUnicodeString GetGrammemeDisplayName(int c) const = 0;
-  virtual Zent::CUnicodeString GetCategoryName(int c) const = 0;
-  virtual void GetGrammemes(Zent::CArray<int>& grammemes) const = 0;
-  virtual int GetGrammeme(int c) const = 0;
-  virtual void SetGrammeme(int c, int v) = 0;
-  virtual int Compare(const IGrammarValue* other) const = 0;
-  virtual unsigned int GetHashCode() const = 0;
-  ~IGrammarValue() override {}
-};
 
 class CGrammarValueImpl : public IGrammarValue {
  public:

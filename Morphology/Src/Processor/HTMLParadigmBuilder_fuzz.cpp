@@ -22,7 +22,6 @@
 #include "MiniMorph.h"
 #include "MorphoLanguages.h"
 #include "MorphoSession.h"
-#include "WordFormsServices.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ std::string description(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZentFuzz::QuietMessages();
-  static bool ready = (Morphology::InitMorphoLanguages(), Morphology::WordFormsServices(), true);
+  static bool ready = (Morphology::InitMorphoLanguages(), true);
   (void)ready;
   static const std::string modelPath = ZentFuzz::InputFolderPath("fuzz.zmm");
   static const std::string dictionaryPath = ZentFuzz::InputFolderPath("fuzz.zmd");

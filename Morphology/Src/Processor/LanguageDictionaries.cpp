@@ -1,6 +1,7 @@
 #include "LanguageDictionaries.h"
 
 #include "MorphoLanguages.h"
+#include "WordFormsServices.h"
 
 namespace Morphology {
 
@@ -9,7 +10,14 @@ CLanguageDictionaries::CLanguageDictionaries(const Zent::CUnicodeString& modelPa
                                              const Zent::CUnicodeString& extensionPath, DWORD dictionaryType,
                                              bool noDictionary, LANGID language)
     : CLanguageData(modelPath, dictionaryPath, extensionPath, dictionaryType, noDictionary, language),
+      m_wordServices(&WordFormsServices()),
       m_extension(*this) {}
+
+const CWordServices* CLanguageDictionaries::UseWordServices(const CWordServices* services) {
+  const CWordServices* before = m_wordServices;
+  m_wordServices = services;
+  return before;
+}
 
 void CLanguageDictionaries::Deinit() { ForgetStandardDictionaries(); }
 

@@ -11,6 +11,7 @@
 namespace Morphology {
 
 class CSortedStream;
+struct CWordServices;
 
 class CLanguageDictionaries : public CLanguageData, public ILanguageProcessor {
  public:
@@ -82,6 +83,10 @@ class CLanguageDictionaries : public CLanguageData, public ILanguageProcessor {
   // is emptied first.
   void getStemsFromExtensionDictionary(const CWideWord& word, Zent::CArray<CStem>& stems);
 
+  // The word-form, suggestion and phrase services in use (a test gives
+  // others, or none); returns the ones before.
+  const CWordServices* UseWordServices(const CWordServices* services);
+
   // The extension dictionary's rewrites.
   void replaceExtDictionaryFromStream(CSortedStream& stems) { m_extension.replaceExtDictionaryFromStream(stems); }
   bool removeStemsFromExtDictionary(CSortedStream& stems) { return m_extension.removeStemsFromExtDictionary(stems); }
@@ -96,6 +101,7 @@ class CLanguageDictionaries : public CLanguageData, public ILanguageProcessor {
   CLanguageDictionaries(const CLanguageDictionaries&);
   CLanguageDictionaries& operator=(const CLanguageDictionaries&);
 
+  const CWordServices* m_wordServices;
   CExtDictionaryWriter m_extension;
 };
 

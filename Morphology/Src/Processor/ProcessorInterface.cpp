@@ -16,25 +16,12 @@ namespace Morphology {
 
 namespace {
 
-const CWordServices*& installedServices() {
-  static const CWordServices* services = 0;
-  return services;
-}
-
 // Words longer than this give empty results.
 enum { MaximumWordLength = 80 };
 
 bool tooLong(const wchar_t* word) { return word == 0 || std::wcslen(word) > MaximumWordLength; }
 
 }  // namespace
-
-const CWordServices* SetWordServices(const CWordServices* services) {
-  const CWordServices* old = installedServices();
-  installedServices() = services;
-  return old;
-}
-
-const CWordServices* GetWordServices() { return installedServices(); }
 
 void CLanguageDictionaries::GetDictionaryType(CDictionaryTypeInfo& info) {
   Zent::CMemoryManagerSwitcher heap(0);
@@ -130,7 +117,7 @@ void CLanguageDictionaries::Suggest(const wchar_t* word, DWORD flags, int maximu
   Zent::CMemoryManagerSwitcher heap(0);
   texts.SetSize(0);
   if (tooLong(word)) return;
-  const CWordServices* services = GetWordServices();
+  const CWordServices* services = m_wordServices;
   if (!services || !services->suggest) return;
   Zent::CArray<int> localWeights;
   services->suggest(*this, word, flags, maximum, texts, weights ? *weights : localWeights);
@@ -142,7 +129,7 @@ void CLanguageDictionaries::SuggestExp(const wchar_t* word, DWORD flags, int max
   texts.SetSize(0);
   // A count below 1 has no readings (and no room for any).
   if (tooLong(word) || maximum < 1) return;
-  const CWordServices* services = GetWordServices();
+  const CWordServices* services = m_wordServices;
   if (!services || !services->suggestExp) return;
   Zent::CArray<CSuggestResult> results;
   services->suggestExp(*this, word, flags, maximum, results);
@@ -156,7 +143,7 @@ void CLanguageDictionaries::SuggestExp(const wchar_t* word, DWORD flags, int max
 void CLanguageDictionaries::FindPhrases(const wchar_t* text, int unused, CStringArray& phrases) {
   (void)unused;
   Zent::CMemoryManagerSwitcher heap(0);
-  const CWordServices* services = GetWordServices();
+  const CWordServices* services = m_wordServices;
   if (services && services->findPhrases && text) services->findPhrases(*this, text, phrases);
 }
 
@@ -168,20 +155,20 @@ Zent::CPtr<IParadigmBuilder> CLanguageDictionaries::CreateParadigmBuilder(const 
                                                                           const IGrammarValue* preset,
                                                                           BYTE primaryForm) {
   Zent::CMemoryManagerSwitcher heap(0);
-  const CWordServices* services = GetWordServices();
+  const CWordServices* services = m_wordServices;
   if (!services || !services->createParadigmBuilder) return Zent::CPtr<IParadigmBuilder>();
   return services->createParadigmBuilder(*this, word, preset, primaryForm);
 }
 
 Zent::CPtr<IMachine> CLanguageDictionaries::CreateMachine(DWORD argument, DWORD options) {
   if ((options & 1) && !HasNoDictionary()) Zent::RaiseCheckError(ERR_MX_CANT_CREATE_MACHINE);
-  const CWordServices* services = GetWordServices();
+  const CWordServices* services = m_wordServices;
   if (!services || !services->createMachine) return Zent::CPtr<IMachine>();
   return services->createMachine(*this, argument, (options & 2) != 0);
 }
 
 void CLanguageDictionaries::GenerateTrigrams(ITrigramReceiver* receiver) {
-  const CWordServices* services = GetWordServices();
+  const CWordServices* services = m_wordServices;
   if (services && services->generateTrigrams) services->generateTrigrams(*this, receiver);
 }
 

@@ -11,7 +11,7 @@
 #include "FuzzSupport.h"
 #include "FuzzyTestUtil.h"
 #include "MessageHandlers.h"
-#include "WordFormsServices.h"
+#include "LanguageProcessor.h"
 
 namespace {
 
@@ -44,8 +44,6 @@ Morphology::ILanguageProcessor* processor() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZentFuzz::QuietMessages();
-  static const Morphology::CWordServices* installed = Morphology::SetWordServices(&Morphology::WordFormsServices());
-  (void)installed;
   if (size == 0 || size > 1 + 3 * 4096) return 0;
   int maximum = static_cast<int>(data[0] % 24) - 2;
   std::vector<wchar_t> text = textOf(data, size);

@@ -1,7 +1,5 @@
 #include "WordFormsServices.h"
 
-#include "DictionaryLexeme.h"
-#include "HTMLParadigmBuilder.h"
 #include "MachineInterfaceImpl.h"
 #include "ParadigmBuilder.h"
 #include "SuggestGenerator.h"
@@ -27,11 +25,6 @@ Zent::CPtr<IParadigmBuilder> createParadigmBuilder(CLanguageData& processor, con
   return Zent::CPtr<IParadigmBuilder>(new CParadigmBuilder(&processor, word, preset, primaryForm != 0));
 }
 
-Zent::CUnicodeString paradigmHtml(CLexeme& lexeme, int shortView) {
-  CHTMLParadigmBuilder builder(&lexeme, shortView != 0);
-  return builder.Process();
-}
-
 // Texts beyond what the fuzzy prefix search reads, and counts below 1,
 // have no readings.
 void suggestExp(CLanguageData& processor, const wchar_t* word, DWORD flags, int maximum,
@@ -47,15 +40,6 @@ void findPhrases(CLanguageData& processor, const wchar_t* text, CStringArray& ph
   CPhraseFinder finder((Zent::CPtr<CLanguageData>(&processor)));
   finder.Find(text, phrases);
 }
-
-// Installed while the library loads, unless a caller installed its own.
-struct CInstaller {
-  CInstaller() {
-    if (!GetWordServices()) SetWordServices(&WordFormsServices());
-    CParadigmHtmlFunction installed = SetParadigmHtmlFunction(paradigmHtml);
-    if (installed) SetParadigmHtmlFunction(installed);
-  }
-} installer;
 
 }  // namespace
 

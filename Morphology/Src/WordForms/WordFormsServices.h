@@ -6,7 +6,7 @@
 
 namespace Morphology {
 
-// The services built so far; installed when the library is loaded.
+// The services every processor takes when it is made.
 const CWordServices& WordFormsServices();
 
 }  // namespace Morphology

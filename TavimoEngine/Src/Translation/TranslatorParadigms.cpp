@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "GrammarValue.h"
+#include "MorphoForms.h"
 #include "Translator.h"
 
 namespace TavimoNamespace {

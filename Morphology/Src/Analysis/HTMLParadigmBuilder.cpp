@@ -264,4 +264,9 @@ Zent::CUnicodeString CHTMLParadigmBuilder::escapeNonAscii(const Zent::CUnicodeSt
   return out;
 }
 
+Zent::CUnicodeString GetParadigmPage(CLexeme& lexeme, int shortView) {
+  CHTMLParadigmBuilder builder(&lexeme, shortView != 0);
+  return builder.Process();
+}
+
 }  // namespace Morphology

@@ -1,6 +1,6 @@
 // The hand-over from a language processor to the word-form, suggestion and
-// phrase services: what each service gets and gives. The services install
-// their functions; a processor without them gives empty results.
+// phrase services: what each service gets and gives. A processor takes this
+// room's services when it is made; one without them gives empty results.
 #ifndef MORPHOLOGY_WORDSERVICES_H
 #define MORPHOLOGY_WORDSERVICES_H
 
@@ -29,10 +29,6 @@ struct CWordServices {
   Zent::CPtr<IMachine> (*createMachine)(CLanguageData& processor, DWORD argument, bool option);
   void (*generateTrigrams)(CLanguageData& processor, ITrigramReceiver* receiver);
 };
-
-// Installs the services (null: none); returns the ones installed before.
-const CWordServices* SetWordServices(const CWordServices* services);
-const CWordServices* GetWordServices();
 
 }  // namespace Morphology
 
