@@ -10,7 +10,7 @@
 #include "CardTestUtil.h"
 #include "CollectionTestUtil.h"
 #include "FakeMorphology.h"
-#include "GrammarValue.h"
+#include "MorphoForms.h"
 #include "Translator.h"
 
 using namespace TavimoNamespace;
