@@ -4,6 +4,7 @@
 
 #include "Assert.h"
 #include "CloseOwned.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "File.h"
 #include "FileMapping.h"
@@ -98,16 +99,9 @@ CZone::CZone() : m_archive(0), m_size(0) {
 }
 
 CZone::~CZone() {
-  try {
-    close();
-  } catch (Zent::CException* e) {
-    e->Delete();  // never out of a destructor; the file goes all the same
-  }
-  try {
-    Zent::CTempFile::Delete(m_name);
-  } catch (Zent::CException* e) {
-    e->Delete();
-  }
+  // Never out of a destructor; the file goes all the same.
+  Zent::CatchErrors([&] { close(); });
+  Zent::CatchErrors([&] { Zent::CTempFile::Delete(m_name); });
 }
 
 void CZone::close() { CloseOwnedArchive(m_archive, m_file); }
@@ -436,11 +430,7 @@ CDictionaryBuilder::CDictionaryBuilder(CMorphologicalLanguageModel* model, const
 CDictionaryBuilder::~CDictionaryBuilder() {
   for (int i = 0; i < m_levels.GetSize(); ++i) delete m_levels[i];
   if (m_log) {
-    try {
-      m_log->Close();
-    } catch (Zent::CException* error) {
-      error->Delete();
-    }
+    Zent::CatchErrors([&] { m_log->Close(); });
     delete m_log;
   }
 }

@@ -3,6 +3,7 @@
 // shown and left out, a damaged frequency table fails the processor.
 #include <string>
 
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "File.h"
 #include "FileSystem.h"
@@ -116,7 +117,9 @@ bool withinScale(int value, int scale) { return value >= 0 && value <= scale; }
 
 void CLanguageData::loadExternalConfidence(const Zent::CUnicodeString& dictionaryPath) {
   m_confidenceScale = 0;
-  try {
+  // An unreadable or missing file: the tables keep what was read, the
+  // scale keeps its value.
+  Zent::CatchErrors([&] {
     Zent::CUnicodeString scalePath = dictionaryPath + L".confidence.txt";
     if (!exists(scalePath)) return;
     Zent::CArray<Zent::CUnicodeString> lines;
@@ -176,11 +179,7 @@ void CLanguageData::loadExternalConfidence(const Zent::CUnicodeString& dictionar
     } else {
       reportUnusableTable(classPath);
     }
-  } catch (Zent::CException* error) {
-    // An unreadable or missing file: the tables keep what was read, the
-    // scale keeps its value.
-    error->Delete();
-  }
+  });
 }
 
 void CLanguageData::loadRelativeParadigmFrequencies(const Zent::CUnicodeString& dictionaryPath) {

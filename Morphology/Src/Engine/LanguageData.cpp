@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "EngineMessages.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "File.h"
 #include "FileSystem.h"
@@ -44,48 +45,38 @@ DWORD readU32(const BYTE* p) {
 // The file's length, or false when it cannot be asked.
 bool fileLength(const Zent::CUnicodeString& path, ULONGLONG& length) {
   if (path.GetLength() == 0 || !Zent::FileExists(path)) return false;
-  try {
-    Zent::CFileStatus status;
-    Zent::CFile::GetStatus(path, status);
-    if (status.m_size < 0) return false;
-    length = static_cast<ULONGLONG>(status.m_size);
-    return true;
-  } catch (Zent::CException* error) {
-    error->Delete();
-    return false;
-  }
+  return Zent::ResultOf(
+      [&] {
+        Zent::CFileStatus status;
+        Zent::CFile::GetStatus(path, status);
+        if (status.m_size < 0) return false;
+        length = static_cast<ULONGLONG>(status.m_size);
+        return true;
+      },
+      false);
 }
 
 // Reads the first size bytes; false when the file is shorter or unreadable.
 bool readFileStart(const Zent::CUnicodeString& path, BYTE* buffer, int size) {
-  try {
-    Zent::CFile file(path, Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite);
-    int got = 0;
-    while (got < size) {
-      int n = file.Read(buffer + got, size - got);
-      if (n <= 0) break;
-      got += n;
-    }
-    file.Close();
-    return got == size;
-  } catch (Zent::CException* error) {
-    error->Delete();
-    return false;
-  }
+  return Zent::ResultOf(
+      [&] {
+        Zent::CFile file(path, Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite);
+        int got = 0;
+        while (got < size) {
+          int n = file.Read(buffer + got, size - got);
+          if (n <= 0) break;
+          got += n;
+        }
+        file.Close();
+        return got == size;
+      },
+      false);
 }
 
 ULONGLONG lengthOf(const Zent::CUnicodeString& path) {
   Zent::CFileStatus status;
   Zent::CFile::GetStatus(path, status);
   return status.m_size < 0 ? 0 : static_cast<ULONGLONG>(status.m_size);
-}
-
-// The first parameter of a check error, named again: the header check
-// names the file it read, the working copy, and the user knows base.zme.
-[[noreturn]] void raiseFor(Zent::CCheckException* error, const Zent::CUnicodeString& path) {
-  const Zent::CMessageName& message = error->GetMessage();
-  error->Delete();
-  Zent::RaiseCheckError(message, path);
 }
 
 }  // namespace
@@ -128,13 +119,9 @@ CLanguageData::~CLanguageData() {
   m_extensionMapping.Close();
   // A cached processor may outlive the library's shutdown, whose registry
   // has then deleted the copy and let its name go.
-  if (m_extensionCopyPath.GetLength() > 0 && Zent::CTempFile::IsRegistered(m_extensionCopyPath)) {
-    try {
-      Zent::CTempFile::Delete(m_extensionCopyPath);
-    } catch (Zent::CException* error) {
-      error->Delete();  // never out of a destructor; shutdown deletes what is left
-    }
-  }
+  // Never out of a destructor; shutdown deletes what is left.
+  if (m_extensionCopyPath.GetLength() > 0 && Zent::CTempFile::IsRegistered(m_extensionCopyPath))
+    Zent::CatchErrors([&] { Zent::CTempFile::Delete(m_extensionCopyPath); });
 }
 
 void CLanguageData::deleteParts() {
@@ -286,7 +273,7 @@ void CLanguageData::loadModel() {
 bool CLanguageData::readDictionaryHeader(Zent::CFileMapping& mapping, const Zent::CUnicodeString& path, BYTE* header,
                                          bool raise) {
   LANGID language = m_languageId;
-  try {
+  auto read = [&] {
     // An empty file cannot be mapped; it is as short as any other.
     ULONGLONG length = 0;
     if (!fileLength(path, length) || length < DictionaryHeaderSize)
@@ -296,10 +283,10 @@ bool CLanguageData::readDictionaryHeader(Zent::CFileMapping& mapping, const Zent
     const BYTE* view = mapping.OpenView(0, DictionaryHeaderSize);
     std::memcpy(header, view, DictionaryHeaderSize);
     mapping.CloseView(view);
-  } catch (Zent::CCheckException* error) {
-    if (raise) throw;
-    Zent::ReportException(error);
-    error->Delete();
+  };
+  if (raise) {
+    read();
+  } else if (!Zent::CatchErrors<Zent::CCheckException>(read, Zent::ER_Report)) {
     return false;
   }
   if (!m_languageSet) {
@@ -365,17 +352,19 @@ void CLanguageData::reloadExtDictionary(bool raise) {
   // while the processor is in use.
   Zent::CopyFileTo(m_extensionCopyPath, m_extensionPathInUse);
   DWORD offset = 0, size = 0;
-  try {
+  auto read = [&] {
     // An empty file cannot be mapped; it is as short as any other.
     if (lengthOf(m_extensionCopyPath) < DictionaryHeaderSize)
       Zent::RaiseCheckError(ERR_MX_INVALID_DICTIONARY_FILE, m_extensionPathInUse);
     m_extensionMapping.Open(m_extensionCopyPath, Zent::CFileMapping::ReadOnly);
     LANGID language = m_languageId;
-    try {
-      CheckDictionaryHeader(m_extensionMapping, language, m_modelFile.HasModel() ? GetModel()->GetModelId() : -1);
-    } catch (Zent::CCheckException* error) {
-      raiseFor(error, m_extensionPathInUse);
-    }
+    // Named again: the header check names the file it read, the working
+    // copy, and the user knows base.zme.
+    Zent::CatchErrorsWith<Zent::CCheckException>(
+        [&] {
+          CheckDictionaryHeader(m_extensionMapping, language, m_modelFile.HasModel() ? GetModel()->GetModelId() : -1);
+        },
+        [&](Zent::CCheckException& error) { Zent::RaiseCheckError(error.GetMessage(), m_extensionPathInUse); });
     const BYTE* view = m_extensionMapping.OpenView(0, DictionaryHeaderSize);
     std::memcpy(m_extensionHeader, view, DictionaryHeaderSize);
     m_extensionMapping.CloseView(view);
@@ -387,14 +376,17 @@ void CLanguageData::reloadExtDictionary(bool raise) {
     offset = readU32(m_extensionHeader + MorphoDictionaryDirectory + 8 * ExtensionPartKind);
     size = readU32(m_extensionHeader + ExtensionPartSizeOffset);
     if (size == 0) Zent::RaiseCheckError(ERR_MX_INVALID_EXT_DICTIONARY_FILE, m_extensionPathInUse);
-  } catch (Zent::CCheckException* error) {
-    m_extensionMapping.Close();
-    if (raise) throw;
-    // The user's file gone wrong costs the words in it, not the language.
-    Zent::ReportException(error);
-    error->Delete();
-    return;
-  }
+  };
+  // Unmapped either way; with raise clear the user's file gone wrong costs
+  // the words in it, not the language.
+  const bool mapped = Zent::CatchErrorsIf<Zent::CCheckException>(
+      read,
+      [&](Zent::CCheckException&) {
+        m_extensionMapping.Close();
+        return !raise;
+      },
+      [](Zent::CCheckException& error) { Zent::ReportException(&error); });
+  if (!mapped) return;
   m_parts[ExtensionPartKind] = new CDictionaryPart(GetModel(), &m_extensionMapping, offset, size, ExtensionPartKind);
   // Damage found in the copy is the user's file's.
   m_parts[ExtensionPartKind]->SetFileName(m_extensionPathInUse);

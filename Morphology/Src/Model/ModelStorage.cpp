@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Assert.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileException.h"
 #include "MessageHandlers.h"
@@ -29,14 +30,8 @@ void CModelImage::Refuse(const char* check, int line) const {
 void ReadModelArchive(const CModelImage& image, const std::function<void(Zent::CArchive&)>& read) {
   Zent::CFile file(image.GetName(), Zent::CFile::OF_Read | Zent::CFile::OF_ShareDenyWrite);
   Zent::CArchive archive(&file, Zent::CArchive::load, 4096);
-  try {
-    read(archive);
-  } catch (Zent::CFileException* error) {
-    // A section that runs past the end of the file.
-    if (error->GetCause() != Zent::CFileException::EndOfFile) throw;
-    error->Delete();
-    image.Refuse();
-  }
+  // A section that runs past the end of the file.
+  if (!Zent::StopAtEndOfFile([&] { read(archive); })) image.Refuse();
   archive.Close();
   file.Close();
 }

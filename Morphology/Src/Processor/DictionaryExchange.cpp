@@ -12,6 +12,7 @@
 #include "DictionaryLexeme.h"
 #include "DictionaryWalk.h"
 #include "EngineMessages.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "ExtensionDictionary.h"
 #include "FileException.h"
@@ -169,7 +170,7 @@ bool ImportPortableDictionary(CLanguageDictionaries& processor, CPortableMorphol
   Zent::CUnicodeString line;
   // Errors of reading the file end the import; those of a line only mark it.
   while (file.ReadLexemeLine(line)) {
-    try {
+    const bool read = Zent::CatchErrors([&] {
       CPortableLexemeLine lexeme = ParsePortableLexemeLine(line, &processor.GetModel()->GetMasksTable());
       const Zent::CUnicodeString& word = lexeme.strings[0];
       bool found = false;
@@ -210,10 +211,8 @@ bool ImportPortableDictionary(CLanguageDictionaries& processor, CPortableMorphol
         for (int s = 0; s < lexeme.strings.GetSize(); ++s) kept->Add(lexeme.strings[s]);
         anyKept = true;
       }
-    } catch (Zent::CException* error) {
-      error->Delete();
-      clean = false;
-    }
+    });
+    if (!read) clean = false;
   }
   if (collected) {
     std::unique_ptr<CSortedStream> stems = buffer.MakeSortedStream();

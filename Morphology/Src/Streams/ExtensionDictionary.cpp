@@ -17,6 +17,7 @@
 #include "DictionaryBuilder.h"
 #include "DictionaryWalk.h"
 #include "EngineMessages.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileException.h"
 #include "FileSystem.h"
@@ -115,13 +116,8 @@ CExtDictionaryUpdate::CExtDictionaryUpdate(CLanguageData& data) : m_data(data) {
 }
 
 CExtDictionaryUpdate::~CExtDictionaryUpdate() {
-  if (!m_newFileName.IsEmpty()) {
-    try {
-      Zent::CTempFile::Delete(m_newFileName);
-    } catch (Zent::CException* error) {
-      error->Delete();  // the library's shutdown deletes what is still registered
-    }
-  }
+  // The library's shutdown deletes what is still registered.
+  if (!m_newFileName.IsEmpty()) Zent::CatchErrors([&] { Zent::CTempFile::Delete(m_newFileName); });
   m_lock.Release();
 }
 

@@ -5,6 +5,7 @@
 
 #include "Assert.h"
 #include "CloseOwned.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "TempFile.h"
 
@@ -29,11 +30,8 @@ CSortedStream::~CSortedStream() {
   delete m_archive;  // a failing final flush is dropped with the file
   m_archive = 0;
   if (m_file.IsOpen()) m_file.Abort();
-  try {
-    Zent::CTempFile::Delete(m_fileName);
-  } catch (Zent::CException* error) {
-    error->Delete();  // never out of a destructor; shutdown deletes what is left
-  }
+  // Never out of a destructor; shutdown deletes what is left.
+  Zent::CatchErrors([&] { Zent::CTempFile::Delete(m_fileName); });
 }
 
 void CSortedStream::closeArchive() { CloseOwned(m_archive); }

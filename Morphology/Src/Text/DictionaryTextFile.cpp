@@ -7,6 +7,7 @@
 #include "Assert.h"
 #include "CloseOwned.h"
 #include "CodePages.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileException.h"
 #include "FileSystem.h"
@@ -82,11 +83,7 @@ CDictionaryTextFile::CDictionaryTextFile(const Zent::CUnicodeString& path, int m
 }
 
 CDictionaryTextFile::~CDictionaryTextFile() {
-  try {
-    Close();
-  } catch (Zent::CException* e) {
-    e->Delete();
-  }
+  Zent::CatchErrors([&] { Close(); });
 }
 
 void CDictionaryTextFile::Close() {
@@ -240,14 +237,13 @@ bool holdsZeroUtf16Unit(const Zent::CUnicodeString& path) {
   CUnitReader reader(path, 4, SE_Utf16LE);
   DWORD unit;
   BYTE bytes[4];
-  try {
-    while (reader.Next(unit, bytes, path))
-      if (unit == 0) return true;
-  } catch (Zent::CCheckException* odd) {
-    odd->Delete();  // an odd byte at the end: not the engine's file either
+  bool zero = false;
+  // An odd byte at the end: not the engine's file either.
+  if (!Zent::CatchErrors<Zent::CCheckException>([&] {
+        while (!zero && reader.Next(unit, bytes, path)) zero = unit == 0;
+      }))
     return true;
-  }
-  return false;
+  return zero;
 }
 
 }  // namespace

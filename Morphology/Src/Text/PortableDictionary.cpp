@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "CodePages.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "LanguageData.h"
 #include "MorphoLanguages.h"
@@ -33,13 +34,13 @@ int findFormSeparator(const Zent::CUnicodeString& line, int from) {
 
 CGrammarValue parseValue(const CPortableLexemeLine& lexeme, const CGrammarCategoriesMasksTable& table) {
   if (!lexeme.hasGrammarValue) return CGrammarValue(&table);
-  try {
+  // The value only describes the lexeme; the default serves.
+  CGrammarValue value(&table);
+  Zent::CatchErrors<Zent::CCheckException>([&] {
     CTextFieldReader reader(lexeme.grammarValue);
-    return ParseGrammarValueField(reader, table, CGrammarValue());
-  } catch (Zent::CCheckException* e) {
-    e->Delete();  // the value only describes the lexeme; the default serves
-    return CGrammarValue(&table);
-  }
+    value = ParseGrammarValueField(reader, table, CGrammarValue());
+  });
+  return value;
 }
 
 CPortableLexemeLine parseStrings(const Zent::CUnicodeString& line) {

@@ -4,6 +4,7 @@
 
 #include "Assert.h"
 #include "DictionaryForm.h"
+#include "ErrorBoundary.h"
 #include "Exception.h"
 #include "FileSystem.h"
 #include "FormCase.h"
@@ -363,13 +364,8 @@ void CParadigmBuilder::makePartOfSpeechQuestion() {
   step().body = Zent::GetMessageText(MSG_MX_SELECT_PART_OF_SPEECH);
   for (const auto& part : parts) {
     CGrammarValue value(&table);
-    try {
-      value = table.GetPartOfSpeechBody(part.name, L"Undefined");
-    } catch (Zent::CException* e) {
-      // A model without this part of speech does not offer it.
-      e->Delete();
-      continue;
-    }
+    // A model without this part of speech does not offer it.
+    if (!Zent::CatchErrors([&] { value = table.GetPartOfSpeechBody(part.name, L"Undefined"); })) continue;
     if (!isEmptyValue(value) && hasCandidateWithPartOfSpeech(value))
       addPartOfSpeechAnswer(Zent::GetMessageText(*part.text), value);
   }
