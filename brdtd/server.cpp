@@ -377,6 +377,20 @@ void CommandServer::serve() {
     answerRequest(p.socket, p.request, p.read);
     closeConnection(p.socket);
   };
+  // A client whose bytes wait unread has not been silent: read them before
+  // one is chosen to make room, or the scheduler decides who is dropped.
+  auto catchUp = [&] {
+    for (size_t i = 0; i < reading.size(); ++i) {
+      if (!nothingReceived(reading[i])) continue;
+      readAvailable(reading[i]);
+      if (!reading[i].complete) continue;
+      PendingRequest done = reading[i];
+      reading[i] = reading.back();
+      reading.pop_back();
+      --i;
+      finish(done);
+    }
+  };
   while (m_running) {
     sl::out::flush();
     uint64_t now = nowMs();
@@ -424,6 +438,10 @@ void CommandServer::serve() {
     if (polled[1].revents & POLLIN) {
       for (int turn = 0; turn < kAcceptsPerTurn; ++turn) {
         bool full = held() >= m_cap;
+        if (full) {
+          catchUp();
+          full = held() >= m_cap;
+        }
         if (full && !silent()) break;
         int fd = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {

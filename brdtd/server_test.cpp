@@ -606,6 +606,8 @@ TEST(Limits, OnlySilentConnectionsMakeRoomOldestFirst) {
   }
   for (size_t i = 3; i < silent.size(); ++i) EXPECT_FALSE(readable(silent[i], 0)) << i;
   for (int s : begun) EXPECT_FALSE(readable(s, 0));
+  // The echo's handler thread counts until it has ended.
+  ASSERT_EQ(heldBy(7), 7);
 
   // Full again, with nothing silent left to give way: a new client waits
   // for a place.
