@@ -41,24 +41,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   dictionary = dictionary.substr(0, dictionary.size() - std::string(suffixes[chosen]).size());
-  try {
-    Zent::CPtr<Morphology::CLanguageData> processor(new Morphology::CLanguageData(
-        Zent::CUnicodeString(), Zent::Utf8ToUnicode(dictionary.c_str()), Zent::CUnicodeString(),
-        Morphology::AutomaticDictionaryType, false, 1033));
-    Morphology::CDictionaryFormInfo form;
-    form.paradigmName = Zent::CString("N");
-    form.variant = 1;
-    form.gClass = 3;
-    form.column = 1;
-    processor->GetRelativeFrequency(form);
-    processor->GetExternalConfidence(1, 3, 0);
-  } catch (Zent::CCheckException* error) {
-    error->Delete();
-  } catch (Zent::CInternalError* error) {
-    if (!isDeclaredAssertion(error)) ZentFuzz::Finding("tables", error);
-    error->Delete();
-  } catch (Zent::CException* error) {
-    ZentFuzz::Finding("tables", error);
-  }
+  // A check error is the answer to damage, and so is the declared assertion;
+  // anything else is a finding.
+  Zent::CatchErrorsWith(
+      [&] {
+        Zent::CatchErrorsIf<Zent::CInternalError>(
+            [&] {
+              Zent::CatchErrors<Zent::CCheckException>([&] {
+                Zent::CPtr<Morphology::CLanguageData> processor(new Morphology::CLanguageData(
+                    Zent::CUnicodeString(), Zent::Utf8ToUnicode(dictionary.c_str()), Zent::CUnicodeString(),
+                    Morphology::AutomaticDictionaryType, false, 1033));
+                Morphology::CDictionaryFormInfo form;
+                form.paradigmName = Zent::CString("N");
+                form.variant = 1;
+                form.gClass = 3;
+                form.column = 1;
+                processor->GetRelativeFrequency(form);
+                processor->GetExternalConfidence(1, 3, 0);
+              });
+            },
+            [](Zent::CInternalError& error) { return isDeclaredAssertion(&error); }, [](Zent::CInternalError&) {});
+      },
+      [](Zent::CException& error) { ZentFuzz::Finding("tables", &error); });
   return 0;
 }
