@@ -97,37 +97,37 @@ std::vector<std::string> writerCommand(const Setup& s) {
           "--sort-helper",    ZENT_SORTHELPER};
 }
 
-void BM_WriterFreeDict(benchmark::State& state) {
+// The setup, or nullptr with the benchmark skipped for the reason.
+const Setup* ready(benchmark::State& state) {
   const Setup& s = setup();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
+  if (s.error.empty()) return &s;
+  state.SkipWithError(s.error.c_str());
+  return nullptr;
+}
+
+// Runs the command once per iteration; its peak size is the counter.
+void measure(benchmark::State& state, const std::vector<std::string>& args, const char* failed) {
   long peak = 0;
   for (auto _ : state) {
-    if (!run(writerCommand(s), &peak)) {
-      state.SkipWithError("the writer failed");
+    if (!run(args, &peak)) {
+      state.SkipWithError(failed);
       return;
     }
   }
   state.counters["peak_kB"] = static_cast<double>(peak);
 }
+
+void BM_WriterFreeDict(benchmark::State& state) {
+  const Setup* s = ready(state);
+  if (!s) return;
+  measure(state, writerCommand(*s), "the writer failed");
+}
 BENCHMARK(BM_WriterFreeDict)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 void BM_TabfileFreeDict(benchmark::State& state) {
-  const Setup& s = setup();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
-  long peak = 0;
-  for (auto _ : state) {
-    if (!run({kTabfile, s.tab}, &peak)) {
-      state.SkipWithError("tabfile failed");
-      return;
-    }
-  }
-  state.counters["peak_kB"] = static_cast<double>(peak);
+  const Setup* s = ready(state);
+  if (!s) return;
+  measure(state, {kTabfile, s->tab}, "tabfile failed");
 }
 BENCHMARK(BM_TabfileFreeDict)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
@@ -146,47 +146,27 @@ bool lookupReady(benchmark::State& state, const Setup& s) {
 }
 
 void BM_LookupPeak(benchmark::State& state) {
-  const Setup& s = setup();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
-  if (!lookupReady(state, s)) return;
-  std::vector<std::string> args = {ZENT_LOOKUP, s.tsd};
-  args.insert(args.end(), s.words.begin(), s.words.end());
-  long peak = 0;
-  for (auto _ : state) {
-    if (!run(args, &peak)) {
-      state.SkipWithError("the lookup tool failed");
-      return;
-    }
-  }
-  state.counters["peak_kB"] = static_cast<double>(peak);
+  const Setup* s = ready(state);
+  if (!s) return;
+  if (!lookupReady(state, *s)) return;
+  std::vector<std::string> args = {ZENT_LOOKUP, s->tsd};
+  args.insert(args.end(), s->words.begin(), s->words.end());
+  measure(state, args, "the lookup tool failed");
 }
 BENCHMARK(BM_LookupPeak)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_SdcvPeak(benchmark::State& state) {
-  const Setup& s = setup();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
-  if (!lookupReady(state, s)) return;
+  const Setup* s = ready(state);
+  if (!s) return;
+  if (!lookupReady(state, *s)) return;
   if (access("/usr/bin/sdcv", X_OK) != 0) {
     state.SkipWithError("sdcv is not installed");
     return;
   }
-  std::vector<std::string> args = {"/usr/bin/sdcv", "-n", "-x", "--data-dir", s.root + "/stardict"};
-  args.insert(args.end(), s.words.begin(), s.words.end());
-  setenv("HOME", s.root.c_str(), 1);
-  long peak = 0;
-  for (auto _ : state) {
-    if (!run(args, &peak)) {
-      state.SkipWithError("sdcv failed");
-      return;
-    }
-  }
-  state.counters["peak_kB"] = static_cast<double>(peak);
+  std::vector<std::string> args = {"/usr/bin/sdcv", "-n", "-x", "--data-dir", s->root + "/stardict"};
+  args.insert(args.end(), s->words.begin(), s->words.end());
+  setenv("HOME", s->root.c_str(), 1);
+  measure(state, args, "sdcv failed");
 }
 BENCHMARK(BM_SdcvPeak)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
