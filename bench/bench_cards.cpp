@@ -136,9 +136,10 @@ void BM_CardData(benchmark::State& state, bool brief) {
 void BM_CardDataFull(benchmark::State& state) { BM_CardData(state, false); }
 void BM_CardDataBrief(benchmark::State& state) { BM_CardData(state, true); }
 
-void BM_ArticleHtml(benchmark::State& state) {
+// The article the maker gives for the size, rendered to its page.
+void renderArticleHtml(benchmark::State& state, Zent::CUnicodeString (*makeArticleOf)(int)) {
   builder();
-  const Zent::CUnicodeString article = makeArticle(static_cast<int>(state.range(0)));
+  const Zent::CUnicodeString article = makeArticleOf(static_cast<int>(state.range(0)));
   CBenchDictionaries* dictionaries = new CBenchDictionaries;
   Zent::CPtr<IDictionary> keep(dictionaries);
   size_t output = 0;
@@ -152,8 +153,11 @@ void BM_ArticleHtml(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * article.GetLength());
 }
 
-void BM_CmarkMarkdownToHtml(benchmark::State& state) {
-  const std::string markdown = makeMarkdown(static_cast<int>(state.range(0)));
+void BM_ArticleHtml(benchmark::State& state) { renderArticleHtml(state, makeArticle); }
+
+// The anchor: cmark on the markdown the maker gives for the size.
+void markdownToHtml(benchmark::State& state, std::string (*makeMarkdownOf)(int)) {
+  const std::string markdown = makeMarkdownOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     char* html = cmark_markdown_to_html(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT);
     benchmark::DoNotOptimize(html);
@@ -162,31 +166,11 @@ void BM_CmarkMarkdownToHtml(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * markdown.size());
 }
 
-void BM_MixedArticleHtml(benchmark::State& state) {
-  builder();
-  const Zent::CUnicodeString article = makeMixedArticle(static_cast<int>(state.range(0)));
-  CBenchDictionaries* dictionaries = new CBenchDictionaries;
-  Zent::CPtr<IDictionary> keep(dictionaries);
-  size_t output = 0;
-  for (auto _ : state) {
-    CArticleHtmlRenderer renderer(*dictionaries);
-    renderer.Render(L"D", L"word", article, false, false, 0);
-    output = renderer.GetHtml().GetLength();
-    benchmark::DoNotOptimize(output);
-  }
-  state.counters["html_chars"] = static_cast<double>(output);
-  state.SetItemsProcessed(state.iterations() * article.GetLength());
-}
+void BM_CmarkMarkdownToHtml(benchmark::State& state) { markdownToHtml(state, makeMarkdown); }
 
-void BM_CmarkMixedMarkdown(benchmark::State& state) {
-  const std::string markdown = makeMixedMarkdown(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    char* html = cmark_markdown_to_html(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT);
-    benchmark::DoNotOptimize(html);
-    free(html);
-  }
-  state.SetItemsProcessed(state.iterations() * markdown.size());
-}
+void BM_MixedArticleHtml(benchmark::State& state) { renderArticleHtml(state, makeMixedArticle); }
+
+void BM_CmarkMixedMarkdown(benchmark::State& state) { markdownToHtml(state, makeMixedMarkdown); }
 
 // The articles of the sample dictionary, read from its source text.
 std::vector<Zent::CUnicodeString>& sampleArticles() {
