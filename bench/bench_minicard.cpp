@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "../TavimoEngine/Tests/FakeMorphology.h"
+#include "FakeMorphology.h"
 #include "FileSystem.h"
 #include "Library.h"
 #include "StringsCompare.h"

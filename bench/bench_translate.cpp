@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "../TavimoEngine/Tests/FakeMorphology.h"
 #include "DictionariesWordList.h"
+#include "FakeMorphology.h"
 #include "FileSystem.h"
 #include "Library.h"
 #include "StringsCompare.h"

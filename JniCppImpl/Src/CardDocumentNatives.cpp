@@ -1,6 +1,6 @@
 // Natives of CCardDocument$ICardDocumentNative: a card document through the
 // engine's shared handle (borrowed) or one of its own (owned).
-#include "CardDocument.h"
+#include "ICardDocument.h"
 #include "NativeSupport.h"
 #include "Refusal.h"
 #include "ViewHandles.h"

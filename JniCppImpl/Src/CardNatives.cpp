@@ -2,7 +2,7 @@
 // CCardBlock$ICardBlockNative: a card read word by word and block by block.
 // The handles name one build of a card document's card; each is found
 // again in a live document's card of that build at every use.
-#include "CardData.h"
+#include "ICardData.h"
 #include "NativeSupport.h"
 #include "Refusal.h"
 #include "ViewHandles.h"

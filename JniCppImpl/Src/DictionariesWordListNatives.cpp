@@ -1,6 +1,6 @@
 // Natives of CDictionariesWordList$IDictionariesWordListNative: the main
 // window's word list, a borrowed handle of the engine root.
-#include "DictionariesWordList.h"
+#include "IDictionariesWordList.h"
 #include "NativeSupport.h"
 
 using namespace JniCppSupport;

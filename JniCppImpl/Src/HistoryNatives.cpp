@@ -2,8 +2,8 @@
 // back and forward through them, deleting by language, the latest entries
 // of a pair. The history is a borrowed handle of the engine root; its
 // changes reach Java through the history callback bridge.
-#include "History.h"
 #include "HistoryCallbackJniBridge.h"
+#include "IHistory.h"
 #include "NativeSupport.h"
 
 using namespace JniCppSupport;

@@ -1,7 +1,7 @@
 // Natives of CLanguageWordsArray$ILanguageWordsArrayNative: a query text
 // word by word with each word's language, read and changed from Java. The
 // arrays are owned handles made by the engine root and kept by the store.
-#include "LanguageWordsArray.h"
+#include "ILanguageWordsArray.h"
 #include "NativeSupport.h"
 #include "Refusal.h"
 

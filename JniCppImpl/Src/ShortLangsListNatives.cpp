@@ -1,9 +1,9 @@
 // Natives of CShortLangsList$IShortLangsListNative: the recently used
 // language pairs and the short list offered for quick switching. The list
 // is a borrowed handle of the engine root.
+#include "IShortLangsList.h"
 #include "NativeSupport.h"
 #include "Refusal.h"
-#include "ShortLangsList.h"
 
 using namespace JniCppSupport;
 using TavimoNamespace::IShortLangsList;

@@ -2,10 +2,17 @@
 // root and its sub-objects, configuration and the content manager.
 #include <jni.h>
 
+#include "ICardDocument.h"
+#include "IDictionaries.h"
+#include "IDictionariesWordList.h"
+#include "IHistory.h"
+#include "ILanguageWordsArray.h"
+#include "IShortLangsList.h"
+#include "ITavimoEngine.h"
+#include "ITranslator.h"
 #include "JniCPtrStorage.h"
 #include "JniCppSupport.h"
 #include "NativeSupport.h"
-#include "TavimoEngine.h"
 #include "TavimoEngineInitializer.h"
 #include "TypeConverter.h"
 #include "ViewHandles.h"

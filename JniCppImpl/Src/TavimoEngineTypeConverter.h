@@ -8,12 +8,10 @@
 
 #include <jni.h>
 
-#include "CardDocument.h"
 #include "EngineTypes.h"
 #include "IDictionary.h"
 #include "JniCppSupport.h"
 #include "LanguagePair.h"
-#include "MinicardHtml.h"
 #include "Object.h"
 #include "TypeConverter.h"
 

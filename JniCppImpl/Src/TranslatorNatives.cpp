@@ -2,10 +2,10 @@
 // starts, suggestions, short translations, mini cards, paradigms and the
 // morphology start. The translator is a borrowed handle of the engine root;
 // what it finds reaches Java through the translation callback bridge.
-#include "LanguageWordsArray.h"
+#include "ILanguageWordsArray.h"
+#include "ITranslator.h"
 #include "NativeSupport.h"
 #include "TranslatorCallbackJniBridge.h"
-#include "Translator.h"
 
 using namespace JniCppSupport;
 using TavimoNamespace::CCardEntry;

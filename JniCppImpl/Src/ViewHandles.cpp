@@ -6,6 +6,7 @@ using JniCppSupport::CJniCPtrStorage;
 using JniCppSupport::HandleOf;
 using JniCppSupport::RefuseHandle;
 using JniCppSupport::RequireIndex;
+using TavimoNamespace::CardBuildStamp;
 using TavimoNamespace::ICardData;
 using TavimoNamespace::ICardDocument;
 
@@ -18,11 +19,6 @@ unsigned long long scatter(unsigned long long x) {
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
   x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
   return x ^ (x >> 31);
-}
-
-unsigned int stampOf(ICardData* data) {
-  const TavimoNamespace::CCardData* card = dynamic_cast<const TavimoNamespace::CCardData*>(data);
-  return card ? card->BuildStamp() : 0;
 }
 
 // The live document of a handle Java still holds, or null.
@@ -81,7 +77,7 @@ TavimoNamespace::IDictionaryState* CViewHandles::ResolveState(long long handle) 
 long long CViewHandles::HandCardData(long long documentHandle) {
   ICardDocument* document = CardDocumentOf(documentHandle);
   if (!document->IsCardContentUsed()) JniCppSupport::Refuse(L"card data of a document that uses no card content");
-  const unsigned int stamp = stampOf(document->GetCardContent());
+  const unsigned int stamp = CardBuildStamp(document->GetCardContent());
   Zent::CCriticalSectionLock held(m_lock);
   long long card = 0;
   if (m_cardOfDocument.Lookup(documentHandle, card)) {
@@ -125,7 +121,7 @@ ICardData* CViewHandles::liveCard(long long card, const char* kind, long long ha
   }
   ICardDocument* document = liveDocument(known.document);
   ICardData* data = document && document->IsCardContentUsed() ? document->GetCardContent() : 0;
-  if (!data || stampOf(data) != known.stamp) {
+  if (!data || CardBuildStamp(data) != known.stamp) {
     // The document went, shows no card content or built its card again.
     Zent::CCriticalSectionLock held(m_lock);
     forgetCard(card);

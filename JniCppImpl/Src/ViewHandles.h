@@ -12,8 +12,8 @@
 #ifndef JNICPPIMPL_VIEWHANDLES_H
 #define JNICPPIMPL_VIEWHANDLES_H
 
-#include "CardData.h"
-#include "CardDocument.h"
+#include "ICardData.h"
+#include "ICardDocument.h"
 #include "IDictionariesGroup.h"
 #include "JniCPtrStorage.h"
 #include "Map.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "../../TavimoEngine/Tests/CollectionTestUtil.h"
-#include "RefusalProbe.h"
+#include "CollectionTestUtil.h"
 #include "JniCPtrStorage.h"
+#include "RefusalProbe.h"
 #include "ViewHandles.h"
 
 using namespace EngineTest;

@@ -15,6 +15,7 @@
 #include "JniCppSupport.h"
 #include "NamedDictionary.h"
 #include "PagedBitSet.h"
+#include "Rect.h"
 #include "TavimoEngineTypeConverter.h"
 
 using namespace JniCppSupport;
@@ -299,7 +300,7 @@ JNIEXPORT void JNICALL Java_jnitest_Shims_fillIntArray(JNIEnv* env, jclass, jint
 
 JNIEXPORT jobject JNICALL Java_jnitest_Shims_rect(JNIEnv* env, jclass, jint left, jint top, jint right, jint bottom) {
   return NativeBody<jobject>(env, [&] {
-    TavimoNamespace::CRect rect;
+    Zent::CRect rect;
     rect.left = left;
     rect.top = top;
     rect.right = right;

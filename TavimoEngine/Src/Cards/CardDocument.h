@@ -9,64 +9,13 @@
 #include "ArticleHtmlRenderer.h"
 #include "CardData.h"
 #include "DynamicBitSet.h"
+#include "ICardDocument.h"
 #include "IDictionary.h"
 #include "LanguagePair.h"
 #include "Object.h"
 #include "UnicodeString.h"
 
 namespace TavimoNamespace {
-
-// The request of a card document. Java has a class with the same fields.
-struct CCardParameters {
-  Zent::CUnicodeString Name;
-  CLanguagePair Direction;
-  Zent::CUnicodeString DictionaryName;
-  bool IsFullView;
-  // Most characters of article text to fetch; -1 for no limit.
-  int MaxCardTextLength;
-
-  CCardParameters() : IsFullView(true), MaxCardTextLength(-1) {}
-  CCardParameters(const Zent::CUnicodeString& name, const CLanguagePair& direction,
-                  const Zent::CUnicodeString& dictionaryName, bool isFullView, int maxCardTextLength)
-      : Name(name),
-        Direction(direction),
-        DictionaryName(dictionaryName),
-        IsFullView(isFullView),
-        MaxCardTextLength(maxCardTextLength) {}
-};
-
-class ICardDocument : public virtual Zent::IObject {
- public:
-  // Word empty, direction not supported, or no dictionary selected; fetches
-  // nothing.
-  virtual bool IsEmpty() const = 0;
-  virtual const CCardParameters* GetParameters() const = 0;
-  // Whether something changed; what the change makes stale is dropped.
-  virtual bool SetParameters(const CCardParameters& parameters) = 0;
-  virtual bool IsCardContentUsed() const = 0;
-  virtual bool SetIsCardContentUsed(bool used) = 0;
-  // Drops everything and fetches the dictionary list again; whether it is
-  // not empty.
-  virtual bool Update() = 0;
-  virtual CLanguagePair Languages() = 0;
-  virtual Zent::CUnicodeString ActiveDictionaryName() = 0;
-  virtual bool HasOptionalData() = 0;
-  virtual Zent::CPtr<IDictionary> GetActiveDictionary() = 0;
-  virtual int DictionaryIndex() const = 0;
-  virtual int DictionaryCount() = 0;
-  virtual bool SelectDictionary(int index) = 0;
-  virtual bool SelectDictionary(const Zent::CUnicodeString& name) = 0;
-  virtual bool GetDictionaries(Zent::CArray<Zent::CPtr<IDictionary> >& dictionaries) = 0;
-  virtual bool GetDictionaryNames(Zent::CArray<Zent::CUnicodeString>& names) = 0;
-  // Only while card content is used; the card lives inside the document.
-  virtual ICardData* GetCardContent() = 0;
-  virtual Zent::CUnicodeString GetDslHeader() = 0;
-  virtual Zent::CUnicodeString GetDslArticle() = 0;
-  // Empty when the renderer fails; the picture source may be null.
-  virtual Zent::CUnicodeString GetArticleAsHtml(bool showAccents, bool linksAsData,
-                                                IArticlePictureSource* pictures) = 0;
-  ~ICardDocument() override {}
-};
 
 class CCardDocument : public ICardDocument {
  public:

@@ -9,14 +9,6 @@
 
 namespace TavimoNamespace {
 
-struct CMinicard {
-  CCardEntry Entry;
-  Zent::CArray<CShortCard> ShortCards;
-  Zent::CArray<CCardEntry> Variants;  // found but not translated
-  bool VariantsAreSuggestions;
-  CMinicard() : VariantsAreSuggestions(false) {}
-};
-
 // At most five variants are listed. Every text from dictionaries and from
 // the caller is escaped.
 Zent::CUnicodeString MinicardToHtml(const CMinicard& minicard, const Zent::CUnicodeString& noTranslationText);

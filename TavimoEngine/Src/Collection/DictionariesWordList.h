@@ -6,26 +6,11 @@
 #define TAVIMOENGINE_DICTIONARIESWORDLIST_H
 
 #include "Array.h"
+#include "IDictionariesWordList.h"
 #include "LanguagePair.h"
 #include "UnicodeString.h"
 
 namespace TavimoNamespace {
-
-class IDictionariesWordList {
- public:
-  virtual CLanguagePair Language() const = 0;
-  virtual int Count() = 0;
-  virtual bool IsCountKnown() = 0;
-  virtual Zent::CUnicodeString Item(int index) = 0;
-  virtual Zent::CUnicodeString SearchString() const = 0;
-  virtual bool SetSearchString(const Zent::CUnicodeString& text) = 0;
-  virtual bool SelectItem(int index) = 0;
-  virtual int GetSelectedIndex() const = 0;
-  virtual int BufferedItemCount() const = 0;
-  virtual bool SetBufferedItemCount(int count) = 0;
-  virtual ~IDictionariesWordList() {}
-  virtual void Reset() = 0;
-};
 
 class CDictionariesWordList : public IDictionariesWordList {
  public:

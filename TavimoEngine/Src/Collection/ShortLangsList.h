@@ -5,27 +5,10 @@
 #define TAVIMOENGINE_SHORTLANGSLIST_H
 
 #include "Array.h"
+#include "IShortLangsList.h"
 #include "LanguagePair.h"
 
 namespace TavimoNamespace {
-
-class IShortLangsList {
- public:
-  virtual void SetLimits(int recentLimit, int shortLimit) = 0;
-  virtual bool LoadConfiguration() = 0;
-  virtual void SaveConfiguration() = 0;
-  virtual int Count() const = 0;
-  // Positions outside the list are an internal error.
-  virtual CLanguagePair LanguagePair(int index) const = 0;
-  // A position outside the list stands for the collection's current pair.
-  virtual bool SetLanguagePair(int index) = 0;
-  virtual bool HasActiveAndEnabledDictionaries(int index) const = 0;
-  virtual bool HasActiveInvertedLanguagePair() const = 0;
-  virtual bool IsFull() const = 0;
-  virtual bool Update(bool allPairs) = 0;
-  virtual void GetMostRecentlyUsedLanguages(CLanguagePairArray& pairs) const = 0;
-  virtual ~IShortLangsList() {}
-};
 
 class CShortLangsList : public IShortLangsList {
  public:

@@ -241,6 +241,11 @@ void CCardData::Clear() {
   m_stamp = newStamp();
 }
 
+unsigned int CardBuildStamp(const ICardData* card) {
+  const CCardData* data = dynamic_cast<const CCardData*>(card);
+  return data ? data->BuildStamp() : 0;
+}
+
 bool CCardData::ConvertTranscriptions() {
   bool converted = false;
   for (int w = 0; w < m_words.GetSize(); ++w) {

@@ -5,6 +5,7 @@
 #define TAVIMOENGINE_CARDDATA_H
 
 #include "Array.h"
+#include "ICardData.h"
 #include "Rect.h"
 #include "UnicodeString.h"
 #include "WinTypes.h"
@@ -38,61 +39,7 @@ enum CardBlockAttribute {
   CBA_Transcription = 24
 };
 
-using Zent::CRect;
-
 enum { MT_Sound = 0, MT_Picture = 1, MT_Video = 2, MT_Other = 3 };
-
-class IWordBlock {
- public:
-  virtual const DWORD* Attributes() const = 0;
-  virtual bool IsNewAttribute(int attribute) const = 0;
-  virtual const DWORD* GetNewAttributes() const = 0;
-  virtual short Length() const = 0;
-  virtual short Margin() const = 0;
-  virtual DWORD Color() const = 0;
-  virtual DWORD BackgroundColor() const = 0;
-  virtual Zent::CUnicodeString StringInfo() const = 0;
-  virtual LANGID Language() const = 0;
-  virtual CRect Rect() const = 0;
-  virtual const CRect* RectPointer() const = 0;
-  virtual int BackgroundLeftOffset() const = 0;
-  virtual void SetBackgroundLeftOffset(int value) = 0;
-  virtual ~IWordBlock() {}
-  virtual void Clear() = 0;
-  virtual void ResetNewAttributes() = 0;
-};
-
-class ICardBlock : public IWordBlock {};
-
-class IArticleBodyWord {
- public:
-  virtual Zent::CUnicodeString Text() const = 0;
-  virtual int FirstBlock() const = 0;
-  virtual int BlockCount() const = 0;
-  virtual CRect Rect() const = 0;
-  virtual const CRect* RectPointer() const = 0;
-
- protected:
-  ~IArticleBodyWord() {}
-};
-
-class ICardWord : public IArticleBodyWord {
- protected:
-  ~ICardWord() {}
-};
-
-class ICardData {
- public:
-  virtual int WordCount() const = 0;
-  virtual int BlockCount() const = 0;
-  // Indexes outside the card are an internal error: they come from Java.
-  virtual ICardWord* Word(int index) = 0;
-  virtual ICardBlock* Block(int index) = 0;
-  virtual int GetMultimediaType(const Zent::CUnicodeString& fileName) const = 0;
-
- protected:
-  ~ICardData() {}
-};
 
 // The rarely used values of a block, kept apart so that plain blocks stay small.
 struct CSecondaryAttributes {

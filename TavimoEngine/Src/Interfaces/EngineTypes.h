@@ -1,9 +1,11 @@
 // The small values that travel between the engine and the application:
-// results, history records, short cards and the flags of card requests.
+// results, history records, short cards and mini-cards, the requests of card
+// documents and the flags of card requests.
 // Each has a Java class of the same name with the same fields.
 #ifndef TAVIMOENGINE_ENGINETYPES_H
 #define TAVIMOENGINE_ENGINETYPES_H
 
+#include "Array.h"
 #include "LanguagePair.h"
 #include "UnicodeString.h"
 #include "WinTypes.h"
@@ -74,6 +76,35 @@ struct CMinicardParameters {
   bool TranslateSuggestions;
 
   CMinicardParameters() : TranslateVariants(false), TranslateSuggestions(false) {}
+};
+
+// The request of a card document. Java has a class with the same fields.
+struct CCardParameters {
+  Zent::CUnicodeString Name;
+  CLanguagePair Direction;
+  Zent::CUnicodeString DictionaryName;
+  bool IsFullView;
+  // Most characters of article text to fetch; -1 for no limit.
+  int MaxCardTextLength;
+
+  CCardParameters() : IsFullView(true), MaxCardTextLength(-1) {}
+  CCardParameters(const Zent::CUnicodeString& name, const CLanguagePair& direction,
+                  const Zent::CUnicodeString& dictionaryName, bool isFullView, int maxCardTextLength)
+      : Name(name),
+        Direction(direction),
+        DictionaryName(dictionaryName),
+        IsFullView(isFullView),
+        MaxCardTextLength(maxCardTextLength) {}
+};
+
+// A word picked in running text: its short cards and the entries found but
+// not translated.
+struct CMinicard {
+  CCardEntry Entry;
+  Zent::CArray<CShortCard> ShortCards;
+  Zent::CArray<CCardEntry> Variants;  // found but not translated
+  bool VariantsAreSuggestions;
+  CMinicard() : VariantsAreSuggestions(false) {}
 };
 
 // One word of a query text with its language.

@@ -13,7 +13,6 @@
 namespace TavimoNamespace {
 
 class ILanguageWordsArray;
-struct CMinicard;
 
 // One page of a word's paradigm: a lexeme's forms as HTML.
 struct ParadigmPage {
