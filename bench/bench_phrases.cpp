@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,11 @@ struct Setup {
     node.embedded = true;
     MorphTest::UsePhraseGrammar(lexicon, {node});
     processor = lexicon.Load();
+    forms.reset(new MorphTest::AnalysedFormsGuard(processor));
   }
   MorphTest::Lexicon lexicon;
-  MorphTest::AnalysedFormsGuard forms;
   Morphology::CLanguageDictionaries* processor;
+  std::unique_ptr<MorphTest::AnalysedFormsGuard> forms;
 };
 
 Setup& setup() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AnalysisStages.h"
 #include "AssertionProbe.h"
 #include "CompoundAnalysis.h"
 #include "CompoundFixture.h"
@@ -388,6 +389,34 @@ TEST(CompoundAnalysis, ComponentsOfADictionaryWordInItsOwnValue) {
   EXPECT_EQ(L"wind", Wide(components[0].second->GetText(0)));
   Noun(p, L"cat")->GetComponents(0, components);
   EXPECT_EQ(0, components.GetSize());
+}
+
+TEST(CompoundAnalysis, EachProcessorReadsCompoundsThroughItsOwnStages) {
+  Lexicon withStages, without;
+  for (Lexicon* lexicon : {&withStages, &without}) {
+    UseCompoundLexicon(*lexicon, {Rule()});
+    lexicon->Part(DT_Core1).push_back({u"nordwind", LG0, LPN});
+  }
+  CLanguageDictionaries* p = withStages.Load();
+  CLanguageDictionaries* bare = without.Load();
+  const CAnalysisStages* own = bare->UseAnalysisStages(nullptr);
+  ASSERT_TRUE(own != nullptr) << "a processor is made with its stages";
+  struct Row {
+    CLanguageDictionaries* processor;
+    int compounds, components;
+  } rows[] = {{p, 1, 1}, {bare, 0, 0}};
+  for (const Row& row : rows) {
+    CFormArray forms;
+    row.processor->GetWordForms(L"nordost", 0, forms);
+    EXPECT_EQ(row.compounds, forms.GetSize());
+    CFormComponentArray components;
+    Noun(row.processor, L"nordwind")->GetComponents(0, components);
+    EXPECT_EQ(row.components, components.GetSize());
+  }
+  bare->UseAnalysisStages(own);
+  CFormArray forms;
+  bare->GetWordForms(L"nordost", 0, forms);
+  EXPECT_EQ(1, forms.GetSize()) << "its own stages back";
 }
 
 TEST(CompoundAnalysis, CompoundSlotsOfGivenParts) {

@@ -8,6 +8,7 @@
 #include "FormsFixture.h"
 #include "GParadigmApplication.h"
 #include "MorphoLanguages.h"
+#include "StageSpies.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -362,11 +363,16 @@ TEST(DictForm, ComponentsComeFromTheCompoundAnalysis) {
   CDictionaryFormFactory(processor.Get(), MakeStem(u"cat", G6, 1), Inflexion(S), DT_Core1, false, -1).CreateForms(forms);
   ASSERT_EQ(2, forms.GetSize());
   CFormComponentArray components;
+  const CAnalysisStages* own = processor->UseAnalysisStages(nullptr);
   forms[0]->GetComponents(0, components);
+  processor->UseAnalysisStages(own);
   EXPECT_EQ(0, components.GetSize()) << "without the compound analysis a form has none";
-  CCompoundFormsFunction before = SetCompoundFormsFunction(TwoParts);
-  forms[0]->GetComponents(0, components);
-  SetCompoundFormsFunction(before);
+  {
+    CAnalysisStages spies = {};
+    spies.formCompounds = TwoParts;
+    StageSpies spy({processor.Get()}, spies);
+    forms[0]->GetComponents(0, components);
+  }
   EXPECT_EQ(L"Cats", g_analysedText) << "the analysis reads the native-case text";
   ASSERT_EQ(2, components.GetSize());
   EXPECT_EQ(1, components[0].value0);

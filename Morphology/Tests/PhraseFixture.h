@@ -1,5 +1,5 @@
 // The phrase search's fixtures: the processor's forms of a word, counted,
-// installed for the lexical analyser while a guard lives; phrase grammars of noun
+// given to the lexical analyser while a guard lives; phrase grammars of noun
 // phrases for the toy lexicon; typed text from fuzz input.
 #ifndef MORPHOLOGY_TESTS_PHRASEFIXTURE_H
 #define MORPHOLOGY_TESTS_PHRASEFIXTURE_H
@@ -11,6 +11,7 @@
 
 #include "LanguageDictionaries.h"
 #include "LexiconFixture.h"
+#include "StageSpies.h"
 #include "TavimoLexicalAnalyser.h"
 
 namespace MorphTest {
@@ -19,15 +20,15 @@ namespace MorphTest {
 void AnalysedForms(Morphology::CLanguageData& processor, const wchar_t* text, DWORD flags,
                    Morphology::CFormArray& forms);
 
-// Installs AnalysedForms for the analyser; counts and keeps the texts asked.
+// Gives the processor AnalysedForms as the analyser's forms; counts and
+// keeps the texts asked.
 class AnalysedFormsGuard {
  public:
-  AnalysedFormsGuard();
-  ~AnalysedFormsGuard();
+  explicit AnalysedFormsGuard(Morphology::CLanguageDictionaries* processor);
   static std::vector<std::wstring>& Asked();
 
  private:
-  Morphology::CLexicalFormsFunction m_before;
+  StageSpies m_spies;
 };
 
 // Cuts the whole text chunk after chunk as the phrase finder does and checks

@@ -13,6 +13,12 @@ void countedForms(Morphology::CLanguageData& processor, const wchar_t* text, DWO
   AnalysedForms(processor, text, flags, forms);
 }
 
+Morphology::CAnalysisStages countedStages() {
+  Morphology::CAnalysisStages spies = {};
+  spies.lexicalForms = &countedForms;
+  return spies;
+}
+
 }  // namespace
 
 void AnalysedForms(Morphology::CLanguageData& processor, const wchar_t* text, DWORD flags,
@@ -20,11 +26,10 @@ void AnalysedForms(Morphology::CLanguageData& processor, const wchar_t* text, DW
   Morphology::GetWordFormsOf(processor, text, flags, forms);
 }
 
-AnalysedFormsGuard::AnalysedFormsGuard() : m_before(Morphology::SetLexicalFormsFunction(&countedForms)) {
+AnalysedFormsGuard::AnalysedFormsGuard(Morphology::CLanguageDictionaries* processor)
+    : m_spies({processor}, countedStages()) {
   Asked().clear();
 }
-
-AnalysedFormsGuard::~AnalysedFormsGuard() { Morphology::SetLexicalFormsFunction(m_before); }
 
 std::vector<std::wstring>& AnalysedFormsGuard::Asked() {
   static std::vector<std::wstring> asked;

@@ -13,6 +13,7 @@
 #include "FormsFixture.h"
 #include "LexiconFixture.h"
 #include "PhraseFixture.h"
+#include "StageSpies.h"
 #include "TavimoLexicalAnalyser.h"
 
 using namespace Morphology;
@@ -29,13 +30,20 @@ void KnownWordForms(CLanguageData& processor, const wchar_t* text, DWORD flags, 
   if (g_known.count(text)) forms.Add(Zent::CPtr<IForm>(new CNumberForm(text, 4, processor.GetLanguageId())));
 }
 
+CAnalysisStages KnownWordStages() {
+  CAnalysisStages spies = {};
+  spies.lexicalForms = &KnownWordForms;
+  return spies;
+}
+
+// The stand-in as the processors' forms, knowing words; nothing asked yet.
 struct KnownWords {
-  explicit KnownWords(std::set<std::wstring> words) : before(SetLexicalFormsFunction(&KnownWordForms)) {
+  KnownWords(std::initializer_list<CLanguageDictionaries*> processors, std::set<std::wstring> words)
+      : spies(processors, KnownWordStages()) {
     g_known = words;
     g_asked.clear();
   }
-  ~KnownWords() { SetLexicalFormsFunction(before); }
-  CLexicalFormsFunction before;
+  StageSpies spies;
 };
 
 struct Token {
@@ -70,7 +78,7 @@ std::vector<Token> Tokens(CLanguageDictionaries* p, const std::wstring& text, in
 TEST(LexicalAnalyser, ChunksAndBlanks) {
   Lexicon lexicon;
   CLanguageDictionaries* p = lexicon.Load();
-  KnownWords known({L"word", L"a", L"b", L"a-\x2028" L"b"});
+  KnownWords known({p}, {L"word", L"a", L"b", L"a-\x2028" L"b"});
   struct Row {
     std::wstring text;
     int blanks, chunk;
@@ -98,7 +106,7 @@ TEST(LexicalAnalyser, ChunksAndBlanks) {
 TEST(LexicalAnalyser, LongChunkKeepsEightyCharacters) {
   Lexicon lexicon;
   CLanguageDictionaries* p = lexicon.Load();
-  KnownWords known({std::wstring(80, L'q')});
+  KnownWords known({p}, {std::wstring(80, L'q')});
   int chunk = 0;
   EXPECT_EQ((std::vector<Token>{{TK_Word, 0, 80}}), Tokens(p, std::wstring(100, L'q'), 0, &chunk));
   EXPECT_EQ(80, chunk);
@@ -112,7 +120,7 @@ TEST(LexicalAnalyser, PunctuationAroundWords) {
   CLanguageDictionaries* fr = french.Load();
   Lexicon english;
   CLanguageDictionaries* en = english.Load();
-  KnownWords known({L"word", L"a", L"cat", L"dog"});
+  KnownWords known({fr, en}, {L"word", L"a", L"cat", L"dog"});
   struct Row {
     CLanguageDictionaries* p;
     std::wstring text;
@@ -143,7 +151,7 @@ TEST(LexicalAnalyser, NotAttachablePunctuationBeforeAWordIsDropped) {
   // Hebrew has « neither as punctuator, prefix nor suffix.
   Lexicon hebrew(LangInfo::GetId("Hebrew"));
   CLanguageDictionaries* p = hebrew.Load();
-  KnownWords known({L"word"});
+  KnownWords known({p}, {L"word"});
   EXPECT_EQ((std::vector<Token>{{TK_Word, 1, 4}, {TK_Text, 5, 1}}), Tokens(p, L"\xABword\xBB"));
 }
 
@@ -154,7 +162,7 @@ TEST(LexicalAnalyser, CandidateSpansInOrder) {
   lexicon.extraSymbols = u"'-";
   CLanguageDictionaries* p = lexicon.Load();
   {
-    KnownWords known({});
+    KnownWords known({p}, {});
     EXPECT_EQ((std::vector<Token>{{TK_Text, 0, 7}}), Tokens(p, L"'cat-s'"));
     // The bare word first, then with more trailing characters, then with
     // more leading ones.
@@ -162,7 +170,7 @@ TEST(LexicalAnalyser, CandidateSpansInOrder) {
   }
   {
     // Hyphen marks end a candidate only at the very end.
-    KnownWords known({L"cat"});
+    KnownWords known({p}, {L"cat"});
     EXPECT_EQ((std::vector<Token>{{TK_Text, 0, 5}}), Tokens(p, L"cat-'"));
     EXPECT_EQ((std::vector<std::wstring>{L"cat-", L"cat-'"}), g_asked);
   }
@@ -170,24 +178,25 @@ TEST(LexicalAnalyser, CandidateSpansInOrder) {
     // "." is a number character, so the span keeps it; the apostrophe
     // before it ends no candidate, so "cat" is never asked. The first span
     // with forms wins; what follows is punctuation.
-    KnownWords known({L"cat", L"cat'"});
+    KnownWords known({p}, {L"cat", L"cat'"});
     EXPECT_EQ((std::vector<Token>{{TK_Word, 0, 4}, {TK_Punctuator, 4, 1}}), Tokens(p, L"cat'."));
     EXPECT_EQ((std::vector<std::wstring>{L"cat'"}), g_asked);
   }
 }
 
 TEST(LexicalAnalyser, DigitsWithoutNumbersAreNotAsked) {
-  KnownWords known({L"123"});
   {
     // Digits are word characters of a processor with a main dictionary.
     Lexicon lexicon;
-    EXPECT_EQ((std::vector<Token>{{TK_Word, 0, 3}}), Tokens(lexicon.Load(), L"123"));
+    CLanguageDictionaries* p = lexicon.Load();
+    KnownWords known({p}, {L"123"});
+    EXPECT_EQ((std::vector<Token>{{TK_Word, 0, 3}}), Tokens(p, L"123"));
     EXPECT_EQ(1u, g_asked.size());
   }
-  g_asked.clear();
   // Started without one (capability 4), and without digits in the alphabet:
   // text, and the processor is not asked.
   FormsProcessor bare(FormsModelOptions(), true, true);
+  KnownWords known({bare.Get()}, {L"123"});
   ASSERT_TRUE(bare->GetCapabilities() & CapabilityNoDictionary);
   ASSERT_FALSE(bare->GetAlphabet().Has(L'1'));
   EXPECT_EQ((std::vector<Token>{{TK_Text, 0, 3}}), Tokens(bare.Get(), L"123"));
@@ -198,7 +207,7 @@ TEST(LexicalAnalyser, AnyTypedTextTilesItsChunks) {
   Lexicon lexicon;
   lexicon.extraSymbols = u"'-";
   CLanguageDictionaries* p = lexicon.Load();
-  AnalysedFormsGuard forms;
+  AnalysedFormsGuard forms(p);
   const std::wstring frequent = L"catdogsfoxwalked '-.,;!?()\xAB\xBB\x2028\t\xAC\x2014/0123MDCLXVI\xFFFD";
   std::mt19937 random(53);
   for (int round = 0; round < 300; ++round) {

@@ -46,7 +46,6 @@ class GrammarLexicon {
 
  private:
   Lexicon m_lexicon;
-  AnalysedFormsGuard m_forms;
 };
 
 }  // namespace
@@ -249,11 +248,12 @@ TEST(PhraseFinder, OtherThreadsKeepTheirMemoryManager) {
       AnalysedForms(processor, text, flags, out);
     }
   };
-  CLexicalFormsFunction before = SetLexicalFormsFunction(&Spy::forms);
+  CAnalysisStages spies = {};
+  spies.lexicalForms = &Spy::forms;
+  StageSpies spy({p}, spies);
   CPhraseFinder finder{Zent::CPtr<CLanguageDictionaries>(p)};
   CStringArray out;
   finder.Find(L"cats", out);
-  SetLexicalFormsFunction(before);
   EXPECT_EQ(static_cast<Zent::IMemoryManager*>(&finder), inside);
   EXPECT_EQ(nullptr, other);
   EXPECT_EQ(nullptr, Zent::GetCurrentMemoryManager());

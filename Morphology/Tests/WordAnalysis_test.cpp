@@ -12,6 +12,7 @@
 #include "LexiconFixture.h"
 #include "MorphoLanguages.h"
 #include "MorphoSession.h"
+#include "StageSpies.h"
 #include "WordAnalysis.h"
 
 using namespace Morphology;
@@ -55,10 +56,16 @@ void CompoundSpy(const CAnalysisWord&, DWORD flags, CInternalFormArray&) {
   g_compoundFlags = flags;
 }
 
+CAnalysisStages CompoundSpyStages() {
+  CAnalysisStages spies = {};
+  spies.wordCompounds = &CompoundSpy;
+  return spies;
+}
+
+// The spy as the processor's compound analysis, its calls counted from 0.
 struct CompoundSpyGuard {
-  CompoundSpyGuard() : before(SetCompoundAnalysisFunction(&CompoundSpy)) { g_compoundCalls = 0; }
-  ~CompoundSpyGuard() { SetCompoundAnalysisFunction(before); }
-  CCompoundAnalysisFunction before;
+  explicit CompoundSpyGuard(CLanguageDictionaries* p) : spies({p}, CompoundSpyStages()) { g_compoundCalls = 0; }
+  StageSpies spies;
 };
 
 // What the analysis of a written word reports: its status, its bonus
@@ -214,7 +221,7 @@ TEST(Analyse, OrderAfterACapitalStem) {
 TEST(Analyse, Pipeline) {
   Lexicon lexicon;
   CLanguageDictionaries* p = lexicon.Load();
-  CompoundSpyGuard spy;
+  CompoundSpyGuard spy(p);
   struct Row {
     const wchar_t* word;
     DWORD flags;
@@ -311,7 +318,7 @@ TEST(Analyse, ProcessorWithoutAMainDictionary) {
   ExtensionOnly extension;
   CLanguageDictionaries* p = extension.Get();
   ASSERT_TRUE(p->HasNoDictionary());
-  CompoundSpyGuard spy;
+  CompoundSpyGuard spy(p);
   CAnalysisWord w(p, L"qq-qq");
   CInternalFormArray forms;
   CLanguageMorphoAnalyser(0, w, forms).Analyse();

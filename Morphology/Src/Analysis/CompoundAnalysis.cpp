@@ -39,25 +39,18 @@ bool holdsSlash(const Zent::CUnicodeString& joining) {
 
 CInternalForm* firstOf(const CInternalFormArray& forms) { return forms.GetSize() > 0 ? forms[0].Get() : 0; }
 
-void analyseWordCompounds(const CAnalysisWord& word, DWORD flags, CInternalFormArray& results) {
+}  // namespace
+
+void AnalyseWordCompounds(const CAnalysisWord& word, DWORD flags, CInternalFormArray& results) {
   CCompoundFormMorphoAnalyser(word, 0, flags, results).Analyse();
 }
 
-void analyseFormCompounds(CLanguageData& processor, const Zent::CUnicodeString& text,
-                          const CGrammarValue& filter, DWORD flags, CInternalFormArray& forms) {
+void AnalyseFormCompounds(CLanguageData& processor, const Zent::CUnicodeString& text, const CGrammarValue& filter,
+                          DWORD flags, CInternalFormArray& forms) {
   CAnalysisWord word(&processor, text.GetText());
   CGrammarValueFilter values;
   values.Add(filter);
   CCompoundFormMorphoAnalyser(word, &values, flags, forms).Analyse();
-}
-
-const bool kInstalled = (InstallCompoundAnalysis(), true);
-
-}  // namespace
-
-void InstallCompoundAnalysis() {
-  SetCompoundAnalysisFunction(&analyseWordCompounds);
-  SetCompoundFormsFunction(&analyseFormCompounds);
 }
 
 // ---------------------------------------------------------------------------

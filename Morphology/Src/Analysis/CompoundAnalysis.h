@@ -105,9 +105,12 @@ class CCompoundFormMorphoAnalyser {
   int m_joinedArcs;
 };
 
-// Puts the analysis behind word analysis and the components of dictionary
-// forms (done once when the library starts).
-void InstallCompoundAnalysis();
+// The stages a processor gives word analysis and its dictionary forms
+// (AnalysisStages.h): the compounds of a word, and those of a form's text
+// in its grammar value (the form's components).
+void AnalyseWordCompounds(const CAnalysisWord& word, DWORD flags, CInternalFormArray& results);
+void AnalyseFormCompounds(CLanguageData& processor, const Zent::CUnicodeString& text, const CGrammarValue& filter,
+                          DWORD flags, CInternalFormArray& forms);
 
 }  // namespace Morphology
 

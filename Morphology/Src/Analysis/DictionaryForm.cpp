@@ -1,5 +1,6 @@
 #include "DictionaryForm.h"
 
+#include "AnalysisStages.h"
 #include "Assert.h"
 #include "ClassRecords.h"
 #include "DictionaryBuilder.h"
@@ -12,8 +13,6 @@
 namespace Morphology {
 
 namespace {
-
-CCompoundFormsFunction g_compoundForms = 0;
 
 using namespace ClassRecords;
 
@@ -39,12 +38,6 @@ bool complexHas(const CMorphologicalLanguageModel& model, DWORD complexId, DWORD
 }
 
 }  // namespace
-
-CCompoundFormsFunction SetCompoundFormsFunction(CCompoundFormsFunction function) {
-  CCompoundFormsFunction before = g_compoundForms;
-  g_compoundForms = function;
-  return before;
-}
 
 void BuildStemFormText(const CMorphologicalLanguageModel* model, const CStem& stem, DWORD inflexion,
                        CWideWord& text) {
@@ -109,10 +102,12 @@ Zent::CPtr<ILexeme> CDictionaryForm::GetLexeme() {
 void CDictionaryForm::GetComponents(DWORD flags, CFormComponentArray& components) {
   components.RemoveAll();
   const CGrammarValue& value = GetGrammarValue();
-  if (!g_compoundForms) return;
+  // Its components are those of its text read as a compound.
+  const CAnalysisStages* stages = m_processor.Get() ? m_processor->GetAnalysisStages() : 0;
+  if (!stages || !stages->formCompounds) return;
   Zent::CUnicodeString text = GetText(CaseTypeNative);
   CInternalFormArray forms;
-  g_compoundForms(*m_processor, text, value, flags, forms);
+  stages->formCompounds(*m_processor, text, value, flags, forms);
   CFormComponentArray parts;
   for (int i = 0; i < forms.GetSize(); ++i) {
     forms[i]->GetComponents(flags, parts);

@@ -121,13 +121,6 @@ void BuildStemFormText(const CMorphologicalLanguageModel* model, const CStem& st
 bool InitStemFormCase(CFormCase& info, const CMorphologicalLanguageModel* model, LANGID language, const CStem& stem,
                       DWORD inflexion, const CWideWord& text);
 
-// The compound analysis of a dictionary form's text in its own grammar
-// value, installed by the compound analysis; without it a form has no
-// components.
-typedef void (*CCompoundFormsFunction)(CLanguageData& processor, const Zent::CUnicodeString& text,
-                                       const CGrammarValue& filter, DWORD flags, CInternalFormArray& forms);
-CCompoundFormsFunction SetCompoundFormsFunction(CCompoundFormsFunction function);
-
 }  // namespace Morphology
 
 #endif

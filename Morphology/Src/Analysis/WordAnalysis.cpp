@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "AnalysisStages.h"
 #include "Assert.h"
 #include "Lemmatization.h"
 #include "MemoryManager.h"
@@ -15,8 +16,6 @@ namespace Morphology {
 namespace {
 
 const int kStemParts[] = {DT_Core1, DT_Core2, DT_Periphery, DT_Mixed, DT_Extension};
-
-CCompoundAnalysisFunction g_compoundAnalysis = 0;
 
 bool isLowerCaseStem(const CStem& stem) { return stem.GetAttributes().recordForm == CaseTypeNative; }
 
@@ -36,12 +35,6 @@ int countCompoundSeparators(const CDictWord& word) {
 void releaseFrom(CInternalFormArray& forms, int index) { forms.DeleteAt(index); }
 
 }  // namespace
-
-CCompoundAnalysisFunction SetCompoundAnalysisFunction(CCompoundAnalysisFunction function) {
-  CCompoundAnalysisFunction before = g_compoundAnalysis;
-  g_compoundAnalysis = function;
-  return before;
-}
 
 // ---------------------------------------------------------------------------
 // Dictionary forms.
@@ -235,7 +228,9 @@ void CLanguageMorphoAnalyser::Analyse() {
     const CDictWord& word = m_word->GetWord();
     if (!word.IsEmpty() && countCompoundSeparators(word) > CompoundSeparatorsMax) return;
   }
-  if (g_compoundAnalysis) g_compoundAnalysis(*m_word, m_flags, *m_results);
+  const CLanguageData* processor = m_word->GetProcessor();
+  const CAnalysisStages* stages = processor ? processor->GetAnalysisStages() : 0;
+  if (stages && stages->wordCompounds) stages->wordCompounds(*m_word, m_flags, *m_results);
 }
 
 void CLanguageMorphoAnalyser::GetPrefixes() {

@@ -73,12 +73,8 @@ class CDictionaryFormMorphoAnalyser {
   BYTE m_allowCompositePartOnly;
 };
 
-// The compound analysis behind step 8 of the analysis: installed by the
-// compound analyser; without one no compound is found.
-typedef void (*CCompoundAnalysisFunction)(const CAnalysisWord& word, DWORD flags, CInternalFormArray& results);
-CCompoundAnalysisFunction SetCompoundAnalysisFunction(CCompoundAnalysisFunction function);
-
-// Runs the analysers over one word in their fixed order.
+// Runs the analysers over one word in their fixed order; the compounds
+// last, through the processor's stages (AnalysisStages.h).
 class CLanguageMorphoAnalyser {
  public:
   CLanguageMorphoAnalyser(DWORD flags, const CAnalysisWord& word, CInternalFormArray& results)

@@ -18,6 +18,7 @@
 
 namespace Morphology {
 
+struct CAnalysisStages;
 struct CMorphoLanguage;
 
 // What the processor reads of a dictionary file's header.
@@ -138,8 +139,13 @@ class CLanguageData : public virtual Zent::IObject {
   const BYTE* GetExtensionHeader() const { return m_extensionHeader; }
   const Zent::CUnicodeString& GetExtensionCopyPath() const { return m_extensionCopyPath; }
 
+  // The stages its owner wired for the analysis (AnalysisStages.h); null
+  // until one does.
+  const CAnalysisStages* GetAnalysisStages() const { return m_analysisStages; }
+
  protected:
   bool isStandardProcessor() const { return m_dictionaryType == StandardDictionaryType && !m_noDictionary; }
+  void setAnalysisStages(const CAnalysisStages* stages) { m_analysisStages = stages; }
 
  private:
   CLanguageData(const CLanguageData&);
@@ -200,6 +206,7 @@ class CLanguageData : public virtual Zent::IObject {
   Zent::CMap<DWORD, int> m_gClassTotals;
   int m_tablesModelId;
   DWORD m_newWordGParadigm = 32767;
+  const CAnalysisStages* m_analysisStages = nullptr;
 };
 
 }  // namespace Morphology

@@ -1,9 +1,23 @@
 #include "LanguageDictionaries.h"
 
+#include "AnalysisStages.h"
+#include "CompoundAnalysis.h"
 #include "MorphoLanguages.h"
+#include "WordAnalysis.h"
 #include "WordFormsServices.h"
 
 namespace Morphology {
+
+namespace {
+
+// Where the analysis recurses: a word's compounds read their parts as words
+// again, a form's components are its text's compounds.
+const CAnalysisStages& analysisStages() {
+  static const CAnalysisStages stages = {AnalyseWordCompounds, AnalyseFormCompounds, GetWordFormsOf};
+  return stages;
+}
+
+}  // namespace
 
 CLanguageDictionaries::CLanguageDictionaries(const Zent::CUnicodeString& modelPath,
                                              const Zent::CUnicodeString& dictionaryPath,
@@ -11,7 +25,15 @@ CLanguageDictionaries::CLanguageDictionaries(const Zent::CUnicodeString& modelPa
                                              bool noDictionary, LANGID language)
     : CLanguageData(modelPath, dictionaryPath, extensionPath, dictionaryType, noDictionary, language),
       m_wordServices(&WordFormsServices()),
-      m_extension(*this) {}
+      m_extension(*this) {
+  setAnalysisStages(&analysisStages());
+}
+
+const CAnalysisStages* CLanguageDictionaries::UseAnalysisStages(const CAnalysisStages* stages) {
+  const CAnalysisStages* before = GetAnalysisStages();
+  setAnalysisStages(stages);
+  return before;
+}
 
 const CWordServices* CLanguageDictionaries::UseWordServices(const CWordServices* services) {
   const CWordServices* before = m_wordServices;

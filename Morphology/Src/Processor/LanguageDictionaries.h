@@ -10,6 +10,7 @@
 
 namespace Morphology {
 
+struct CAnalysisStages;
 class CSortedStream;
 struct CWordServices;
 
@@ -86,6 +87,10 @@ class CLanguageDictionaries : public CLanguageData, public ILanguageProcessor {
   // The word-form, suggestion and phrase services in use (a test gives
   // others, or none); returns the ones before.
   const CWordServices* UseWordServices(const CWordServices* services);
+  // The stages its analysis hands on to: the compounds of a word and of a
+  // form's text, the forms the lexical analyser asks for (a test gives
+  // others, or none); returns the ones before.
+  const CAnalysisStages* UseAnalysisStages(const CAnalysisStages* stages);
 
   // The extension dictionary's rewrites.
   void replaceExtDictionaryFromStream(CSortedStream& stems) { m_extension.replaceExtDictionaryFromStream(stems); }

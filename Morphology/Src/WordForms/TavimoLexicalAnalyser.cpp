@@ -1,9 +1,9 @@
 #include "TavimoLexicalAnalyser.h"
 
+#include "AnalysisStages.h"
 #include "Assert.h"
 #include "LanguageData.h"
 #include "Languages.h"
-#include "WordAnalysis.h"
 
 namespace Morphology {
 
@@ -33,15 +33,6 @@ bool isLineBreakJoiner(wchar_t c) { return c == 0x002D || c == 0x00AC; }
 
 bool isHyphenMark(wchar_t c) { return c == 0x002D || c == 0x2014 || c == 0x0027 || c == 0x002F; }
 
-void processorForms(CLanguageData& processor, const wchar_t* text, DWORD flags, CFormArray& forms) {
-  GetWordFormsOf(processor, text, flags, forms);
-}
-
-CLexicalFormsFunction& formsFunction() {
-  static CLexicalFormsFunction function = &processorForms;
-  return function;
-}
-
 bool allIn(const Zent::CUnicodeSet& set, const wchar_t* text, int length) {
   for (int i = 0; i < length; ++i) {
     if (!set.Has(text[i])) return false;
@@ -56,14 +47,9 @@ const Zent::CUnicodeSet& LexicalPunctuationSymbols() {
   return set;
 }
 
-CLexicalFormsFunction SetLexicalFormsFunction(CLexicalFormsFunction function) {
-  CLexicalFormsFunction old = formsFunction();
-  formsFunction() = function ? function : &processorForms;
-  return old;
-}
-
 void AskLexicalForms(CLanguageData& processor, const wchar_t* text, DWORD flags, CFormArray& forms) {
-  formsFunction()(processor, text, flags, forms);
+  const CAnalysisStages* stages = processor.GetAnalysisStages();
+  if (stages && stages->lexicalForms) stages->lexicalForms(processor, text, flags, forms);
 }
 
 CLexicalToken::CLexicalToken() : kind(TK_Text), start(0), length(0) {}

@@ -36,12 +36,8 @@ struct CLexicalToken {
 };
 typedef Zent::CArray<CLexicalToken> CLexicalTokenArray;
 
-// How the analyser asks for the forms of a word: the processor's own forms
-// operation unless a test installs another. Returns the one installed before.
-typedef void (*CLexicalFormsFunction)(CLanguageData& processor, const wchar_t* text, DWORD flags,
-                                      CFormArray& forms);
-CLexicalFormsFunction SetLexicalFormsFunction(CLexicalFormsFunction function);
-// Asks for the forms of text through the installed function.
+// Asks for the forms of text through the processor's stages (its own forms
+// operation unless a test gives it another).
 void AskLexicalForms(CLanguageData& processor, const wchar_t* text, DWORD flags, CFormArray& forms);
 
 class CTavimoLexicalAnalyser {
