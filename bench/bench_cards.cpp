@@ -15,6 +15,7 @@
 #include "BenchSupport.h"
 #include "ArticleHtmlRenderer.h"
 #include "CardDataBuilder.h"
+#include "FakeRendererDictionary.h"
 #include "Utils.h"
 #include "ZentString.h"
 
@@ -88,26 +89,6 @@ std::string makeMixedMarkdown(int characters) {
   return text;
 }
 
-class CBenchDictionaries : public IRendererDictionaries, public IDictionary {
- public:
-  bool HasDictionary(const Zent::CUnicodeString&) override { return true; }
-  Zent::CPtr<IDictionary> Dictionary(const Zent::CUnicodeString&) override { return this; }
-  bool IsEmpty() override { return false; }
-  int GetWordsCount() override { return 1; }
-  bool IsEnabled() const override { return true; }
-  Zent::CUnicodeString Name() const override { return L"D"; }
-  CLanguagePair LanguagePair() const override { return CLanguagePair(1033, 1049); }
-  Zent::CUnicodeString Path() const override { return L"/d/D.tsd"; }
-  bool IsZorimDictionary() const override { return false; }
-  bool IsStaffDictionary() const override { return false; }
-  int GetIconIndex() const override { return 0; }
-  Zent::CUnicodeString IconPath() override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString IconCommonName() const override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString SoundArchiveName() override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString GetMorphologyDictionaryFileName() const override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString GetAnnotation(LANGID) override { return Zent::CUnicodeString(); }
-};
-
 CCardDataBuilder& builder() {
   static CCardDataBuilder* instance = 0;
   if (!instance) {
@@ -140,7 +121,8 @@ void BM_CardDataBrief(benchmark::State& state) { BM_CardData(state, true); }
 void renderArticleHtml(benchmark::State& state, Zent::CUnicodeString (*makeArticleOf)(int)) {
   builder();
   const Zent::CUnicodeString article = makeArticleOf(static_cast<int>(state.range(0)));
-  CBenchDictionaries* dictionaries = new CBenchDictionaries;
+  // Every dictionary a reference names is taken for one the collection holds.
+  CardTest::FakeRendererDictionary* dictionaries = new CardTest::FakeRendererDictionary(true);
   Zent::CPtr<IDictionary> keep(dictionaries);
   size_t output = 0;
   for (auto _ : state) {
@@ -194,7 +176,7 @@ std::vector<Zent::CUnicodeString>& sampleArticles() {
 
 void BM_SampleArticlesHtml(benchmark::State& state) {
   builder();
-  CBenchDictionaries* dictionaries = new CBenchDictionaries;
+  CardTest::FakeRendererDictionary* dictionaries = new CardTest::FakeRendererDictionary(true);
   Zent::CPtr<IDictionary> keep(dictionaries);
   long characters = 0;
   for (auto _ : state) {

@@ -18,6 +18,7 @@
 #include "ArticleHtmlRenderer.h"
 #include "CardDocument.h"
 #include "Exception.h"
+#include "FakeRendererDictionary.h"
 #include "FuzzSupport.h"
 #include "MessageHandlers.h"
 #include "Utils.h"
@@ -26,26 +27,6 @@
 using namespace TavimoNamespace;
 
 namespace {
-
-class CFuzzDictionaries : public IRendererDictionaries, public IDictionary {
- public:
-  bool HasDictionary(const Zent::CUnicodeString& name) override { return name == L"D"; }
-  Zent::CPtr<IDictionary> Dictionary(const Zent::CUnicodeString&) override { return this; }
-  bool IsEmpty() override { return false; }
-  int GetWordsCount() override { return 1; }
-  bool IsEnabled() const override { return true; }
-  Zent::CUnicodeString Name() const override { return L"D"; }
-  CLanguagePair LanguagePair() const override { return CLanguagePair(1033, 1049); }
-  Zent::CUnicodeString Path() const override { return L"/d/D.tsd"; }
-  bool IsZorimDictionary() const override { return false; }
-  bool IsStaffDictionary() const override { return false; }
-  int GetIconIndex() const override { return 0; }
-  Zent::CUnicodeString IconPath() override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString IconCommonName() const override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString SoundArchiveName() override { return L"En"; }
-  Zent::CUnicodeString GetMorphologyDictionaryFileName() const override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString GetAnnotation(LANGID) override { return Zent::CUnicodeString(); }
-};
 
 bool startsWith(const Zent::CUnicodeString& page, int at, const wchar_t* text) {
   for (int i = 0; text[i]; ++i)
@@ -101,7 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZentFuzz::QuietMessages();
-  static CFuzzDictionaries* dictionaries = new CFuzzDictionaries;
+  static CardTest::FakeRendererDictionary* dictionaries = new CardTest::FakeRendererDictionary(false, L"En");
   static Zent::CPtr<IDictionary> held(dictionaries);  // Dictionary() hands it out counted
   if (size == 0) return 0;
   const uint8_t options = data[0];
