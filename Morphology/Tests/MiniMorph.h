@@ -16,6 +16,9 @@
 //   category NAME VALUE...       value 0 "Undefined" comes first by itself;
 //                                the first two are the part of speech and
 //                                the grammatical type
+//   partonly CATEGORY VALUE...   grammemes that only parts of compounds
+//                                carry: a form holding one is no word by
+//                                itself
 //   row POS CATEGORY...          the categories a part of speech's values
 //                                carry, placed from bit 10 on, each as wide
 //                                as its values need

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CompoundAnalysis.h"
+#include "DoubleForm.h"
 #include "FixtureKit.h"
 #include "FormCase.h"
 #include "FormsFixture.h"
@@ -338,6 +339,55 @@ TEST_F(MiniMorphFiles_, CompositeStatementsWriteTheRuleTable) {
   }
 }
 
+// Part-only grammemes: a form that carries one is no word by itself, only
+// a part of a compound; a compound of such parts is a word.
+TEST_F(MiniMorphFiles_, PartOnlyGrammemesKeepFormsToCompounds) {
+  const std::string description =
+      "category PartOfSpeech Noun\ncategory Type Common\ncategory Number Singular Plural\n"
+      "category Compound First Last\nrow Noun Number Compound\npartonly Compound First Last\n"
+      "symbols abcdefghijklmnopqrstuvwxyz\ninflexion - s\n"
+      "aclass A Noun+Singular Noun+Plural\naclass F Noun+First\naclass L Noun+Singular+Last Noun+Plural+Last\n"
+      "gclass N Noun A - s\ngclass F Noun F -\ngclass L Noun L - s\n"
+      "function f0 |\nrule r0 f0 N\nrule r1 f0 F\nrule r2 f0 L\n"
+      "paradigm p0 Noun r0\nparadigm p1 Noun r1\nparadigm p2 Noun r2\n"
+      // haus: a word and a first part; tuer: only a last part.
+      "stem core1 haus N\nstem core1 haus F\nstem core1 tuer L\n"
+      "composite Noun+First Noun+Last value=Noun\n";
+  Zent::CPtr<ILanguageProcessor> p = Open(MiniMorph(description));
+  CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(p.Get());
+  const CGrammarCategoriesMasksTable& masks = processor->GetModel()->GetMasksTable();
+  // Number from bit 10, two bits; Compound from bit 12.
+  const DWORD noun = 1, singular = 1u << 10, first = 1u << 12, last = 2u << 12;
+  EXPECT_TRUE(CGrammarValue(&masks, noun | first, 0).IsCompositePartOnly());
+  EXPECT_TRUE(CGrammarValue(&masks, noun | singular | last, 0).IsCompositePartOnly());
+  EXPECT_FALSE(CGrammarValue(&masks, noun | singular, 0).IsCompositePartOnly());
+  struct Lookup {
+    const wchar_t* word;
+    int lexemes;
+  } lookups[] = {{L"haus", 1}, {L"tuer", 0}, {L"tuers", 0}};
+  for (const Lookup& c : lookups) {
+    CLexemeArray lexemes;
+    CLemmatization(processor, 0).Lemmatize(CWideWord(c.word), lexemes);
+    EXPECT_EQ(c.lexemes, lexemes.GetSize()) << Narrow(c.word);
+  }
+  struct Word {
+    const wchar_t* text;
+    const char* parts;  // "" when no reading
+  } words[] = {{L"haustuer", "haus+tuer"}, {L"haustuers", "haus+tuers"}, {L"tuerhaus", ""}, {L"haushaus", ""}};
+  for (const Word& w : words) {
+    CInternalFormArray results;
+    CCompoundFormMorphoAnalyser(CAnalysisWord(processor, w.text), 0, 0, results).Analyse();
+    std::string got;
+    for (int i = 0; i < results.GetSize(); ++i) {
+      CDoubleForm* compound = static_cast<CDoubleForm*>(results[i].Get());
+      got += (got.empty() ? "" : " ") + Narrow(compound->GetFirstPart()->GetText(0)) + "+" +
+             Narrow(compound->GetSecondPart()->GetText(0));
+      EXPECT_FALSE(compound->IsCompositePartOnly()) << Narrow(w.text);
+    }
+    EXPECT_EQ(w.parts, got) << Narrow(w.text);
+  }
+}
+
 TEST(MiniMorph, BadStatementsNameTheirLine) {
   const char* cases[] = {
       "model x 1033",
@@ -353,6 +403,9 @@ TEST(MiniMorph, BadStatementsNameTheirLine) {
       "category PartOfSpeech Noun\ncategory T\ncomposite Noun Noun major=3",
       "category PartOfSpeech Noun\ncategory T\ncomposite Noun,,Noun Noun",
       "category PartOfSpeech Noun\ncategory T\ncomposite Noun",
+      "category PartOfSpeech Noun\ncategory T\ncategory Compound First\npartonly Part First",
+      "category PartOfSpeech Noun\ncategory T\ncategory Compound First\npartonly Compound Last",
+      "category PartOfSpeech Noun\ncategory T\npartonly PartOfSpeech Noun",
       "frobnicate",
   };
   for (const char* description : cases) {

@@ -143,6 +143,18 @@ class Generator {
       Category c{w[1], {"Undefined"}};
       c.values.insert(c.values.end(), w.begin() + 2, w.end());
       m_categories.push_back(c);
+    } else if (what == "partonly") {
+      need(w, 3);
+      size_t c = 0;
+      while (c < m_categories.size() && m_categories[c].name != w[1]) ++c;
+      if (c < 2 || c == m_categories.size()) throw Failure("no grammatical category " + w[1]);
+      std::vector<uint32_t> set(8, 0);
+      for (size_t i = 2; i < w.size(); ++i) {
+        const int v = m_categories[c].Find(w[i]);
+        if (v < 1 || v > 255) throw Failure("no grammeme " + w[i] + " of " + w[1]);
+        set[v >> 5] |= 1u << (v & 31);
+      }
+      m_partOnly.push_back({static_cast<uint32_t>(c), set});
     } else if (what == "row") {
       need(w, 2);
       int pos = partOfSpeech(w[1]);
@@ -498,7 +510,7 @@ class Generator {
       const uint32_t at = addRow(static_cast<int>(p));
       for (size_t t = 0; t < types && t < 32; ++t) rows[p | t << 5] = at;
     }
-    return MasksSection(rows, d);
+    return MasksSection(rows, d, m_partOnly);
   }
 
   ModelWriter model() const {
@@ -687,6 +699,7 @@ class Generator {
   std::vector<std::u16string> m_templateStrings;
   std::string m_templateLists, m_templateRules;
   uint32_t m_templateRuleCount = 0;
+  std::vector<std::pair<uint32_t, std::vector<uint32_t>>> m_partOnly;  // category, value set
   std::string m_grammarValues, m_compositeRules;
   uint32_t m_compositeRuleCount = 0, m_anyText = 0;
   DictionaryFileLayout m_main, m_extension;
