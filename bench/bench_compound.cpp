@@ -6,18 +6,31 @@
 // through de_DE's compound flags. Counters: the share of the list's
 // compounds that each accepts, and the share of made-up pairs of two stems
 // (not in the list) that hunspell still accepts as compounds.
+//
+// The model converted from de_DE (its compound flags as composite rules)
+// beside hunspell on de_DE's own compounds: the words of ngerman that are
+// no form of the dictionary (neither a .dic entry nor a form its affixes
+// make, the converter's forms.tsv) and that hunspell accepts. Counters: the
+// share of them the model reads as compounds, and on made-up words of two
+// of the list's nouns the share each accepts and the share where both say
+// the same.
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "CompoundAnalysis.h"
 #include "CompoundFixture.h"
+#include "ErrorBoundary.h"
+#include "LanguageDictionaries.h"
 #include "MorphoLanguages.h"
+#include "MorphoSession.h"
+#include "ZentString.h"
 
 namespace {
 
@@ -148,5 +161,104 @@ void BM_Compound_Hunspell(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * c.compounds.size());
 }
 BENCHMARK(BM_Compound_Hunspell)->Unit(benchmark::kMillisecond);
+
+std::wstring wide(const std::string& utf8) { return Zent::Utf8ToUnicode(utf8.c_str()).GetText(); }
+
+// de_DE's compounds and made-up words, the converted model and hunspell.
+struct Converted {
+  Converted() {
+    std::set<std::string> dictionary;
+    std::ifstream forms(std::string(ZENT_MODELS_DIR) + "/de/forms.tsv");
+    std::ifstream dic(kHunspellWords);
+    std::ifstream list(kWordList);
+    if (!forms || !dic || !list) return;
+    for (std::string line; std::getline(forms, line);) dictionary.insert(line.substr(0, line.find('\t')));
+    for (std::string line; std::getline(dic, line);) dictionary.insert(line.substr(0, line.find_first_of("/ \t")));
+    Morphology::InitMorphoLanguages();
+    session = Zent::CPtr<Morphology::IEngine>(new Morphology::CMorphoSession);
+    const std::string base = std::string(ZENT_MODELS_DIR) + "/de/German";
+    if (!Zent::CatchErrors([&] {
+          opened = session->CreateLanguageProcessorForFiles(1031, Zent::Utf8ToUnicode((base + ".zmm").c_str()),
+                                                            Zent::Utf8ToUnicode((base + ".zmd").c_str()),
+                                                            Zent::CUnicodeString());
+        }))
+      opened.Release();
+    if (opened.IsNull()) return;
+    processor = static_cast<Morphology::CLanguageDictionaries*>(opened.Get());
+    hunspell.reset(new Hunspell(kAffix, kHunspellWords));
+    std::vector<std::string> nouns;
+    std::set<std::string> listed;
+    for (std::string w; std::getline(list, w);) {
+      listed.insert(w);
+      if (dictionary.count(w)) {
+        // Nouns of the dictionary (a capital, 4-8 letters in UTF-8 bytes) for the made-up words.
+        if (w.size() >= 4 && w.size() <= 8 && w[0] >= 'A' && w[0] <= 'Z') nouns.push_back(w);
+        continue;
+      }
+      if (hunspell->spell(w)) compounds.push_back(w);
+    }
+    for (size_t i = 0; i < nouns.size() && madeUp.size() < 4000; i += 13) {
+      std::string second = nouns[(i * 31 + 7) % nouns.size()];
+      second[0] = static_cast<char>(second[0] - 'A' + 'a');
+      const std::string w = nouns[i] + second;
+      if (!listed.count(w) && !dictionary.count(w)) madeUp.push_back(w);
+    }
+    for (size_t i = 0; i < compounds.size(); i += 8) timed.push_back(compounds[i]);
+  }
+  bool ours(const std::string& word) const {
+    const std::wstring w = wide(word);
+    Morphology::CInternalFormArray results;
+    return Morphology::CCompoundFormMorphoAnalyser(Morphology::CAnalysisWord(processor, w.c_str()), 0, 0, results)
+        .Analyse();
+  }
+  Zent::CPtr<Morphology::IEngine> session;
+  Zent::CPtr<Morphology::ILanguageProcessor> opened;
+  Morphology::CLanguageDictionaries* processor = 0;
+  std::unique_ptr<Hunspell> hunspell;
+  std::vector<std::string> compounds, madeUp, timed;
+};
+
+const Converted& converted() {
+  static Converted c;
+  return c;
+}
+
+void BM_CompoundConverted(benchmark::State& state) {
+  const Converted& c = converted();
+  if (c.timed.empty()) {
+    state.SkipWithError("no model converted from de_DE, no hunspell de_DE or no word list");
+    return;
+  }
+  for (auto _ : state)
+    for (const std::string& w : c.timed) benchmark::DoNotOptimize(c.ours(w));
+  size_t read = 0, accepted = 0, theirs = 0, same = 0;
+  for (const std::string& w : c.compounds) read += c.ours(w) ? 1 : 0;
+  for (const std::string& w : c.madeUp) {
+    const bool a = c.ours(w), b = c.hunspell->spell(w);
+    accepted += a;
+    theirs += b;
+    same += a == b;
+  }
+  state.counters["read"] = 100.0 * read / c.compounds.size();
+  state.counters["compounds"] = static_cast<double>(c.compounds.size());
+  state.counters["made_up_accepted"] = 100.0 * accepted / c.madeUp.size();
+  state.counters["made_up_hunspell"] = 100.0 * theirs / c.madeUp.size();
+  state.counters["made_up_same"] = 100.0 * same / c.madeUp.size();
+  state.counters["made_up"] = static_cast<double>(c.madeUp.size());
+  state.SetItemsProcessed(state.iterations() * c.timed.size());
+}
+BENCHMARK(BM_CompoundConverted)->Unit(benchmark::kMillisecond);
+
+void BM_CompoundConvertedHunspell(benchmark::State& state) {
+  const Converted& c = converted();
+  if (c.timed.empty()) {
+    state.SkipWithError("no model converted from de_DE, no hunspell de_DE or no word list");
+    return;
+  }
+  for (auto _ : state)
+    for (const std::string& w : c.timed) benchmark::DoNotOptimize(c.hunspell->spell(w));
+  state.SetItemsProcessed(state.iterations() * c.timed.size());
+}
+BENCHMARK(BM_CompoundConvertedHunspell)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -93,6 +93,8 @@ ROWS = [
      "BM_HunspellLoad/0", "hunspell en_US load", "real"),
     ("compounds of ngerman, two nouns each", "BM_Compound_Ours", "BM_Compound_Hunspell", "hunspell de_DE spell",
      "cpu"),
+    ("compounds of de_DE on the model converted from it", "BM_CompoundConverted", "BM_CompoundConvertedHunspell",
+     "hunspell de_DE spell", "cpu"),
     ("user words: wamerican's stems sorted through the collector and read", "BM_EnumerateStems/real_time",
      "BM_SortCommand/real_time", "LC_ALL=C sort, same words", "real"),
     ("user words: wamerican's words exported as a word list", "BM_ExportWordList/real_time",

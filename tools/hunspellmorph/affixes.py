@@ -157,13 +157,43 @@ class Affixes:
         flags), each prefix, and each prefix over each suffix where both
         tables allow the cross product.
         """
-        out = []
         # A stem only in compounds is one with all its affixes.
         for f in (self.forbidden, self.only_in_compound):
             if f and f in flags:
-                return out
-        if not self._blocked(flags):
-            out.append((word, ()))
+                return []
+        return [(form, affixes) for form, affixes, cont in self._forms(word, flags) if not self._blocked(cont)]
+
+    def compound_parts(self, word, flags):
+        """The forms of a stem that may stand in a compound: a list of (form,
+        affixes, roles), roles a string of "b", "m", "e" (begin, middle, end)
+        by the compound flags of the stem and of the affixes applied, as far
+        as the affixes may stand there. Words
+        only in compounds are among them; the rest of the stem's forms are
+        not."""
+        marks = ((self.compound_begin, "b"), (self.compound_middle, "m"), (self.compound_end, "e"))
+        if not any(f for f, _ in marks) or (self.forbidden and self.forbidden in flags):
+            return []
+        out = []
+        for form, affixes, cont in self._forms(word, flags):
+            both = flags + cont if affixes else flags
+            # A form that needs one more affix, or a circumfix half without
+            # its other half, makes no part either.
+            if any(f and f in cont for f in (self.forbidden, self.need_affix, self.circumfix)):
+                continue
+            # Inside a compound an affix needs the permit flag: a prefix
+            # may open the first part, a suffix close the last.
+            entries = [self.tables[f].entries[i] for f, i in affixes]
+            roles = "".join(role for f, role in marks if f and f in both and all(
+                (self.compound_permit and self.compound_permit in e.flags)
+                or (e.prefix and role == "b") or (not e.prefix and role == "e") for e in entries))
+            if roles:
+                out.append((form, affixes, roles))
+        return out
+
+    def _forms(self, word, flags):
+        """Every form of a stem as (form, affixes, flags that may block it),
+        in unmunch's order, none left out."""
+        yield word, (), flags
         suffixed = []  # (form, affixes, cross, continuation flags)
         for flag in flags:
             table = self.tables.get(flag)
@@ -184,15 +214,14 @@ class Affixes:
                             suffixed.append((e2.apply(form), ((flag, e.index), (flag2, e2.index)),
                                              table.cross and t2.cross, e2.flags))
         for form, affixes, cross, cont in suffixed:
-            if not self._blocked(cont):
-                out.append((form, affixes))
+            yield form, affixes, cont
         for flag in flags:
             table = self.tables.get(flag)
             if table is None or not table.prefix:
                 continue
             for e in table.entries:
-                if e.applies(word) and not self._blocked(e.flags):
-                    out.append((e.apply(word), ((flag, e.index),)))
+                if e.applies(word):
+                    yield e.apply(word), ((flag, e.index),), e.flags
                 if not table.cross:
                     continue
                 for form, affixes, cross, cont in suffixed:
@@ -202,6 +231,4 @@ class Affixes:
                     if self.circumfix and self.circumfix in cont and self.circumfix in e.flags:
                         # A circumfix stands only with its other half.
                         both = both.replace(self.circumfix, "")
-                    if not self._blocked(both):
-                        out.append((e.apply(form), affixes + ((flag, e.index),)))
-        return out
+                    yield e.apply(form), affixes + ((flag, e.index),), both

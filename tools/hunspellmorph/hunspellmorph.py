@@ -11,6 +11,9 @@ share, the rest of each form its inflexion, so a rule that changes the
 stem's end gives a shorter stem (carry: carr + y, ies, ied, ying). Equal
 sets of inflexions with equal grammar values share one G-class.
 
+German keeps the forms that only compounds use, and its compound flags
+become composite rules (compounds.py).
+
 English also joins what en_US lists apart: a word of the .dic that is the
 regular past or gerund of another (stopped, stopping, hoped) is a form of
 that word's lexeme, and such a verb gets the regular forms it lacks
@@ -31,6 +34,7 @@ import sys
 from collections import defaultdict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import compounds  # noqa: E402
 import readings  # noqa: E402
 from affixes import Affixes  # noqa: E402
 
@@ -222,6 +226,10 @@ def lexemes_of(language, affixes, entries):
             continue
         low, case = lc
         forms = affixes.expand(word, flags)
+        if language == "de":
+            parts = compound_lexeme(affixes, word, flags, case)
+            if parts is not None:
+                out.append(parts)
         if not forms:
             continue
         groups = defaultdict(list)  # prefix affixes -> forms
@@ -259,6 +267,17 @@ def lexemes_of(language, affixes, entries):
         if word in joins.get("", ()) and len(forms) == 1:
             gone.add((word, ()))
     return [x for x in out if x.key not in gone], skipped
+
+
+def compound_lexeme(affixes, word, flags, case):
+    """The forms of an entry that stand only in compounds, as one lexeme of
+    their own (compounds.py), or None."""
+    lexeme = Lexeme((word, ("compound",)), case, "Noun")
+    for text, applied, roles in affixes.compound_parts(word, flags):
+        if usable(text):
+            for value in compounds.values(affixes, text.lower(), applied, roles):
+                lexeme.add(text.lower(), value)
+    return lexeme if lexeme.forms else None
 
 
 def english_joins(affixes, entries, listed):
@@ -365,10 +384,15 @@ def describe(language, lexemes, counts, out):
         w("separators -\n")
     # Case and gender only where the rules show them, so English keeps its model.
     extra = readings.CATEGORIES if language in ("de", "ru") else []
+    if language == "de":
+        extra = extra + [compounds.CATEGORY]
     for name, values in CATEGORIES + extra:
         w(f"category {name} {' '.join(values)}\n")
     for pos, cats in ROWS:
         w(f"row {pos} {' '.join(cats + [name for name, _ in extra])}\n")
+    if language == "de":
+        for statement in compounds.STATEMENTS:
+            w(statement + "\n")
     w("inflexion " + " ".join(e if e else "-" for e in sorted(inflexions, key=inflexions.get)) + "\n")
     aclasses = {}
     for key in classes:

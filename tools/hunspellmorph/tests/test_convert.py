@@ -215,6 +215,62 @@ class FormsList(unittest.TestCase):
         self.assertEqual("compound part", hunspellmorph.rule_kind(affixes, "Zoo-", ()))
 
 
+class Compounds(unittest.TestCase):
+    """de_DE's compound flags: which forms may begin, continue and end a
+    compound (fixture compound.*: Haus begins by rule j, tür ends and is no
+    word by itself, fuhr continues by prefix k but fuhren does not: its
+    suffix has no permit flag)."""
+
+    def parts(self):
+        affixes, entries = load("compound")
+        return {word: [(form, roles) for form, _, roles in affixes.compound_parts(word, flags)]
+                for word, flags in entries}
+
+    def test_roles_of_each_form(self):
+        self.assertEqual({"Haus": [("Haus", "b")], "tür": [("tür", "e"), ("türen", "e")],
+                          "fuhr": [("fuhr", "m")], "Tag": []}, self.parts())
+
+    @unittest.skipUnless(shutil.which("hunspell"), "hunspell is not installed")
+    def test_hunspell_accepts_the_compounds_of_these_parts_and_no_others(self):
+        affixes, entries = load("compound")
+        words = {form for word, flags in entries for form, _ in affixes.expand(word, flags)}
+        begin = {f for found in self.parts().values() for f, r in found if "b" in r}
+        middle = {f.lower() for found in self.parts().values() for f, r in found if "m" in r}
+        end = {f.lower() for found in self.parts().values() for f, r in found if "e" in r}
+
+        def compound(w, parts=0):
+            # begin middle* end, each part as hunspell would see it
+            for cut in range(1, len(w)):
+                head, rest = w[:cut], w[cut:]
+                if (head in begin if parts == 0 else head.lower() in middle) and (
+                        rest.lower() in end or compound(rest, parts + 1)):
+                    return True
+            return False
+
+        tried = ["Haus", "Haustür", "Haustüren", "Hausfuhrtür", "Hausfuhrentür", "tür", "Türhaus", "Hausfuhr",
+                 "Tagtür", "Tag", "Tage", "fuhren", "fuhr", "Haushaus"]
+        run = subprocess.run(["hunspell", "-d", os.path.join(FIXTURE, "compound"), "-a"], input="\n".join(tried),
+                             capture_output=True, text=True, check=True)
+        answers = [line for line in run.stdout.splitlines()[1:] if line.strip()]
+        theirs = {w for w, a in zip(tried, answers) if a[0] in "*+-"}
+        self.assertEqual(theirs, {w for w in tried if w in words or compound(w)})
+        self.assertIn("Hausfuhrtür", theirs)
+
+    def test_the_description_keeps_parts_apart_with_their_rules(self):
+        text = description("de", "compound")
+        stems = classes(text)
+        self.assertIn("partonly Compound First Middle Last", text)
+        self.assertIn("composite Noun+First Noun+Last value=Noun first=1 result=1", text)
+        # Haus: the word, and the begin part as a lexeme of its own.
+        values = sorted(sorted(v.values()) for _, v, _ in stems["haus"])
+        self.assertEqual([["Noun"], ["Noun+First"]], values)
+        # tür only as parts, its inflected end part too.
+        self.assertEqual([{"": "Noun+Last", "en": "Noun+Last"}], [v for _, v, _ in stems["tür"]])
+        self.assertEqual([{"": "Noun+Middle"}], [v for _, v, _ in stems["fuhr"]])
+        # English and Russian have no compounds.
+        self.assertNotIn("Compound", description("en", "en"))
+
+
 class Tables(unittest.TestCase):
     def test_confidence_and_frequency_tables(self):
         counts = {"carry": 2000, "carried": 500, "city": 60, "box": 3}

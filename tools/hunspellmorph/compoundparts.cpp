@@ -1,0 +1,74 @@
+// compoundparts: the compound readings of words, for the converted models'
+// checks.
+//   compoundparts [--language LANGID] MODEL DICTIONARY WORD...
+// prints a line "WORD: READING..." a word, each reading its parts as the
+// model stores them ("Haus+tür", a longer first part in brackets:
+// "(Haus+tür)+schlüssel"), "-" when the word is no compound.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "CompoundAnalysis.h"
+#include "DoubleForm.h"
+#include "ErrorBoundary.h"
+#include "Exception.h"
+#include "LanguageDictionaries.h"
+#include "MorphoLanguages.h"
+#include "MorphoSession.h"
+#include "ZentString.h"
+
+using namespace Morphology;
+
+namespace {
+
+std::string utf8(const Zent::CUnicodeString& text) { return Zent::UnicodeToUtf8(text).GetText(); }
+Zent::CUnicodeString wide(const char* text) { return Zent::Utf8ToUnicode(text); }
+
+std::string parts(CInternalForm* form) {
+  CDoubleForm* two = dynamic_cast<CDoubleForm*>(form);
+  if (two == 0) return utf8(form->GetText(0));
+  const std::string first = parts(two->GetFirstPart());
+  const bool joined = dynamic_cast<CDoubleForm*>(two->GetFirstPart()) != 0;
+  return (joined ? "(" + first + ")" : first) + "+" + parts(two->GetSecondPart());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int a = 1;
+  unsigned long language = 1033;
+  if (a + 1 < argc && std::strcmp(argv[a], "--language") == 0) {
+    language = std::strtoul(argv[a + 1], 0, 10);
+    a += 2;
+  }
+  if (argc - a < 3 || language == 0 || language > 0xFFFF) {
+    std::fprintf(stderr, "usage: compoundparts [--language LANGID] MODEL DICTIONARY WORD...\n");
+    return 2;
+  }
+  InitMorphoLanguages();
+  Zent::CPtr<IEngine> session(new CMorphoSession);
+  return Zent::ResultOr(
+      [&]() -> int {
+        Zent::CPtr<ILanguageProcessor> opened = session->CreateLanguageProcessorForFiles(
+            static_cast<LANGID>(language), wide(argv[a]), wide(argv[a + 1]), Zent::CUnicodeString());
+        if (opened.IsNull()) {
+          std::fprintf(stderr, "compoundparts: cannot open %s and %s\n", argv[a], argv[a + 1]);
+          return 1;
+        }
+        CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(opened.Get());
+        for (int w = a + 2; w < argc; ++w) {
+          const Zent::CUnicodeString word = wide(argv[w]);
+          CInternalFormArray results;
+          CCompoundFormMorphoAnalyser(CAnalysisWord(processor, word.GetText()), 0, 0, results).Analyse();
+          std::string line;
+          for (int i = 0; i < results.GetSize(); ++i) line += " " + parts(results[i].Get());
+          std::printf("%s:%s\n", argv[w], line.empty() ? " -" : line.c_str());
+        }
+        return 0;
+      },
+      [&](Zent::CException& error) {
+        std::fprintf(stderr, "compoundparts: %s\n", utf8(error.GetErrorText()).c_str());
+        return 1;
+      });
+}

@@ -1,0 +1,44 @@
+"""German compounds: de_DE's compound flags as the model's composite rules.
+
+de_DE builds a compound from a begin part (COMPOUNDBEGIN), any number of
+middle parts (COMPOUNDMIDDLE) and an end part (COMPOUNDEND): Haus (the
+capitalised word by rule j) + tür (the lower-case entry tür/...oz, only in
+compounds) is Haustür; Arbeits (the entry Arbeits/hij, with its Fugen-s)
++ zimmer is Arbeitszimmer; haus as a middle part (haus/hke by prefix k)
+makes Haustürschlüssel. Each part form is kept in a lexeme of the stem's
+parts, its value carrying a Compound grammeme that only parts may carry,
+so none of them is a word by itself. Two rules join them: a begin part and
+an end part make the noun; a begin part and a middle part make a longer
+begin part, which the same two rules join again.
+
+The parts' part of speech is the noun's whatever the word (the flags do
+not say more); hyphened parts (Haus-, -Haus) and COMPOUNDMIN are not
+mapped: every entry of de_DE is longer than its two letters.
+"""
+import readings
+
+CATEGORY = ("Compound", ["First", "Middle", "Last"])
+ROLES = {"b": "First", "m": "Middle", "e": "Last"}
+STATEMENTS = [
+    "partonly Compound First Middle Last",
+    # Written together; the compound is a noun with a capital, and so is
+    # its first part (the lower-case entries' begin parts are their middle
+    # parts' twins: they would read every compound twice).
+    "composite Noun+First Noun+Last value=Noun first=1 result=1",
+    # Its value again a begin part's, so it is never a word by itself.
+    "composite Noun+First Noun+Middle value=Noun+First first=1 result=1 apart",
+]
+
+
+def values(affixes, form, applied, roles):
+    """The grammar values of one part form: the end part's case and number
+    where its rule shows them."""
+    out = []
+    for role in roles:
+        grammeme = ROLES[role]
+        if role == "e":
+            for found in readings.german("Noun", form, applied, affixes):
+                out.append("Noun+" + (found + "+" if found else "") + grammeme)
+        else:
+            out.append("Noun+" + grammeme)
+    return out

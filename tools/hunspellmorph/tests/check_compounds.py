@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""German compounds of the converted model read into their parts, on a small
+fixed table of words hunspell accepts and rejects alike.
+
+    check_compounds.py --compoundparts TOOL --hunspell DIR
+                       --converter hunspellmorph.py --minimorph TOOL
+
+Only the parts' entries of de_DE are converted, so the check stays quick.
+Each compound must be read exactly as its row says (a part joined inside a
+longer first part in brackets) and be accepted by hunspell; each word of
+the other table has a part that may not stand where it stands: the engine
+reads no compound and hunspell refuses the word.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+COMPOUNDS = [
+    ("Haustür", "Haus+tür"),
+    ("Nordost", "Nord+ost"),
+    ("Arbeitszimmer", "Arbeits+zimmer"),  # the Fugen-s entry
+    ("Zimmertür", "Zimmer+tür"),
+    ("Haustüren", "Haus+türen"),  # an inflected last part
+    ("Türnahme", "Tür+nahme"),  # a part only in compounds
+    ("Abiturientinnenzimmer", "Abiturientinnen+zimmer"),  # the feminine first part
+    ("Haustürschlüssel", "(Haus+tür)+schlüssel"),  # a middle part
+]
+NOT_COMPOUNDS = [
+    ("Nahmehaus", "nahme only ends a compound"),
+    ("Hausarbeits", "arbeits only starts one"),
+    ("Arbeitzimmer", "Arbeit starts none without its s"),
+    ("Hausnordafrikanisch", "nordafrikanisch is in none"),
+]
+STEMS = ["haus", "tür", "nord", "ost", "arbeit", "arbeits", "zimmer", "nahme", "abiturienten", "schlüssel",
+         "nordafrikanisch"]
+
+
+def readings(tool, model, dictionary, words):
+    run = subprocess.run([tool, "--language", "1031", model, dictionary] + words, capture_output=True, text=True)
+    if run.returncode != 0:
+        raise SystemExit(f"compoundparts failed: {run.stderr}{run.stdout}")
+    out = {}
+    for line in run.stdout.splitlines():
+        word, _, found = line.partition(": ")
+        out[word] = [] if found == "-" else found.split()
+    return out
+
+
+def hunspell_accepts(folder, words):
+    run = subprocess.run(["hunspell", "-d", os.path.join(folder, "de_DE"), "-a"], input="\n".join(words),
+                         capture_output=True, text=True, check=True)
+    # One answer a word after the banner: "*" (or "+", "-") accepted.
+    answers = [line for line in run.stdout.splitlines()[1:] if line.strip()]
+    return {w: a[0] in "*+-" for w, a in zip(words, answers)}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--compoundparts", required=True)
+    p.add_argument("--hunspell", required=True)
+    p.add_argument("--converter", required=True)
+    p.add_argument("--minimorph", required=True)
+    args = p.parse_args()
+    aff, dic = (os.path.join(args.hunspell, "de_DE" + s) for s in (".aff", ".dic"))
+    if not os.path.exists(dic):
+        print("FAIL: no de_DE hunspell dictionary")
+        return 1
+    failures = 0
+    with tempfile.TemporaryDirectory() as folder:
+        stems = os.path.join(folder, "stems.txt")
+        with open(stems, "w", encoding="utf-8") as f:
+            f.write("\n".join(STEMS) + "\n")
+        description = os.path.join(folder, "German.txt")
+        subprocess.run([sys.executable, "-B", args.converter, "--language", "de", "--aff", aff, "--dic", dic,
+                        "--stems", stems, "--output", description], check=True)
+        subprocess.run([args.minimorph, description, folder, "German"], check=True)
+        words = [w for w, _ in COMPOUNDS] + [w for w, _ in NOT_COMPOUNDS]
+        ours = readings(args.compoundparts, os.path.join(folder, "German.zmm"), os.path.join(folder, "German.zmd"),
+                        words)
+        theirs = hunspell_accepts(args.hunspell, words)
+        for word, parts in COMPOUNDS:
+            problems = []
+            if ours.get(word) != [parts]:
+                problems.append(f"read as {ours.get(word)}")
+            if not theirs[word]:
+                problems.append("hunspell refuses it")
+            failures += bool(problems)
+            print(f"{'FAIL' if problems else 'ok':4} compound {word} = {parts}"
+                  + ("; " + "; ".join(problems) if problems else ""))
+        for word, why in NOT_COMPOUNDS:
+            problems = []
+            if ours.get(word) != []:
+                problems.append(f"read as {ours.get(word)}")
+            if theirs[word]:
+                problems.append("hunspell accepts it")
+            failures += bool(problems)
+            print(f"{'FAIL' if problems else 'ok':4} no compound {word} ({why})"
+                  + ("; " + "; ".join(problems) if problems else ""))
+    print(f"{failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
