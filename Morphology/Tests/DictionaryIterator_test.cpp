@@ -6,8 +6,7 @@
 #include "DictionaryIterator.h"
 #include "FixtureKit.h"
 #include "FormCase.h"
-#include "MorphoLanguages.h"
-#include "MorphoSession.h"
+#include "LanguageDictionaries.h"
 #include "StreamsTestUtil.h"
 
 using namespace Morphology;
@@ -17,10 +16,8 @@ namespace {
 
 class Enumerators : public ::testing::Test {
  protected:
-  Enumerators() : session(new CMorphoSession) { InitMorphoLanguages(); }
-  EngineStateGuard guard;
+  EngineSession session;
   PrivateTemporaryFolder temporary;
-  Zent::CPtr<IEngine> session;
   MorphoFolder files;
 };
 

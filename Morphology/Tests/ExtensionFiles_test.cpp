@@ -19,9 +19,8 @@
 #include "Exception.h"
 #include "ExtensionDictionary.h"
 #include "FixtureKit.h"
+#include "LanguageDictionaries.h"
 #include "ModelTestUtil.h"
-#include "MorphoLanguages.h"
-#include "MorphoSession.h"
 #include "MorphologyMessages.h"
 #include "StreamsTestUtil.h"
 #include "TempFile.h"
@@ -62,8 +61,7 @@ long long ModificationTime(const std::string& path) {
 
 class ExtFile : public ::testing::Test {
  protected:
-  ExtFile() : session(new CMorphoSession) {
-    InitMorphoLanguages();
+  ExtFile() {
     ModelWriter model = ToyModel();
     files.Write(".zmm", model.Build());
     DictionaryFileLayout main = MainDictionary(English, model.modelId);
@@ -82,9 +80,8 @@ class ExtFile : public ::testing::Test {
   }
   std::string Extension() const { return files.folder().Read("English.zme"); }
 
-  EngineStateGuard guard;
+  EngineSession session;
   PrivateTemporaryFolder temporary;
-  Zent::CPtr<IEngine> session;
   MorphoFolder files;
 };
 

@@ -1,9 +1,9 @@
 // The morphology fixture kit, for the tests of the morphology engine only
 // (it is not a product): whole main and extension dictionaries (.zmd, .zme)
 // from the part assembler beside the test model writer's .zmm, data folders
-// that hold them, a recording message handler and a guard that resets the
-// engine's process-wide state. The files are checked against hand-typed
-// bytes in FixtureKit_test.cpp.
+// that hold them, a recording message handler, a guard that resets the
+// engine's process-wide state and a session under that guard. The files
+// are checked against hand-typed bytes in FixtureKit_test.cpp.
 #ifndef MORPHOLOGY_TESTS_FIXTUREKIT_H
 #define MORPHOLOGY_TESTS_FIXTUREKIT_H
 
@@ -17,6 +17,7 @@
 #include "MessageHandlers.h"
 #include "DictionaryWriter.h"
 #include "ModelWriter.h"
+#include "MorphologyServices.h"
 #include "TempFolder.h"
 
 namespace MorphTest {
@@ -84,6 +85,20 @@ class EngineStateGuard {
  public:
   EngineStateGuard();
   ~EngineStateGuard();
+};
+
+// A session over the engine's languages that empties the process-wide state
+// when it goes (EngineStateGuard). Declared before what a test opens with
+// it, it is made first and goes last.
+class EngineSession {
+ public:
+  EngineSession();
+  Morphology::IEngine* operator->() const { return m_session.Get(); }
+  Morphology::IEngine& operator*() const { return *m_session.Get(); }
+
+ private:
+  EngineStateGuard m_guard;
+  Zent::CPtr<Morphology::IEngine> m_session;
 };
 
 // A page of the paradigm builders as bytes: they write every character above

@@ -9,6 +9,7 @@
 #include "LanguageDictionaries.h"
 #include "ModelTestUtil.h"
 #include "MorphoLanguages.h"
+#include "MorphoSession.h"
 
 using namespace MorphTest;
 
@@ -95,6 +96,24 @@ TEST(FixtureKit, MultiPartDictionaryFromTheBuilderOpensInAProcessor) {
     EXPECT_EQ(c.found, part->FindDictionaryWord(variants, result)) << Narrow(Zent::CUnicodeString(
         std::wstring(word.begin(), word.end()).c_str()));
   }
+}
+
+// A test's session takes with it the folders it found and the processors
+// it cached, so the next test starts from nothing.
+TEST(FixtureKit, ASessionLeavesNoProcessWideStateBehind) {
+  MorphoFolder files;
+  files.WriteStandard();
+  {
+    EngineSession session;
+    Zent::CArray<Zent::CUnicodeString> folders;
+    folders.Add(files.WideFolder());
+    session->Init(folders);
+    ASSERT_TRUE(session->CreateLanguageProcessor(1033).Get() != 0);
+    EXPECT_EQ(1, Morphology::GetCachedProcessorCount());
+    EXPECT_TRUE(Morphology::CLanguageData::IsStandardDictionaryFound(1033));
+  }
+  EXPECT_EQ(0, Morphology::GetCachedProcessorCount());
+  EXPECT_FALSE(Morphology::CLanguageData::IsStandardDictionaryFound(1033));
 }
 
 // Each failed assertion leaves exactly one line in the recording log.

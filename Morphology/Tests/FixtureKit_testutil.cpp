@@ -5,6 +5,7 @@
 
 #include "DictionaryBuilder.h"
 #include "LexiconFixture.h"
+#include "MorphoLanguages.h"
 #include "MorphoSession.h"
 #include "ZentString.h"
 
@@ -85,5 +86,7 @@ EngineStateGuard::~EngineStateGuard() {
   session->Init(Zent::CArray<Zent::CUnicodeString>());
   session->SetExtensionFolder(Zent::CUnicodeString());
 }
+
+EngineSession::EngineSession() : m_session(new Morphology::CMorphoSession) { Morphology::InitMorphoLanguages(); }
 
 }  // namespace MorphTest

@@ -12,7 +12,6 @@
 #include "FixtureKit.h"
 #include "LanguageDictionaries.h"
 #include "ModelTestUtil.h"
-#include "MorphoLanguages.h"
 #include "MorphoSession.h"
 #include "MorphologyMessages.h"
 #include "RecordingMessages.h"
@@ -219,12 +218,10 @@ TEST(FreqTables, MalformedLinesFailTheProcessor) {
 }
 
 TEST(FreqTables, TablesOfAnotherModelFailTheLoadAndTheSessionCachesNothing) {
-  EngineStateGuard guard;
-  InitMorphoLanguages();
+  EngineSession session;
   MorphoFolder a;
   a.WriteStandard();  // model id 7
   a.Write(".zmd.GClass.freq.txt", "ModelId=5\n3 1\n");
-  Zent::CPtr<IEngine> session(new CMorphoSession);
   Zent::CArray<Zent::CUnicodeString> folders;
   folders.Add(a.WideFolder());
   session->Init(folders);

@@ -18,8 +18,6 @@
 #include "Lemmatization.h"
 #include "LexiconFixture.h"
 #include "MiniMorph.h"
-#include "MorphoLanguages.h"
-#include "MorphoSession.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -41,14 +39,7 @@ std::string WithViews(const std::map<std::string, std::string>& views) {
 
 class ParadigmPages : public ::testing::Test {
  protected:
-  ParadigmPages() : session(new CMorphoSession) {
-    InitMorphoLanguages();
-  }
-  void Open(const std::string& description) {
-    Zent::CPtr<ILanguageProcessor> p = OpenMiniMorph(*session, MiniMorph(description), folder);
-    ASSERT_FALSE(p.IsNull());
-    processor = Zent::CPtr<CLanguageDictionaries>(static_cast<CLanguageDictionaries*>(p.Get()));
-  }
+  void Open(const std::string& description) { processor = OpenDescription(*session, description, folder); }
   Zent::CPtr<CLexeme> Lexeme(const wchar_t* word) {
     CLexemeArray lexemes;
     CLemmatization(processor.Get(), 0).Lemmatize(CWideWord(word), lexemes);
@@ -62,8 +53,7 @@ class ParadigmPages : public ::testing::Test {
     return PageText(lexeme->GetParadigmAsHtml(shortView ? 1 : 0));
   }
 
-  EngineStateGuard guard;
-  Zent::CPtr<IEngine> session;
+  EngineSession session;
   ZentTest::TempFolder folder;
   Zent::CPtr<CLanguageDictionaries> processor;
 };

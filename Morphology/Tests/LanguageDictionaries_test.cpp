@@ -8,9 +8,8 @@
 #include "EngineMessages.h"
 #include "Exception.h"
 #include "FixtureKit.h"
+#include "LanguageDictionaries.h"
 #include "ModelTestUtil.h"
-#include "MorphoLanguages.h"
-#include "MorphoSession.h"
 #include "MorphologyMessages.h"
 
 using namespace Morphology;
@@ -30,9 +29,7 @@ Zent::CPtr<CLanguageDictionaries> Processor(const Zent::CUnicodeString& model, c
 
 class ProcessorTest : public ::testing::Test {
  protected:
-  ProcessorTest() : session(new CMorphoSession) { InitMorphoLanguages(); }
-  EngineStateGuard guard;
-  Zent::CPtr<IEngine> session;
+  EngineSession session;
   MorphoFolder files;
 };
 

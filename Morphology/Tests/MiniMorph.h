@@ -98,6 +98,10 @@
 #include "MorphologyServices.h"
 #include "TempFolder.h"
 
+namespace Morphology {
+class CLanguageDictionaries;
+}
+
 namespace MorphTest {
 
 struct MiniMorphFiles {
@@ -143,6 +147,11 @@ void WriteMiniMorph(const MiniMorphFiles& files, const std::string& folder, cons
 // them (LANGID 1033, with the extension dictionary when there is one).
 Zent::CPtr<Morphology::ILanguageProcessor> OpenMiniMorph(Morphology::IEngine& session, const MiniMorphFiles& files,
                                                          const ZentTest::TempFolder& folder);
+// The processor of a description's files (OpenMiniMorph); null, and the
+// test fails, when they do not open.
+Zent::CPtr<Morphology::CLanguageDictionaries> OpenDescription(Morphology::IEngine& session,
+                                                              const std::string& description,
+                                                              const ZentTest::TempFolder& folder);
 
 }  // namespace MorphTest
 

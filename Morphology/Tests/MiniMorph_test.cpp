@@ -21,8 +21,6 @@
 #include "ModelClasses.h"
 #include "ModelTestUtil.h"
 #include "MorphoDictionary.h"
-#include "MorphoLanguages.h"
-#include "MorphoSession.h"
 #include "MorphologyMessages.h"
 #include "TemplateFormAnalysis.h"
 #include "WordAnalysis.h"
@@ -44,10 +42,8 @@ std::string Text(const WORD* text, int length) { return std::string(text, text +
 
 class MiniMorphFiles_ : public ::testing::Test {
  protected:
-  MiniMorphFiles_() : session(new CMorphoSession) { InitMorphoLanguages(); }
   Zent::CPtr<ILanguageProcessor> Open(const MiniMorphFiles& files) { return OpenMiniMorph(*session, files, folder); }
-  EngineStateGuard guard;
-  Zent::CPtr<IEngine> session;
+  EngineSession session;
   ZentTest::TempFolder folder;
 };
 

@@ -1,5 +1,7 @@
 #include "MiniMorph.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -7,6 +9,7 @@
 
 #include "DictionaryBuilder.h"
 #include "DictionaryWriter.h"
+#include "LanguageDictionaries.h"
 #include "ModelWriter.h"
 #include "TempFolder.h"
 
@@ -806,6 +809,14 @@ Zent::CPtr<Morphology::ILanguageProcessor> OpenMiniMorph(Morphology::IEngine& se
   return session.CreateLanguageProcessorForFiles(1033, folder.Wide("toy.zmm"), folder.Wide("toy.zmd"),
                                                  files.extension.empty() ? Zent::CUnicodeString()
                                                                          : folder.Wide("toy.zme"));
+}
+
+Zent::CPtr<Morphology::CLanguageDictionaries> OpenDescription(Morphology::IEngine& session,
+                                                              const std::string& description,
+                                                              const ZentTest::TempFolder& folder) {
+  Zent::CPtr<Morphology::ILanguageProcessor> opened = OpenMiniMorph(session, MiniMorph(description), folder);
+  EXPECT_FALSE(opened.IsNull()) << "the description's files do not open";
+  return Zent::CPtr<Morphology::CLanguageDictionaries>(static_cast<Morphology::CLanguageDictionaries*>(opened.Get()));
 }
 
 }  // namespace MorphTest

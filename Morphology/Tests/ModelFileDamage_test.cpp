@@ -16,8 +16,6 @@
 #include "LanguageDictionaries.h"
 #include "MessageHandlers.h"
 #include "MiniMorph.h"
-#include "MorphoLanguages.h"
-#include "MorphoSession.h"
 #include "ModelTestUtil.h"
 #include "SettingsFolder.h"
 #include "TempFolder.h"
@@ -30,14 +28,11 @@ namespace {
 // The model and the dictionary of a kit description in folder, the model
 // with the damage (none for ""), used as the paradigm tool and the
 // translator use them.
-void useModel(const std::string& description, const std::string& damage, const ZentTest::TempFolder& folder) {
+void useModel(IEngine& session, const std::string& description, const std::string& damage,
+              const ZentTest::TempFolder& folder) {
   MiniMorphFiles files = MiniMorph(KitDescription(description));
   if (!damage.empty()) files.model = DamageModel(files.model, damage);
-  WriteMiniMorph(files, folder.Path(), "toy");
-  Zent::CPtr<IEngine> session(new CMorphoSession);
-  Zent::CPtr<ILanguageProcessor> opened =
-      session->CreateLanguageProcessorForFiles(1033, folder.Wide("toy.zmm"), folder.Wide("toy.zmd"),
-                                               files.extension.empty() ? Zent::CUnicodeString() : folder.Wide("toy.zme"));
+  Zent::CPtr<ILanguageProcessor> opened = OpenMiniMorph(session, files, folder);
   ASSERT_FALSE(opened.IsNull());
   CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(opened.Get());
   for (const wchar_t* word : {L"walked", L"fishes", L"cities", L"cats", L"boxes"}) {
@@ -74,12 +69,11 @@ std::string* LogCapture::s_text;
 }  // namespace
 
 TEST(ModelFileDamage, EveryNamedDamageIsRefusedByTheModelsName) {
-  EngineStateGuard guard;
+  EngineSession session;
   ZentTest::SettingsFolder settings;
-  InitMorphoLanguages();
   for (const char* description : {"paradigms-en.txt", "toy-en.txt"}) {
     ZentTest::TempFolder folder;
-    EXPECT_EQ("", DamageOutcome([&] { useModel(description, "", folder); })) << description;
+    EXPECT_EQ("", DamageOutcome([&] { useModel(*session, description, "", folder); })) << description;
   }
   for (const MiniMorphDamage& damage : MiniMorphDamages()) {
     ZentTest::TempFolder folder;
@@ -87,7 +81,7 @@ TEST(ModelFileDamage, EveryNamedDamageIsRefusedByTheModelsName) {
     const std::string refused = std::string(damage.section == SymbolsAt ? "ERR_MX_INVALID_DICTIONARY_FILE "
                                                                        : "ERR_MX_INVALID_MODEL_FILE ") +
                                 folder.Path() + "/toy.zmm";
-    EXPECT_EQ(refused, DamageOutcome([&] { useModel(damage.description, damage.name, folder); }))
+    EXPECT_EQ(refused, DamageOutcome([&] { useModel(*session, damage.description, damage.name, folder); }))
         << damage.name << ": " << damage.breaks;
   }
 }
@@ -95,9 +89,8 @@ TEST(ModelFileDamage, EveryNamedDamageIsRefusedByTheModelsName) {
 // The user's message names the file only; the log says which check refused
 // it: the source file of the reader and the line that raised.
 TEST(ModelFileDamage, TheLogNamesTheCheckThatRefused) {
-  EngineStateGuard guard;
+  EngineSession session;
   ZentTest::SettingsFolder settings;
-  InitMorphoLanguages();
   // The reader each damage stops at; folders left out, as files move.
   const std::map<std::string, std::string> checks = {
       {"repeated-symbol", "SymbolTable.cpp"},
@@ -121,7 +114,7 @@ TEST(ModelFileDamage, TheLogNamesTheCheckThatRefused) {
   for (const MiniMorphDamage& damage : MiniMorphDamages()) {
     ZentTest::TempFolder folder;
     LogCapture log;
-    DamageOutcome([&] { useModel(damage.description, damage.name, folder); });
+    DamageOutcome([&] { useModel(*session, damage.description, damage.name, folder); });
     // "<file>: refused at <source>:<line>"
     const std::string head = folder.Path() + "/toy.zmm: refused at ";
     const size_t at = log.Text().find(head);

@@ -30,9 +30,7 @@ Zent::CArray<Zent::CUnicodeString> FolderList(std::initializer_list<const Morpho
 
 class MorphoSessionTest : public ::testing::Test {
  protected:
-  MorphoSessionTest() : session(new CMorphoSession) { InitMorphoLanguages(); }
-  EngineStateGuard guard;
-  Zent::CPtr<IEngine> session;
+  EngineSession session;
 };
 
 }  // namespace

@@ -13,8 +13,6 @@
 #include "FormsFixture.h"
 #include "LanguageDictionaries.h"
 #include "MiniMorph.h"
-#include "MorphoLanguages.h"
-#include "MorphoSession.h"
 #include "ParadigmBuilder.h"
 #include "SettingsFolder.h"
 #include "Exception.h"
@@ -37,19 +35,12 @@ std::string Link(int i, const std::string& text, bool bold = false) {
 
 class Wizard : public ::testing::Test {
  protected:
-  Wizard() : session(new CMorphoSession) {
-    InitMorphoLanguages();
-    Open(KitDescription("paradigms-en.txt"));
-  }
+  Wizard() { Open(KitDescription("paradigms-en.txt")); }
   ~Wizard() override {
     AddWordViewInTableSetting().Set(false);
     AddWordShortViewSetting().Set(true);
   }
-  void Open(const std::string& description) {
-    Zent::CPtr<ILanguageProcessor> p = OpenMiniMorph(*session, MiniMorph(description), folder);
-    ASSERT_FALSE(p.IsNull());
-    processor = p;
-  }
+  void Open(const std::string& description) { processor = OpenDescription(*session, description, folder); }
   Zent::CPtr<IParadigmBuilder> Make(const wchar_t* word, const IGrammarValue* preset = 0, BYTE primary = 0) {
     Zent::CPtr<IParadigmBuilder> wizard = preset || primary ? processor->CreateParadigmBuilder(word, preset, primary)
                                                            : processor->CreateParadigmBuilder(word);
@@ -59,13 +50,12 @@ class Wizard : public ::testing::Test {
   static std::string Answer(IParadigmBuilder& wizard, int n) {
     return PageText(wizard.GetNextQuestion(Wide(std::to_string(n))));
   }
-  CLanguageDictionaries& Processor() { return *static_cast<CLanguageDictionaries*>(processor.Get()); }
+  CLanguageDictionaries& Processor() { return *processor; }
 
   ZentTest::SettingsFolder settings;
-  EngineStateGuard guard;
-  Zent::CPtr<IEngine> session;
+  EngineSession session;
   ZentTest::TempFolder folder;
-  Zent::CPtr<ILanguageProcessor> processor;
+  Zent::CPtr<CLanguageDictionaries> processor;
 };
 
 const std::string kPartsOfSpeech = "MSG_MX_SELECT_PART_OF_SPEECH" + Link(0, "MSG_MX_NOUN") + Link(1, "MSG_MX_VERB") +

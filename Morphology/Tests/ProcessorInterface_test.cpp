@@ -10,9 +10,8 @@
 #include "Exception.h"
 #include "FixtureKit.h"
 #include "GrammarValue.h"
+#include "LanguageDictionaries.h"
 #include "ModelTestUtil.h"
-#include "MorphoLanguages.h"
-#include "MorphoSession.h"
 #include "MorphologyMessages.h"
 #include "WordServices.h"
 
@@ -26,7 +25,6 @@ const Zent::CUnicodeString None;
 
 class ProcessorIface : public ::testing::Test {
  protected:
-  ProcessorIface() : session(new CMorphoSession) { InitMorphoLanguages(); }
   Zent::CPtr<ILanguageProcessor> ForFiles(const Zent::CUnicodeString& model, const Zent::CUnicodeString& dictionary,
                                           const Zent::CUnicodeString& extension) {
     return session->CreateLanguageProcessorForFiles(English, model, dictionary, extension);
@@ -35,8 +33,7 @@ class ProcessorIface : public ::testing::Test {
     files.WriteStandard();
     return ForFiles(files.Wide(".zmm"), files.Wide(".zmd"), None);
   }
-  EngineStateGuard guard;
-  Zent::CPtr<IEngine> session;
+  EngineSession session;
   MorphoFolder files;
 };
 

@@ -13,9 +13,7 @@
 #include "MemoryFile.h"
 #include "ModelWriter.h"
 #include "MorphoDictionary.h"
-#include "MorphoLanguages.h"
 #include "ModelTestUtil.h"
-#include "MorphoSession.h"
 #include "Throws.h"
 #include "WordBuffers.h"
 
@@ -111,8 +109,7 @@ TEST(StemArchive, DamagedStreamsAreCheckErrors) {
 
 class StemFormText : public ::testing::Test {
  protected:
-  StemFormText() : session(new CMorphoSession) {
-    InitMorphoLanguages();
+  StemFormText() {
     files.Write(".zmm", ClassesModel().Build());
     files.Write(".zme", DictionaryFile(ExtensionDictionary()));
     processor = session->CreateLanguageProcessorForFiles(1033, files.Wide(".zmm"), files.Wide(".zme"), Zent::CUnicodeString());
@@ -120,8 +117,7 @@ class StemFormText : public ::testing::Test {
   const CLanguageDictionaries& dictionaries() const {
     return *static_cast<const CLanguageDictionaries*>(processor.Get());
   }
-  EngineStateGuard guard;
-  Zent::CPtr<IEngine> session;
+  EngineSession session;
   MorphoFolder files;
   Zent::CPtr<ILanguageProcessor> processor;
 };

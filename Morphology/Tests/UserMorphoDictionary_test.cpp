@@ -26,8 +26,6 @@
 #include "FormCase.h"
 #include "MorphoForms.h"
 #include "ModelTestUtil.h"
-#include "MorphoLanguages.h"
-#include "MorphoSession.h"
 #include "StreamsTestUtil.h"
 #include "TempFile.h"
 #include "TempFolder.h"
@@ -133,8 +131,7 @@ uint32_t U32At(const std::string& bytes, size_t at) {
 
 class UserDict : public ::testing::Test {
  protected:
-  UserDict() : session(new CMorphoSession) {
-    InitMorphoLanguages();
+  UserDict() {
     files.Write(".zmd", DictionaryFile(MainDictionary(English)));
   }
   // A main dictionary without a model: the no-dictionary flag clear, so
@@ -152,9 +149,8 @@ class UserDict : public ::testing::Test {
   }
   Listed Extension(CLanguageDictionaries& processor) { return List(*processor.EnumExtensionWordForms()); }
 
-  EngineStateGuard guard;
+  EngineSession session;
   PrivateTemporaryFolder temporary;
-  Zent::CPtr<IEngine> session;
   MorphoFolder files;
 };
 

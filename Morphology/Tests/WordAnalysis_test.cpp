@@ -10,8 +10,6 @@
 #include "AssertionProbe.h"
 #include "FormsFixture.h"
 #include "LexiconFixture.h"
-#include "MorphoLanguages.h"
-#include "MorphoSession.h"
 #include "StageSpies.h"
 #include "WordAnalysis.h"
 
@@ -120,18 +118,15 @@ void ExpectPrefixes(CLanguageDictionaries* p, const std::vector<PrefixRow>& rows
 class ExtensionOnly {
  public:
   ExtensionOnly() {
-    InitMorphoLanguages();
     m_files.Write(".zme", DictionaryFile(ExtensionDictionary()));
-    m_session = Zent::CPtr<IEngine>(new CMorphoSession);
     m_processor = m_session->CreateLanguageProcessorForFiles(1033, Zent::CUnicodeString(), Zent::CUnicodeString(),
                                                              m_files.Wide(".zme"));
   }
   CLanguageDictionaries* Get() const { return static_cast<CLanguageDictionaries*>(m_processor.Get()); }
 
  private:
-  EngineStateGuard m_guard;
+  EngineSession m_session;
   MorphoFolder m_files;
-  Zent::CPtr<IEngine> m_session;
   Zent::CPtr<ILanguageProcessor> m_processor;
 };
 

@@ -13,8 +13,6 @@
 #include "FixtureKit.h"
 #include "LanguageDictionaries.h"
 #include "ModelTestUtil.h"
-#include "MorphoLanguages.h"
-#include "MorphoSession.h"
 #include "PortableDictionary.h"
 #include "Throws.h"
 
@@ -25,8 +23,7 @@ namespace {
 
 class TextForProcessor : public ::testing::Test {
  protected:
-  TextForProcessor() : session(new CMorphoSession) {
-    InitMorphoLanguages();
+  TextForProcessor() {
     files.Write(".zmm", ToyModel().Build());
     files.Write(".zme", DictionaryFile(ExtensionDictionary()));
   }
@@ -48,8 +45,7 @@ class TextForProcessor : public ::testing::Test {
     for (size_t i = 4; i + 1 < bytes.size(); i += 2) narrow += bytes[i];
     return narrow;
   }
-  EngineStateGuard guard;
-  Zent::CPtr<IEngine> session;
+  EngineSession session;
   MorphoFolder files;
   ZentTest::TempFolder folder;
   Zent::CPtr<ILanguageProcessor> modelled, plain;
