@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+
 #include "BitStream.h"
 #include "DictionaryTestUtil.h"
 #include "Exception.h"
@@ -73,6 +76,40 @@ TEST(BitStream, ZeroByteCountHasNoLimitAndLengthsOfValues) {
   EXPECT_DICT_ASSERTION(CBitStream(file, 0, 0x8000000));
 }
 
+// A stream over bytes in memory reads what one over the same bytes in a file
+// reads, and looks ahead across its word: random reads, peeks and skips of
+// 1 to 31 bits, to the limit and past it.
+TEST(BitStream, BytesInMemoryReadAsTheFile) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<unsigned char> bytes(1 + random() % 23);
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+    Zent::CMemoryFile file;
+    FillMemoryFile(file, bytes);
+    CBitStream fromFile(file, 0, static_cast<int>(bytes.size()));
+    CBitStream fromMemory(bytes.data(), static_cast<int>(bytes.size()));
+    for (int step = 0; step < 40; ++step) {
+      int n = 1 + static_cast<int>(random() % 31);
+      long long left = fromMemory.BitsLeft();
+      unsigned int peeked = 0, a = 0, b = 0;
+      bool peek = fromMemory.Peek(n, peeked);
+      ASSERT_EQ(left >= n, peek) << round << "/" << step;
+      bool read = fromFile.Read(n, a);
+      bool taken = peek;
+      if (peek) {
+        fromMemory.Skip(n);
+        b = peeked;
+      } else {
+        taken = fromMemory.Read(n, b);
+      }
+      ASSERT_EQ(read, taken) << round << "/" << step;
+      if (read) ASSERT_EQ(a, b) << round << "/" << step << " n=" << n;
+      ASSERT_EQ(fromFile.BitsLeft(), fromMemory.BitsLeft());
+      ASSERT_EQ(fromFile.IsEndReached(), fromMemory.IsEndReached());
+    }
+  }
+}
+
 namespace {
 
 bool LoadTree(CHuffmanTree& tree, const CBitWriter& bits) {
@@ -134,15 +171,20 @@ TEST(HuffmanTree, LongCodesAndCodesAcrossWords) {
   bits.Put((1u << ones) - 1, ones);
   Zent::CMemoryFile file;
   FillMemoryFile(file, bits.Bytes());
-  CBitStream stream(file, 0, static_cast<int>(bits.Bytes().size()));
-  int symbol;
-  for (size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_TRUE(tree.Get(symbol, stream)) << i;
-    ASSERT_EQ(expected[i], symbol) << i;
+  const std::vector<unsigned char>& bytes = bits.Bytes();
+  for (bool inMemory : {false, true}) {
+    file.Seek(0, 0);
+    std::unique_ptr<CBitStream> stream(inMemory ? new CBitStream(bytes.data(), static_cast<int>(bytes.size()))
+                                                : new CBitStream(file, 0, static_cast<int>(bytes.size())));
+    int symbol;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_TRUE(tree.Get(symbol, *stream)) << inMemory << " " << i;
+      ASSERT_EQ(expected[i], symbol) << inMemory << " " << i;
+    }
+    EXPECT_EQ(whole, stream->GetBytePosition() * 8 + stream->GetConsumed()) << inMemory;
+    EXPECT_FALSE(tree.Get(symbol, *stream)) << inMemory;
+    EXPECT_TRUE(stream->IsEndReached()) << inMemory;
   }
-  EXPECT_EQ(whole, stream.GetBytePosition() * 8 + stream.GetConsumed());
-  EXPECT_FALSE(tree.Get(symbol, stream));
-  EXPECT_TRUE(stream.IsEndReached());
 }
 
 TEST(HuffmanTree, StoredFormsThatFail) {

@@ -124,10 +124,7 @@ bool CArticleHeading::readFromStream(CBitStream& stream, IDictionaryDecoder& dec
   if (prefix > previous.GetLength()) return false;
   if (!decoder.GetPostfixLen(postfix, stream)) return false;
   ZENT_ASSERT_AT(postfix >= 0, "readFromStream", "TavimoEngine/Src/ArticleHeading", 134);
-  Zent::CUnicodeString tail;
-  if (!decoder.GetHeading(tail, postfix, stream)) return false;
-  m_text = previous.Mid(0, prefix);
-  m_text += tail;
+  if (!readFrontCodedText(m_text, previous, prefix, postfix, stream, decoder)) return false;
   if (!decoder.GetArticleOffset(m_articleOffset, stream)) return false;
   unsigned int flag;
   if (!stream.Read(1, flag)) return false;
@@ -233,6 +230,30 @@ Zent::CUnicodeString CArticleHeading::GetDisplayText() const {
 }
 
 CBTreeNode::CBTreeNode(const Zent::CUnicodeString& key, int page) : Key(key), Page(page) {}
+
+bool readFrontCodedText(Zent::CUnicodeString& text, const Zent::CUnicodeString& previous, int prefix, int postfix,
+                        CBitStream& stream, IDictionaryDecoder& decoder) {
+  ZENT_ASSERT(prefix >= 0 && prefix <= previous.GetLength() && postfix >= 0);
+  text.Empty();
+  if (postfix == 0) {
+    text = prefix == previous.GetLength() ? previous : previous.Mid(0, prefix);
+    return true;
+  }
+  // Every character takes at least one bit: a count beyond the stream sizes
+  // nothing.
+  if (postfix > stream.BitsLeft()) {
+    stream.SetEndReached();
+    return false;
+  }
+  wchar_t* characters = text.GetBuffer(prefix + postfix);
+  if (prefix) std::memcpy(characters, previous.GetText(), sizeof(wchar_t) * prefix);
+  if (!decoder.GetHeadingCharacters(characters + prefix, postfix, stream)) {
+    text.SetLength(0);
+    return false;
+  }
+  text.SetLength(prefix + postfix);
+  return true;
+}
 
 bool readArticle(Zent::CUnicodeString& text, CBitStream& stream, IDictionaryDecoder& decoder, int limit) {
   text.Empty();

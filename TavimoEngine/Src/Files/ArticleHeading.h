@@ -60,6 +60,10 @@ struct CBTreeNode {
   CBTreeNode(const Zent::CUnicodeString& key, int page);
 };
 
+// A front-coded heading: the first prefix characters of the previous one,
+// then postfix decoded characters, built in one string.
+bool readFrontCodedText(Zent::CUnicodeString& text, const Zent::CUnicodeString& previous, int prefix, int postfix,
+                        CBitStream& stream, IDictionaryDecoder& decoder);
 bool readArticle(Zent::CUnicodeString& text, CBitStream& stream, IDictionaryDecoder& decoder, int limit);
 void readUserArticle(Zent::CUnicodeString& text, Zent::CBaseFile& file, int limit);
 bool readNodeRecord(CBTreeNode& node, const BYTE* bytes, int size);
@@ -69,5 +73,17 @@ int getNodeRecordSize(const CBTreeNode& node);
 Zent::CUnicodeString EscapeHeadingForDisplay(const Zent::CUnicodeString& text);
 
 }  // namespace TavimoNamespace
+
+namespace Zent {
+// A string and a counted pointer: moving the bytes moves the references.
+template <>
+struct IsRawRelocatable<TavimoNamespace::CArticleHeading> {
+  static const bool value = true;
+};
+template <>
+struct IsRawRelocatable<TavimoNamespace::CBTreeNode> {
+  static const bool value = true;
+};
+}  // namespace Zent
 
 #endif

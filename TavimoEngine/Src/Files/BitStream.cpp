@@ -17,7 +17,7 @@ int GetBitLength(unsigned int value) {
 }
 
 CBitStream::CBitStream(Zent::CBaseFile& file, int direction, int byteCount)
-    : m_archive(0), m_limit(0), m_bytePosition(0), m_word(0), m_consumed(0), m_endReached(false),
+    : m_archive(0), m_bytes(0), m_limit(0), m_bytePosition(0), m_word(0), m_consumed(0), m_endReached(false),
       m_direction(direction) {
   ZENT_ASSERT_AT(direction == 0 || direction == 1, "CBitStream", "TavimoEngine/Src/BitStream", 31);
   ZENT_ASSERT_AT(byteCount >= 0 && byteCount <= MaxByteCount, "CBitStream", "TavimoEngine/Src/BitStream", 32);
@@ -26,18 +26,51 @@ CBitStream::CBitStream(Zent::CBaseFile& file, int direction, int byteCount)
   if (direction == 0) inputBits();
 }
 
+CBitStream::CBitStream(const BYTE* bytes, int byteCount)
+    : m_archive(0), m_bytes(bytes), m_limit(0), m_bytePosition(0), m_word(0), m_consumed(0), m_endReached(false),
+      m_direction(0) {
+  ZENT_ASSERT(bytes != 0 && byteCount > 0 && byteCount <= MaxByteCount);
+  m_limit = byteCount * 8;
+  inputBits();
+}
+
 CBitStream::~CBitStream() { delete m_archive; }
+
+unsigned int CBitStream::nextWord() const {
+  int at = m_bytePosition + 4, end = m_limit / 8;
+  if (at + 4 <= end) {
+    const BYTE* b = m_bytes + at;
+    return static_cast<unsigned int>(b[0]) << 24 | static_cast<unsigned int>(b[1]) << 16 |
+           static_cast<unsigned int>(b[2]) << 8 | b[3];
+  }
+  unsigned int word = 0;
+  for (int place = 0; place < 4; ++place, ++at) word = word << 8 | (at < end ? m_bytes[at] : 0u);
+  return word;
+}
 
 void CBitStream::inputBits() {
   ZENT_ASSERT_AT((m_consumed & 7) == 0, "inputBits", "TavimoEngine/Src/BitStream", 45);
   m_bytePosition += m_consumed / 8;
   long long start = static_cast<long long>(m_bytePosition) * 8;
-  for (int place = 0; place < 4; ++place) {
-    if (start + 8 * place >= m_limit) break;
-    BYTE b;
-    m_archive->Read(&b, 1);
+  if (m_bytes && start + 32 <= m_limit) {
+    const BYTE* b = m_bytes + m_bytePosition;
+    m_word = static_cast<unsigned int>(b[0]) << 24 | static_cast<unsigned int>(b[1]) << 16 |
+             static_cast<unsigned int>(b[2]) << 8 | b[3];
+    m_consumed = 0;
+    return;
+  }
+  int places = 0;
+  while (places < 4 && start + 8 * places < m_limit) ++places;
+  BYTE b[4];
+  // The archive is asked once for the bytes of the word: a region that runs
+  // past the end of its file still fails at the word that crosses it.
+  if (m_bytes)
+    for (int place = 0; place < places; ++place) b[place] = m_bytes[m_bytePosition + place];
+  else if (places > 0)
+    m_archive->Read(b, places);
+  for (int place = 0; place < places; ++place) {
     int shift = 24 - 8 * place;
-    m_word = (m_word & ~(0xFFu << shift)) | (static_cast<unsigned int>(b) << shift);
+    m_word = (m_word & ~(0xFFu << shift)) | (static_cast<unsigned int>(b[place]) << shift);
   }
   m_consumed = 0;
 }

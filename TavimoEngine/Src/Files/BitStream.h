@@ -21,6 +21,10 @@ class CBitStream {
   // The file stands at the region's first byte. A byte count of 0 means
   // no limit.
   CBitStream(Zent::CBaseFile& file, int direction, int byteCount);
+  // Over bytes already read (a whole index page at once): no archive, and
+  // codes may be looked up across the current word. The bytes outlive the
+  // stream; byteCount is at least 1.
+  CBitStream(const BYTE* bytes, int byteCount);
   ~CBitStream();
 
   // Refills the current word from the archive, never past the limit.
@@ -42,17 +46,30 @@ class CBitStream {
     value = ReadBits(*this, n);
     return true;
   }
-  // The next n bits (n < 32) without taking them, when the current word holds
-  // them all before the limit; false otherwise (nothing changes).
+  // The next n bits (n < 32) without taking them, when they lie before the
+  // limit and in the current word (or, over bytes in memory, just after it);
+  // false otherwise (nothing changes).
   bool Peek(int n, unsigned int& value) const {
-    if (32 - m_consumed < n || BitsLeft() < n) return false;
-    value = (m_word >> (32 - m_consumed - n)) & BitMasks[n];
+    if (BitsLeft() < n) return false;
+    int free = 32 - m_consumed;
+    if (free >= n) {
+      value = (m_word >> (free - n)) & BitMasks[n];
+      return true;
+    }
+    if (!m_bytes) return false;
+    int rest = n - free;
+    value = ((m_word & BitMasks[free]) << rest) | (nextWord() >> (32 - rest));
     return true;
   }
   // Takes n bits that Peek has shown.
   void Skip(int n) {
     m_consumed += n;
-    if (m_consumed == 32) inputBits();
+    if (m_consumed >= 32) {
+      int rest = m_consumed - 32;
+      m_consumed = 32;
+      inputBits();
+      m_consumed = rest;
+    }
   }
   bool IsEndReached() const { return m_endReached; }
   void SetEndReached() { m_endReached = true; }
@@ -69,7 +86,11 @@ class CBitStream {
   CBitStream(const CBitStream&);
   CBitStream& operator=(const CBitStream&);
 
+  // The four bytes after the current word, zeros past the region.
+  unsigned int nextWord() const;
+
   Zent::CArchive* m_archive;
+  const BYTE* m_bytes;
   int m_limit;
   int m_bytePosition;
   unsigned int m_word;

@@ -103,16 +103,27 @@ bool CDictionaryDecoder::GetHeading(Zent::CUnicodeString& text, int count, CBitS
     stream.SetEndReached();
     return false;
   }
-  wchar_t* buffer = text.GetBuffer(count);
-  for (int i = 0; i < count; ++i) {
-    int symbol;
-    if (!m_headingTree.Get(symbol, stream) || symbol < 0 || symbol >= m_headingTable.GetSize()) {
-      text.SetLength(0);
-      return false;
-    }
-    buffer[i] = static_cast<wchar_t>(m_headingTable[symbol]);
+  if (!GetHeadingCharacters(text.GetBuffer(count), count, stream)) {
+    text.SetLength(0);
+    return false;
   }
   text.SetLength(count);
+  return true;
+}
+
+bool CDictionaryDecoder::GetHeadingCharacters(wchar_t* characters, int count, CBitStream& stream) {
+  ZENT_ASSERT_AT(m_headingTable.GetSize() > 0, "GetHeading", "TavimoEngine/Src/DictionaryDecoder", 99);
+  if (count <= 0) return true;
+  if (count > stream.BitsLeft()) {
+    stream.SetEndReached();
+    return false;
+  }
+  const int symbols = m_headingTable.GetSize();
+  for (int i = 0; i < count; ++i) {
+    int symbol;
+    if (!m_headingTree.Get(symbol, stream) || symbol < 0 || symbol >= symbols) return false;
+    characters[i] = static_cast<wchar_t>(m_headingTable[symbol]);
+  }
   return true;
 }
 

@@ -16,6 +16,9 @@ class IDictionaryDecoder {
   virtual ~IDictionaryDecoder() {}
   virtual bool Load(CBitStream& stream) = 0;
   virtual bool GetHeading(Zent::CUnicodeString& text, int count, CBitStream& stream) = 0;
+  // The same characters written to room for count of them: a heading is
+  // built in place behind the prefix it shares with the one before.
+  virtual bool GetHeadingCharacters(wchar_t* characters, int count, CBitStream& stream) = 0;
   virtual bool GetArticle(Zent::CUnicodeString& text, int length, CBitStream& stream, int limit) = 0;
   virtual bool GetPrefixLen(int& length, CBitStream& stream) = 0;
   virtual bool GetPostfixLen(int& length, CBitStream& stream) = 0;
@@ -47,6 +50,7 @@ class CDictionaryDecoder : public IDictionaryDecoder {
 
   bool Load(CBitStream& stream) override;
   bool GetHeading(Zent::CUnicodeString& text, int count, CBitStream& stream) override;
+  bool GetHeadingCharacters(wchar_t* characters, int count, CBitStream& stream) override;
   bool GetArticle(Zent::CUnicodeString& text, int length, CBitStream& stream, int limit) override;
   bool GetPrefixLen(int& length, CBitStream& stream) override;
   bool GetPostfixLen(int& length, CBitStream& stream) override;

@@ -93,22 +93,8 @@ void CHuffmanTree::buildTable() {
   }
 }
 
-bool CHuffmanTree::Get(int& symbol, CBitStream& stream) const {
-  ZENT_ASSERT_AT(m_nodes.GetSize() > 0, "Get", "TavimoEngine/Src/HuffmanEncoder", 95);
-  unsigned int bits;
-  if (m_table.GetSize() > 0 && stream.Peek(TableBits, bits)) {
-    const CTableEntry& entry = m_table[static_cast<int>(bits)];
-    stream.Skip(entry.length);
-    if (entry.leaf) {
-      symbol = entry.value;
-      return true;
-    }
-    return getBitByBit(entry.value, symbol, stream);
-  }
-  return getBitByBit(0, symbol, stream);
-}
-
 bool CHuffmanTree::getBitByBit(int node, int& symbol, CBitStream& stream) const {
+  ZENT_ASSERT_AT(m_nodes.GetSize() > 0, "Get", "TavimoEngine/Src/HuffmanEncoder", 95);
   int count = m_nodes.GetSize();
   for (int depth = 0;; ++depth) {
     ZENT_ASSERT_AT(depth < count, "Get", "TavimoEngine/Src/HuffmanEncoder", 98);

@@ -19,7 +19,20 @@ class CHuffmanTree {
   CHuffmanTree() {}
 
   bool Load(CBitStream& stream);
-  bool Get(int& symbol, CBitStream& stream) const;
+  // Inline: headings are decoded a symbol at a time, hundreds per page.
+  bool Get(int& symbol, CBitStream& stream) const {
+    unsigned int bits;
+    if (m_table.GetSize() > 0 && stream.Peek(TableBits, bits)) {
+      const CTableEntry& entry = m_table.GetData()[bits];
+      stream.Skip(entry.length);
+      if (entry.leaf) {
+        symbol = entry.value;
+        return true;
+      }
+      return getBitByBit(entry.value, symbol, stream);
+    }
+    return getBitByBit(0, symbol, stream);
+  }
 
   // Codes are looked up this many bits at a time where the stream's word
   // holds them; longer codes go on bit by bit from where the table ends.

@@ -200,11 +200,23 @@ bool CSystemDictionary::createNewPage(CCachePage*& page, int pageNumber, CBitStr
   return true;
 }
 
+namespace {
+
+// Room for the entries a page says it has, as far as its bits can hold them
+// (each takes at least two): a damaged count sizes nothing beyond the page.
+int entriesRoom(int count, const CBitStream& stream) {
+  long long most = stream.BitsLeft() / 2 + 1;
+  return static_cast<int>(count < most ? count : most);
+}
+
+}  // namespace
+
 bool CSystemDictionary::readNodePage(CCacheNodePage& page, CBitStream& stream, int count) {
   ZENT_ASSERT_AT(!page.IsLeaf(), "readNodePage", "TavimoEngine/Src/SystemDictionary", 206);
   // A node without children cannot be descended: damage, not a fault.
   if (count == 0) return false;
-  Zent::CUnicodeString previous;
+  page.m_entries.reallocateBuffer(entriesRoom(count, stream));
+  const Zent::CUnicodeString none;
   for (int i = 0; i < count; ++i) {
     int child;
     if (!m_decoder->GetChildPage(child, stream)) return false;
@@ -214,15 +226,16 @@ bool CSystemDictionary::readNodePage(CCacheNodePage& page, CBitStream& stream, i
       break;
     }
     if (child < 0 || !isValidPage(child)) return false;
+    // Entries stay where they are while the next one is read: room for it
+    // is made first.
+    page.m_entries.SetSize(i + 1);
+    const Zent::CUnicodeString& previous = i ? page.m_entries[i - 1].Key : none;
     int prefix, postfix;
     if (!m_decoder->GetPrefixLen(prefix, stream) || prefix > previous.GetLength()) return false;
     if (!m_decoder->GetPostfixLen(postfix, stream) || postfix == 0) return false;
-    Zent::CUnicodeString tail;
-    if (!m_decoder->GetHeading(tail, postfix, stream)) return false;
-    Zent::CUnicodeString key = previous.Mid(0, prefix);
-    key += tail;
-    page.Add(CBTreeNode(key, child));
-    previous = key;
+    CBTreeNode& node = page.m_entries[i];
+    if (!readFrontCodedText(node.Key, previous, prefix, postfix, stream, *m_decoder)) return false;
+    node.Page = child;
   }
   return true;
 }
@@ -230,13 +243,13 @@ bool CSystemDictionary::readNodePage(CCacheNodePage& page, CBitStream& stream, i
 bool CSystemDictionary::readLeafPage(CCacheLeafPage& page, CBitStream& stream, int count) {
   ZENT_ASSERT_AT(page.IsLeaf(), "readLeafPage", "TavimoEngine/Src/SystemDictionary", 231);
   bool tud = IsTUDDictionary();
-  Zent::CUnicodeString previous;
+  page.m_entries.reallocateBuffer(entriesRoom(count, stream));
+  const Zent::CUnicodeString none;
   for (int i = 0; i < count; ++i) {
-    CArticleHeading heading;
+    page.m_entries.SetSize(i + 1);
+    CArticleHeading& heading = page.m_entries[i];
     heading.m_isTudDictionary = tud;
-    if (!heading.readFromStream(stream, *m_decoder, previous)) return false;
-    page.m_entries.Add(heading);
-    previous = heading.m_text;
+    if (!heading.readFromStream(stream, *m_decoder, i ? page.m_entries[i - 1].m_text : none)) return false;
   }
   return true;
 }
@@ -245,8 +258,11 @@ bool CSystemDictionary::readPageFromDisk(CCachePage*& page, int pageNumber) {
   ZENT_ASSERT_AT(IsOpen() && m_decoder != 0, "readPageFromDisk", "TavimoEngine/Src/SystemDictionary", 245);
   page = 0;
   if (pageNumber < 0 || !isValidPage(pageNumber)) return false;
+  // The page in one read, decoded from memory.
+  BYTE bytes[kPageSize];
   m_file.Seek(static_cast<long long>(m_offsetC) + static_cast<long long>(kPageSize) * pageNumber, 0);
-  CBitStream stream(m_file, 0, kPageSize);
+  m_file.ReadExactly(bytes, kPageSize);
+  CBitStream stream(bytes, kPageSize);
   int count = 0;
   bool ok = createNewPage(page, pageNumber, stream, count);
   if (ok)
