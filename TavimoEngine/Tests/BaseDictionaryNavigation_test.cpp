@@ -136,6 +136,68 @@ TEST(Navigation, PageCacheKeepsTheTenLastUsed) {
   EXPECT_EQ(10, d.GetCachedPageCount());
 }
 
+// Searches of a page give the first equal heading of the walk, however often
+// the page is searched: on a damaged leaf whose headings stand out of order
+// [pear apple fig apple] as on the sorted ones, where the same text stands
+// several times ("navigation_flat" holds MATE Mate mate in one leaf).
+TEST(Navigation, RepeatedSearchesOfALeafFindTheFirstEqualHeading) {
+  struct Case {
+    const char* fixture;
+    const char* word;
+    int index;  // -1: no heading
+    const char* article;
+  } cases[] = {
+      {"out_of_order", "apple", 1, "[m1]first apple[/m]"},
+      {"out_of_order", "pear", 0, "[m1]pear text[/m]"},
+      {"out_of_order", "fig", 2, "[m1]fig text[/m]"},
+      {"out_of_order", "kiwi", -1, ""},
+      {"navigation_flat", "mate", 10, "[m1]mate text[/m]"},
+      {"navigation_flat", "apple", 0, "[m1]apple text[/m]"},
+      {"navigation_flat", "zebra", 20, "[m1]zebra text[/m]"},
+      {"navigation_flat", "mast", -1, ""},
+  };
+  for (const Case& c : cases) {
+    Opened opened(c.fixture);
+    CCountingDictionary& d = opened.dictionary;
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::string(c.fixture) + " " + c.word + " round " + std::to_string(round));
+      ASSERT_EQ(c.index >= 0, d.findName(Wide(c.word)));
+      if (c.index < 0) continue;
+      EXPECT_EQ(c.index, d.GetLastMatch().Index);
+      Zent::CUnicodeString text, shown;
+      ASSERT_TRUE(d.GetArticleText(Wide(c.word), text, shown, 0));
+      EXPECT_EQ(c.article, Utf8(text));
+    }
+  }
+}
+
+// The child a node page leads to for a key: the first separator after it,
+// on separators in order and out of order, the first time a page is asked
+// and after.
+TEST(Navigation, RepeatedSearchesOfANodeFindTheFirstGreaterSeparator) {
+  auto node = [](const std::vector<std::string>& keys) {
+    CCacheNodePage page(0);
+    for (size_t i = 0; i < keys.size(); ++i) page.Add(CBTreeNode(Wide(keys[i]), static_cast<int>(i) + 1));
+    page.Add(CBTreeNode(Zent::CUnicodeString(), static_cast<int>(keys.size()) + 1));
+    return page;
+  };
+  struct Case {
+    std::vector<std::string> keys;
+    std::vector<std::pair<std::string, int> > found;  // key, index
+  } cases[] = {
+      {{"c", "m", "t"}, {{"a", 0}, {"c", 1}, {"d", 1}, {"m", 2}, {"s", 2}, {"t", 3}, {"z", 3}}},
+      {{"m", "c", "t"}, {{"a", 0}, {"d", 0}, {"n", 2}, {"p", 2}, {"z", 3}}},
+      {{"t", "c", "c"}, {{"b", 0}, {"c", 0}, {"u", 3}}},
+  };
+  for (const Case& c : cases) {
+    CCacheNodePage page = node(c.keys);
+    for (int round = 0; round < 3; ++round)
+      for (const auto& f : c.found)
+        EXPECT_EQ(f.second, GetFirstGreater(page, Wide(f.first), 1033))
+            << c.keys[0] << c.keys[1] << c.keys[2] << " " << f.first << " round " << round;
+  }
+}
+
 TEST(Navigation, NamesInIndexOrder) {
   for (const char* layout : kLayouts) {
     Opened opened(layout);

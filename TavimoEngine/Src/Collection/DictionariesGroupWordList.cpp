@@ -1,5 +1,7 @@
 #include "DictionariesGroupWordList.h"
 
+#include <cwchar>
+
 #include "Assert.h"
 #include "DictionariesGroup.h"
 #include "DictionariesOpeningController.h"
@@ -43,6 +45,9 @@ CDictionariesGroupWordList::CDictionariesGroupWordList(CDictionariesGroup* group
 }
 
 int CDictionariesGroupWordList::compare(const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) const {
+  // Dictionaries of one pair share many headings: the same text met in two
+  // of them is equal before any level is weighed.
+  if (a.GetLength() == b.GetLength() && wmemcmp(a.GetText(), b.GetText(), a.GetLength()) == 0) return 0;
   return m_compare.Compare(a, b);
 }
 

@@ -127,12 +127,51 @@ CCacheLeafPage* CBaseDictionary::readLeafPage(int pageNumber) {
   return static_cast<CCacheLeafPage*>(page);
 }
 
+namespace {
+
+// Whether the first count texts of a page stand in order, so that a search
+// by halves finds the index the walk finds. The first search of a page walks
+// it (a page read for one lookup is searched once); the second checks the
+// order once, and a damaged page out of order keeps the walk.
+template <class TextAt>
+bool inOrder(const CCachePage& page, int count, const CAscendingCmp& order, TextAt text) {
+  if (page.m_orderCount != count || page.m_orderLanguage != order.GetLanguage()) {
+    page.m_order = CCachePage::NotSearched;
+    page.m_orderCount = count;
+    page.m_orderLanguage = order.GetLanguage();
+  }
+  if (page.m_order == CCachePage::NotSearched) {
+    page.m_order = CCachePage::SearchedOnce;
+    return false;
+  }
+  if (page.m_order == CCachePage::SearchedOnce) {
+    bool sorted = true;
+    for (int i = 1; i < count && sorted; ++i) sorted = order.Compare(text(i - 1), text(i)) <= 0;
+    page.m_order = sorted ? CCachePage::InOrder : CCachePage::OutOfOrder;
+  }
+  return page.m_order == CCachePage::InOrder;
+}
+
+}  // namespace
+
 int GetFirstGreater(const CCacheNodePage& page, const Zent::CUnicodeString& key, LANGID language) {
   int count = page.Count();
   ZENT_ASSERT_AT(count > 0, "GetFirstGreater", "TavimoEngine/Src/CachePage", 120);
   if (count > 1) {
     const CAscendingCmp order(language);
-    for (int i = 0; i + 1 < count; ++i)
+    const int keys = count - 1;
+    if (inOrder(page, keys, order, [&page](int i) -> const Zent::CUnicodeString& { return page.m_entries[i].Key; })) {
+      int low = 0, high = keys;
+      while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (order.Compare(key, page.m_entries[middle].Key) < 0)
+          high = middle;
+        else
+          low = middle + 1;
+      }
+      return low;
+    }
+    for (int i = 0; i < keys; ++i)
       if (order.Compare(key, page.m_entries[i].Key) < 0) return i;
   }
   return count - 1;
@@ -164,9 +203,21 @@ int CBaseDictionary::findPageWithKey(const Zent::CUnicodeString& key) {
 }
 
 int CBaseDictionary::FindHeadingIndex(const CCacheLeafPage& page, const Zent::CUnicodeString& heading) const {
-  if (page.Count() == 0) return -1;
+  const int count = page.Count();
+  if (count == 0) return -1;
   const CAscendingCmp order(m_headingsLanguage);
-  for (int i = 0; i < page.Count(); ++i)
+  if (inOrder(page, count, order, [&page](int i) -> const Zent::CUnicodeString& { return page.m_entries[i].m_text; })) {
+    int low = 0, high = count;
+    while (low < high) {
+      int middle = low + (high - low) / 2;
+      if (order.Compare(page.m_entries[middle].m_text, heading) < 0)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low < count && order.Compare(page.m_entries[low].m_text, heading) == 0 ? low : -1;
+  }
+  for (int i = 0; i < count; ++i)
     if (order.Compare(page.m_entries[i].m_text, heading) == 0) return i;
   return -1;
 }

@@ -14,12 +14,18 @@ const int kPageSize = 512;
 class CCachePage {
  public:
   CCachePage(int pageNumber, bool leaf)
-      : m_headerPage(-1), m_previousPage(-1), m_nextPage(-1), m_language(0), m_leaf(leaf ? 1 : 0),
+      : m_order(NotSearched), m_orderLanguage(0), m_orderCount(-1), m_headerPage(-1), m_previousPage(-1), m_nextPage(-1), m_language(0), m_leaf(leaf ? 1 : 0),
         m_pageNumber(pageNumber) {}
   virtual ~CCachePage() {}
   virtual int Count() const = 0;
 
   bool IsLeaf() const { return m_leaf != 0; }
+
+  // What searching the page has shown of its order (see OrderKnown).
+  enum { NotSearched, SearchedOnce, InOrder, OutOfOrder };
+  mutable signed char m_order;
+  mutable LANGID m_orderLanguage;
+  mutable int m_orderCount;
 
   int m_headerPage;
   int m_previousPage;

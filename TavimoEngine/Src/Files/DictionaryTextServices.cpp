@@ -1,5 +1,7 @@
 #include "DictionaryTextServices.h"
 
+#include <cwchar>
+
 #include "FileNames.h"
 #include "StringsCompare.h"
 
@@ -12,6 +14,9 @@ bool IsCollationLanguage(LANGID language) { return language != 0 && CheckLanguag
 bool HasCollationRecord(LANGID language) { return getSortInfo(language) != 0; }
 
 int CompareHeadings(LANGID language, const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) {
+  // Most lookups ask about the heading they stand on: the same text is equal
+  // before the language's tables are looked up.
+  if (a.GetLength() == b.GetLength() && wmemcmp(a.GetText(), b.GetText(), a.GetLength()) == 0) return 0;
   return CAscendingCmp(language).Compare(a, b);
 }
 
