@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "FormsFixture.h"
 #include "FuzzyCompareFilter.h"
@@ -144,6 +145,23 @@ TEST(FindFuzzyForms, FormsOfStemAndEndingAreEveryWordWithinTheLimit) {
   // The stem without bit 27 and an ending its class refuses give nothing.
   for (const auto& f : found(*lexicon, u"cab")) EXPECT_NE(u"cab", f.first);
   EXPECT_EQ(0u, found(*lexicon, u"walkeding").count({u"walkeding", 0}));
+}
+
+TEST(FindFuzzyForms, StemsEndingInOneStateEachGetTheirEndingsInTheWalksOrder) {
+  // Read against xalked, talk and walk end in one matcher state, and so
+  // does walk again in the second section: each gets its ending, core's
+  // stems in the trie's order first.
+  FuzzyLexicon lexicon(DefaultFuzzyStems(), {{u"walk", LG1}});
+  const std::u16string pattern = u"xalked";
+  CFuzzyFormArray matches;
+  FindFuzzyForms(*lexicon, reinterpret_cast<const WORD*>(pattern.data()), static_cast<int>(pattern.size()), matches);
+  std::vector<std::pair<std::u16string, int>> got;
+  for (int i = 0; i < matches.GetSize(); ++i) {
+    const CWideWord& body = matches[i].form->GetBody();
+    got.push_back({std::u16string(body.GetText(), body.GetText() + body.GetTextLength()), matches[i].distance});
+  }
+  const std::vector<std::pair<std::u16string, int>> expected = {{u"talked", 1}, {u"walked", 1}, {u"walked", 1}};
+  EXPECT_EQ(expected, got);
 }
 
 TEST(FindFuzzyForms, WithoutAnInflexionSectionOnlyWholeStemsMatch) {

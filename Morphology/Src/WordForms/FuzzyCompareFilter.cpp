@@ -34,9 +34,39 @@ int CFuzzyMatchState::Distance(const CFuzzyComparePattern& pattern) const {
   return -1;
 }
 
+CFuzzyInflexionMemo::Key CFuzzyInflexionMemo::keyOf(const CFuzzyMatchState& state) {
+  Key key;
+  for (int i = 0; i < FuzzyLevels; ++i) {
+    key.words[i] = state.r[i];
+    key.words[FuzzyLevels + i] = state.t[i];
+  }
+  return key;
+}
+
+bool CFuzzyInflexionMemo::Key::operator==(const Key& other) const {
+  for (int i = 0; i < 2 * FuzzyLevels; ++i)
+    if (words[i] != other.words[i]) return false;
+  return true;
+}
+
+size_t CFuzzyInflexionMemo::Hash::operator()(const Key& key) const {
+  ULONGLONG h = 0;
+  for (int i = 0; i < 2 * FuzzyLevels; ++i) h = (h ^ key.words[i]) * 0x100000001B3ull;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
+const CFuzzyInflexionMemo::Endings* CFuzzyInflexionMemo::Find(const CFuzzyMatchState& state) const {
+  auto at = m_endings.find(keyOf(state));
+  return at == m_endings.end() ? 0 : &at->second;
+}
+
+CFuzzyInflexionMemo::Endings& CFuzzyInflexionMemo::Add(const CFuzzyMatchState& state) {
+  return m_endings[keyOf(state)];
+}
+
 CFuzzyCompareFilter::CFuzzyCompareFilter(CLanguageData* processor, const CFuzzyComparePattern* pattern,
-                                         CFuzzyFormArray* output)
-    : m_processor(processor), m_pattern(pattern), m_output(output) {
+                                         CFuzzyFormArray* output, CFuzzyInflexionMemo* memo)
+    : m_processor(processor), m_pattern(pattern), m_output(output), m_memo(memo) {
   m_state.Init();
 }
 
@@ -70,19 +100,25 @@ void CFuzzyCompareFilter::ProcessLeaf(const CPrefixSearchResult& stem) {
   // The inflexion section holds the endings that have a text: the bare stem
   // is matched here, with the empty ending, as the analysis reads it.
   if (distance >= 0) AddForms(stem, EmptyInflexion(), true, distance);
-  CFilterWalk<CFuzzyInflexionFilter>::Process(inflexions, CFuzzyInflexionFilter(*this, stem));
+  const CFuzzyInflexionMemo::Endings* endings = m_memo->Find(m_state);
+  if (!endings) {
+    CFuzzyInflexionMemo::Endings& walked = m_memo->Add(m_state);
+    CFilterWalk<CFuzzyInflexionFilter>::Process(inflexions, CFuzzyInflexionFilter(m_state, *m_pattern, walked));
+    endings = &walked;
+  }
+  for (const CFuzzyInflexionMemo::Ending& e : *endings) AddForms(stem, e.inflexion, true, e.distance);
 }
 
 void CFuzzyInflexionFilter::ProcessLeaf(const CPrefixSearchResult& inflexion) {
-  int distance = m_state.Distance(*m_stemFilter->GetPattern());
+  int distance = m_state.Distance(*m_pattern);
   if (distance < 0) return;
   // Endings of one text under several ids share a leaf: each is one.
   for (int i = 0; i < inflexion.GetStemCount(); ++i) {
     CStem ending = inflexion.GetStem(i);
     const CStemAttributes& a = ending.GetAttributes();
     if (a.id0 == NoStemId0 || IsEmptyInflexionId(a.id0)) continue;
-    CInflexionTriple triple = {a.id0, a.id1, a.id2};
-    m_stemFilter->AddForms(*m_stem, triple, true, distance);
+    CFuzzyInflexionMemo::Ending found = {{a.id0, a.id1, a.id2}, distance};
+    m_endings->push_back(found);
   }
 }
 
@@ -94,10 +130,11 @@ void FindFuzzyForms(CLanguageData& processor, const WORD* pattern, int length, C
   for (int i = 0; i < length; ++i) units[i] = static_cast<wchar_t>(pattern[i]);
   text.SetLength(length);
   compare.Add(text);
+  CFuzzyInflexionMemo memo;
   for (int kind : kStemParts) {
     const CDictionaryPart* part = processor.GetPart(kind);
     if (!part) continue;
-    CFilterWalk<CFuzzyCompareFilter>::Process(part, CFuzzyCompareFilter(&processor, &compare, &output));
+    CFilterWalk<CFuzzyCompareFilter>::Process(part, CFuzzyCompareFilter(&processor, &compare, &output, &memo));
   }
 }
 

@@ -7,6 +7,9 @@
 #ifndef MORPHOLOGY_FUZZYCOMPAREFILTER_H
 #define MORPHOLOGY_FUZZYCOMPAREFILTER_H
 
+#include <unordered_map>
+#include <vector>
+
 #include "FuzzySymbolMasks.h"
 #include "InternalForm.h"
 #include "LanguageData.h"
@@ -65,6 +68,34 @@ struct CFuzzyMatchState {
   int Distance(const CFuzzyComparePattern& pattern) const;
 };
 
+// The endings found below a stem depend on nothing but the matcher's state
+// after the stem: the inflexion section is walked once for each state, and
+// every stem that ends in a state seen before gets that walk's endings, in
+// the walk's order.
+class CFuzzyInflexionMemo {
+ public:
+  struct Ending {
+    CInflexionTriple inflexion;
+    int distance;
+  };
+  typedef std::vector<Ending> Endings;
+  // The endings of a state walked before, or null.
+  const Endings* Find(const CFuzzyMatchState& state) const;
+  // A new state's list, for its walk to fill.
+  Endings& Add(const CFuzzyMatchState& state);
+
+ private:
+  struct Key {
+    ULONGLONG words[2 * FuzzyLevels];
+    bool operator==(const Key& other) const;
+  };
+  struct Hash {
+    size_t operator()(const Key& key) const;
+  };
+  static Key keyOf(const CFuzzyMatchState& state);
+  std::unordered_map<Key, Endings, Hash> m_endings;
+};
+
 struct CFuzzyFormMatch {
   Zent::CPtr<CInternalForm> form;
   int distance;
@@ -74,7 +105,8 @@ typedef Zent::CArray<CFuzzyFormMatch> CFuzzyFormArray;
 // The matcher of a stem section.
 class CFuzzyCompareFilter {
  public:
-  CFuzzyCompareFilter(CLanguageData* processor, const CFuzzyComparePattern* pattern, CFuzzyFormArray* output);
+  CFuzzyCompareFilter(CLanguageData* processor, const CFuzzyComparePattern* pattern, CFuzzyFormArray* output,
+                      CFuzzyInflexionMemo* memo);
   bool Step(WORD symbol) { return m_state.Step(*m_pattern, symbol); }
   void ProcessLeaf(const CPrefixSearchResult& stem);
 
@@ -90,20 +122,23 @@ class CFuzzyCompareFilter {
   CLanguageData* m_processor;
   const CFuzzyComparePattern* m_pattern;
   CFuzzyFormArray* m_output;
+  CFuzzyInflexionMemo* m_memo;
 };
 
-// The matcher of the inflexion section below one stem.
+// The matcher of the inflexion section below one stem: the endings within
+// the limit go to a list, in the order the walk reaches them.
 class CFuzzyInflexionFilter {
  public:
-  CFuzzyInflexionFilter(const CFuzzyCompareFilter& stemFilter, const CPrefixSearchResult& stem)
-      : m_state(stemFilter.GetState()), m_stemFilter(&stemFilter), m_stem(&stem) {}
-  bool Step(WORD symbol) { return m_state.Step(*m_stemFilter->GetPattern(), symbol); }
+  CFuzzyInflexionFilter(const CFuzzyMatchState& state, const CFuzzyComparePattern& pattern,
+                        CFuzzyInflexionMemo::Endings& endings)
+      : m_state(state), m_pattern(&pattern), m_endings(&endings) {}
+  bool Step(WORD symbol) { return m_state.Step(*m_pattern, symbol); }
   void ProcessLeaf(const CPrefixSearchResult& inflexion);
 
  private:
   CFuzzyMatchState m_state;
-  const CFuzzyCompareFilter* m_stemFilter;
-  const CPrefixSearchResult* m_stem;
+  const CFuzzyComparePattern* m_pattern;
+  CFuzzyInflexionMemo::Endings* m_endings;
 };
 
 // Every form of the processor's stem sections (kinds 3 to 7 in order) within
