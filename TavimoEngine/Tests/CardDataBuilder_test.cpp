@@ -237,6 +237,16 @@ TEST_F(CardDataBuilder, BriefCardsDropOptionalZones) {
   hasOptional = true;
   build(L"", L"h", true);
   EXPECT_TRUE(hasOptional);  // untouched without an article
+  // The words after the zones move up over them with their own languages,
+  // string infos and later blocks; no record of a dropped block is left.
+  EXPECT_EQ(build(L"[lang id=1049]a[/lang] [*]b [c red]c[/c][/*] [ref dict=\"D\"]x[/ref]y[b]v[/b] [*]z[/*] "
+                  L"[*][lang id=1033]q[/lang][/*][lang id=1033]w[/lang]",
+                  L"h", true),
+            Words({L"h: 1{1,5,6,9,17}{1,5,6,9,17}@1033", L"a: 1{1,7,17}{1,7,17}@1049", L"x: 1{1,22}{1,22}\"D\"",
+                   L"yv: 1{1}{1} 1{1,7,9}{1,7,9}", L"w: 1{1,17}{1,17}@1033"}));
+  EXPECT_TRUE(card.IsConsistent());
+  card.Clear();
+  EXPECT_EQ(GetSecondaryAttributesInUse(), 0);
 }
 
 TEST_F(CardDataBuilder, SymbolicLanguagesGiveAWordPerLetter) {

@@ -220,7 +220,12 @@ void CCardData::AddWord(const Zent::CUnicodeString& text) {
   int first = 0;
   if (m_words.GetSize() > 0) first = m_words.GetLast().FirstBlock() + m_words.GetLast().BlockCount();
   if (m_blocks.GetSize() <= first) return;
-  m_words.Add(CCardWord(text, first, m_blocks.GetSize() - first));
+  const int index = m_words.GetSize();
+  m_words.SetSize(index + 1);
+  CCardWord& word = m_words[index];
+  word.m_text = text;
+  word.m_firstBlock = first;
+  word.m_blockCount = m_blocks.GetSize() - first;
 }
 
 void CCardData::Copy(const CCardData& other) {

@@ -132,6 +132,7 @@ class CCardWord : public ICardWord {
   void SetFirstBlock(int first) { m_firstBlock = first; }
 
  private:
+  friend class CCardData;  // fills a word in place in its array
   Zent::CUnicodeString m_text;
   int m_firstBlock;
   int m_blockCount;
@@ -213,5 +214,23 @@ class CCardBlockIterator {
 };
 
 }  // namespace TavimoNamespace
+
+namespace Zent {
+
+// A block owns its record alone and a word is a string and numbers: when
+// the card's arrays grow, their bytes move instead of each element being
+// copied and destroyed (which would take and give back a record apiece).
+// Rectangles are zero while a card is being filled, so nothing is lost.
+template <>
+struct IsRawRelocatable<TavimoNamespace::CWordBlock> {
+  static const bool value = true;
+};
+
+template <>
+struct IsRawRelocatable<TavimoNamespace::CCardWord> {
+  static const bool value = true;
+};
+
+}  // namespace Zent
 
 #endif

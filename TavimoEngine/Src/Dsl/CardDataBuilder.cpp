@@ -66,18 +66,15 @@ void mergeHeader(CCardData& header, LANGID headings, CCardData& article) {
     first.SetNewAttribute(CBA_Bold, first.HasAttribute(CBA_Bold));
     first.SetNewAttribute(CBA_Language, first.HasAttribute(CBA_Language));
   }
-  CCardData merged;
-  for (int b = 0; b < headerBlocks; ++b) merged.AddBlock(header.GetBlock(b));
-  Zent::CArray<CCardWord>& words = merged.Words();
-  for (int w = 0; w < header.WordCount(); ++w) words.Add(header.GetWord(w));
-  const int articleBlocks = ownedBlocks(article);
-  for (int b = 0; b < articleBlocks; ++b) merged.AddBlock(article.GetBlock(b));
-  for (int w = 0; w < article.WordCount(); ++w) {
-    CCardWord word = article.GetWord(w);
-    word.SetFirstBlock(word.FirstBlock() + headerBlocks);
-    words.Add(word);
-  }
-  article.Copy(merged);
+  // The header goes in front of the article where the article lies: the
+  // article's words and blocks are not copied again.
+  Zent::CArray<CWordBlock>& blocks = article.Blocks();
+  Zent::CArray<CCardWord>& words = article.Words();
+  blocks.SetSize(ownedBlocks(article));
+  header.Blocks().SetSize(headerBlocks);
+  for (int w = 0; w < words.GetSize(); ++w) words[w].SetFirstBlock(words[w].FirstBlock() + headerBlocks);
+  blocks.InsertAt(0, header.Blocks());
+  words.InsertAt(0, header.Words());
 }
 
 void addWordPart(const CCardData& source, const CCardWord& word, int start, int end, CCardData& target) {
@@ -214,18 +211,25 @@ bool CCardDataBuilder::BuildBriefCardData(const CLanguagePair& pair, const Zent:
       }
     }
   }
-  // The words of the zones go with their blocks; the rest is copied once,
-  // its first-block indexes counted afresh.
-  CCardData brief;
+  // The words of the zones go with their blocks: the rest moves up over
+  // them in place, its first-block indexes counted afresh.
+  Zent::CArray<CCardWord>& words = card.Words();
+  Zent::CArray<CWordBlock>& blocks = card.Blocks();
+  int keptWords = 0, keptBlocks = 0;
   int zone = 0;
   for (int w = 0; w < wordCount; ++w) {
     while (zone < zones.GetSize() && zones[zone].end <= w) ++zone;
     if (zone < zones.GetSize() && zones[zone].first <= w) continue;
-    const CCardWord& word = card.GetWord(w);
-    for (int b = word.FirstBlock(); b < word.FirstBlock() + word.BlockCount(); ++b) brief.AddBlock(card.GetBlock(b));
-    brief.AddWord(word.GetText());
+    CCardWord& word = words[w];
+    const int first = word.FirstBlock();
+    for (int b = first; b < first + word.BlockCount(); ++b)
+      if (b != keptBlocks++) Zent::ArrayDetail::swapElements(blocks[keptBlocks - 1], blocks[b]);
+    word.SetFirstBlock(keptBlocks - word.BlockCount());
+    if (w != keptWords) Zent::ArrayDetail::swapElements(words[keptWords], word);
+    ++keptWords;
   }
-  card.Copy(brief);
+  words.SetSize(keptWords);
+  blocks.SetSize(keptBlocks);
   return true;
 }
 

@@ -40,10 +40,10 @@ bool CCardDataReader::ReadBody(CCardData& card, LANGID headingsLanguage, LANGID 
   m_card = &card;
   m_block.SetAttribute(CBA_Text, true);
   for (;;) {
-    const CLexem lexem = m_parser.NextLexem();
+    const CLexem& lexem = m_parser.NextLexem();
     bool ok = true;
     switch (lexem.kind) {
-      case LK_BodyLineBreak: ok = onWordDelimiter(L"\n"); break;
+      case LK_BodyLineBreak: ok = onWordDelimiter(L'\n'); break;
       case LK_Escape: ok = onNextSymbolIsText(); break;
       case LK_OpenReference:
         InitTagInfo(DT_Reference, m_tag);
@@ -57,7 +57,7 @@ bool CCardDataReader::ReadBody(CCardData& card, LANGID headingsLanguage, LANGID 
       case LK_CloseTag: ok = onCloseTag(); break;
       case LK_OpenBracketText: ok = OnText(L"["); break;
       case LK_CloseBracketText: ok = OnText(L"]"); break;
-      case LK_Space: ok = onWordDelimiter(L" "); break;
+      case LK_Space: ok = onWordDelimiter(L' '); break;
       case LK_Text: ok = OnText(lexem.text); break;
       case LK_End:
         if (truncated) finishTruncated();
@@ -70,11 +70,11 @@ bool CCardDataReader::ReadBody(CCardData& card, LANGID headingsLanguage, LANGID 
 
 bool CCardDataReader::OnText(const Zent::CUnicodeString& text) {
   if (m_insideTag) {
-    m_tagText += text;
+    m_tagText.Append(text.GetText(), text.GetLength());
     return true;
   }
   m_wordStarted = true;
-  m_wordText += text;
+  m_wordText.Append(text.GetText(), text.GetLength());
   // A block's length is 16 bits: a longer run of one word goes on in a
   // block of its own with the same attributes.
   int length = m_block.Length() + text.GetLength();
@@ -88,26 +88,26 @@ bool CCardDataReader::OnText(const Zent::CUnicodeString& text) {
 }
 
 bool CCardDataReader::onNextSymbolIsText() {
-  const CLexem lexem = m_parser.NextTextLexem();
+  const CLexem& lexem = m_parser.NextTextLexem();
   if (lexem.kind == LK_End) return true;
   // A backslash before a line break joins the lines.
-  if (lexem.text == L"\n") return true;
+  if (lexem.text.GetLength() == 1 && lexem.text[0] == L'\n') return true;
   return OnText(lexem.text);
 }
 
 bool CCardDataReader::onCloseTag() {
   if (!m_insideTag) Zent::RaiseCheckError(ERR_TV_DSL_CANNOT_FIND_BEGIN_TAG);
   m_insideTag = false;
-  m_tag.Clear();
+  // The parse empties the tag first.
   const bool parsed = ParseTag(m_description, m_tagText, m_tag);
   m_tagText.Empty();
   if (!parsed) Zent::RaiseCheckError(ERR_TV_DSL_CANNOT_BUILD_VALID_TAG);
   return onNewTag();
 }
 
-bool CCardDataReader::onWordDelimiter(const Zent::CUnicodeString& delimiter) {
+bool CCardDataReader::onWordDelimiter(wchar_t delimiter) {
   if (m_insideTag) {
-    m_tagText += delimiter;
+    if (delimiter) m_tagText += delimiter;
     return true;
   }
   if (m_wordStarted && !m_wordText.IsEmpty()) {
@@ -119,11 +119,11 @@ bool CCardDataReader::onWordDelimiter(const Zent::CUnicodeString& delimiter) {
     }
   }
   CCardData& card = *m_card;
-  if (card.BlockCount() > 0 && !delimiter.IsEmpty()) {
+  if (card.BlockCount() > 0 && delimiter) {
     CWordBlock& last = card.GetBlock(card.BlockCount() - 1);
-    if (delimiter == L" ") {
+    if (delimiter == L' ') {
       if (!last.HasAttribute(CBA_LineBreakAfter)) last.SetAttribute(CBA_BlankAfter, true);
-    } else if (delimiter == L"\n") {
+    } else if (delimiter == L'\n') {
       last.SetAttribute(CBA_LineBreakAfter, true);
       last.SetAttribute(CBA_BlankAfter, false);
     }
@@ -135,12 +135,8 @@ bool CCardDataReader::onNewTag() {
   const CTagHandler* handler = m_handlers.Get(m_tag.id);
   ZENT_ASSERT(handler != 0);
   if (handler->IsWordDelimiter()) {
-    Zent::CUnicodeString delimiter;
-    if (handler->DelimiterChar() == 10)
-      delimiter = L"\n";
-    else if (handler->DelimiterChar() == 32)
-      delimiter = L" ";
-    if (!onWordDelimiter(delimiter)) return false;
+    const int c = handler->DelimiterChar();
+    if (!onWordDelimiter(c == 10 ? L'\n' : c == 32 ? L' ' : 0)) return false;
   }
   if (m_wordStarted) {
     // The text before the tag keeps the attributes it was read with.
@@ -231,7 +227,7 @@ void CCardDataReader::finishTruncated() {
     m_insideTag = false;
   }
   OnText(L"...");
-  onWordDelimiter(L"\n");
+  onWordDelimiter(L'\n');
   OnText(L"...");
 }
 
@@ -240,7 +236,7 @@ bool CCardDataReader::onArticleBodyEnd(bool truncated) {
     for (int id = 1; id < TagTableSize; ++id)
       if (!m_handlers.Get(id)->IsClosed(m_block)) return false;
   }
-  return onWordDelimiter(Zent::CUnicodeString());
+  return onWordDelimiter(0);
 }
 
 }  // namespace TavimoNamespace

@@ -25,7 +25,8 @@ class CCardDataReader {
   void reset();
   bool onNextSymbolIsText();
   bool onCloseTag();
-  bool onWordDelimiter(const Zent::CUnicodeString& delimiter);
+  // A blank, a line feed, or 0 for none.
+  bool onWordDelimiter(wchar_t delimiter);
   bool onNewTag();
   bool flushBlock();
   bool isPlainRun(LANGID language);

@@ -52,27 +52,6 @@ void CLexemDescription::Initialize() {
   m_initialized = true;
 }
 
-WORD CLexemDescription::Start(unsigned int c) const {
-  if (c >= 256) return Invalid();
-  const CCell& first = cell(0, c);
-  if (first.terminal == NoTerminal && first.next == 0) return Invalid();
-  return MakePosition(0, c);
-}
-
-WORD CLexemDescription::Transition(WORD from, unsigned int c) const {
-  if (c >= 256 || PageOf(from) == InvalidPage) return Invalid();
-  const int next = cell(PageOf(from), CharOf(from)).next;
-  if (next == 0) return Invalid();
-  const CCell& target = cell(next, c);
-  if (target.terminal == NoTerminal && target.next == 0) return Invalid();
-  return MakePosition(next, c);
-}
-
-int CLexemDescription::Terminal(WORD position) const {
-  if (PageOf(position) == InvalidPage) return NoTerminal;
-  return cell(PageOf(position), CharOf(position)).terminal;
-}
-
 CUnicodeInputStream::CUnicodeInputStream(const wchar_t* text, int sizeInBytes)
     : m_text(text), m_length(0), m_position(0) {
   ZENT_ASSERT(sizeInBytes >= 0 && sizeInBytes % 4 == 0);
@@ -86,41 +65,29 @@ void CUnicodeInputStream::clear() {
   m_position = 0;
 }
 
-bool CUnicodeInputStream::Read(wchar_t& c) {
-  if (!m_pushback.IsEmpty()) {
-    c = m_pushback.GetLast();
-    m_pushback.SetSize(m_pushback.GetSize() - 1);
-    ++m_position;
-    return true;
-  }
-  if (m_position >= m_length) return false;
-  c = m_text[m_position++];
-  return true;
-}
-
-void CUnicodeInputStream::PutBack(wchar_t c) {
-  m_pushback.Add(c);
-  --m_position;
-}
-
 CLexemParser::CLexemParser(CUnicodeInputStream& stream, CLexemDescription& description)
     : m_stream(stream), m_description(description), m_contextMask(1) {
   m_description.Initialize();
 }
 
-// One character with carriage returns skipped and NUL and tab read as
-// blanks; the end of the text is its own answer, not a character.
-bool CLexemParser::readCharacter(wchar_t& c) {
-  do {
-    if (!m_stream.Read(c)) return false;
-  } while (c == L'\r');
-  if (c == 0 || c == L'\t') c = L' ';
-  return true;
-}
+namespace {
+
+// What reading turns into a blank or drops: the run a blank swallows.
+bool isBlankOrDropped(wchar_t c) { return c == L' ' || c == L'\t' || c == 0 || c == L'\r'; }
+
+}  // namespace
 
 bool CLexemParser::readNormalized(wchar_t& c) {
   if (!readCharacter(c)) return false;
   if (c != L' ') return true;
+  int available = 0;
+  if (const wchar_t* unread = m_stream.Unread(available)) {
+    // Nothing put back: the run is skipped where it lies.
+    int n = 0;
+    while (n < available && isBlankOrDropped(unread[n])) ++n;
+    m_stream.Skip(n);
+    return true;
+  }
   wchar_t following;
   while (readCharacter(following)) {
     if (following != L' ') {
@@ -131,23 +98,43 @@ bool CLexemParser::readNormalized(wchar_t& c) {
   return true;
 }
 
-CLexem CLexemParser::NextLexem() {
+bool CLexemParser::peekNormalized(wchar_t& c) {
+  // What is put back was read normalised already.
+  if (m_stream.HasPutBack()) {
+    c = m_stream.LastPutBack();
+    return true;
+  }
+  int available = 0;
+  const wchar_t* unread = m_stream.Unread(available);
+  int n = 0;
+  while (n < available && unread[n] == L'\r') ++n;
+  // Carriage returns are dropped whenever they are read: now is as good.
+  m_stream.Skip(n);
+  if (n == available) return false;
+  c = unread[n];
+  if (c == 0 || c == L'\t') c = L' ';
+  return true;
+}
+
+const CLexem& CLexemParser::NextLexem() {
+  Zent::CUnicodeString& text = m_last.text;
   wchar_t c;
-  if (!readNormalized(c)) return m_last = CLexem(LK_End, Zent::CUnicodeString());
-  m_text.Empty();
-  m_text += c;
+  if (!readNormalized(c)) {
+    m_last.kind = LK_End;
+    text.Empty();
+    return m_last;
+  }
+  text.SetString(&c, 1);
   m_path.RemoveAll();
   WORD position = m_description.Start(static_cast<unsigned int>(c));
   if (position != CLexemDescription::Invalid()) {
     m_path.Add(position);
     wchar_t next;
-    while (readNormalized(next)) {
+    while (peekNormalized(next)) {
       const WORD to = m_description.Transition(m_path.GetLast(), static_cast<unsigned int>(next));
-      if (to == CLexemDescription::Invalid()) {
-        m_stream.PutBack(next);
-        break;
-      }
-      m_text += next;
+      if (to == CLexemDescription::Invalid()) break;
+      readNormalized(next);
+      text += next;
       m_path.Add(to);
     }
     // Back off to the longest prefix that this context accepts.
@@ -159,8 +146,8 @@ CLexem CLexemParser::NextLexem() {
         m_path.RemoveAll();
         break;
       }
-      m_stream.PutBack(m_text[m_text.GetLength() - 1]);
-      m_text.SetLength(m_text.GetLength() - 1);
+      m_stream.PutBack(text[text.GetLength() - 1]);
+      text.SetLength(text.GetLength() - 1);
       m_path.SetSize(m_path.GetSize() - 1);
     }
     if (m_path.IsEmpty()) {
@@ -171,23 +158,40 @@ CLexem CLexemParser::NextLexem() {
     }
   }
   if (position == CLexemDescription::Invalid()) {
-    wchar_t next;
-    while (readNormalized(next)) {
-      if (m_description.CanStart(static_cast<unsigned int>(next))) {
-        m_stream.PutBack(next);
-        break;
+    for (;;) {
+      // Runs that reading leaves as they are go in at once, from where they
+      // lie; the character after a run is read the slow way.
+      int available = 0;
+      if (const wchar_t* unread = m_stream.Unread(available)) {
+        int n = 0;
+        while (n < available && m_description.IsPlainText(static_cast<unsigned int>(unread[n]))) ++n;
+        if (n > 0) {
+          text.Append(unread, n);
+          m_stream.Skip(n);
+        }
       }
-      m_text += next;
+      wchar_t next;
+      if (!peekNormalized(next) || m_description.CanStart(static_cast<unsigned int>(next))) break;
+      readNormalized(next);
+      text += next;
     }
-    return m_last = CLexem(LK_Text, m_text);
+    m_last.kind = LK_Text;
+    return m_last;
   }
-  return m_last = CLexem(static_cast<TLexemKind>(m_description.Entry(m_description.Terminal(position)).kind), m_text);
+  m_last.kind = static_cast<TLexemKind>(m_description.Entry(m_description.Terminal(position)).kind);
+  return m_last;
 }
 
-CLexem CLexemParser::NextTextLexem() {
+const CLexem& CLexemParser::NextTextLexem() {
   wchar_t c;
-  if (!readNormalized(c)) return m_last = CLexem(LK_End, Zent::CUnicodeString());
-  return m_last = CLexem(LK_Text, Zent::CUnicodeString(&c, 1));
+  if (!readNormalized(c)) {
+    m_last.kind = LK_End;
+    m_last.text.Empty();
+    return m_last;
+  }
+  m_last.kind = LK_Text;
+  m_last.text.SetString(&c, 1);
+  return m_last;
 }
 
 }  // namespace TavimoNamespace

@@ -28,12 +28,35 @@ class CLexemDescription {
   static WORD Invalid() { return MakePosition(InvalidPage, 0); }
 
   // The position of a first character, or the invalid one.
-  WORD Start(unsigned int c) const;
+  WORD Start(unsigned int c) const {
+    if (c >= 256) return Invalid();
+    const CCell& first = cell(0, c);
+    if (first.terminal == NoTerminal && first.next == 0) return Invalid();
+    return MakePosition(0, c);
+  }
   // Whether c can begin an entry of the table, whatever its mask.
   bool CanStart(unsigned int c) const { return Start(c) != Invalid(); }
-  WORD Transition(WORD from, unsigned int c) const;
+  // Whether c goes into a text lexeme as it stands: it begins no entry and
+  // reading neither drops it nor turns it into a blank.
+  bool IsPlainText(unsigned int c) const {
+    if (c >= 256) return true;
+    if (c == L'\r' || c == 0 || c == L'\t') return false;
+    const CCell& first = cell(0, c);
+    return first.terminal == NoTerminal && first.next == 0;
+  }
+  WORD Transition(WORD from, unsigned int c) const {
+    if (c >= 256 || PageOf(from) == InvalidPage) return Invalid();
+    const int next = cell(PageOf(from), CharOf(from)).next;
+    if (next == 0) return Invalid();
+    const CCell& target = cell(next, c);
+    if (target.terminal == NoTerminal && target.next == 0) return Invalid();
+    return MakePosition(next, c);
+  }
   // The entry that ends at the position, or NoTerminal.
-  int Terminal(WORD position) const;
+  int Terminal(WORD position) const {
+    if (PageOf(position) == InvalidPage) return NoTerminal;
+    return cell(PageOf(position), CharOf(position)).terminal;
+  }
   const CLexemDescriptionEntry& Entry(int index) const { return m_entries[index]; }
 
  private:
@@ -62,10 +85,33 @@ class CUnicodeInputStream {
   ~CUnicodeInputStream() { clear(); }
   void clear();
   // False at the end of the text.
-  bool Read(wchar_t& c);
+  bool Read(wchar_t& c) {
+    if (!m_pushback.IsEmpty()) {
+      c = m_pushback.GetLast();
+      m_pushback.SetSize(m_pushback.GetSize() - 1);
+      ++m_position;
+      return true;
+    }
+    if (m_position >= m_length) return false;
+    c = m_text[m_position++];
+    return true;
+  }
   // Read again first, the last one put back first.
-  void PutBack(wchar_t c);
+  void PutBack(wchar_t c) {
+    m_pushback.Add(c);
+    --m_position;
+  }
+  bool HasPutBack() const { return !m_pushback.IsEmpty(); }
+  wchar_t LastPutBack() const { return m_pushback.GetLast(); }
   int Position() const { return m_position; }
+  // The characters not read yet, where they lie, when none was put back
+  // (0 otherwise); Skip reads count of them at once.
+  const wchar_t* Unread(int& count) const {
+    if (!m_pushback.IsEmpty()) return 0;
+    count = m_length - m_position;
+    return m_text + m_position;
+  }
+  void Skip(int count) { m_position += count; }
 
  private:
   const wchar_t* m_text;
@@ -86,20 +132,30 @@ class CLexemParser {
   CLexemParser(CUnicodeInputStream& stream, CLexemDescription& description);
   void SetContextMask(unsigned int mask) { m_contextMask = mask; }
   unsigned int GetContextMask() const { return m_contextMask; }
-  CLexem NextLexem();
+  // The lexeme stays valid until the next call.
+  const CLexem& NextLexem();
   // One character as text (a run of blanks as one blank), or the end.
-  CLexem NextTextLexem();
+  const CLexem& NextTextLexem();
 
  private:
   bool readNormalized(wchar_t& c);
-  bool readCharacter(wchar_t& c);
+  // The character readNormalized gives next, left to be read.
+  bool peekNormalized(wchar_t& c);
+  // One character with carriage returns skipped and NUL and tab read as
+  // blanks; the end of the text is its own answer, not a character.
+  bool readCharacter(wchar_t& c) {
+    do {
+      if (!m_stream.Read(c)) return false;
+    } while (c == L'\r');
+    if (c == 0 || c == L'\t') c = L' ';
+    return true;
+  }
 
   CUnicodeInputStream& m_stream;
   CLexemDescription& m_description;
-  Zent::CUnicodeString m_text;
   Zent::CArray<WORD> m_path;
   unsigned int m_contextMask;
-  CLexem m_last;
+  CLexem m_last;  // also the lexeme being built: its buffer serves again
 };
 
 }  // namespace TavimoNamespace

@@ -1,5 +1,6 @@
 #include "DslTags.h"
 
+#include "Assert.h"
 #include "MessageTexts.h"
 #include "StringsCompare.h"
 #include "ZentString.h"
@@ -131,6 +132,20 @@ bool splitParameters(const Zent::CUnicodeString& text, Zent::CArray<Zent::CUnico
 
 bool isNameSeparator(wchar_t c) { return c == L' ' || c == L'\t' || c == 0xA0; }
 
+// Up to 8 characters below 128, 7 bits each from the top: keys compare as
+// their names do, a shorter name before the longer ones it begins. 0 for a
+// name that does not fit.
+unsigned long long packedName(const wchar_t* name, int length) {
+  if (length > 8) return 0;
+  unsigned long long key = 0;
+  for (int i = 0; i < 8; ++i) {
+    const unsigned int c = i < length ? static_cast<unsigned int>(name[i]) : 0;
+    if (c >= 128 || (i < length && c == 0)) return 0;
+    key = (key << 7) | c;
+  }
+  return key;
+}
+
 }  // namespace
 
 const CTagTableEntry* GetTagTable() { return tagTable().entries; }
@@ -168,6 +183,12 @@ void CTagDescription::Initialize() {
     while (at > 0 && m_sorted[at - 1].name.CompareNoCase(table[i].name) > 0) --at;
     m_sorted.InsertAt(at, table[i]);
   }
+  m_keys.RemoveAll();
+  for (int i = 0; i < m_sorted.GetSize(); ++i) {
+    const Zent::CUnicodeString& name = m_sorted[i].name;
+    m_keys.Add(packedName(name.GetText(), name.GetLength()));
+    ZENT_ASSERT(m_keys[i] != 0 && (i == 0 || m_keys[i - 1] < m_keys[i]));
+  }
   m_nameChars = CCharClass("/*!abcdefghijklmnopqrstuvwxyz'");
   m_digitChars = CCharClass("0123456789");
   m_tagChars = m_nameChars;
@@ -197,36 +218,96 @@ void InitTagInfo(int id, CTagInfo& info) {
   info.name = GetTagTable()[id].name;
 }
 
+int CTagDescription::FindTagName(const wchar_t* name, int length) const {
+  const unsigned long long key = packedName(name, length);
+  if (key == 0) return -1;
+  int low = 0, high = m_keys.GetSize() - 1;
+  while (low <= high) {
+    const int middle = (low + high) / 2;
+    if (m_keys[middle] == key) return middle;
+    if (m_keys[middle] < key)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
+  return -1;
+}
+
+namespace {
+
+// Characters where they lie, NULs included.
+Zent::CUnicodeString piece(const wchar_t* text, int length) {
+  Zent::CUnicodeString s;
+  s.SetString(text, length);
+  return s;
+}
+
+// The 8-bit code of each character below 128 in the code page of the
+// default comparison language (-1 where it has none), found once through the
+// same conversion that checks any other name.
+struct CAsciiCodes {
+  int code[128];
+  CAsciiCodes() {
+    for (int c = 0; c < 128; ++c) {
+      Zent::CString ansi;
+      const bool converted = UnicodeToAnsi(Zent::CUnicodeString(static_cast<wchar_t>(c), 1), ansi, DefaultLanguageId);
+      code[c] = converted && ansi.GetLength() == 1 ? static_cast<unsigned char>(ansi.GetText()[0]) : -1;
+    }
+  }
+};
+
+// Every character of the name is a tag character in that code page.
+bool hasTagCharsOnly(const CTagDescription& description, const wchar_t* name, int length) {
+  bool ascii = true;
+  for (int i = 0; i < length && ascii; ++i) ascii = static_cast<unsigned int>(name[i]) < 128;
+  if (ascii) {
+    static const CAsciiCodes codes;
+    for (int i = 0; i < length; ++i) {
+      const int code = codes.code[name[i]];
+      if (code < 0 || !description.TagChars().Has(static_cast<unsigned int>(code))) return false;
+    }
+    return true;
+  }
+  Zent::CString ansi;
+  if (!UnicodeToAnsi(piece(name, length), ansi, DefaultLanguageId) || ansi.GetLength() != length)
+    return false;
+  for (int i = 0; i < ansi.GetLength(); ++i)
+    if (!description.TagChars().Has(static_cast<unsigned char>(ansi.GetText()[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+// Works on the text where it lies: only the pieces a tag keeps become
+// strings of their own.
 bool ParseTag(const CTagDescription& description, const Zent::CUnicodeString& text, CTagInfo& info) {
-  Zent::CUnicodeString tag = text;
-  tag.Trim();
   info.Clear();
-  int split = 0;
-  while (split < tag.GetLength() && !isNameSeparator(tag[split])) ++split;
-  const Zent::CUnicodeString name = tag.Mid(0, split);
-  const Zent::CUnicodeString parameters =
-      split < tag.GetLength() ? tag.Mid(split + 1, tag.GetLength() - split - 1) : Zent::CUnicodeString();
-  if (name.IsEmpty()) return fail(info, MSG_DSL_TAG_NAME_MISSED);
+  const wchar_t* tag = text.GetText();
+  int begin = 0, end = text.GetLength();
+  while (end > 0 && Zent::IsWhiteSpace(tag[end - 1])) --end;
+  while (begin < end && Zent::IsWhiteSpace(tag[begin])) ++begin;
+  int split = begin;
+  while (split < end && !isNameSeparator(tag[split])) ++split;
+  const wchar_t* name = tag + begin;
+  const int length = split - begin;
+  if (length == 0) return fail(info, MSG_DSL_TAG_NAME_MISSED);
 
   // Checked in the code page of the default comparison language.
-  Zent::CString ansi;
-  if (!UnicodeToAnsi(name, ansi, DefaultLanguageId) || ansi.GetLength() != name.GetLength())
-    return fail(info, MSG_DSL_PROHIBITED_SYMBOLS_IN_TAG_NAME, name);
-  for (int i = 0; i < ansi.GetLength(); ++i)
-    if (!description.TagChars().Has(static_cast<unsigned char>(ansi.GetText()[i])))
-      return fail(info, MSG_DSL_PROHIBITED_SYMBOLS_IN_TAG_NAME, name);
+  if (!hasTagCharsOnly(description, name, length))
+    return fail(info, MSG_DSL_PROHIBITED_SYMBOLS_IN_TAG_NAME, piece(name, length));
 
   int run = 0;
-  while (run < name.GetLength() && description.TagNameChars().Has(static_cast<unsigned int>(name[run]))) ++run;
-  if (run == 0) return fail(info, MSG_DSL_UNKNOWN_TAG_NAME, name);
-  const Zent::CUnicodeString extension = name.Mid(run, name.GetLength() - run);
-  if (!allIn(description.TagDigitChars(), extension)) return fail(info, MSG_DSL_UNKNOWN_TAG_NAME, name);
-  const int found = description.FindTag(name.Mid(0, run));
-  if (found < 0) return fail(info, MSG_DSL_UNKNOWN_TAG_NAME, name);
+  while (run < length && description.TagNameChars().Has(static_cast<unsigned int>(name[run]))) ++run;
+  if (run == 0) return fail(info, MSG_DSL_UNKNOWN_TAG_NAME, piece(name, length));
+  for (int i = run; i < length; ++i)
+    if (!description.TagDigitChars().Has(static_cast<unsigned int>(name[i])))
+      return fail(info, MSG_DSL_UNKNOWN_TAG_NAME, piece(name, length));
+  const int found = description.FindTagName(name, run);
+  if (found < 0) return fail(info, MSG_DSL_UNKNOWN_TAG_NAME, piece(name, length));
   info.id = description.GetId(found);
   info.name = GetTagTable()[info.id].name;
-  info.extension = extension;
-  if (!parameters.IsEmpty()) return parseTagParameters(description, parameters, info);
+  if (run < length) info.extension.SetString(name + run, length - run);
+  if (split + 1 < end) return parseTagParameters(description, piece(tag + split + 1, end - split - 1), info);
   return true;
 }
 

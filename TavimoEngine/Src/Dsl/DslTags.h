@@ -79,6 +79,9 @@ class CTagDescription {
   void Initialize();
   // Index into the sorted names, or -1.
   int FindTag(const Zent::CUnicodeString& name) const;
+  // The same for a name of tag name characters only, where no letter has
+  // another case to compare.
+  int FindTagName(const wchar_t* name, int length) const;
   int GetId(int index) const { return m_sorted[index].id; }
 
   const CCharClass& TagNameChars() const { return m_nameChars; }
@@ -88,6 +91,8 @@ class CTagDescription {
 
  private:
   Zent::CArray<CTagTableEntry> m_sorted;
+  // Each sorted name packed into one number that sorts the same way.
+  Zent::CArray<unsigned long long> m_keys;
   CCharClass m_nameChars;
   CCharClass m_digitChars;
   CCharClass m_tagChars;
