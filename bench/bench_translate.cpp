@@ -3,7 +3,9 @@
 // morphology) over 4 dictionaries of 100,000 headings, in-process; beside
 // sdcv looking the same word up in the same entries as 4 StarDict
 // dictionaries (a program per lookup, as the user runs it), and beside the
-// limit: a short in-process program over the same entries. A spelling
+// limit: a short in-process program over the same entries. One card of the
+// word, its HTML page, beside a short program that finds, reads and maps
+// the same article to the same page. A spelling
 // suggestion round of 20 corrections is timed too, the morphology's share
 // taken out (the scripted processor answers from a table).
 #include <benchmark/benchmark.h>
@@ -82,6 +84,13 @@ const Setup& setup() {
       "        dic += article; at += len(article)\n"
       "    base = '%s/stardict/dic/bench%d' % (root, d)\n"
       "    open(base + '.idx', 'wb').write(idx); open(base + '.dict', 'wb').write(dic)\n"
+      "    # The card's limit reads the same DSL articles the engine's file holds.\n"
+      "    idx, dic, at = bytearray(), bytearray(), 0\n"
+      "    for w in keyed:\n"
+      "        article = ('[m1][trn]%s[/trn][/m]' % w[::-1]).encode()\n"
+      "        idx += w.encode() + b'\\0' + struct.pack('>II', at, len(article))\n"
+      "        dic += article; at += len(article)\n"
+      "    open(base + '.card.idx', 'wb').write(idx); open(base + '.card.dict', 'wb').write(dic)\n"
       "    open(base + '.ifo', 'w').write('StarDict\\'s dict ifo file\\nversion=2.4.2\\nbookname=Bench %d\\n'\n"
       "        'wordcount=%d\\nidxfilesize=%d\\nsametypesequence=m\\n' % (d, len(words), len(idx)))\n"
       "os.remove(src)\n"
@@ -194,13 +203,14 @@ struct CLimitDictionary {
   int fd = -1;
 };
 
-std::vector<CLimitDictionary>& limitDictionaries() {
-  static std::vector<CLimitDictionary> all;
-  if (!all.empty()) return all;
+// The 4 dictionaries' files of a kind: ".idx" and ".dict" the keystroke's
+// plain articles, ".card.idx" and ".card.dict" the card's DSL ones.
+std::vector<CLimitDictionary> loadLimitDictionaries(const std::string& kind) {
+  std::vector<CLimitDictionary> all;
   const Setup& s = setup();
   const CAscendingCmp cmp(1033);
   for (int d = 0; d < Dictionaries; ++d) {
-    const std::string base = s.root + "/stardict/dic/bench" + std::to_string(d);
+    const std::string base = s.root + "/stardict/dic/bench" + std::to_string(d) + kind;
     FILE* f = fopen((base + ".idx").c_str(), "rb");
     if (!f) abort();
     std::vector<unsigned char> idx;
@@ -229,6 +239,11 @@ std::vector<CLimitDictionary>& limitDictionaries() {
     if (dictionary.fd < 0) abort();
     all.push_back(std::move(dictionary));
   }
+  return all;
+}
+
+std::vector<CLimitDictionary>& limitDictionaries() {
+  static std::vector<CLimitDictionary> all = loadLimitDictionaries("");
   return all;
 }
 
@@ -287,6 +302,113 @@ void BM_KeystrokeLimit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KeystrokeLimit)->Unit(benchmark::kMicrosecond);
+
+// One card as the user opens it in the web view: a new card document for
+// the word, and its HTML page (the dictionaries of the pair that hold the
+// word found, the first one's article read and rendered).
+Zent::CUnicodeString openCard(const Zent::CUnicodeString& word, Zent::CUnicodeString* article = 0) {
+  Zent::CPtr<ICardDocument> card = GetTavimoEngine()->CreateCardDocument();
+  card->SetIsCardContentUsed(false);
+  card->SetParameters(CCardParameters(word, CLanguagePair(1033, 1049), Zent::CUnicodeString(), true, -1));
+  const Zent::CUnicodeString html = card->GetArticleAsHtml(false, false, 0);
+  if (article) *article = card->GetDslArticle();
+  return html;
+}
+
+void BM_CardHtml(benchmark::State& state) {
+  CSilentCallback ui;
+  EngineTest::FakeProcessor* processor = 0;
+  CTranslator& translator = engine(ui, processor);
+  const Zent::CUnicodeString word = wide(setup().one);
+  for (auto _ : state) benchmark::DoNotOptimize(openCard(word).GetLength());
+  done(translator);
+}
+BENCHMARK(BM_CardHtml)->Unit(benchmark::kMicrosecond);
+
+// The limit's mapper: one pass over the article, each tag written as the
+// page writes it, text escaped as the page escapes it. Enough for these
+// articles' tags; tags are taken as they come, not matched.
+void appendEscaped(std::wstring& out, const wchar_t* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    switch (text[i]) {
+      case L'&': out += L"&amp;"; break;
+      case L'<': out += L"&lt;"; break;
+      case L'>': out += L"&gt;"; break;
+      default: out += text[i];
+    }
+  }
+}
+
+void mapDslToHtml(const std::wstring& dsl, const std::wstring& contentsLanguage, std::wstring& out) {
+  for (size_t i = 0; i < dsl.size();) {
+    if (dsl[i] != L'[') {
+      const size_t end = std::min(dsl.find(L'[', i), dsl.size());
+      appendEscaped(out, dsl.data() + i, end - i);
+      i = end;
+      continue;
+    }
+    const size_t close = dsl.find(L']', i);
+    if (close == std::wstring::npos) break;
+    const std::wstring name = dsl.substr(i + 1, close - i - 1);
+    i = close + 1;
+    if (name.size() == 2 && name[0] == L'm' && name[1] >= L'1' && name[1] <= L'9')
+      out += L"<div class=\"" + name + L"\">";
+    else if (name == L"/m")
+      out += L"</div>\n";
+    else if (name == L"trn")
+      out += L"<span class=\"lang\" data-lang=\"" + contentsLanguage + L"\">";
+    else if (name == L"/trn")
+      out += L"</span>";
+  }
+}
+
+// The limit of a card: the word found in each of the 4 dictionaries' sorted
+// indexes with the engine's comparison (the card lists the dictionaries
+// that hold it), the first one's DSL article read with one pread and mapped
+// to the same page.
+void BM_CardLimit(benchmark::State& state) {
+  static const std::vector<CLimitDictionary> all = loadLimitDictionaries(".card");
+  const Zent::CUnicodeString word = wide(setup().one);
+  const CAscendingCmp cmp(1033);
+  const auto less = [&cmp](const Zent::CUnicodeString& a, const Zent::CUnicodeString& b) {
+    return cmp.Compare(a, b) < 0;
+  };
+  std::vector<char> bytes;
+  std::wstring page;
+  for (auto _ : state) {
+    int first = -1;
+    size_t at = 0;
+    for (int d = 0; d < Dictionaries; ++d) {
+      const std::vector<Zent::CUnicodeString>& h = all[d].headings;
+      const size_t found = std::lower_bound(h.begin(), h.end(), word, less) - h.begin();
+      if (found < h.size() && cmp.Compare(h[found], word) == 0 && first < 0) {
+        first = d;
+        at = found;
+      }
+    }
+    if (first < 0) {
+      state.SkipWithError("the word is not a heading");
+      break;
+    }
+    const std::pair<uint32_t, uint32_t>& place = all[first].articles[at];
+    bytes.resize(place.second);
+    if (pread(all[first].fd, bytes.data(), bytes.size(), place.first) != static_cast<ssize_t>(bytes.size())) abort();
+    const std::wstring article(bytes.begin(), bytes.end());  // ASCII
+    page.assign(L"<div class=\"card\">\n<div class=\"heading no-click\">");
+    appendEscaped(page, word.GetText(), word.GetLength());
+    page += L"</div>\n";
+    mapDslToHtml(article, L"1049", page);
+    page += L"</div>\n";
+    benchmark::DoNotOptimize(page.data());
+  }
+  // The same page as the engine's card, or the two did not do the same work.
+  CSilentCallback ui;
+  EngineTest::FakeProcessor* processor = 0;
+  CTranslator& translator = engine(ui, processor);
+  if (openCard(word).GetText() != page) state.SkipWithError("the limit's page is not the card's");
+  done(translator);
+}
+BENCHMARK(BM_CardLimit)->Unit(benchmark::kMicrosecond);
 
 // 20 corrections of which every fourth is a heading: the engine's share of
 // a suggestion round (HasHeading and lemma lookups).

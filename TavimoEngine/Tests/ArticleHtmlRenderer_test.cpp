@@ -167,6 +167,33 @@ TEST_F(ArticleHtmlRenderer, Links) {
   EXPECT_EQ(body(L"<<cat>>", L"D", false, true), L"<a data-url=\"tavimo://reference/En-Ru/cat\" class=\"ref\">cat</a>");
 }
 
+// Text is taken in runs up to the next character that may begin markup:
+// each run ends where the markup, an escape, a NUL or the text does.
+TEST_F(ArticleHtmlRenderer, TextRunsEndWhereMarkupBegins) {
+  struct {
+    std::wstring article;
+    const wchar_t* html;
+  } cases[] = {
+      {L"ab]cd ef", L"ab]cd ef"},
+      {L"run\\[x] y", L"run[x] y"},
+      {L"a b[b]c d[/b]e", L"a b<b>c d</b>e"},
+      {L"ab<<r>>cd", L"ab<a href=\"tavimo://reference/En-Ru/r\" class=\"ref\">r</a>cd"},
+      {L"ab{{c}}d{e", L"abd{e"},
+      {L"a\nb", L"a<br/>\nb"},
+      {std::wstring(L"ab\0cd[b]x[/b]", 14), L"ab"},
+      {L"a&b\x00a0" L"c<d", L"a&amp;b&nbsp;c&lt;d"},
+      {L"end\\", L"end"},
+  };
+  for (const auto& c : cases) {
+    Zent::CUnicodeString article;
+    article.SetString(c.article.data(), static_cast<int>(c.article.size()));
+    CArticleHtmlRenderer renderer(collection);
+    ASSERT_TRUE(renderer.Render(L"D", L"h", article, false, false, 0));
+    const std::wstring head = L"<div class=\"card\">\n<div class=\"heading no-click\">h</div>\n";
+    EXPECT_EQ(ws(renderer.GetHtml()), head + c.html + L"</div>\n") << ws(article);
+  }
+}
+
 TEST_F(ArticleHtmlRenderer, DictionaryTextNeverBecomesMarkup) {
   struct {
     const wchar_t* article;

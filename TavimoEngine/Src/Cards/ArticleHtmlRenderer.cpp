@@ -30,6 +30,10 @@ bool isLinkName(const Zent::CUnicodeString& name) {
 
 bool isTextNode(const CDlsTagNode& node) { return node.Name.IsEmpty() && node.Children.IsEmpty(); }
 
+// Characters the parser looks at twice: a tag, reference or comment may
+// begin, a line ends, or the next character is escaped.
+bool isMarkupChar(wchar_t c) { return c == L'[' || c == L'<' || c == L'{' || c == L'\n' || c == L'\\' || c == 0; }
+
 // The texts of the subtree in order, walked with a stack of its own.
 Zent::CUnicodeString plainText(const CDlsTagNode& node) {
   Zent::CUnicodeString text;
@@ -56,10 +60,28 @@ Zent::CPtr<CDlsTagNode> makeNode(const Zent::CUnicodeString& name, const Zent::C
 
 }  // namespace
 
-Zent::CUnicodeString EscapeHtmlText(const Zent::CUnicodeString& text) {
-  Zent::CUnicodeString out;
-  out.Reserve(text.GetLength());
-  for (int i = 0; i < text.GetLength(); ++i) {
+namespace {
+
+// Characters that text content writes as they stand: no markup, no
+// surrogate, nothing past the last character.
+bool isPlainHtmlText(wchar_t c) {
+  const unsigned int u = static_cast<unsigned int>(c);
+  if (u < 0x80) return u != L'&' && u != L'<' && u != L'>';
+  return u != noBreakSpace && (u < 0xD800 || u > 0xDFFF) && u <= 0x10FFFF;
+}
+
+// Runs that need nothing go in at once.
+void appendHtmlText(const Zent::CUnicodeString& text, Zent::CUnicodeString& out) {
+  const wchar_t* t = text.GetText();
+  const int n = text.GetLength();
+  for (int i = 0; i < n; ++i) {
+    int run = i;
+    while (run < n && isPlainHtmlText(t[run])) ++run;
+    if (run > i) {
+      out.Append(t + i, run - i);
+      i = run;
+      if (i == n) break;
+    }
     const unsigned int c = UnicodeCharacterAt(text, i);
     switch (c) {
       case L'&': out += L"&amp;"; break;
@@ -69,6 +91,14 @@ Zent::CUnicodeString EscapeHtmlText(const Zent::CUnicodeString& text) {
       default: out += static_cast<wchar_t>(c);
     }
   }
+}
+
+}  // namespace
+
+Zent::CUnicodeString EscapeHtmlText(const Zent::CUnicodeString& text) {
+  Zent::CUnicodeString out;
+  out.Reserve(text.GetLength());
+  appendHtmlText(text, out);
   return out;
 }
 
@@ -102,7 +132,7 @@ bool IsLinkableAddress(const Zent::CUnicodeString& address) {
 
 CArticleHtmlRenderer::CArticleHtmlRenderer(IRendererDictionaries& dictionaries)
     : m_dictionaries(dictionaries), m_root(new CDlsTagNode), m_position(0), m_escaped(false),
-      m_showAccents(false), m_linksAsData(false), m_pictures(0) {}
+      m_showAccents(false), m_linksAsData(false), m_pictures(0), m_text(0) {}
 
 bool CArticleHtmlRenderer::Render(const Zent::CUnicodeString& dictionaryName, const Zent::CUnicodeString& header,
                                   const Zent::CUnicodeString& article, bool showAccents, bool linksAsData,
@@ -113,13 +143,21 @@ bool CArticleHtmlRenderer::Render(const Zent::CUnicodeString& dictionaryName, co
   m_pictures = pictures;
   m_heading.Empty();
   if (!parse(header)) return false;
-  m_heading = writeNode(*m_root);
+  writeNode(*m_root, m_heading);
   return parse(article);
 }
 
 Zent::CUnicodeString CArticleHtmlRenderer::GetHtml() const {
-  return Zent::CUnicodeString(L"<div class=\"card\">\n<div class=\"heading no-click\">") + m_heading +
-         L"</div>\n" + writeNode(*m_root) + L"</div>\n";
+  // One buffer for the page, with room for about what an article's page
+  // takes, so that it is seldom moved while it grows.
+  Zent::CUnicodeString page;
+  page.Reserve(m_heading.GetLength() + 2 * m_source.GetLength() + 64);
+  page += L"<div class=\"card\">\n<div class=\"heading no-click\">";
+  page += m_heading;
+  page += L"</div>\n";
+  writeNode(*m_root, page);
+  page += L"</div>\n";
+  return page;
 }
 
 wchar_t CArticleHtmlRenderer::nextChar() {
@@ -144,22 +182,26 @@ wchar_t CArticleHtmlRenderer::nextNonBlankChar() {
 
 CDlsTagNode& CArticleHtmlRenderer::currentParent() { return m_stack.IsEmpty() ? *m_root : *m_stack.GetLast(); }
 
-void CArticleHtmlRenderer::push(const Zent::CPtr<CDlsTagNode>& node) {
-  currentParent().Children.Add(node);
+CDlsTagNode* CArticleHtmlRenderer::push(const Zent::CUnicodeString& name, const Zent::CUnicodeString& parameter) {
+  CDlsTagNode* node = new CDlsTagNode;
+  node->Name = name;
+  node->Parameter = parameter;
+  Zent::CArray<Zent::CPtr<CDlsTagNode> >& children = currentParent().Children;
+  const int last = children.GetSize();
+  children.SetSize(last + 1);
+  children[last] = node;
   m_stack.Add(node);
+  return node;
 }
 
 void CArticleHtmlRenderer::closeTextNode() {
-  if (m_text.IsNull()) return;
+  if (!m_text) return;
   m_stack.SetSize(m_stack.GetSize() - 1);
-  m_text.Release();
+  m_text = 0;
 }
 
 CDlsTagNode& CArticleHtmlRenderer::textNode() {
-  if (m_text.IsNull()) {
-    m_text = makeNode(Zent::CUnicodeString(), Zent::CUnicodeString());
-    push(m_text);
-  }
+  if (!m_text) m_text = push(Zent::CUnicodeString(), Zent::CUnicodeString());
   return *m_text;
 }
 
@@ -177,18 +219,25 @@ void CArticleHtmlRenderer::closeTag(const Zent::CUnicodeString& name) {
   }
   if (found < 0) return;
   // Tags left open inside the closed one continue after it.
-  Zent::CArray<Zent::CPtr<CDlsTagNode> > reopened;
+  struct CReopened {
+    Zent::CUnicodeString name, parameter;
+  };
+  Zent::CArray<CReopened> reopened;
   while (m_stack.GetSize() > found) {
-    Zent::CPtr<CDlsTagNode> node = m_stack.GetLast();
+    CDlsTagNode* node = m_stack.GetLast();
     m_stack.SetSize(m_stack.GetSize() - 1);
+    if (m_stack.GetSize() > found) {
+      CReopened again = {node->Name, node->Parameter};
+      reopened.Add(again);
+    }
+    // Last: an empty node goes with its parent's reference.
     if (node->Children.IsEmpty()) {
       CDlsTagNode& parent = currentParent();
-      if (!parent.Children.IsEmpty() && parent.Children.GetLast() == node)
+      if (!parent.Children.IsEmpty() && parent.Children.GetLast().Get() == node)
         parent.Children.SetSize(parent.Children.GetSize() - 1);
     }
-    if (m_stack.GetSize() > found) reopened.Add(makeNode(node->Name, node->Parameter));
   }
-  for (int i = reopened.GetSize() - 1; i >= 0; --i) push(reopened[i]);
+  for (int i = reopened.GetSize() - 1; i >= 0; --i) push(reopened[i].name, reopened[i].parameter);
 }
 
 bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
@@ -197,7 +246,7 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
   m_position = 0;
   m_escaped = false;
   m_stack.RemoveAll();
-  m_text.Release();
+  m_text = 0;
   wchar_t c = 0;
   bool pending = false;
   for (;;) {
@@ -231,7 +280,7 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
         closeTag(name);
       } else {
         if (isMarginName(name)) closeTag(L"m");
-        if (m_stack.GetSize() < maxOpenTags && !(isLinkName(name) && insideLink())) push(makeNode(name, parameter));
+        if (m_stack.GetSize() < maxOpenTags && !(isLinkName(name) && insideLink())) push(name, parameter);
       }
       if (c == 0) break;
       continue;
@@ -329,16 +378,29 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
       textNode().Text += noBreakSpace;
       continue;
     }
-    textNode().Text += c;
+    // The characters after it that nothing above would take go with it.
+    Zent::CUnicodeString& text = textNode().Text;
+    text += c;
+    const wchar_t* source = m_source.GetText();
+    int run = m_position;
+    while (run < m_source.GetLength() && !isMarkupChar(source[run])) ++run;
+    if (run > m_position) {
+      text.Append(source + m_position, run - m_position);
+      m_position = run;
+    }
   }
   closeTextNode();
   m_stack.RemoveAll();
   return !m_root->Children.IsEmpty() || !m_root->Text.IsEmpty();
 }
 
-Zent::CUnicodeString CArticleHtmlRenderer::linkStart(const Zent::CUnicodeString& address, const wchar_t* cls) const {
-  return Zent::CUnicodeString(m_linksAsData ? L"<a data-url=\"" : L"<a href=\"") + EscapeHtmlAttribute(address) +
-         L"\" class=\"" + cls + L"\">";
+void CArticleHtmlRenderer::linkStart(const Zent::CUnicodeString& address, const wchar_t* cls,
+                                     Zent::CUnicodeString& out) const {
+  out += m_linksAsData ? L"<a data-url=\"" : L"<a href=\"";
+  out += EscapeHtmlAttribute(address);
+  out += L"\" class=\"";
+  out += cls;
+  out += L"\">";
 }
 
 Zent::CUnicodeString CArticleHtmlRenderer::languageOfParameter(const Zent::CUnicodeString& parameter) const {
@@ -372,71 +434,106 @@ Zent::CUnicodeString CArticleHtmlRenderer::writeSound(const CDlsTagNode& node) c
   // Without the dictionary there is no archive to name: an internal error.
   ZENT_ASSERT(m_dictionaries.HasDictionary(m_dictionaryName));
   const Zent::CUnicodeString archive = m_dictionaries.Dictionary(m_dictionaryName)->SoundArchiveName();
-  return linkStart(GetSoundLink(archive, file), available ? L"sound" : L"sound disabled") + L"</a>";
+  Zent::CUnicodeString link;
+  linkStart(GetSoundLink(archive, file), available ? L"sound" : L"sound disabled", link);
+  link += L"</a>";
+  return link;
 }
 
-// What a node writes before and after its children's HTML; false when its
-// children are not written (a sound or picture writes its own).
-bool CArticleHtmlRenderer::writeTag(const CDlsTagNode& node, Zent::CUnicodeString& out,
-                                    Zent::CUnicodeString& after) const {
-  const Zent::CUnicodeString& name = node.Name;
-  if (name.IsEmpty() || name == L"!trs") return true;
-  if (name == L"b" || name == L"i" || name == L"u" || name == L"sup" || name == L"sub") {
-    out += L"<" + name + L">";
-    after = L"</" + name + L">";
-    return true;
-  }
+namespace {
+
+enum TNodeKind {
+  NK_Content,  // the root and [!trs]: the children alone
+  NK_Bold, NK_Italic, NK_Underline, NK_Superscript, NK_Subscript,
+  NK_Accent, NK_Color, NK_Optional, NK_Transcription, NK_Translation, NK_Language,
+  NK_Example, NK_Comment, NK_Margin, NK_Sound, NK_Url, NK_Abbreviation, NK_Reference, NK_Break,
+  NK_Unknown
+};
+
+TNodeKind kindOf(const Zent::CUnicodeString& name) {
+  static const struct {
+    const wchar_t* name;
+    TNodeKind kind;
+  } kinds[] = {{L"b", NK_Bold},        {L"i", NK_Italic},        {L"u", NK_Underline},   {L"sup", NK_Superscript},
+               {L"sub", NK_Subscript}, {L"'", NK_Accent},        {L"c", NK_Color},       {L"*", NK_Optional},
+               {L"t", NK_Transcription}, {L"trn", NK_Translation}, {L"lang", NK_Language}, {L"ex", NK_Example},
+               {L"com", NK_Comment},   {L"s", NK_Sound},         {L"url", NK_Url},       {L"p", NK_Abbreviation},
+               {L"ref", NK_Reference}, {L"br", NK_Break},        {L"!trs", NK_Content}};
+  if (name.IsEmpty()) return NK_Content;
+  if (isMarginName(name)) return NK_Margin;
+  for (const auto& k : kinds)
+    if (name[0] == k.name[0] && name == k.name) return k.kind;
+  return NK_Unknown;
+}
+
+}  // namespace
+
+// What a node writes before its children's HTML and, in after, behind them;
+// false when its children are not written (a sound or picture writes its own).
+bool CArticleHtmlRenderer::writeTag(const CDlsTagNode& node, Zent::CUnicodeString& out, const wchar_t*& after) const {
   const wchar_t* cls = 0;
-  if (name == L"'") {
-    if (!m_showAccents) return true;
-    cls = L"accent";
-  } else if (name == L"c") {
-    if (!node.Parameter.IsEmpty()) {
-      out += L"<span color=\"" + EscapeHtmlAttribute(node.Parameter) + L"\">";
+  switch (kindOf(node.Name)) {
+    case NK_Content: return true;
+    case NK_Bold: out += L"<b>"; after = L"</b>"; return true;
+    case NK_Italic: out += L"<i>"; after = L"</i>"; return true;
+    case NK_Underline: out += L"<u>"; after = L"</u>"; return true;
+    case NK_Superscript: out += L"<sup>"; after = L"</sup>"; return true;
+    case NK_Subscript: out += L"<sub>"; after = L"</sub>"; return true;
+    case NK_Accent:
+      if (!m_showAccents) return true;
+      cls = L"accent";
+      break;
+    case NK_Color:
+      if (!node.Parameter.IsEmpty()) {
+        out += L"<span color=\"";
+        out += EscapeHtmlAttribute(node.Parameter);
+        out += L"\">";
+        after = L"</span>";
+        return true;
+      }
+      cls = L"colored";
+      break;
+    case NK_Optional: cls = L"optional"; break;
+    case NK_Transcription:
+      out += L"<span class=\"transcr no-click\">[";
+      after = L"]</span>";
+      return true;
+    case NK_Translation:
+      ZENT_ASSERT(m_dictionaries.HasDictionary(m_dictionaryName));
+      out += L"<span class=\"lang\" data-lang=\"";
+      out += Zent::IntToString(m_dictionaries.Dictionary(m_dictionaryName)->LanguagePair().ContentsLanguage);
+      out += L"\">";
       after = L"</span>";
       return true;
-    }
-    cls = L"colored";
-  } else if (name == L"*") {
-    cls = L"optional";
-  } else if (name == L"t") {
-    out += L"<span class=\"transcr no-click\">[";
-    after = L"]</span>";
-    return true;
-  } else if (name == L"trn" || name == L"lang") {
-    Zent::CUnicodeString language;
-    if (name == L"trn") {
-      ZENT_ASSERT(m_dictionaries.HasDictionary(m_dictionaryName));
-      language = Zent::IntToString(m_dictionaries.Dictionary(m_dictionaryName)->LanguagePair().ContentsLanguage);
-    } else {
-      language = EscapeHtmlAttribute(languageOfParameter(node.Parameter));
-    }
-    out += L"<span class=\"lang\" data-lang=\"" + language + L"\">";
-    after = L"</span>";
-    return true;
-  } else if (name == L"ex") {
-    cls = L"example";
-  } else if (name == L"com") {
-    cls = L"comment";
-  } else if (isMarginName(name)) {
-    out += L"<div class=\"" + name + L"\">";
-    after = L"</div>\n";
-    return true;
-  } else if (name == L"s") {
-    out += writeSound(node);
-    return false;
-  } else if (name == L"url" || name == L"p" || name == L"ref") {
-    Zent::CUnicodeString address;
-    const Zent::CUnicodeString text = plainText(node);
-    if (name == L"url") {
+    case NK_Language:
+      out += L"<span class=\"lang\" data-lang=\"";
+      out += EscapeHtmlAttribute(languageOfParameter(node.Parameter));
+      out += L"\">";
+      after = L"</span>";
+      return true;
+    case NK_Example: cls = L"example"; break;
+    case NK_Comment: cls = L"comment"; break;
+    case NK_Margin:
+      out += L"<div class=\"";
+      out += node.Name;
+      out += L"\">";
+      after = L"</div>\n";
+      return true;
+    case NK_Sound: out += writeSound(node); return false;
+    case NK_Url: {
       // Only addresses that cannot carry script become links.
+      const Zent::CUnicodeString text = plainText(node);
       if (!IsLinkableAddress(text)) return true;
-      address = text;
-      cls = L"url";
-    } else if (name == L"p") {
-      address = GetAbbreviationLink(m_dictionaryName, text);
-      cls = L"abbrev";
-    } else {
+      linkStart(text, L"url", out);
+      after = L"</a>";
+      return true;
+    }
+    case NK_Abbreviation:
+      linkStart(GetAbbreviationLink(m_dictionaryName, plainText(node)), L"abbrev", out);
+      after = L"</a>";
+      return true;
+    case NK_Reference: {
+      const Zent::CUnicodeString text = plainText(node);
       Zent::CUnicodeString target;
       if (!node.Parameter.IsEmpty()) {
         Zent::CUnicodeStringArray pieces;
@@ -445,42 +542,37 @@ bool CArticleHtmlRenderer::writeTag(const CDlsTagNode& node, Zent::CUnicodeStrin
       }
       ZENT_ASSERT(m_dictionaries.HasDictionary(m_dictionaryName));
       const CLanguagePair direction = m_dictionaries.Dictionary(m_dictionaryName)->LanguagePair();
-      address = GetReferenceLink(direction, text, target);
-      cls = L"ref";
+      linkStart(GetReferenceLink(direction, text, target), L"ref", out);
+      after = L"</a>";
+      return true;
     }
-    out += linkStart(address, cls);
-    after = L"</a>";
-    return true;
-  } else if (name == L"br") {
-    out += L"<br/>\n";
-    return false;
-  } else {
-    cls = L"unknown";
+    case NK_Break: out += L"<br/>\n"; return false;
+    case NK_Unknown: cls = L"unknown"; break;
   }
-  out += Zent::CUnicodeString(L"<span class=\"") + cls + L"\">";
+  out += L"<span class=\"";
+  out += cls;
+  out += L"\">";
   after = L"</span>";
   return true;
 }
 
-// One pass over the tree with a stack of its own, into one buffer: a deep
-// tree costs neither the thread's stack nor a copy of its page per level.
-Zent::CUnicodeString CArticleHtmlRenderer::writeNode(const CDlsTagNode& node) const {
+// One pass over the tree with a stack of its own, into the caller's buffer:
+// a deep tree costs neither the thread's stack nor a copy of its page per
+// level.
+void CArticleHtmlRenderer::writeNode(const CDlsTagNode& node, Zent::CUnicodeString& out) const {
   struct CFrame {
     const CDlsTagNode* node;
     int next;
-    Zent::CUnicodeString after;
+    const wchar_t* after;
   };
-  Zent::CUnicodeString out;
   Zent::CArray<CFrame> open;
   const CDlsTagNode* enter = &node;
   for (;;) {
     if (enter) {
       if (isTextNode(*enter)) {
-        out += EscapeHtmlText(enter->Text);
+        appendHtmlText(enter->Text, out);
       } else {
-        CFrame frame;
-        frame.node = enter;
-        frame.next = 0;
+        CFrame frame = {enter, 0, L""};
         if (writeTag(*enter, out, frame.after)) open.Add(frame);
       }
       enter = 0;
@@ -494,7 +586,6 @@ Zent::CUnicodeString CArticleHtmlRenderer::writeNode(const CDlsTagNode& node) co
     out += top.after;
     open.SetSize(open.GetSize() - 1);
   }
-  return out;
 }
 
 }  // namespace TavimoNamespace

@@ -61,12 +61,14 @@ class CArticleHtmlRenderer {
   CDlsTagNode& currentParent();
   void closeTextNode();
   CDlsTagNode& textNode();
-  void push(const Zent::CPtr<CDlsTagNode>& node);
+  // A new node appended to the current parent and opened.
+  CDlsTagNode* push(const Zent::CUnicodeString& name, const Zent::CUnicodeString& parameter);
   void closeTag(const Zent::CUnicodeString& name);
   bool insideLink() const;
-  Zent::CUnicodeString writeNode(const CDlsTagNode& node) const;
-  bool writeTag(const CDlsTagNode& node, Zent::CUnicodeString& out, Zent::CUnicodeString& after) const;
-  Zent::CUnicodeString linkStart(const Zent::CUnicodeString& address, const wchar_t* cls) const;
+  // Appends the node's HTML to out.
+  void writeNode(const CDlsTagNode& node, Zent::CUnicodeString& out) const;
+  bool writeTag(const CDlsTagNode& node, Zent::CUnicodeString& out, const wchar_t*& after) const;
+  void linkStart(const Zent::CUnicodeString& address, const wchar_t* cls, Zent::CUnicodeString& out) const;
   Zent::CUnicodeString writeSound(const CDlsTagNode& node) const;
   Zent::CUnicodeString languageOfParameter(const Zent::CUnicodeString& parameter) const;
 
@@ -80,8 +82,9 @@ class CArticleHtmlRenderer {
   bool m_showAccents;
   bool m_linksAsData;
   IArticlePictureSource* m_pictures;
-  Zent::CArray<Zent::CPtr<CDlsTagNode> > m_stack;
-  Zent::CPtr<CDlsTagNode> m_text;
+  // Open nodes; the tree owns them (each is its parent's last child).
+  Zent::CArray<CDlsTagNode*> m_stack;
+  CDlsTagNode* m_text;
 };
 
 // Text content with & < > escaped and U+00A0 written as &nbsp;; characters

@@ -49,8 +49,15 @@ Zent::CUnicodeString ToUnicodeCharacters(const Zent::CUnicodeString& text) {
 
 Zent::CUnicodeString EncodeUrlPart(const Zent::CUnicodeString& text) {
   static const wchar_t hex[] = L"0123456789ABCDEF";
+  // A part of unreserved ASCII alone, as most are, is its own encoding.
+  int plain = 0;
+  while (plain < text.GetLength() && static_cast<unsigned int>(text[plain]) < 128 &&
+         unreserved().bytes[static_cast<unsigned int>(text[plain])])
+    ++plain;
+  if (plain == text.GetLength()) return text;
   const Zent::CString bytes = Zent::UnicodeToUtf8(ToUnicodeCharacters(text));
   Zent::CUnicodeString out;
+  out.Reserve(3 * bytes.GetLength());
   for (int i = 0; i < bytes.GetLength(); ++i) {
     const unsigned char b = static_cast<unsigned char>(bytes.GetText()[i]);
     if (unreserved().bytes[b]) {
@@ -83,15 +90,29 @@ CardLinkBuilder& CardLinkBuilder::SetFragment(const Zent::CUnicodeString& text) 
 }
 
 Zent::CUnicodeString CardLinkBuilder::GetUrl() const {
-  Zent::CUnicodeString url = m_scheme + L"://" + m_host;
-  for (int i = 0; i < m_parts.GetSize(); ++i) url += L"/" + m_parts[i];
+  int length = m_scheme.GetLength() + 3 + m_host.GetLength() + 1 + m_fragment.GetLength();
+  for (int i = 0; i < m_parts.GetSize(); ++i) length += 1 + m_parts[i].GetLength();
+  Zent::CUnicodeString url;
+  url.Reserve(length);
+  url += m_scheme;
+  url += L"://";
+  url += m_host;
+  for (int i = 0; i < m_parts.GetSize(); ++i) {
+    url += L'/';
+    url += m_parts[i];
+  }
   bool first = true;
   for (int p = m_parameters.GetFirst(); p >= 0; p = m_parameters.GetNext(p)) {
     url += first ? L'?' : L'&';
     first = false;
-    url += m_parameters.GetKeyAt(p) + L"=" + m_parameters.GetValueAt(p);
+    url += m_parameters.GetKeyAt(p);
+    url += L'=';
+    url += m_parameters.GetValueAt(p);
   }
-  if (!m_fragment.IsEmpty()) url += L"#" + m_fragment;
+  if (!m_fragment.IsEmpty()) {
+    url += L'#';
+    url += m_fragment;
+  }
   return url;
 }
 
