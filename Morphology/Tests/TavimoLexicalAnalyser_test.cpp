@@ -147,6 +147,34 @@ TEST(LexicalAnalyser, PunctuationAroundWords) {
   for (const Row& r : rows) EXPECT_EQ(r.tokens, Tokens(r.p, r.text)) << testing::PrintToString(r.text);
 }
 
+TEST(LexicalAnalyser, ProcessorsOfOneLanguageKeepTheirOwnCharacters) {
+  // Two English processors, one with \xE9 among its letters: the character
+  // classes are kept from one analyser to the next, so each must still get
+  // its own, whichever ran last. A chunk without a letter of the processor
+  // is not asked for.
+  Lexicon plain;
+  CLanguageDictionaries* en = plain.Load();
+  Lexicon accented;
+  accented.extraSymbols = u"\u00E9";
+  CLanguageDictionaries* withAccent = accented.Load();
+  KnownWords known({en, withAccent}, {L"\xE9\xE9", L"caf\xE9"});
+  struct Row {
+    CLanguageDictionaries* p;
+    std::wstring text;
+    std::vector<Token> tokens;
+  } rows[] = {
+      {en, L"\xE9\xE9", {{TK_Text, 0, 2}}},
+      {withAccent, L"\xE9\xE9", {{TK_Word, 0, 2}}},
+      {en, L"\xE9\xE9", {{TK_Text, 0, 2}}},
+      {en, L"caf\xE9", {{TK_Word, 0, 4}}},
+      {withAccent, L"\xE9\xE9", {{TK_Word, 0, 2}}},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.tokens, Tokens(r.p, r.text)) << testing::PrintToString(r.text) << (r.p == en ? " plain" : " accented");
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"\xE9\xE9", L"caf\xE9", L"\xE9\xE9"}), g_asked);
+}
+
 TEST(LexicalAnalyser, NotAttachablePunctuationBeforeAWordIsDropped) {
   // Hebrew has « neither as punctuator, prefix nor suffix.
   Lexicon hebrew(LangInfo::GetId("Hebrew"));

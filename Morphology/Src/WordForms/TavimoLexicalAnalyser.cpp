@@ -4,6 +4,7 @@
 #include "Assert.h"
 #include "LanguageData.h"
 #include "Languages.h"
+#include "Sync.h"
 
 namespace Morphology {
 
@@ -52,35 +53,35 @@ void AskLexicalForms(CLanguageData& processor, const wchar_t* text, DWORD flags,
   if (stages && stages->lexicalForms) stages->lexicalForms(processor, text, flags, forms);
 }
 
-CLexicalToken::CLexicalToken() : kind(TK_Text), start(0), length(0) {}
-CLexicalToken::CLexicalToken(const CLexicalToken&) = default;
-CLexicalToken& CLexicalToken::operator=(const CLexicalToken&) = default;
-CLexicalToken::~CLexicalToken() = default;
+// The character classes of one language and alphabet. Building them takes
+// longer than analysing a word, so they are made once and shared; they are
+// never changed after they are built.
+struct CLexicalCharacterSets : public Zent::IObject {
+  CLexicalCharacterSets(LANGID language, bool noNumbers, const Zent::CUnicodeSet& alphabet);
 
-CTavimoLexicalAnalyser::CTavimoLexicalAnalyser(const Zent::CPtr<CLanguageData>& processor,
-                                               const wchar_t* text, DWORD flags)
-    : m_length(0), m_processor(processor), m_leadingBlanks(0), m_flags(flags) {
-  ZENT_ASSERT(processor.Get() != 0);
-  m_text[0] = 0;
-  initCharacterSets();
-  readChunk(text);
-}
+  LANGID language;
+  bool noNumbers;
+  Zent::CUnicodeSet alphabet;
+  Zent::CUnicodeSet wordPrefixCharacters;
+  Zent::CUnicodeSet wordSuffixCharacters;
+  Zent::CUnicodeSet innerWordCharacters;
+  Zent::CUnicodeSet prefixCharacters;
+  Zent::CUnicodeSet suffixCharacters;
+  Zent::CUnicodeSet attachablePunctuation;
+  Zent::CUnicodeSet textCharacters;
+};
 
-CTavimoLexicalAnalyser::~CTavimoLexicalAnalyser() {}
+CLexicalCharacterSets::CLexicalCharacterSets(LANGID id, bool withoutNumbers, const Zent::CUnicodeSet& letters)
+    : language(id), noNumbers(withoutNumbers), alphabet(letters) {
+  Zent::CUnicodeSet words(alphabet);
+  textCharacters = LangInfo::GetIgnorableSymbols(language);
+  textCharacters.Include(wchar_t(0x00AC));
 
-void CTavimoLexicalAnalyser::initCharacterSets() {
-  LANGID language = m_processor->GetLanguageId();
-  bool noNumbers = (m_processor->GetCapabilities() & CapabilityNoDictionary) != 0;
-
-  Zent::CUnicodeSet words(m_processor->GetAlphabet());
-  m_textCharacters = LangInfo::GetIgnorableSymbols(language);
-  m_textCharacters.Include(wchar_t(0x00AC));
-
-  m_attachablePunctuation = LangInfo::GetPrefixes(language);
-  m_attachablePunctuation |= LangInfo::GetSuffixes(language);
-  m_attachablePunctuation |= LangInfo::GetInterwordPunctuators(language);
-  m_attachablePunctuation = m_attachablePunctuation - chunkSeparators();
-  m_attachablePunctuation &= LexicalPunctuationSymbols();
+  attachablePunctuation = LangInfo::GetPrefixes(language);
+  attachablePunctuation |= LangInfo::GetSuffixes(language);
+  attachablePunctuation |= LangInfo::GetInterwordPunctuators(language);
+  attachablePunctuation = attachablePunctuation - chunkSeparators();
+  attachablePunctuation &= LexicalPunctuationSymbols();
 
   Zent::CUnicodeSet numbers;
   if (!noNumbers) {
@@ -92,15 +93,15 @@ void CTavimoLexicalAnalyser::initCharacterSets() {
   words.Include(wchar_t(0xFFFD));
   words.Include(wchar_t(0x002F));
 
-  m_prefixCharacters = LangInfo::GetPrefixes(language);
-  m_suffixCharacters = LangInfo::GetSuffixes(language);
-  m_wordPrefixCharacters = m_prefixCharacters;
-  m_wordPrefixCharacters &= words;
-  m_wordSuffixCharacters = m_suffixCharacters;
-  m_wordSuffixCharacters &= words;
+  prefixCharacters = LangInfo::GetPrefixes(language);
+  suffixCharacters = LangInfo::GetSuffixes(language);
+  wordPrefixCharacters = prefixCharacters;
+  wordPrefixCharacters &= words;
+  wordSuffixCharacters = suffixCharacters;
+  wordSuffixCharacters &= words;
   // Digits and Roman letters count as inner word characters; the number
   // prefixes, suffixes and separators added below never do.
-  m_innerWordCharacters = words - m_wordPrefixCharacters - m_wordSuffixCharacters;
+  innerWordCharacters = words - wordPrefixCharacters - wordSuffixCharacters;
 
   if (!noNumbers) {
     numbers |= LangInfo::GetNumberPrefixes(language);
@@ -108,8 +109,74 @@ void CTavimoLexicalAnalyser::initCharacterSets() {
     numbers |= LangInfo::GetNumberSeparators(language);
     words |= numbers;
   }
-  m_textCharacters |= words;
+  textCharacters |= words;
 }
+
+namespace {
+
+// An absent page holds no characters, the same as a present page of zeros.
+bool sameMembers(const Zent::CUnicodeSet& a, const Zent::CUnicodeSet& b) {
+  for (int p = 0; p < Zent::CUnicodeSet::PageCount; ++p) {
+    const unsigned int* x = a.GetPage(p);
+    const unsigned int* y = b.GetPage(p);
+    if (x == y) continue;
+    for (int w = 0; w < Zent::CUnicodeSet::PageWords; ++w) {
+      if ((x ? x[w] : 0u) != (y ? y[w] : 0u)) return false;
+    }
+  }
+  return true;
+}
+
+// The sets of the last few languages a search used; the oldest goes first.
+enum { KeptCharacterSets = 8 };
+
+struct CCharacterSetsCache {
+  Zent::CCriticalSection lock;
+  Zent::CPtr<const CLexicalCharacterSets> kept[KeptCharacterSets];
+  int next = 0;
+};
+
+CCharacterSetsCache& characterSetsCache() {
+  static CCharacterSetsCache* cache = new CCharacterSetsCache;  // lives until the library goes
+  return *cache;
+}
+
+Zent::CPtr<const CLexicalCharacterSets> characterSetsOf(const CLanguageData& processor) {
+  const LANGID language = processor.GetLanguageId();
+  const bool noNumbers = (processor.GetCapabilities() & CapabilityNoDictionary) != 0;
+  const Zent::CUnicodeSet& alphabet = processor.GetAlphabet();
+  CCharacterSetsCache& cache = characterSetsCache();
+  Zent::CCriticalSectionLock guard(cache.lock);
+  for (int i = 0; i < KeptCharacterSets; ++i) {
+    const CLexicalCharacterSets* sets = cache.kept[i].Get();
+    if (sets && sets->language == language && sets->noNumbers == noNumbers &&
+        sameMembers(sets->alphabet, alphabet)) {
+      return cache.kept[i];
+    }
+  }
+  Zent::CPtr<const CLexicalCharacterSets> sets(new CLexicalCharacterSets(language, noNumbers, alphabet));
+  cache.kept[cache.next] = sets;
+  cache.next = (cache.next + 1) % KeptCharacterSets;
+  return sets;
+}
+
+}  // namespace
+
+CLexicalToken::CLexicalToken() : kind(TK_Text), start(0), length(0) {}
+CLexicalToken::CLexicalToken(const CLexicalToken&) = default;
+CLexicalToken& CLexicalToken::operator=(const CLexicalToken&) = default;
+CLexicalToken::~CLexicalToken() = default;
+
+CTavimoLexicalAnalyser::CTavimoLexicalAnalyser(const Zent::CPtr<CLanguageData>& processor,
+                                               const wchar_t* text, DWORD flags)
+    : m_length(0), m_processor(processor), m_leadingBlanks(0), m_flags(flags) {
+  ZENT_ASSERT(processor.Get() != 0);
+  m_text[0] = 0;
+  m_sets = characterSetsOf(*processor);
+  readChunk(text);
+}
+
+CTavimoLexicalAnalyser::~CTavimoLexicalAnalyser() {}
 
 void CTavimoLexicalAnalyser::readChunk(const wchar_t* text) {
   if (!text) return;
@@ -126,7 +193,7 @@ void CTavimoLexicalAnalyser::readChunk(const wchar_t* text) {
 }
 
 bool CTavimoLexicalAnalyser::isTrimmable(wchar_t c) const {
-  return !m_textCharacters.Has(c) && LexicalPunctuationSymbols().Has(c);
+  return !m_sets->textCharacters.Has(c) && LexicalPunctuationSymbols().Has(c);
 }
 
 CTavimoLexicalAnalyser::CSpan CTavimoLexicalAnalyser::trimPunctuation(int position) const {
@@ -144,8 +211,8 @@ CTavimoLexicalAnalyser::CSpan CTavimoLexicalAnalyser::trimPunctuation(int positi
 void CTavimoLexicalAnalyser::getWordSpans(int start, int end, Zent::CArray<CSpan>& spans) const {
   spans.RemoveAll();
   int w = start;
-  while (w < end && !m_innerWordCharacters.Has(m_text[w]) &&
-         (m_attachablePunctuation.Has(m_text[w]) || m_wordPrefixCharacters.Has(m_text[w])))
+  while (w < end && !m_sets->innerWordCharacters.Has(m_text[w]) &&
+         (m_sets->attachablePunctuation.Has(m_text[w]) || m_sets->wordPrefixCharacters.Has(m_text[w])))
     ++w;
 
   // Candidate ends, the largest first.
@@ -155,9 +222,9 @@ void CTavimoLexicalAnalyser::getWordSpans(int start, int end, Zent::CArray<CSpan
   if (w < end - 1) {
     for (int j = end - 1; j > w; --j) {
       wchar_t c = m_text[j];
-      bool mayEnd = m_wordSuffixCharacters.Has(c) || m_attachablePunctuation.Has(c);
+      bool mayEnd = m_sets->wordSuffixCharacters.Has(c) || m_sets->attachablePunctuation.Has(c);
       if (mayEnd && !(j < end - 1 && isHyphenMark(c))) ends[endCount++] = j;
-      if (m_innerWordCharacters.Has(c)) break;
+      if (m_sets->innerWordCharacters.Has(c)) break;
     }
   }
   for (int i = w; i >= start; --i) {
@@ -179,7 +246,7 @@ bool CTavimoLexicalAnalyser::findForm(int start, int end, CLexicalToken& token) 
     int length = spans[k].end - spans[k].start;
     const wchar_t* text = m_text + spans[k].start;
     bool inner = false;
-    for (int i = 0; i < length && !inner; ++i) inner = m_innerWordCharacters.Has(text[i]);
+    for (int i = 0; i < length && !inner; ++i) inner = m_sets->innerWordCharacters.Has(text[i]);
     if (!inner) continue;
     for (int i = 0; i < length; ++i) word[i] = text[i];
     word[length] = 0;
@@ -199,9 +266,9 @@ bool CTavimoLexicalAnalyser::findForm(int start, int end, CLexicalToken& token) 
 
 void CTavimoLexicalAnalyser::addNonWordToken(int position, int length, bool afterWord, bool beforeWord) {
   const wchar_t* run = m_text + position;
-  bool p = allIn(m_attachablePunctuation, run, length);
-  bool s = allIn(m_suffixCharacters, run, length);
-  bool pr = allIn(m_prefixCharacters, run, length);
+  bool p = allIn(m_sets->attachablePunctuation, run, length);
+  bool s = allIn(m_sets->suffixCharacters, run, length);
+  bool pr = allIn(m_sets->prefixCharacters, run, length);
   int kind;
   if (beforeWord) {
     if (!p) return;

@@ -13,6 +13,7 @@
 namespace Morphology {
 
 class CLanguageData;
+struct CLexicalCharacterSets;
 
 enum ELexicalTokenKind { TK_Word = 0, TK_Text = 3, TK_Punctuator = 5, TK_OtherPunctuator = 6 };
 
@@ -61,7 +62,6 @@ class CTavimoLexicalAnalyser {
     int start, end;
   };
 
-  void initCharacterSets();
   void readChunk(const wchar_t* text);
   bool isTrimmable(wchar_t c) const;
   CSpan trimPunctuation(int position) const;
@@ -73,15 +73,10 @@ class CTavimoLexicalAnalyser {
   wchar_t m_text[LexicalChunkMaxLength + 1];
   int m_length;
   Zent::CPtr<CLanguageData> m_processor;
-  Zent::CUnicodeSet m_wordPrefixCharacters;
-  Zent::CUnicodeSet m_wordSuffixCharacters;
-  Zent::CUnicodeSet m_innerWordCharacters;
-  Zent::CUnicodeSet m_prefixCharacters;
-  Zent::CUnicodeSet m_suffixCharacters;
-  Zent::CUnicodeSet m_attachablePunctuation;
+  // Shared by every analyser of the same language and alphabet.
+  Zent::CPtr<const CLexicalCharacterSets> m_sets;
   CLexicalTokenArray m_tokens;
   int m_leadingBlanks;
-  Zent::CUnicodeSet m_textCharacters;
   DWORD m_flags;
 };
 
