@@ -114,6 +114,40 @@ TEST_F(ParadigmPages, MarkersAtTheirPlacesAndOnlyTheFirstFilled) {
   }
 }
 
+TEST_F(ParadigmPages, MarkersSharingSignsAreFilledInTheirOrder) {
+  // Markers are filled by number, each at its first place left whole: one
+  // filled takes its signs from the markers beside it, and a text of
+  // digits put between two signs makes a new marker.
+  struct Row {
+    const wchar_t* word;
+    std::string view, page;
+  } rows[] = {
+      {L"walk", "%0%1%", "walk1%"},
+      {L"walk", "%1%0%", "%1walk"},
+      {L"walk", "%0%%1%", "walkwalked"},
+      {L"walk", "%0%1% %1%", "walk1% walked"},
+      {L"walk", "%2%1%0%", "-1walk"},
+      {L"walk", "%01% %00% %0%", "%01% %00% walk"},
+      {L"walk", "%1%%1%%1%", "walked%1%%1%"},
+      {L"walk", "%%0%%1%%", "%walkwalked%"},
+      {L"1", "%%0%%", "1s"},
+      {L"1", "%1%%0%%", "1s1%"},
+      {L"1", "%%%0%%%", "%1s%"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.view);
+    std::string description = WithViews({{"verb", row.view}, {"noun", row.view}});
+    description.replace(description.find("symbols "), 8, "symbols 1");
+    description += "stem core1 1 N paradigm=N1\n";
+    Open(description);
+    std::string page = Page(row.word);
+    // The headings go in front of every page here.
+    const std::string heading = row.word[0] == L'w' ? "<h3>walk</h3><h3>Verb</h3>" : "<h3>1</h3><h3>Noun</h3>";
+    ASSERT_EQ(0u, page.find(heading)) << page;
+    EXPECT_EQ(row.page, page.substr(heading.size()));
+  }
+}
+
 TEST_F(ParadigmPages, TextsOfDictionariesNeverBecomeMarkup) {
   // A part of speech and a stem with markup, a reference, quotes and what
   // reads as a marker.

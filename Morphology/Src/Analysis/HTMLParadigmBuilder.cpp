@@ -26,6 +26,50 @@ const wchar_t kVariantMark[] = L"*";
 
 inline DWORD word(const BYTE* record, int i) { return ReadU32(record + i * 4); }
 
+// Where what (n characters) starts at or after from, or -1: what the
+// string's Find gives, without a library compare at every place.
+int findText(const Zent::CUnicodeString& page, const wchar_t* what, int n, int from) {
+  if (from < 0) from = 0;
+  const wchar_t* text = page.GetText();
+  for (int i = from, last = page.GetLength() - n; i <= last; ++i) {
+    if (text[i] != what[0]) continue;
+    int k = 1;
+    while (k < n && text[i + k] == what[k]) ++k;
+    if (k == n) return i;
+  }
+  return -1;
+}
+
+template <int N>
+int findText(const Zent::CUnicodeString& page, const wchar_t (&what)[N], int from) {
+  return findText(page, what, N - 1, from);
+}
+
+// A text that could join the digits around it into another marker.
+bool onlyDigits(const Zent::CUnicodeString& text) {
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return false;
+  }
+  return true;
+}
+
+// The number of 1 to 9 decimal digits, or -1.
+int markerDigits(const wchar_t* digits, int length) {
+  if (length < 1 || length > 9) return -1;
+  int value = 0;
+  for (int i = 0; i < length; ++i) {
+    if (digits[i] < L'0' || digits[i] > L'9') return -1;
+    value = value * 10 + (digits[i] - L'0');
+  }
+  return value;
+}
+
+// The number a marker's inside spells as IntToString would, or -1.
+int markerNumber(const wchar_t* digits, int length) {
+  if (length > 1 && digits[0] == L'0') return -1;
+  return markerDigits(digits, length);
+}
+
 Zent::CUnicodeString marker(int i) {
   Zent::CUnicodeString text(L"%");
   text += Zent::IntToString(i, 10);
@@ -95,20 +139,35 @@ int FindLexemeVParadigm(const CMorphologicalLanguageModel& model, CLexeme& lexem
   return model.FindVParadigm(value, model.GetGParadigmModel().GetGParadigm(dictionary->GetParadigmIndex()));
 }
 
+namespace {
+
+void appendEscaped(Zent::CUnicodeString& out, const Zent::CUnicodeString& text) {
+  const wchar_t* chars = text.GetText();
+  int run = 0;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const wchar_t* reference;
+    switch (chars[i]) {
+      case L'&': reference = L"&amp;"; break;
+      case L'<': reference = L"&lt;"; break;
+      case L'>': reference = L"&gt;"; break;
+      case L'"': reference = L"&quot;"; break;
+      case L'%': reference = L"&#37;"; break;
+      default: continue;
+    }
+    // The plain characters before it go in at once.
+    out.Append(chars + run, i - run);
+    out += reference;
+    run = i + 1;
+  }
+  out.Append(chars + run, text.GetLength() - run);
+}
+
+}  // namespace
+
 Zent::CUnicodeString EscapeMarkup(const Zent::CUnicodeString& text) {
   Zent::CUnicodeString out;
   out.Reserve(text.GetLength());
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const wchar_t c = text[i];
-    switch (c) {
-      case L'&': out += L"&amp;"; break;
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'"': out += L"&quot;"; break;
-      case L'%': out += L"&#37;"; break;
-      default: out += c;
-    }
-  }
+  appendEscaped(out, text);
   return out;
 }
 
@@ -148,10 +207,10 @@ Zent::CUnicodeString CHTMLParadigmBuilder::getGrammarValueHeading() {
 }
 
 void CHTMLParadigmBuilder::putHeadings(Zent::CUnicodeString& page) {
-  if (page.Find(L"%G") < 0) page.Insert(kGrammarHeading, -1 + sizeof kGrammarHeading / sizeof(wchar_t), 0);
-  if (page.Find(L"%P") < 0) page.Insert(kPrimaryHeading, -1 + sizeof kPrimaryHeading / sizeof(wchar_t), 0);
-  const int g = page.Find(L"%G");
-  const int p = page.Find(L"%P");
+  if (findText(page, L"%G", 0) < 0) page.Insert(kGrammarHeading, -1 + sizeof kGrammarHeading / sizeof(wchar_t), 0);
+  if (findText(page, L"%P", 0) < 0) page.Insert(kPrimaryHeading, -1 + sizeof kPrimaryHeading / sizeof(wchar_t), 0);
+  const int g = findText(page, L"%G", 0);
+  const int p = findText(page, L"%P", 0);
   ZENT_ASSERT(g >= 0 && p >= 0);
   Zent::CPtr<IForm> primary = m_lexeme->GetPrimaryForm();
   // The model's classes give the lexeme no primary form.
@@ -169,15 +228,15 @@ void CHTMLParadigmBuilder::putHeadings(Zent::CUnicodeString& page) {
 }
 
 void CHTMLParadigmBuilder::preprocessString(Zent::CUnicodeString& page) {
-  int p = page.Find(L"<td");
+  int p = findText(page, L"<td", 0);
   while (p >= 0) {
-    const int e = page.Find(L"</td>", p + 3);
+    const int e = findText(page, L"</td>", p + 3);
     if (e < 0) return;
-    for (int q = page.Find(L"<td", p + 3); q >= 0 && q < e; q = page.Find(L"<td", p + 3)) p = q;
+    for (int q = findText(page, L"<td", p + 3); q >= 0 && q < e; q = findText(page, L"<td", p + 3)) p = q;
     const int c = page.FindChar(L'>', p + 3);
     ZENT_ASSERT(c >= 0);
     if (isEmptyCell(page, c + 1, e)) page.Replace(c + 1, e - c - 1, kEmptyCell, 1);
-    p = page.Find(L"<td", c + 1);
+    p = findText(page, L"<td", c + 1);
   }
 }
 
@@ -188,8 +247,10 @@ bool CHTMLParadigmBuilder::isEmptyCell(const Zent::CUnicodeString& page, int sta
     if (q < 0 || q >= end) return result;
     const int r = page.FindChar(L'%', q + 1);
     if (r < 0 || r > end) return result;
-    int i = 0;
-    if (Zent::StringToInt(page.Mid(q + 1, r - q - 1), i, 10) && i >= 0 && i < m_record->GetValueCount()) {
+    // Plain digits are read in place; anything else as a number would be.
+    int i = r - q - 1 <= 9 ? markerDigits(page.GetText() + q + 1, r - q - 1) : -1;
+    if (i < 0 && !Zent::StringToInt(page.Mid(q + 1, r - q - 1), i, 10)) i = -1;
+    if (i >= 0 && i < m_record->GetValueCount()) {
       if (formsOf(i).GetSize() > 0) return false;
       result = true;
     }
@@ -208,9 +269,65 @@ const CInternalFormArray& CHTMLParadigmBuilder::formsOf(int i) {
 }
 
 void CHTMLParadigmBuilder::fillFormPlaceholders(Zent::CUnicodeString& page) {
+  // A marker lies between one '%' and the next, so the page is read once:
+  // marker i takes the first of its places whose signs an earlier marker
+  // has not used. That is the page filled one marker after another, as
+  // long as no text put in is digits only (or empty) and could make a new
+  // marker with the digits around it; such a page is filled step by step.
+  const int count = m_record->GetValueCount();
+  const wchar_t* text = page.GetText();
+  Zent::CArray<int> signs;
+  for (int i = 0; i < page.GetLength(); ++i) {
+    if (text[i] == L'%') signs.Add(i);
+  }
+  const int pairs = signs.GetSize() > 0 ? signs.GetSize() - 1 : 0;
+  if (pairs == 0) return;
+  // Pair k runs from sign k to sign k + 1; the places of each number in
+  // page order, chained from first[number].
+  Zent::CArray<int> first, next, value;
+  first.InsertAt(0, -1, count);
+  next.InsertAt(0, -1, pairs);
+  value.InsertAt(0, -1, pairs);
+  for (int k = pairs - 1; k >= 0; --k) {
+    const int v = markerNumber(text + signs[k] + 1, signs[k + 1] - signs[k] - 1);
+    if (v < 0 || v >= count) continue;
+    value[k] = v;
+    next[k] = first[v];
+    first[v] = k;
+  }
+  Zent::CArray<BYTE> used;
+  used.InsertAt(0, 0, pairs);
+  Zent::CArray<Zent::CUnicodeString> filled;
+  filled.SetSize(pairs);
+  for (int i = 0; i < count; ++i) {
+    int k = first[i];
+    while (k >= 0 && ((k > 0 && used[k - 1]) || (k + 1 < pairs && used[k + 1]))) k = next[k];
+    if (k < 0) continue;
+    const CInternalFormArray& forms = formsOf(i);
+    filled[k] = forms.GetSize() > 0 ? getFormsText(forms) : Zent::CUnicodeString(kEmptyCell);
+    if (onlyDigits(filled[k])) {
+      fillFormPlaceholdersInTurn(page);
+      return;
+    }
+    used[k] = 1;
+  }
+  Zent::CUnicodeString out;
+  out.Reserve(page.GetLength());
+  int at = 0;
+  for (int k = 0; k < pairs; ++k) {
+    if (!used[k]) continue;
+    out.Append(text + at, signs[k] - at);
+    out += filled[k];
+    at = signs[k + 1] + 1;
+  }
+  out.Append(text + at, page.GetLength() - at);
+  page = out;
+}
+
+void CHTMLParadigmBuilder::fillFormPlaceholdersInTurn(Zent::CUnicodeString& page) {
   for (int i = 0; i < m_record->GetValueCount(); ++i) {
     const Zent::CUnicodeString mark = marker(i);
-    const int at = page.Find(mark);
+    const int at = findText(page, mark.GetText(), mark.GetLength(), 0);
     if (at < 0) continue;
     const CInternalFormArray& forms = formsOf(i);
     const Zent::CUnicodeString text = forms.GetSize() > 0 ? getFormsText(forms) : Zent::CUnicodeString(kEmptyCell);
@@ -231,10 +348,10 @@ Zent::CUnicodeString CHTMLParadigmBuilder::getFormsText(const CInternalFormArray
     if (dictionary && (dictionary->GetProperties() & FormPropertyMarked)) {
       if (!variants.IsEmpty()) variants += L", ";
       variants += kVariantMark;
-      variants += EscapeMarkup(text);
+      appendEscaped(variants, text);
     } else {
       if (!plain.IsEmpty()) plain += L", ";
-      plain += EscapeMarkup(text);
+      appendEscaped(plain, text);
     }
   }
   if (!plain.IsEmpty() && !variants.IsEmpty()) plain += L", ";
@@ -243,6 +360,10 @@ Zent::CUnicodeString CHTMLParadigmBuilder::getFormsText(const CInternalFormArray
 }
 
 Zent::CUnicodeString CHTMLParadigmBuilder::escapeNonAscii(const Zent::CUnicodeString& text) {
+  int plain = 0;
+  while (plain < text.GetLength() && static_cast<DWORD>(text[plain]) < 128) ++plain;
+  // Most pages are 7-bit already: the same string, shared.
+  if (plain == text.GetLength()) return text;
   Zent::CUnicodeString out;
   out.Reserve(text.GetLength());
   const int length = text.GetLength();

@@ -59,6 +59,8 @@ class CHTMLParadigmBuilder {
   void preprocessString(Zent::CUnicodeString& page);
   bool isEmptyCell(const Zent::CUnicodeString& page, int start, int end);
   void fillFormPlaceholders(Zent::CUnicodeString& page);
+  // One marker after another, each found again in the page as it stands.
+  void fillFormPlaceholdersInTurn(Zent::CUnicodeString& page);
   // The lexeme's forms with value i of the V-paradigm, fetched once a page.
   const CInternalFormArray& formsOf(int i);
   static Zent::CUnicodeString getFormsText(const CInternalFormArray& forms);
