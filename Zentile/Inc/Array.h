@@ -133,7 +133,9 @@ class CArray {
   void DeleteAt(int index, int count = 1) {
     if (count <= 0) return;
     ArrayDetail::destroyBackwards(m_buffer + index, count);
-    ArrayDetail::relocate(m_buffer + index, m_buffer + index + count, m_size - index - count);
+    // Cutting the end (as emptying does) leaves nothing to move.
+    const int after = m_size - index - count;
+    if (after > 0) ArrayDetail::relocate(m_buffer + index, m_buffer + index + count, after);
     m_size -= count;
   }
 
@@ -149,6 +151,18 @@ class CArray {
   }
 
   void RemoveAll() { SetSize(0); }
+
+  // Trades contents with other, buffers and all: no element is copied.
+  void Swap(CArray& other) {
+    int size = m_size, capacity = m_capacity;
+    T* buffer = m_buffer;
+    m_size = other.m_size;
+    m_buffer = other.m_buffer;
+    m_capacity = other.m_capacity;
+    other.m_size = size;
+    other.m_buffer = buffer;
+    other.m_capacity = capacity;
+  }
 
   // Exactly capacity elements (none below 1); the elements move across.
   void reallocateBuffer(int capacity) {

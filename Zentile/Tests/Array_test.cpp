@@ -63,6 +63,36 @@ TEST(Array, ElementsKeepTheirReferences) {
   EXPECT_EQ(s.GetData()->count, 1);
 }
 
+TEST(Array, SwapTradesBuffersWithoutCopying) {
+  CUnicodeString s(L"shared");
+  Zent::CArray<CUnicodeString> a, b;
+  for (int i = 0; i < 10; ++i) a.Add(s);
+  b.Add(L"other");
+  const CUnicodeString* aData = a.GetData();
+  const CUnicodeString* bData = b.GetData();
+  a.Swap(b);
+  EXPECT_EQ(a.GetData(), bData);
+  EXPECT_EQ(b.GetData(), aData);
+  EXPECT_EQ(1, a.GetSize());
+  EXPECT_EQ(10, b.GetSize());
+  EXPECT_EQ(8, a.GetCapacity());
+  EXPECT_EQ(16, b.GetCapacity());
+  EXPECT_EQ(a[0], L"other");
+  EXPECT_EQ(b[9], L"shared");
+  EXPECT_EQ(s.GetData()->count, 11) << "moved, not copied";
+  // With an empty one, and with itself.
+  Zent::CArray<CUnicodeString> empty;
+  b.Swap(empty);
+  EXPECT_TRUE(b.IsEmpty());
+  EXPECT_EQ(nullptr, b.GetData());
+  EXPECT_EQ(10, empty.GetSize());
+  empty.Swap(empty);
+  EXPECT_EQ(10, empty.GetSize());
+  EXPECT_EQ(empty[0], L"shared");
+  empty.RemoveAll();
+  EXPECT_EQ(s.GetData()->count, 1);
+}
+
 // A record that knows its own address: it must be copied, not moved as bytes.
 struct CSelfPointing {
   CSelfPointing() : self(this), value(0) {}
