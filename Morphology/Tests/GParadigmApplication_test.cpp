@@ -180,3 +180,47 @@ TEST(GParadigmApplication, RuleGrammarValuesAndStartingValues) {
   EXPECT_FALSE(forms[0].GetAttributes().flags[4]);
   EXPECT_FALSE(forms[1].GetAttributes().flags[4]);
 }
+
+TEST(GParadigmApplication, ReverseRunsKeepNothingOfTheRunsBefore) {
+  // The reverse interpreter keeps its lists from run to run: runs after a
+  // refused one, after a wide one and past the lists it keeps give what a
+  // first run would.
+  std::string twenty;
+  for (int i = 0; i < 20; ++i) twenty += std::string(i ? "; " : "") + "affix \"a\"";
+  std::unique_ptr<LoadedModel> loaded = LoadModel(
+      withPrograms({"", "", "", "", "", ""},
+                   {"", "cutstringbackwards \"i\"; affix \"y\"", "affix \"s\"; extract \"x\" -> r0; affix \"t\"",
+                    "seekbackwards [\"a\"] -> r0; insert \"n\" r0", twenty,
+                    "insertoneof [\"a\", \"b\"] 0; affix \"z\""})
+          .Build());
+  const CMorphologicalLanguageModel& model = loaded->model();
+  CGParadigm n2 = model.GetGParadigmModel().GetGParadigm(1);
+  const CGParadigmModel& g = model.GetGParadigmModel();
+  CGCandidateList survivors;
+  auto run = [&](int function, const std::u16string& input) {
+    std::vector<std::string> got;
+    if (!ReverseApplyFunction(g.GetReverseGFunction(function), gs(input), InvalidListId, n2, survivors)) return got;
+    for (int i = 0; i < survivors.GetSize(); ++i) got.push_back(narrow(survivors[i]));
+    return got;
+  };
+  const std::vector<std::string> happy{"happy"};
+  EXPECT_EQ(happy, run(1, u"happi"));
+  // Refused on its second instruction, the first one's candidate made.
+  EXPECT_EQ("ERR_MX_GOPERATOR_REVERSE_APPLY_ERROR",
+            Narrow(CheckErrorOf([&] { run(2, u"happi"); })->GetName()));
+  EXPECT_EQ(happy, run(1, u"happi"));
+  // One survivor for each of 100 places.
+  std::vector<std::string> wide = run(3, std::u16string(100, u'a'));
+  ASSERT_EQ(100u, wide.size());
+  EXPECT_EQ(std::string(99, 'a') + "na", wide.front());
+  EXPECT_EQ("n" + std::string(100, 'a'), wide.back());
+  EXPECT_EQ(happy, run(1, u"happi"));
+  // Twenty instructions, longer than a string's own room.
+  EXPECT_EQ((std::vector<std::string>{"happi" + std::string(20, 'a')}), run(4, u"happi"));
+  EXPECT_EQ(happy, run(1, u"happi"));
+  // Three candidates into the last instruction, gathered in their order.
+  EXPECT_EQ((std::vector<std::string>{"axz", "bxz", "xz"}), run(5, u"x"));
+  EXPECT_EQ(happy, run(1, u"happi"));
+  EXPECT_TRUE(run(1, u"happy").empty());
+  EXPECT_EQ(0, survivors.GetSize());
+}

@@ -1,5 +1,7 @@
 #include "GParadigmApplication.h"
 
+#include <new>
+
 #include "Exception.h"
 #include "LanguageModel.h"
 #include "MessageTexts.h"
@@ -16,13 +18,40 @@ ZENT_MESSAGE(MSG_MX_GOPERATOR_APPLY_ERROR_PARAMETERS, 2);
 
 namespace {
 
-void initialRegisters(const CGParadigm& paradigm, DWORD operands, CGRegisters& registers) {
+// The registers of one run, made only when something is written to them:
+// most functions never set one, and until then every read sees the empty set.
+class CRunRegisters {
+ public:
+  CRunRegisters() : m_made(0) {}
+  ~CRunRegisters() {
+    if (m_made) m_made->~CGRegisters();
+  }
+  const CGRegisters& Read() const { return m_made ? *m_made : empty(); }
+  CGRegisters& Write() {
+    if (!m_made) m_made = new (static_cast<void*>(m_space)) CGRegisters;
+    return *m_made;
+  }
+
+ private:
+  CRunRegisters(const CRunRegisters&);
+  CRunRegisters& operator=(const CRunRegisters&);
+  static const CGRegisters& empty() {
+    static const CGRegisters registers;
+    return registers;
+  }
+  alignas(CGRegisters) unsigned char m_space[sizeof(CGRegisters)];
+  CGRegisters* m_made;
+};
+
+void initialRegisters(const CGParadigm& paradigm, DWORD operands, CRunRegisters& run) {
   if (operands == InvalidListId) return;
   const CGParadigmModel& g = paradigm.GetModel().GetGParadigmModel();
   int count;
   const BYTE* ids = g.GetGOperandsList(operands, count);
   // Lists of rules are checked at load to fit the registers.
   ZENT_ASSERT(count <= GRegisterCount);
+  if (count <= 0) return;
+  CGRegisters& registers = run.Write();
   for (int i = 0; i < count; ++i) {
     DWORD id = ReadU32(ids + 4 * i);
     if (id < static_cast<DWORD>(g.GetNumberGOperandsCount())) registers.values[i].number = g.GetNumberGOperand(id);
@@ -33,6 +62,38 @@ void initialRegisters(const CGParadigm& paradigm, DWORD operands, CGRegisters& r
     }
   }
 }
+
+// The lists of the reverse runs for each of the first instructions, kept
+// by the thread from one run to the next so that a run seldom allocates.
+// A thread runs one reverse function at a time; each level has its own.
+enum { KeptReverseLevels = 16, KeptCandidates = 64 };
+
+struct CReverseLevel {
+  CGResultList results;
+  CGCandidateList candidates;
+  CGCandidateList next;
+};
+
+CReverseLevel* keptLevels() {
+  static thread_local CReverseLevel levels[KeptReverseLevels];
+  return levels;
+}
+
+// A level's lists: the kept ones, or past them its own for the call.
+class CLevelLists {
+ public:
+  CLevelLists(CReverseLevel* kept, int i) : m_own(i < KeptReverseLevels ? 0 : new CReverseLevel) {
+    m_level = m_own ? m_own : &kept[i];
+  }
+  ~CLevelLists() { delete m_own; }
+  CReverseLevel& operator*() const { return *m_level; }
+
+ private:
+  CLevelLists(const CLevelLists&);
+  CLevelLists& operator=(const CLevelLists&);
+  CReverseLevel* m_own;
+  CReverseLevel* m_level;
+};
 
 [[noreturn]] void raiseOperatorError(const Zent::CMessageName& error, const CGOperatorImplementation& op) {
   Zent::RaiseCheckError(error, Zent::FormatMessageText(MSG_MX_GOPERATOR_APPLY_ERROR_PARAMETERS,
@@ -50,8 +111,8 @@ bool checkResult(int code, const Zent::CMessageName& error, const CGOperatorImpl
 
 // Runs instructions i on in reverse over the strings set[0, count), adding
 // what comes through to survivors; false when nothing does.
-bool reverseFrom(const CGFunction& f, int i, const CGString* set, int count, CGRegisters& registers,
-                 const CGParadigm& paradigm, CGCandidateList& survivors) {
+bool reverseFrom(const CGFunction& f, int i, const CGString* set, int count, const CGRegisters& registers,
+                 const CGParadigm& paradigm, CGCandidateList& survivors, CReverseLevel* kept) {
   if (i >= f.count) {
     for (int c = 0; c < count; ++c) survivors.Add(set[c]);
     return count > 0;
@@ -63,10 +124,13 @@ bool reverseFrom(const CGFunction& f, int i, const CGString* set, int count, CGR
   int kind = op.GetKind(0);
   if (last && kind != ActsOnString) Zent::RaiseCheckError(ERR_MX_LAST_REVERSE_GOPERATOR_RETURN_VALUE);
   const int before = survivors.GetSize();
-  CGResultList results;
-  CGCandidateList candidates;
+  const CLevelLists lists(kept, i);
+  CReverseLevel& level = *lists;
+  CGResultList& results = level.results;
+  CGCandidateList& candidates = level.candidates;
   if (kind == ActsOnString) {
-    CGCandidateList next;
+    CGCandidateList& next = level.next;
+    if (!next.IsEmpty()) next.SetSize(0);
     CGCandidateList& gathered = last ? survivors : next;
     for (int c = 0; c < count; ++c) {
       int code = op.ReverseApply(in, set[c], results, registers, model, candidates, &paradigm);
@@ -74,13 +138,18 @@ bool reverseFrom(const CGFunction& f, int i, const CGString* set, int count, CGR
       // One string in: the rest runs on its candidates where they lie.
       if (count == 1 && !last) {
         if (candidates.IsEmpty()) return false;
-        return reverseFrom(f, i + 1, candidates.GetData(), candidates.GetSize(), registers, paradigm, survivors);
+        return reverseFrom(f, i + 1, candidates.GetData(), candidates.GetSize(), registers, paradigm, survivors, kept);
       }
-      gathered.Add(candidates);
+      // The first to reach an empty list take its place instead of a copy.
+      if (gathered.IsEmpty()) {
+        gathered.Swap(candidates);
+      } else {
+        gathered.Add(candidates);
+      }
     }
     if (last) return survivors.GetSize() > before;
     if (next.IsEmpty()) return false;
-    return reverseFrom(f, i + 1, next.GetData(), next.GetSize(), registers, paradigm, survivors);
+    return reverseFrom(f, i + 1, next.GetData(), next.GetSize(), registers, paradigm, survivors, kept);
   }
   for (int c = 0; c < count; ++c) {
     int code = op.ReverseApply(in, set[c], results, registers, model, candidates, &paradigm);
@@ -92,7 +161,7 @@ bool reverseFrom(const CGFunction& f, int i, const CGString* set, int count, CGR
       copy.values[in.GetOperand(0) - GRegisterBase] = results[k];
       int index = kind == ProducesValue ? 0 : k;
       if (index >= candidates.GetSize()) continue;
-      reverseFrom(f, i + 1, &candidates[index], 1, copy, paradigm, survivors);
+      reverseFrom(f, i + 1, &candidates[index], 1, copy, paradigm, survivors, kept);
     }
   }
   return survivors.GetSize() > before;
@@ -202,33 +271,42 @@ bool passesCompoundCheck(const CGParadigm& paradigm, const CStem& stem) {
 }  // namespace
 
 bool Apply(const CGFunction& f, CGString& text, DWORD operands, const CGParadigm& paradigm, int extract) {
-  CGRegisters registers;
+  CRunRegisters registers;
   initialRegisters(paradigm, operands, registers);
   const CMorphologicalLanguageModel& model = paradigm.GetModel();
   CGResultList results;
   for (int i = 0; i < f.count; ++i) {
     CGInstruction in(f.instructions + i * GInstructionSize);
     const CGOperatorImplementation& op = GetGOperator(in.GetOpcode());
-    results.SetSize(0);
+    if (!results.IsEmpty()) results.SetSize(0);
     if (in.GetOpcode() == GExtract) {
       results.Add(CGRegisterValue(CGString(), extract));
-    } else if (!checkResult(op.Apply(in, text, results, registers, model), ERR_MX_GOPERATOR_APPLY_ERROR, op)) {
+    } else if (!checkResult(op.Apply(in, text, results, registers.Read(), model), ERR_MX_GOPERATOR_APPLY_ERROR, op)) {
       return false;
     }
     if (op.GetKind(0) == ActsOnString) continue;
     if (i == f.count - 1) Zent::RaiseCheckError(ERR_MX_LAST_GOPERATOR_RETURN_VALUE);
     ZENT_ASSERT(!results.IsEmpty());
-    registers.values[in.GetOperand(0) - GRegisterBase] = results[0];
+    registers.Write().values[in.GetOperand(0) - GRegisterBase] = results[0];
   }
   return !text.IsEmpty();
 }
 
 bool ReverseApplyFunction(const CGFunction& f, const CGString& text, DWORD operands, const CGParadigm& paradigm,
                           CGCandidateList& survivors) {
-  CGRegisters registers;
+  CRunRegisters registers;
   initialRegisters(paradigm, operands, registers);
   survivors.SetSize(0);
-  return reverseFrom(f, 0, &text, 1, registers, paradigm, survivors);
+  CReverseLevel* kept = keptLevels();
+  const bool survived = reverseFrom(f, 0, &text, 1, registers.Read(), paradigm, survivors, kept);
+  // What an unusually wide run made the kept lists grow to goes back.
+  for (int i = 0; i < f.count && i < KeptReverseLevels; ++i) {
+    CReverseLevel& level = kept[i];
+    if (level.candidates.GetCapacity() > KeptCandidates) level.candidates.FreeBuffer();
+    if (level.next.GetCapacity() > KeptCandidates) level.next.FreeBuffer();
+    if (level.results.GetCapacity() > KeptCandidates) level.results.FreeBuffer();
+  }
+  return survived;
 }
 
 CGrammarValue GetGRuleGrammarValue(const CGParadigm& paradigm, int rule) {

@@ -167,22 +167,24 @@ class CGOperator : public CGOperatorImplementation {
 
   int Apply(const CGInstruction& in, CGString& text, CGResultList& results, const CGRegisters& registers,
             const CMorphologicalLanguageModel& model) const final {
-    results.SetSize(0);
+    // Emptying an empty list would still cost a call.
+    if (!results.IsEmpty()) results.SetSize(0);
     return static_cast<const Op*>(this)->forward(CGStep(in, model, registers, results), text);
   }
   int ReverseApply(const CGInstruction& in, const CGString& text, CGResultList& results,
                    const CGRegisters& registers, const CMorphologicalLanguageModel& model,
                    CGCandidateList& candidates, const CGParadigm* paradigm) const final {
-    results.SetSize(0);
-    candidates.SetSize(0);
+    if (!results.IsEmpty()) results.SetSize(0);
+    if (!candidates.IsEmpty()) candidates.SetSize(0);
     return static_cast<const Op*>(this)->backward(CGStep(in, model, registers, results), text, candidates, paradigm);
   }
 
-  // Forward on a copy; the changed copy is the single candidate.
+  // Forward on a copy; the changed copy is the single candidate. The copy
+  // is made in the list, so it is not copied again.
   int backward(const CGStep& step, const CGString& text, CGCandidateList& candidates, const CGParadigm*) const {
-    CGString copy = text;
-    int code = static_cast<const Op*>(this)->forward(step, copy);
-    if (code == GApplied) candidates.Add(copy);
+    candidates.Add(text);
+    int code = static_cast<const Op*>(this)->forward(step, candidates.GetLast());
+    if (code != GApplied) candidates.SetSize(candidates.GetSize() - 1);
     return code;
   }
 };

@@ -67,7 +67,13 @@ void CGParadigmModel::Attach(const CModelImage& image, CMorphologicalLanguageMod
   for (ModelSection s : storages) {
     model.m_storages[CMorphologicalLanguageModel::slot(s)].Attach(image, image.SectionStart(s));
   }
-  model.m_storages[CMorphologicalLanguageModel::slot(SectionStringGOperands)].CheckTexts(image);
+  const CDataStorage& strings = model.m_storages[CMorphologicalLanguageModel::slot(SectionStringGOperands)];
+  strings.CheckTexts(image);
+  m_strings.SetSize(strings.GetCount());
+  for (int i = 0; i < strings.GetCount(); ++i) {
+    m_strings[i].text = strings.GetText(i);
+    m_strings[i].length = strings.GetTextLength(i);
+  }
   checkFunctions(image);
   readIdentifiers(image);
 }
@@ -183,13 +189,7 @@ const WORD* CGParadigmModel::GetStringGOperand(DWORD id) const {
   return m_model->Storage(SectionStringGOperands).GetText(static_cast<int>(id));
 }
 
-const WORD* CGParadigmModel::GetStringGOperand(DWORD id, int& length) const {
-  const CDataStorage& strings = m_model->Storage(SectionStringGOperands);
-  if (id >= static_cast<DWORD>(strings.GetCount())) m_model->Refuse();
-  const BYTE* element = strings.GetElement(static_cast<int>(id));
-  length = ReadI16(element);
-  return reinterpret_cast<const WORD*>(element + 4);
-}
+void CGParadigmModel::refuseStringGOperand() const { m_model->Refuse(); }
 
 int CGParadigmModel::GetStringGOperandLength(DWORD id) const {
   if (id >= static_cast<DWORD>(GetStringGOperandsCount())) m_model->Refuse();

@@ -101,7 +101,11 @@ class CGParadigmModel {
   int GetGOperandsListsCount() const;
   const WORD* GetStringGOperand(DWORD id) const;
   // The text and its length in one look-up.
-  const WORD* GetStringGOperand(DWORD id, int& length) const;
+  const WORD* GetStringGOperand(DWORD id, int& length) const {
+    if (id >= static_cast<DWORD>(m_strings.GetSize())) refuseStringGOperand();
+    length = m_strings[static_cast<int>(id)].length;
+    return m_strings[static_cast<int>(id)].text;
+  }
   int GetStringGOperandLength(DWORD id) const;
   int GetStringGOperandsCount() const;
   int GetNumberGOperand(DWORD id) const;
@@ -113,9 +117,18 @@ class CGParadigmModel {
   void readIdentifiers(const CModelImage& image);
   void checkFunctions(const CModelImage& image) const;
   CGFunction function(int section, DWORD id) const;
+  [[noreturn]] void refuseStringGOperand() const;
+
+  // Where each string operand lies and how long it is, read once at load:
+  // the interpreters ask for them at every step.
+  struct CStringGOperand {
+    const WORD* text;
+    int length;
+  };
 
   const CMorphologicalLanguageModel* m_model;
   Zent::CMap<Zent::CString, int> m_ids;
+  Zent::CArray<CStringGOperand> m_strings;
 };
 
 }  // namespace Morphology
