@@ -433,6 +433,24 @@ TEST(SystemDictionary, EveryArticleOfTheSample) {
   }
 }
 
+// An article of many coded kilobytes between two short ones: whole, and cut
+// at limits below, at and beyond the bytes an article is first read in.
+TEST(SystemDictionary, LongArticleWholeAndCut) {
+  std::vector<std::pair<std::string, std::string> > articles = SourceArticles(Fixture("long_article", ".txt"));
+  ASSERT_EQ(3u, articles.size());
+  Opened opened(Fixture("long_article"));
+  ASSERT_EQ(DR_Opened, opened.result);
+  CSystemDictionary& d = *opened.System();
+  ASSERT_GT(d.GetOffsetC() - d.GetOffsetB(), 3 * 4096);
+  for (auto& a : articles) EXPECT_EQ(a.second, Zent::UnicodeToUtf8(Article(d, Wide(a.first).GetText())).GetText());
+  const std::string& whole = articles[1].second;
+  ASSERT_EQ("long", articles[1].first);
+  for (int limit : {1, 2000, 4096, 9000, 29000, 30008, 30009, 40000}) {
+    std::string expected = whole.substr(0, static_cast<size_t>(limit));
+    EXPECT_EQ(expected, Zent::UnicodeToUtf8(Article(d, L"long", 0, limit)).GetText()) << limit;
+  }
+}
+
 TEST(BaseDictionary, PropertiesFromTheHeaderAndTheirChecks) {
   auto header = [](int headings, std::vector<unsigned int> alphabet, LANGID contents = 1049) {
     std::unique_ptr<CDictionaryHeader> h(new CDictionaryHeader);

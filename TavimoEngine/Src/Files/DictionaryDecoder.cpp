@@ -118,13 +118,7 @@ bool CDictionaryDecoder::GetHeadingCharacters(wchar_t* characters, int count, CB
     stream.SetEndReached();
     return false;
   }
-  const int symbols = m_headingTable.GetSize();
-  for (int i = 0; i < count; ++i) {
-    int symbol;
-    if (!m_headingTree.Get(symbol, stream) || symbol < 0 || symbol >= symbols) return false;
-    characters[i] = static_cast<wchar_t>(m_headingTable[symbol]);
-  }
-  return true;
+  return m_headingTree.GetCharacters(characters, count, m_headingTable.GetData(), m_headingTable.GetSize(), stream);
 }
 
 int CDictionaryDecoder::classifyCode(unsigned int code, unsigned int& value) const {

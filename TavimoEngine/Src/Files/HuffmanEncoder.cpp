@@ -93,6 +93,37 @@ void CHuffmanTree::buildTable() {
   }
 }
 
+bool CHuffmanTree::GetCharacters(wchar_t* characters, int count, const unsigned int* table, int symbols,
+                                 CBitStream& stream) const {
+  int i = 0;
+  const BYTE* bytes;
+  int position;
+  if (m_table.GetSize() > 0 && stream.InMemory(bytes, position)) {
+    // Over a page in memory the codes are taken straight from its bytes
+    // while four of them lie before the limit; the rest go through Get.
+    const CTableEntry* entries = m_table.GetData();
+    const int last = stream.GetLimit() / 8 - 4;
+    for (; i < count && (position >> 3) <= last; ++i) {
+      const BYTE* at = bytes + (position >> 3);
+      unsigned int word = (static_cast<unsigned int>(at[0]) << 24 | static_cast<unsigned int>(at[1]) << 16 |
+                           static_cast<unsigned int>(at[2]) << 8 | at[3])
+                          << (position & 7);
+      const CTableEntry& entry = entries[word >> (32 - TableBits)];
+      if (!entry.leaf) break;
+      if (entry.value >= symbols) return false;
+      position += entry.length;
+      characters[i] = static_cast<wchar_t>(table[entry.value]);
+    }
+    stream.MoveTo(position);
+  }
+  for (; i < count; ++i) {
+    int symbol;
+    if (!Get(symbol, stream) || symbol < 0 || symbol >= symbols) return false;
+    characters[i] = static_cast<wchar_t>(table[symbol]);
+  }
+  return true;
+}
+
 bool CHuffmanTree::getBitByBit(int node, int& symbol, CBitStream& stream) const {
   ZENT_ASSERT_AT(m_nodes.GetSize() > 0, "Get", "TavimoEngine/Src/HuffmanEncoder", 95);
   int count = m_nodes.GetSize();

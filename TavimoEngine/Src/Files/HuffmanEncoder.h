@@ -34,6 +34,10 @@ class CHuffmanTree {
     return getBitByBit(0, symbol, stream);
   }
 
+  // count symbols, each turned into a character through the table of size
+  // symbols; false for a symbol beyond it or a stream that ends first.
+  bool GetCharacters(wchar_t* characters, int count, const unsigned int* table, int symbols, CBitStream& stream) const;
+
   // Codes are looked up this many bits at a time where the stream's word
   // holds them; longer codes go on bit by bit from where the table ends.
   enum { TableBits = 9 };

@@ -13,6 +13,13 @@ ZENT_MESSAGE(ERR_TV_UNSUPPORTED_DICTIONARY_LANGUAGES, 0);
 
 namespace TavimoNamespace {
 
+namespace {
+
+// Bytes of an article read at once before any is decoded.
+const int kArticleHead = 4096;
+
+}  // namespace
+
 CSystemDictionary::CSystemDictionary(const Zent::CUnicodeString& path)
     : CBaseDictionary(path), m_offsetA(-1), m_offsetC(-1), m_offsetB(-1), m_headerLength(-1), m_fileLength(0), m_decoder(0) {
   m_kind = SystemDictionaryKind;
@@ -145,8 +152,23 @@ bool CSystemDictionary::readArticleText(Zent::CUnicodeString& text, int offset, 
   const long long most = CBitStream::MaxByteCount;
   int bytes = static_cast<int>(remaining < most ? remaining : most);
   m_file.Seek(start, 0);
-  CBitStream stream(m_file, 0, bytes);
   Zent::CUnicodeString article;
+  {
+    // Most articles lie in their first few kilobytes: those bytes in one
+    // read, decoded from memory. An article that needs more is read again
+    // through the file.
+    BYTE head[kArticleHead];
+    const int first = bytes < kArticleHead ? bytes : kArticleHead;
+    m_file.ReadExactly(head, first);
+    CBitStream stream(head, first);
+    if (readArticle(article, stream, *m_decoder, limit)) {
+      text = article;
+      return true;
+    }
+    if (first == bytes || !stream.IsEndReached()) return false;
+  }
+  m_file.Seek(start, 0);
+  CBitStream stream(m_file, 0, bytes);
   if (!readArticle(article, stream, *m_decoder, limit)) return false;
   text = article;
   return true;
