@@ -245,13 +245,21 @@ bool readFrontCodedText(Zent::CUnicodeString& text, const Zent::CUnicodeString& 
     stream.SetEndReached();
     return false;
   }
-  wchar_t* characters = text.GetBuffer(prefix + postfix);
+  const int length = prefix + postfix;
+  // A heading of ordinary length is put together on the stack and copied
+  // into its string once.
+  enum { Ordinary = 128 };
+  wchar_t ordinary[Ordinary];
+  wchar_t* characters = length <= Ordinary ? ordinary : text.GetBuffer(length);
   if (prefix) std::memcpy(characters, previous.GetText(), sizeof(wchar_t) * prefix);
   if (!decoder.GetHeadingCharacters(characters + prefix, postfix, stream)) {
-    text.SetLength(0);
+    text.Empty();
     return false;
   }
-  text.SetLength(prefix + postfix);
+  if (characters == ordinary)
+    text.SetString(ordinary, length);
+  else
+    text.SetLength(length);
   return true;
 }
 

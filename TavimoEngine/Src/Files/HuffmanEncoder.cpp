@@ -103,16 +103,24 @@ bool CHuffmanTree::GetCharacters(wchar_t* characters, int count, const unsigned 
     // while four of them lie before the limit; the rest go through Get.
     const CTableEntry* entries = m_table.GetData();
     const int last = stream.GetLimit() / 8 - 4;
-    for (; i < count && (position >> 3) <= last; ++i) {
+    // Four bytes give at least 25 bits after the position: room for two
+    // codes of a table step each.
+    while (i < count && (position >> 3) <= last) {
       const BYTE* at = bytes + (position >> 3);
       unsigned int word = (static_cast<unsigned int>(at[0]) << 24 | static_cast<unsigned int>(at[1]) << 16 |
                            static_cast<unsigned int>(at[2]) << 8 | at[3])
                           << (position & 7);
-      const CTableEntry& entry = entries[word >> (32 - TableBits)];
-      if (!entry.leaf) break;
-      if (entry.value >= symbols) return false;
-      position += entry.length;
-      characters[i] = static_cast<wchar_t>(table[entry.value]);
+      const CTableEntry& first = entries[word >> (32 - TableBits)];
+      if (!first.leaf) break;
+      if (first.value >= symbols) return false;
+      position += first.length;
+      characters[i++] = static_cast<wchar_t>(table[first.value]);
+      if (i == count) break;
+      const CTableEntry& second = entries[(word << first.length) >> (32 - TableBits)];
+      if (!second.leaf) break;
+      if (second.value >= symbols) return false;
+      position += second.length;
+      characters[i++] = static_cast<wchar_t>(table[second.value]);
     }
     stream.MoveTo(position);
   }
