@@ -3,7 +3,9 @@
 // every combination of forms.
 #include <gtest/gtest.h>
 
+#include "Alloc.h"
 #include "SymbolSet.h"
+#include "UnicodeSet.h"
 
 using Morphology::CSymbolSet;
 
@@ -76,4 +78,27 @@ TEST(SymbolSet, IntersectsInEveryCombinationOfForms) {
     EXPECT_EQ(c.meets, CSymbolSet::Intersects(a, b)) << c.aList << " " << c.bList;
     EXPECT_EQ(c.meets, CSymbolSet::Intersects(b, a)) << c.aList << " " << c.bList << " reversed";
   }
+}
+
+TEST(SymbolSet, EveryPageTakenGoesBack) {
+  // A set that keeps to its list takes no page and so looks at none when it
+  // goes; one that took pages, in whichever way, gives every one back.
+  const int before = Zent::GetUnicodeSetBlockManager().GetUsedBytes();
+  {
+    CSymbolSet list = ListOf(u"ab");
+    EXPECT_EQ(before, Zent::GetUnicodeSetBlockManager().GetUsedBytes());
+    CSymbolSet moved = ListOf(u"abcdefghijklmnop\x430");
+    CSymbolSet pages = PagesOf(u"a\x430\xFFFD");
+    CSymbolSet joined = ListOf(u"x");
+    joined.Join(Zent::CUnicodeSet(L"\x5D0\x3B1"));
+    CSymbolSet copied(pages);
+    CSymbolSet assigned = ListOf(u"q");
+    assigned = joined;
+    assigned = assigned;
+    assigned = pages;
+    list = moved;
+    EXPECT_LT(before, Zent::GetUnicodeSetBlockManager().GetUsedBytes());
+    EXPECT_TRUE(list.Has(0x430) && copied.Has(0xFFFD) && assigned.Has('a') && !assigned.Has(0x5D0));
+  }
+  EXPECT_EQ(before, Zent::GetUnicodeSetBlockManager().GetUsedBytes());
 }

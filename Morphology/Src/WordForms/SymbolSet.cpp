@@ -25,11 +25,11 @@ void freePage(unsigned int* p) {
 
 }  // namespace
 
-CSymbolSet::CSymbolSet(bool listForm) : m_count(0), m_listForm(listForm) {
+CSymbolSet::CSymbolSet(bool listForm) : m_count(0), m_listForm(listForm), m_pageCount(0) {
   std::memset(m_pages, 0, sizeof m_pages);
 }
 
-CSymbolSet::CSymbolSet(const CSymbolSet& other) : m_count(0), m_listForm(true) {
+CSymbolSet::CSymbolSet(const CSymbolSet& other) : m_count(0), m_listForm(true), m_pageCount(0) {
   std::memset(m_pages, 0, sizeof m_pages);
   *this = other;
 }
@@ -40,6 +40,7 @@ CSymbolSet& CSymbolSet::operator=(const CSymbolSet& other) {
   for (int p = 0; p < PageCount; ++p) {
     if (!other.m_pages[p]) continue;
     m_pages[p] = allocPage();
+    ++m_pageCount;
     std::memcpy(m_pages[p], other.m_pages[p], 128);
   }
   std::memcpy(m_list, other.m_list, sizeof m_list);
@@ -51,14 +52,19 @@ CSymbolSet& CSymbolSet::operator=(const CSymbolSet& other) {
 CSymbolSet::~CSymbolSet() { freePages(); }
 
 void CSymbolSet::freePages() {
+  if (m_pageCount == 0) return;
   for (int p = 0; p < PageCount; ++p) {
     if (m_pages[p]) freePage(m_pages[p]);
     m_pages[p] = 0;
   }
+  m_pageCount = 0;
 }
 
 unsigned int* CSymbolSet::page(int index) {
-  if (!m_pages[index]) m_pages[index] = allocPage();
+  if (!m_pages[index]) {
+    m_pages[index] = allocPage();
+    ++m_pageCount;
+  }
   return m_pages[index];
 }
 

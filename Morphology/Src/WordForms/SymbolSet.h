@@ -39,6 +39,9 @@ class CSymbolSet {
   WORD m_list[ListCapacity];
   int m_count;
   bool m_listForm;
+  // Pages held: most sets of a step are a letter or two in the list and
+  // never take one, so going needs no look at the 64 slots.
+  int m_pageCount;
 };
 
 }  // namespace Morphology
