@@ -1,7 +1,8 @@
 // The dictionary state machine and the trigram generator over Debian's
 // American English word list (wamerican). Stepping every word of the list
 // letter by letter through the machine beside checking each of its prefixes
-// in a sorted std::set (a plain prefix walk; orders of magnitude only), and
+// in a sorted std::set (a plain prefix walk; orders of magnitude only) and
+// beside stepping it through a trie of the list (the fair anchor), and
 // generating a language's trigrams beside collecting the words' trigrams
 // into a hash set (a crude baseline). Counters: positions per state and the
 // arena's growth per word.
@@ -105,6 +106,58 @@ void BM_SetPrefixWalk(benchmark::State& state) {
   benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_SetPrefixWalk)->Unit(benchmark::kMillisecond);
+
+// The fair anchor: the same words stepped letter by letter through a trie
+// of the list held in memory, a child table of 26 per node, the state one
+// node index; as the machine, it knows after every letter whether the
+// prefix goes on and at the end whether the word is one.
+struct Trie {
+  struct Node {
+    int child[26];
+    bool word;
+  };
+  std::vector<Node> nodes;
+  Trie() {
+    nodes.push_back(Node());
+    for (const std::string& w : words()) {
+      int at = 0;
+      for (char c : w) {
+        int& next = nodes[at].child[c - 'a'];
+        if (next == 0) {
+          next = static_cast<int>(nodes.size());
+          nodes.push_back(Node());
+          // The reference may have moved with the vector.
+          at = static_cast<int>(nodes.size()) - 1;
+        } else {
+          at = next;
+        }
+      }
+      nodes[at].word = true;
+    }
+  }
+};
+
+void BM_TrieStepWalk(benchmark::State& state) {
+  static const Trie trie;
+  size_t found = 0, steps = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < words().size(); i += 16) {
+      const std::string& w = words()[i];
+      int at = 0;
+      for (char c : w) {
+        at = trie.nodes[at].child[c - 'a'];
+        ++steps;
+        if (at == 0) break;
+        ++found;
+      }
+      found += at != 0 && trie.nodes[at].word;
+    }
+  }
+  benchmark::DoNotOptimize(found);
+  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+  state.counters["nodes"] = static_cast<double>(trie.nodes.size());
+}
+BENCHMARK(BM_TrieStepWalk)->Unit(benchmark::kMillisecond);
 
 // The arena filled toward its cap and emptied by releasing the states.
 void BM_ArenaFillAndReset(benchmark::State& state) {
