@@ -3,6 +3,10 @@
 // secondary records and confidence classes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "AssertionProbe.h"
 #include "DictionaryWriter.h"
 #include "MemoryFile.h"
@@ -99,6 +103,30 @@ TEST(MorphoDictionary, SearchesOverTheExample) {
   EXPECT_EQ(20u, result.GetStem(0).GetPositionId());
   EXPECT_EQ(1, result.GetChildIndex());
   EXPECT_EQ(NoRecordValue, result.GetStem(0).GetAttributes().recordValue);
+}
+
+// The view is mapped by whichever search comes first; the others must see
+// its zones as well as its bytes, without waiting for the lock.
+TEST(MorphoDictionary, APartFirstSearchedFromSeveralThreadsAnswersInEach) {
+  const std::string file = example();
+  for (int round = 0; round < 20; ++round) {
+    OpenDictionary d(file, DT_Extension);
+    std::atomic<bool> go(false);
+    std::atomic<int> right(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([&] {
+        CSymbolVariants abc = variants(L"abc");
+        while (!go.load()) std::this_thread::yield();
+        CPrefixSearchResult result;
+        bool found = d.part->FindDictionaryWord(abc, result) && narrow(result.GetText()) == "abc";
+        if (found && prefixes(*d.part, L"abcd") == std::vector<std::string>{"ab", "abc"}) ++right;
+      });
+    }
+    go.store(true);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(8, right.load()) << "round " << round;
+  }
 }
 
 TEST(MorphoDictionary, AttributeWordsAndRecords) {

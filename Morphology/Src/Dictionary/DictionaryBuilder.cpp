@@ -18,13 +18,15 @@ namespace Morphology {
 namespace {
 
 void put8(CZone& z, unsigned v) { z.Add(static_cast<BYTE>(v & 0xFF)); }
+// Little-endian, one write to the stream each.
 void put16(CZone& z, unsigned v) {
-  put8(z, v);
-  put8(z, v >> 8);
+  const BYTE b[2] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8)};
+  z.Write(b, 2);
 }
 void put32(CZone& z, DWORD v) {
-  put16(z, v & 0xFFFF);
-  put16(z, v >> 16);
+  const BYTE b[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
+                     static_cast<BYTE>(v >> 24)};
+  z.Write(b, 4);
 }
 void putBytes(CZone& z, const BYTE* bytes, int n) { z.Write(bytes, static_cast<DWORD>(n)); }
 void pad(CZone& z, int multiple) {
@@ -175,16 +177,17 @@ bool CNodeBuffer::isLeafGroup(const Zent::CArray<int>& firsts, int k) const {
   return first.leafSize != 0 && (homonyms || (first.reference & 3) == RefInlineLeaf);
 }
 
+// Asked several times for every node written: counted without a list.
 int CNodeBuffer::GetChildCount() const {
-  Zent::CArray<int> firsts;
-  children(firsts);
-  return firsts.GetSize();
+  int count = 0;
+  for (int i = 0; i < m_items.GetSize(); ++i) {
+    if (i == 0 || !sameTail(m_items[i], m_items[i - 1])) ++count;
+  }
+  return count;
 }
 
 bool CNodeBuffer::IsSmallNodeCandidate() const {
-  Zent::CArray<int> firsts;
-  children(firsts);
-  return m_leafCount == m_items.GetSize() && firsts.GetSize() <= MaxSmallNodeChildren;
+  return m_leafCount == m_items.GetSize() && GetChildCount() <= MaxSmallNodeChildren;
 }
 
 void CNodeBuffer::writeReferences(const Zent::CArray<int>& firsts, CBuilderZones& zones) const {

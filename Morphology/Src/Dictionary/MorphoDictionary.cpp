@@ -124,7 +124,7 @@ CDictionaryPart::CDictionaryPart(const CMorphologicalLanguageModel* model, Zent:
 }
 
 CDictionaryPart::~CDictionaryPart() {
-  if (m_data) m_mapping->CloseView(m_data);
+  if (const BYTE* data = m_data.load(std::memory_order_acquire)) m_mapping->CloseView(data);
 }
 
 void CDictionaryPart::Refuse(const char* check, int line) const {
@@ -144,8 +144,10 @@ const BYTE* CDictionaryPart::ComplexList(DWORD gClass, int& count) const {
 }
 
 const BYTE* CDictionaryPart::GetData() const {
+  // Every search asks: once mapped, the view is read without the lock.
+  if (const BYTE* mapped = m_data.load(std::memory_order_acquire)) return mapped;
   Zent::CCriticalSectionLock lock(partMappingLock());
-  if (m_data) return m_data;
+  if (const BYTE* mapped = m_data.load(std::memory_order_relaxed)) return mapped;
   Zent::CMemoryManagerSwitcher heap(0);
   if (m_size < PartZoneDirectorySize || static_cast<ULONGLONG>(m_offset) + m_size >
                                             static_cast<ULONGLONG>(m_mapping->GetLength())) {
@@ -173,24 +175,16 @@ const BYTE* CDictionaryPart::GetData() const {
     }
   }
   std::memcpy(m_zones, zones, sizeof zones);
-  m_data = data;
-  return m_data;
+  m_data.store(data, std::memory_order_release);
+  return data;
 }
 
 bool CDictionaryPart::IsEmpty() const { return GetData() && m_zones[0] == PartZoneDirectorySize; }
 
-DWORD CDictionaryPart::ZoneSize(int zone) const { return m_zones[zone] - m_zones[zone - 1]; }
-
-const BYTE* CDictionaryPart::Zone(int zone, DWORD offset, DWORD size) const {
-  DWORD length = ZoneSize(zone);
-  if (offset > length || size > length - offset) Refuse();
-  return m_data + m_zones[zone - 1] + offset;
-}
-
 int CDictionaryPart::CountWords(const BYTE* leaf) const {
   int count = 1;
   // An inline leaf, or a homonym list that ends inside zone 2.
-  const BYTE* end = m_data + m_zones[2];
+  const BYTE* end = m_data.load(std::memory_order_relaxed) + m_zones[2];
   for (const BYTE* w = leaf; !(ReadU32(w) & 1); w += 4, ++count) {
     if (w + 8 > end) Refuse();
   }
@@ -269,6 +263,21 @@ void CDictionaryPart::indexNode(DWORD offset, const CSymbolVariants& word, CGStr
             }
             if (lo < count && label(lo, 0) == list[v]) next = lo;
             low = lo;
+          }
+        } else if (list.GetSize() == 1) {
+          // One symbol at this position, the usual case: labels before it
+          // are passed over on their first symbol alone.
+          WORD s = list[0];
+          const BYTE* at = labels + 4 * k;
+          for (int i = k; i < count; ++i, at += 4) {
+            WORD a = bytesU16(at);
+            if (a > s) break;
+            if (a != s) continue;
+            WORD b = bytesU16(at + 2);
+            if (b == 0 || (r > 1 && inList(word[p + 1], b))) {
+              next = i;
+              break;
+            }
           }
         } else {
           WORD largest = list.IsEmpty() ? 0 : list[list.GetSize() - 1];

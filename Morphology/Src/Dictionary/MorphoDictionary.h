@@ -3,6 +3,8 @@
 #ifndef MORPHOLOGY_MORPHODICTIONARY_H
 #define MORPHOLOGY_MORPHODICTIONARY_H
 
+#include <atomic>
+
 #include "Array.h"
 #include "FileMapping.h"
 #include "GString.h"
@@ -182,9 +184,14 @@ class CDictionaryPart {
                     Zent::CArray<CStemInflexion>& stems) const;
   void FindInflexions(const CSymbolVariants& word, CInflexionsByLength& inflexions) const;
 
-  // Checked access: a byte range of a zone (1 to 4), or a refusal.
-  const BYTE* Zone(int zone, DWORD offset, DWORD size) const;
-  DWORD ZoneSize(int zone) const;
+  // Checked access: a byte range of a zone (1 to 4), or a refusal. Only
+  // after GetData.
+  const BYTE* Zone(int zone, DWORD offset, DWORD size) const {
+    DWORD length = ZoneSize(zone);
+    if (offset > length || size > length - offset) Refuse();
+    return m_data.load(std::memory_order_relaxed) + m_zones[zone - 1] + offset;
+  }
+  DWORD ZoneSize(int zone) const { return m_zones[zone] - m_zones[zone - 1]; }
   // Refusals name the mapped file unless the part has a name of its own (a
   // processor maps a copy of its extension dictionary).
   void SetFileName(const Zent::CUnicodeString& name) { m_fileName = name; }
@@ -215,9 +222,11 @@ class CDictionaryPart {
   DWORD m_offset;
   DWORD m_size;
   int m_kind;
-  mutable const BYTE* m_data;
-  mutable DWORD m_zones[5];
-  Zent::CUnicodeString m_fileName;  // zone starts; m_zones[4] ends at the part's end
+  // Set once, after the zones, so that a search that sees the view also
+  // sees the zones without taking the mapping lock.
+  mutable std::atomic<const BYTE*> m_data;
+  mutable DWORD m_zones[5];  // zone starts; m_zones[4] ends at the part's end
+  Zent::CUnicodeString m_fileName;
 };
 
 }  // namespace Morphology

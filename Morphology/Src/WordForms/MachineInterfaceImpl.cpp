@@ -1,5 +1,6 @@
 #include "MachineInterfaceImpl.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "Alloc.h"
@@ -19,24 +20,26 @@ namespace {
 // both go through the set's lock.
 class CLockedArena : public Zent::IMemoryManager {
  public:
-  explicit CLockedArena(Zent::CCriticalSection& lock) : m_lock(lock), m_arena(65536) {}
+  explicit CLockedArena(Zent::CCriticalSection& lock) : m_lock(lock), m_arena(65536), m_total(0) {}
   void* Alloc(int size) override {
     Zent::CCriticalSectionLock hold(m_lock);
-    return m_arena.Alloc(size);
+    void* p = m_arena.Alloc(size);
+    m_total.store(m_arena.GetTotalRequested(), std::memory_order_relaxed);
+    return p;
   }
   void Free(void*) override {}
   void FreeAll() {
     Zent::CCriticalSectionLock hold(m_lock);
     m_arena.FreeAll();
+    m_total.store(0, std::memory_order_relaxed);
   }
-  int GetTotalRequested() const {
-    Zent::CCriticalSectionLock hold(m_lock);
-    return m_arena.GetTotalRequested();
-  }
+  // Every step asks: a copy of the total is read without the lock.
+  int GetTotalRequested() const { return m_total.load(std::memory_order_relaxed); }
 
  private:
   Zent::CCriticalSection& m_lock;
   Zent::CStackManager m_arena;
+  std::atomic<int> m_total;
 };
 
 // The pool of states, the arena of their positions and the count of live
