@@ -130,9 +130,10 @@ CCacheLeafPage* CBaseDictionary::readLeafPage(int pageNumber) {
 namespace {
 
 // Whether the first count texts of a page stand in order, so that a search
-// by halves finds the index the walk finds. The first search of a page walks
-// it (a page read for one lookup is searched once); the second checks the
-// order once, and a damaged page out of order keeps the walk.
+// by halves finds the index the walk finds. The first two searches of a page
+// walk it (a page read for one lookup or one article is searched once or
+// twice); the third checks the order once, and a damaged page out of order
+// keeps the walk.
 template <class TextAt>
 bool inOrder(const CCachePage& page, int count, const CAscendingCmp& order, TextAt text) {
   if (page.m_orderCount != count || page.m_orderLanguage != order.GetLanguage()) {
@@ -140,11 +141,11 @@ bool inOrder(const CCachePage& page, int count, const CAscendingCmp& order, Text
     page.m_orderCount = count;
     page.m_orderLanguage = order.GetLanguage();
   }
-  if (page.m_order == CCachePage::NotSearched) {
-    page.m_order = CCachePage::SearchedOnce;
+  if (page.m_order == CCachePage::NotSearched || page.m_order == CCachePage::SearchedOnce) {
+    ++page.m_order;
     return false;
   }
-  if (page.m_order == CCachePage::SearchedOnce) {
+  if (page.m_order == CCachePage::SearchedTwice) {
     bool sorted = true;
     for (int i = 1; i < count && sorted; ++i) sorted = order.Compare(text(i - 1), text(i)) <= 0;
     page.m_order = sorted ? CCachePage::InOrder : CCachePage::OutOfOrder;

@@ -22,7 +22,7 @@ class CCachePage {
   bool IsLeaf() const { return m_leaf != 0; }
 
   // What searching the page has shown of its order (see OrderKnown).
-  enum { NotSearched, SearchedOnce, InOrder, OutOfOrder };
+  enum { NotSearched, SearchedOnce, SearchedTwice, InOrder, OutOfOrder };
   mutable signed char m_order;
   mutable LANGID m_orderLanguage;
   mutable int m_orderCount;
