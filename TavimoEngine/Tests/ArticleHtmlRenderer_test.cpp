@@ -167,8 +167,9 @@ TEST_F(ArticleHtmlRenderer, Links) {
   EXPECT_EQ(body(L"<<cat>>", L"D", false, true), L"<a data-url=\"tavimo://reference/En-Ru/cat\" class=\"ref\">cat</a>");
 }
 
-// Text is taken in runs up to the next character that may begin markup:
-// each run ends where the markup, an escape, a NUL or the text does.
+// Text, tag names and parameters are taken in runs up to the next character
+// that may end them: each run ends where the markup, an escape, a NUL or the
+// text does.
 TEST_F(ArticleHtmlRenderer, TextRunsEndWhereMarkupBegins) {
   struct {
     std::wstring article;
@@ -183,6 +184,10 @@ TEST_F(ArticleHtmlRenderer, TextRunsEndWhereMarkupBegins) {
       {std::wstring(L"ab\0cd[b]x[/b]", 14), L"ab"},
       {L"a&b\x00a0" L"c<d", L"a&amp;b&nbsp;c&lt;d"},
       {L"end\\", L"end"},
+      {L"[c re\\]d]x[/c]", L"<span color=\"re]d\">x</span>"},
+      {L"[zz\\ y]t[/zz]", L"<span class=\"unknown\">t</span>"},
+      {L"[b\\x]t[/bx]", L"<span class=\"unknown\">t</span>"},
+      {L"[c red", L"<span color=\"red\"></span>"},
   };
   for (const auto& c : cases) {
     Zent::CUnicodeString article;

@@ -180,7 +180,23 @@ wchar_t CArticleHtmlRenderer::nextNonBlankChar() {
   return c;
 }
 
-CDlsTagNode& CArticleHtmlRenderer::currentParent() { return m_stack.IsEmpty() ? *m_root : *m_stack.GetLast(); }
+CDlsTagNode& CArticleHtmlRenderer::currentParent() {
+  return m_stack.GetSize() == 0 ? *m_root : *m_stack[m_stack.GetSize() - 1];
+}
+
+void CArticleHtmlRenderer::takeRun(Zent::CUnicodeString& text, bool stopAtBlank) {
+  const wchar_t* source = m_source.GetText();
+  const int length = m_source.GetLength();
+  int run = m_position;
+  for (; run < length; ++run) {
+    const wchar_t c = source[run];
+    if (c == L'\\' || c == L']' || c == 0 || (stopAtBlank && c == L' ')) break;
+  }
+  if (run > m_position) {
+    text.Append(source + m_position, run - m_position);
+    m_position = run;
+  }
+}
 
 CDlsTagNode* CArticleHtmlRenderer::push(const Zent::CUnicodeString& name, const Zent::CUnicodeString& parameter) {
   CDlsTagNode* node = new CDlsTagNode;
@@ -224,7 +240,7 @@ void CArticleHtmlRenderer::closeTag(const Zent::CUnicodeString& name) {
   };
   Zent::CArray<CReopened> reopened;
   while (m_stack.GetSize() > found) {
-    CDlsTagNode* node = m_stack.GetLast();
+    CDlsTagNode* node = m_stack[m_stack.GetSize() - 1];
     m_stack.SetSize(m_stack.GetSize() - 1);
     if (m_stack.GetSize() > found) {
       CReopened again = {node->Name, node->Parameter};
@@ -245,7 +261,7 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
   m_root = new CDlsTagNode;
   m_position = 0;
   m_escaped = false;
-  m_stack.RemoveAll();
+  m_stack.SetSize(0);
   m_text = 0;
   wchar_t c = 0;
   bool pending = false;
@@ -265,6 +281,7 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
       Zent::CUnicodeString name, parameter;
       while (c != 0 && !(c == L']' && !m_escaped) && c != L' ') {
         name += c;
+        takeRun(name, true);
         c = nextChar();
       }
       if (c == L' ') {
@@ -272,6 +289,7 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
         if (c == 0) break;
         while (c != 0 && !(c == L']' && !m_escaped)) {
           parameter += c;
+          takeRun(parameter, false);
           c = nextChar();
         }
       }
@@ -390,7 +408,7 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
     }
   }
   closeTextNode();
-  m_stack.RemoveAll();
+  m_stack.SetSize(0);
   return !m_root->Children.IsEmpty() || !m_root->Text.IsEmpty();
 }
 
@@ -565,7 +583,7 @@ void CArticleHtmlRenderer::writeNode(const CDlsTagNode& node, Zent::CUnicodeStri
     int next;
     const wchar_t* after;
   };
-  Zent::CArray<CFrame> open;
+  Zent::CFastArray<CFrame, 40> open;  // deeper trees than the parser makes go to the heap
   const CDlsTagNode* enter = &node;
   for (;;) {
     if (enter) {
@@ -577,8 +595,8 @@ void CArticleHtmlRenderer::writeNode(const CDlsTagNode& node, Zent::CUnicodeStri
       }
       enter = 0;
     }
-    if (open.IsEmpty()) break;
-    CFrame& top = open.GetLast();
+    if (open.GetSize() == 0) break;
+    CFrame& top = open[open.GetSize() - 1];
     if (top.next < top.node->Children.GetSize()) {
       enter = top.node->Children[top.next++].Get();
       continue;

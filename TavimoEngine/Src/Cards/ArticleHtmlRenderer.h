@@ -6,6 +6,7 @@
 #define TAVIMOENGINE_ARTICLEHTMLRENDERER_H
 
 #include "Array.h"
+#include "FastArray.h"
 #include "IDictionary.h"
 #include "Object.h"
 #include "UnicodeString.h"
@@ -57,6 +58,10 @@ class CArticleHtmlRenderer {
  private:
   bool parse(const Zent::CUnicodeString& source);
   wchar_t nextChar();
+  // Appends the characters from the position up to the next backslash, "]",
+  // NUL or (with stopAtBlank) blank, and moves past them: none of them is
+  // escaped or ends anything.
+  void takeRun(Zent::CUnicodeString& text, bool stopAtBlank);
   wchar_t nextNonBlankChar();
   CDlsTagNode& currentParent();
   void closeTextNode();
@@ -82,8 +87,9 @@ class CArticleHtmlRenderer {
   bool m_showAccents;
   bool m_linksAsData;
   IArticlePictureSource* m_pictures;
-  // Open nodes; the tree owns them (each is its parent's last child).
-  Zent::CArray<CDlsTagNode*> m_stack;
+  // Open nodes; the tree owns them (each is its parent's last child). Room
+  // inside for the deepest the parser opens.
+  Zent::CFastArray<CDlsTagNode*, 40> m_stack;
   CDlsTagNode* m_text;
 };
 
