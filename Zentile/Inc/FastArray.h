@@ -28,6 +28,7 @@ class CFastArray {
   }
 
   int GetSize() const { return m_size; }
+  bool IsEmpty() const { return m_size == 0; }
   int GetCapacity() const { return m_capacity; }
   bool IsInline() const { return isInline(); }
   T* GetData() { return m_buffer; }

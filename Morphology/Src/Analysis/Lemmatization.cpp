@@ -51,7 +51,7 @@ void findWordInflexionVariants(const CLanguageData& processor, const CWideWord& 
   InitLowerCaseSymbolVariants(forward, Zent::CUnicodeString(word.GetText() + 1), processor.GetLanguageId(), true);
   const int n = forward.GetSize();
   positions.SetSize(n);
-  for (int i = 0; i < n; ++i) forward[n - 1 - i].CopyTo(positions[i]);
+  for (int i = 0; i < n; ++i) positions[i] = forward[n - 1 - i];
   part->FindInflexions(positions, map);
 }
 
@@ -66,11 +66,11 @@ static void inflexionVariantsOfWhole(const CLanguageData& processor, const CWide
   CSymbolVariants positions;
   if (rest > 0) {
     positions.SetSize(rest);
-    for (int i = 0; i < rest - 1; ++i) whole[whole.GetSize() - 1 - i].CopyTo(positions[i]);
+    for (int i = 0; i < rest - 1; ++i) positions[i] = whole[whole.GetSize() - 1 - i];
     CSymbolVariants first;
     InitLowerCaseSymbolVariants(first, Zent::CUnicodeString(word.GetText() + 1, rest > 1 ? 2 : 1),
                                 processor.GetLanguageId(), true);
-    first[0].CopyTo(positions[rest - 1]);
+    positions[rest - 1] = first[0];
   }
   part->FindInflexions(positions, map);
 }

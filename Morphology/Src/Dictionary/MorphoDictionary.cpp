@@ -26,14 +26,14 @@ Zent::CCriticalSection& partMappingLock() {
 inline DWORD bytesU32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
 inline WORD bytesU16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
 
-bool inList(const Zent::CArray<WORD>& list, WORD s) {
+bool inList(const CSymbolVariantList& list, WORD s) {
   for (int i = 0; i < list.GetSize(); ++i) {
     if (list[i] == s) return true;
   }
   return false;
 }
 
-void sortSymbols(Zent::CArray<WORD>& list) {
+void sortSymbols(CSymbolVariantList& list) {
   for (int i = 1; i < list.GetSize(); ++i) {
     WORD v = list[i];
     int j = i;
@@ -87,7 +87,7 @@ bool InitLowerCaseSymbolVariants(CSymbolVariants& variants, const Zent::CUnicode
   bool representable = true;
   for (int i = 0; i < n; ++i) {
     UINT mode = n == 1 ? CaseModeWhole : i == 0 ? CaseModeFirst : i == n - 1 ? CaseModeLast : CaseModeInside;
-    Zent::CArray<WORD>& list = variants[i];
+    CSymbolVariantList& list = variants[i];
     list.SetSize(0);
     wchar_t c = word[i];
     // A character beyond 16 bits has no dictionary form: it matches nothing
@@ -199,7 +199,7 @@ void CDictionaryPart::Process(const CSymbolVariants& word, F visit) const {
   int roots = ReadU16(data + 16);
   const BYTE* table = data + 18;
   CGString text;
-  const Zent::CArray<WORD>& first = word[0];
+  const CSymbolVariantList& first = word[0];
   for (int v = 0; v < first.GetSize(); ++v) {
     WORD s = first[v];
     int low = 0, high = roots - 1, found = -1;
@@ -251,7 +251,7 @@ void CDictionaryPart::indexNode(DWORD offset, const CSymbolVariants& word, CGStr
       if (label(k, 0) == 0) {
         next = k;
       } else if (r > 0) {
-        const Zent::CArray<WORD>& list = word[p];
+        const CSymbolVariantList& list = word[p];
         if (width == 1) {
           int low = k;
           for (int v = 0; v < list.GetSize() && low < count && next < 0; ++v) {

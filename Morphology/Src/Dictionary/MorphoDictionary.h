@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "Array.h"
+#include "FastArray.h"
 #include "FileMapping.h"
 #include "GString.h"
 #include "GrammarValue.h"
@@ -45,7 +46,10 @@ struct CMorphoDictionaryHeader {
 CMorphoDictionaryHeader CheckDictionaryHeader(Zent::CFileMapping& mapping, LANGID& language, int modelId);
 
 // The symbols that may stand at each position of a word, sorted.
-typedef Zent::CArray<Zent::CArray<WORD>> CSymbolVariants;
+// A position holds one symbol or a few (its letter cases and accents): room
+// for four inside the list, so a word's variants take one heap block.
+typedef Zent::CFastArray<WORD, 4> CSymbolVariantList;
+typedef Zent::CArray<CSymbolVariantList> CSymbolVariants;
 // False when the word has a character without a 16-bit lower case: such a
 // word matches nothing.
 bool InitLowerCaseSymbolVariants(CSymbolVariants& variants, const Zent::CUnicodeString& word, LANGID language,
