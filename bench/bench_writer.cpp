@@ -1,7 +1,8 @@
 // The test-data writer over a real dictionary: FreeDict's English-German
 // (464k entries) written as a compiled dictionary, sorted by the engine's
-// comparison through the sort helper, beside StarDict's tabfile compiling
-// the same entries. Wall-clock time and the peak size of the process.
+// comparison through the sort helper, its articles' copies found by the copy
+// helper, beside StarDict's tabfile compiling the same entries. Wall-clock
+// time and the peak size of the process.
 // Then the same dictionary looked up: 1,000 words through the lookup tool
 // beside sdcv over tabfile's output, each in one process, peak sizes.
 #include <benchmark/benchmark.h>
@@ -94,7 +95,7 @@ const Setup& setup() {
 
 std::vector<std::string> writerCommand(const Setup& s) {
   return {"/usr/bin/python3", "-B",    ZentBench::SourcePath("tools/dictwriter"), "tsd", s.source, "-o", s.tsd,
-          "--sort-helper",    ZENT_SORTHELPER};
+          "--sort-helper",    ZENT_SORTHELPER, "--copy-helper", ZENT_COPYHELPER};
 }
 
 // The setup, or nullptr with the benchmark skipped for the reason.

@@ -59,6 +59,8 @@ def parser():
                    help="the headings stand in index order (no sorting)")
     p.add_argument("--sort-helper", metavar="PROGRAM",
                    help="sort with PROGRAM LANGID: headings in on stdin, sorted out on stdout")
+    p.add_argument("--copy-helper", metavar="PROGRAM",
+                   help="find the articles' copies with PROGRAM (the same file, sooner)")
     p.add_argument("--min-index-offset", type=_number,
                    help="pad so that the index starts at this offset or later")
     p.add_argument("--leaf-entries", type=int, default=0, help="at most N headings per leaf")
@@ -136,7 +138,8 @@ def build(args):
                            max_leaf_entries=args.leaf_entries,
                            max_node_entries=args.node_entries,
                            overrides=overrides, patches=args.patch,
-                           page_hook=page_hook, tables_hook=tables_hook)
+                           page_hook=page_hook, tables_hook=tables_hook,
+                           copy_helper=args.copy_helper)
         outputs = {args.output: layout.image}
     else:
         layout, contents = write_tud(items, header,

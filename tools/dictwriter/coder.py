@@ -135,6 +135,7 @@ class NumberCoder:
             raise ValueError("number coder width must be 2..32")
         self.width = width
         self.limit = 3 << (width - 2)
+        self._format = "0%db" % width
 
     def size(self, value):
         return self.width if 0 <= value < self.limit else 34
@@ -143,6 +144,12 @@ class NumberCoder:
         """The sum of size() over sorted values."""
         inside = bisect_left(ordered, self.limit) - bisect_left(ordered, 0)
         return self.width * inside + 34 * (len(ordered) - inside)
+
+    def bits(self, value):
+        """encode() as a string of '0' and '1'."""
+        if 0 <= value < self.limit:
+            return format(value, self._format)
+        return "11{:032b}".format(value & 0xFFFFFFFF)
 
     def encode(self, writer, value):
         if 0 <= value < self.limit:

@@ -55,8 +55,10 @@ class IndexBuilder:
         self.max_leaf_entries = max_leaf_entries
         self.max_node_entries = max_node_entries
 
-    def build(self, entries):
-        pages = self._leaves(entries)
+    def build(self, entries, leaves=None):
+        """The pages over the entries; leaves: those of an earlier build with
+        the same leaf costs, reused."""
+        pages = list(leaves) if leaves is not None else self._leaves(entries)
         level = [(p.number, p.entries[0].text if p.entries else "") for p in pages]
         while len(level) > 1:
             nodes = self._nodes(level, len(pages))
@@ -92,26 +94,28 @@ class IndexBuilder:
             page.next = i + 1 if i + 1 < len(pages) else -1
         return pages
 
-    def _node_total(self, children):
-        total = self.header_cost
-        previous = ""
-        for i, (child, _) in enumerate(children):
-            key = children[i + 1][1] if i + 1 < len(children) else None
-            total += self.node_cost(previous, child, key)
-            if key is not None:
-                previous = key
-        return total
-
     def _nodes(self, level, first_number):
         groups = [[]]
+        # The group's total but for its last child, whose cost changes when
+        # a key follows it: each trial costs two entries, not the group.
+        fixed = self.header_cost
         for child in level:
             group = groups[-1]
             full = self.max_node_entries and len(group) >= self.max_node_entries
-            if len(group) >= 2 and (full or self._node_total(group + [child]) > self.capacity):
+            if group:
+                previous = group[-1][1] if len(group) >= 2 else ""
+                keyed = self.node_cost(previous, group[-1][0], child[1])
+                total = fixed + keyed + self.node_cost(child[1], child[0], None)
+            if len(group) >= 2 and (full or total > self.capacity):
                 groups.append([])
                 group = groups[-1]
+                fixed = self.header_cost
+            if group:
+                fixed += keyed
+            else:
+                total = fixed + self.node_cost("", child[0], None)
             group.append(child)
-            if self._node_total(group) > self.capacity:
+            if total > self.capacity:
                 raise ValueError("separator %r does not fit a page" % child[1])
         nodes = []
         for i, group in enumerate(groups):

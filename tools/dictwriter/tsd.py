@@ -3,6 +3,8 @@ articles and the bit-packed index pages."""
 
 import multiprocessing
 import os
+import struct
+import subprocess
 import tempfile
 from array import array
 from collections import Counter
@@ -91,7 +93,7 @@ def _check_items(items, compiled_articles=True):
 def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
               min_index_offset=PAGE_SIZE, max_leaf_entries=0, max_node_entries=0,
               phrase_copies=True, self_copies=True, overrides=None, patches=(),
-              page_hook=None, tables_hook=None):
+              page_hook=None, tables_hook=None, copy_helper=None):
     """Lays out a compiled dictionary from items already in index order.
 
     header supplies title, languages, version and the other given fields;
@@ -103,7 +105,8 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     page_hook(pages) may change the pages before they are written (an
     entry's prefix, a node entry's third element: a forced prefix length);
     tables_hook(tables) may change the decoder tables before they are stored
-    (the pages and articles are already coded then).
+    (the pages and articles are already coded then).  copy_helper is a
+    program that finds the articles' copies as copies() does (faster).
     """
     header = header or Header()
     set_coding(header, coding)
@@ -118,16 +121,24 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     # The copies wait in a scratch file for the codes; the literals between
     # them are the text's own characters.
     found = tempfile.TemporaryFile()
-    literals, copy_counts = Counter(), Counter()
-    places = []
-    _SHARED["first"] = texts, phrase, phrase_copies, self_copies
-    with _mapper(workers) as each:
-        for chunk_literals, chunk_copies, blob in each(_first_pass, spans):
-            literals.update(chunk_literals)
-            copy_counts.update(chunk_copies)
-            places.append((found.tell(), len(blob)))
-            found.write(blob)
-    del _SHARED["first"]
+    if copy_helper and texts:
+        try:
+            literals, copy_counts, places = _helper_copies(
+                copy_helper, texts, spans, phrase, phrase_copies, self_copies, found)
+        except BaseException:
+            found.close()
+            raise
+    else:
+        literals, copy_counts = Counter(), Counter()
+        places = []
+        _SHARED["first"] = texts, phrase, phrase_copies, self_copies
+        with _mapper(workers) as each:
+            for chunk_literals, chunk_copies, blob in each(_first_pass, spans):
+                literals.update(chunk_literals)
+                copy_counts.update(chunk_copies)
+                places.append((found.tell(), len(blob)))
+                found.write(blob)
+        del _SHARED["first"]
     found.flush()
     damaged = {i: item.tokens for i, item in enumerate(items) if item.tokens is not None}
     annotation_tokens = tokenize(annotation, phrase, phrase_copies, self_copies)
@@ -262,6 +273,46 @@ def _first_pass(span):
     return literals, copy_counts, bytes(blob)
 
 
+def _helper_copies(program, texts, spans, phrase, phrase_copies, self_copies, found):
+    """The first pass by the copy helper: its lists go straight into the
+    scratch file, its counts and the lists' offsets follow them."""
+    flags = (1 if phrase_copies else 0) | (2 if self_copies else 0)
+    data = phrase.encode("utf-8")
+    failed = None
+    with subprocess.Popen([program], stdin=subprocess.PIPE, stdout=found) as helper:
+        put = helper.stdin.write
+        try:
+            put(struct.pack("<II", flags, len(data)) + data)
+            for text in texts:
+                data = text if isinstance(text, bytes) else text.encode("utf-8")
+                put(len(data).to_bytes(4, "little"))
+                put(data)
+            helper.stdin.close()
+        except BrokenPipeError:
+            failed = "stopped reading"
+    if helper.returncode != 0 or failed:
+        raise ValueError("copy helper %s failed (%s)" % (program, failed or helper.returncode))
+    fd = found.fileno()
+    size = os.fstat(fd).st_size
+    tail = int.from_bytes(os.pread(fd, 4, size - 4), "little") if size >= 4 else 0
+    counts = os.pread(fd, tail, size - tail) if 4 <= tail <= size else b""
+    literals, copy_counts = Counter(), Counter()
+    at = 0
+    for into, key in ((literals, chr), (copy_counts, int)):
+        n = int.from_bytes(counts[at:at + 4], "little")
+        at += 4
+        for value, count in struct.iter_unpack("<IQ", counts[at:at + 12 * n]):
+            into[key(value)] = count
+        at += 12 * n
+    offsets = array("Q")
+    offsets.frombytes(counts[at:at + 8 * len(texts)])
+    if len(offsets) != len(texts) or at + 8 * len(texts) + 4 != len(counts):
+        raise ValueError("copy helper %s gave back %d lists for %d texts"
+                         % (program, len(offsets), len(texts)))
+    offsets.append(size - tail)
+    return literals, copy_counts, [(offsets[s], offsets[e] - offsets[s]) for s, e in spans]
+
+
 def _second_pass(job):
     """The coded articles of a chunk of texts, and their lengths."""
     (start, end), (offset, size) = job
@@ -322,8 +373,9 @@ def _pack(entries, tables, max_leaf_entries, max_node_entries):
     pages = builder.build(entries)
     best = NumberCoder.best_for(c for p in pages if not p.leaf for c, _ in p.entries)
     if best.width != tables.page_coder.width and len(pages) > 1:
+        # Page numbers cost nothing in a leaf: only the nodes change.
         tables.page_coder = best
-        pages = builder.build(entries)
+        pages = builder.build(entries, [p for p in pages if p.leaf])
     return pages
 
 
@@ -335,20 +387,32 @@ def _page_bytes(page, tables):
     w.write(len(page.entries), 16)
     w.align()
     if page.leaf:
+        # A leaf's bits as one string of its codes, made a number once.
+        prefix_codes = tables.prefix_tree.codes
+        postfix_codes = tables.postfix_tree.codes
+        offset_bits = tables.offset_coder.bits
+        bits = []
+        put = bits.append
         previous = ""
         for e in page.entries:
-            p = common_prefix(previous, e.text) if e.prefix is None else e.prefix
-            tables.prefix_tree.encode(w, p)
-            tables.postfix_tree.encode(w, max(0, len(e.text) - p))
-            tables.encode_heading(w, e.text[p:])
-            tables.offset_coder.encode(w, e.article)
-            w.write(1 if e.extended else 0, 1)
+            text = e.text
+            p = common_prefix(previous, text) if e.prefix is None else e.prefix
+            put(prefix_codes[p])
+            put(postfix_codes[max(0, len(text) - p)])
+            put(tables.heading_bits(text[p:]))
+            put(offset_bits(e.article))
             if e.extended:
-                w.write(len(e.extended), 8)
+                if len(e.extended) > 255:
+                    raise ValueError("extended part of %r too long" % text)
+                put("1{:08b}".format(len(e.extended)))
                 for pos, ch in e.extended:
-                    w.write(pos, 8)
-                    w.write(ord(ch), 16)
-            previous = e.text
+                    if not 0 <= pos <= 255 or ord(ch) > 0xFFFF:
+                        raise ValueError("bad extended part of %r" % text)
+                    put("{:08b}{:016b}".format(pos, ord(ch)))
+            else:
+                put("0")
+            previous = text
+        w.write_bits("".join(bits))
     else:
         previous = ""
         for child, key, *forced in page.entries:

@@ -1,7 +1,7 @@
 import random
 import unittest
 
-from dictwriter import order, tsd
+from dictwriter import index, order, tsd
 from dictwriter.header import Header
 from dictwriter.tsd import Item, write_tsd
 from dictwriter.tests import reader
@@ -134,6 +134,49 @@ class PageLayoutTest(unittest.TestCase):
         self.assertGreater(rd.pages_count(), 4)
         root = rd.page(rd.f["root"])
         self.assertFalse(root["leaf"])
+
+
+class NodePackingTest(unittest.TestCase):
+    def test_nodes_take_children_while_their_total_fits(self):
+        # Costs in units where a key's cost depends on the key before it:
+        # each node holds as many children as its whole total allows.
+        def node_cost(previous, child, key):
+            return 2 + (len(key) - index.common_prefix(previous, key) if key is not None else 0)
+
+        def total(children, pages):
+            cost, previous = 1, ""
+            for j, child in enumerate(children):
+                key = first(pages, children[j + 1]) if j + 1 < len(children) else None
+                cost += node_cost(previous, child, key)
+                previous = key if key is not None else previous
+            return cost
+
+        def depth(pages, page):
+            n = 0
+            while not page.leaf:
+                page, n = pages[page.entries[0][0]], n + 1
+            return n
+
+        def first(pages, number):
+            page = pages[number]
+            while not page.leaf:
+                page = pages[page.entries[0][0]]
+            return page.entries[0].text
+
+        rnd = random.Random(9)
+        texts = sorted({"".join(rnd.choice("abc") for _ in range(rnd.randint(1, 12))) for _ in range(3000)})
+        entries = [index.Entry(t) for t in texts]
+        for capacity in (40, 61, 90):
+            builder = index.IndexBuilder(capacity, 1, lambda previous, e: 9, node_cost)
+            pages = builder.build(entries)
+            nodes = [p for p in pages if not p.leaf]
+            self.assertGreater(len(nodes), 3, capacity)
+            for node, after in zip(nodes, nodes[1:] + [None]):
+                children = [c for c, _ in node.entries]
+                self.assertLessEqual(total(children, pages), capacity, (capacity, node.number))
+                if after is not None and depth(pages, node) == depth(pages, after):
+                    self.assertGreater(total(children + [after.entries[0][0]], pages), capacity,
+                                       (capacity, node.number))
 
 
 class DictionaryTest(unittest.TestCase):
