@@ -147,7 +147,7 @@ ROWS = [
      "BM_SuggestHunspell/Real/iterations:1/repeats:1", "hunspell en_US suggest", "cpu"),
     ("spelling suggestions, real misspellings (codespell)", "BM_SuggestEngine/Real/iterations:1/repeats:1",
      "BM_SuggestAspell/Real/iterations:1/repeats:1", "aspell en_US suggest (normal)", "cpu"),
-    ("test-data writer, FreeDict eng-deu (464k entries) with the sort helper (goal 5)",
+    ("test-data writer, FreeDict eng-deu (464k entries) with the sort and copy helpers (goal 5)",
      "BM_WriterFreeDict/iterations:1/real_time", "BM_TabfileFreeDict/iterations:1/real_time",
      "StarDict tabfile, same entries", "real"),
     ("test-data writer, FreeDict eng-deu, peak size (goal: under 300 MB)",

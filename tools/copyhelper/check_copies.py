@@ -1,6 +1,6 @@
-"""The copy helper against the writer's own copy search, which it replaces
-for large dictionaries: the same copies and counts for every text, the same
-file, and refused streams.
+"""The copy helper against the writer's own copy search and phrase, which
+it replaces for large dictionaries: the same copies and counts for every
+text, the same phrase, the same file, and refused streams.
 
     python3 check_copies.py COPYHELPER"""
 
@@ -44,8 +44,10 @@ def run_helper(texts, phrase, phrase_copies, self_copies):
     """The helper's lists of each text, and its counts."""
     with tempfile.TemporaryFile() as found:
         spans = [(i, i + 1) for i in range(len(texts))]
-        literals, counts, places = tsd._helper_copies(HELPER, texts, spans, phrase, phrase_copies,
-                                                      self_copies, found)
+        literals, counts, places, used = tsd._helper_copies(HELPER, texts, spans, phrase, phrase_copies,
+                                                            self_copies, found)
+        if used != phrase:
+            raise AssertionError("the phrase came back as %r" % used)
         lists = []
         for offset, size in places:
             blob = os.pread(found.fileno(), size, offset)
@@ -77,6 +79,29 @@ class SameCopiesTest(unittest.TestCase):
                          run_helper(texts, "the cat", True, True))
 
 
+class SamePhraseTest(unittest.TestCase):
+    def test_chosen_as_the_writer_chooses(self):
+        # Every separator of str.split() and characters that are none.
+        spaces = [chr(c) for c in range(0x3001) if chr(c).isspace()]
+        others = ["\u200b", "\u180e", "\ufeff", "\u00ad", "_", "\u0000"]
+        rnd = random.Random(13)
+        table = [
+            [], [""], ["word"], ["word word"], ["abc abc abc"],  # one use, too short
+            ["tie1 tie2 " * 3, "tie2 tie1 " * 3],  # equal counts: the first met first
+            [("%02dxx " % i) * (60 - i) for i in range(60)],  # more words than fit
+            ["long" * 40 + " " + "long" * 40, "w\u00e9\u20acrd " * 3 + "\U00010348bcd " * 2],
+            ["xxxx%syyyy zzzz " % c * 2 for c in spaces + others],
+            ["".join(rnd.choice(["aaaa", "bbbb", "cccc", "dd\u00e9d", "\n", " ", "\t"] + spaces)
+                     for _ in range(rnd.randint(0, 60))) for _ in range(200)],
+        ]
+        for texts in table:
+            for annotation in ("", "tie2 tie2 tie2 only once here"):
+                with tempfile.TemporaryFile() as found:
+                    spans = [(0, len(texts))]
+                    phrase = tsd._helper_copies(HELPER, texts, spans, None, True, True, found, annotation)[3]
+                self.assertEqual(phrase, tsd.default_phrase(texts + [annotation]), (texts[:3], annotation))
+
+
 class SameFileTest(unittest.TestCase):
     def test_same_bytes_with_the_helper(self):
         rnd = random.Random(5)
@@ -106,7 +131,7 @@ class RefusedTest(unittest.TestCase):
         cases = [  # (what, input)
             ("nothing", b""),
             ("flags only", (3).to_bytes(4, "little")),
-            ("unknown flags", (4).to_bytes(4, "little") + bytes(4)),
+            ("unknown flags", (8).to_bytes(4, "little") + bytes(4)),
             ("phrase cut short", (3).to_bytes(4, "little") + (9).to_bytes(4, "little") + b"abc"),
             ("text cut short", good + (5).to_bytes(4, "little") + b"ab"),
             ("length cut short", good + b"\x01\x00"),

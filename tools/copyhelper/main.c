@@ -4,15 +4,18 @@
  *
  *   copyhelper < INPUT > OUTPUT
  *
- * INPUT (little endian): u32 flags (1: phrase copies, 2: self copies),
- * u32 n and n bytes of the phrase (UTF-8), then texts till the end, each
- * u32 n and n bytes of UTF-8.
+ * INPUT (little endian): u32 flags (1: phrase copies, 2: self copies,
+ * 4: choose the phrase), u32 n and n bytes of the phrase (UTF-8; with flag
+ * 4 a text counted after the others when choosing), then texts till the
+ * end, each u32 n and n bytes of UTF-8.  The phrase chosen is the writer's
+ * default_phrase(): frequent words of four characters or more.
  * OUTPUT: for each text u32 k and k u32 values, the copies as triples
  * (position in the text, start in the source, length plus 128 for a self
  * copy; positions count characters); then the counts: u32 m and m pairs
  * (u32 character, u64 count) of the literals, u32 m and m pairs (u32 length
- * value, u64 count) of the copies, u64 for each text the offset of its
- * list, and last u32 the size of these counts and offsets, itself included.
+ * value, u64 count) of the copies, u32 n and n bytes of the phrase used,
+ * u64 for each text the offset of its list, and last u32 the size of all
+ * that follows the lists, itself included.
  * Exits 1 on input that is not such a stream, 2 when out of memory. */
 #include <stdint.h>
 #include <stdio.h>
@@ -223,6 +226,105 @@ static void split(const uint32_t* t, long n, const uint32_t* phrase, long plen, 
   for (size_t j = 0; j < k; ++j) putU32(flat[j]);
 }
 
+/* Python's str.split() separators (str.isspace()). */
+static int space(uint32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+typedef struct {
+  uint64_t hash, count, first;
+  size_t at;
+  uint32_t bytes, chars;
+} Word;
+
+static Word* words;
+static size_t wordMask, wordCount;
+static uint64_t wordsSeen;
+static const unsigned char* wordBase;
+
+static void countWord(size_t at, uint32_t bytes, uint32_t chars) {
+  if (chars < 4) return;
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t j = 0; j < bytes; ++j) h = (h ^ wordBase[at + j]) * 1099511628211ull;
+  h |= 1; /* 0 marks a free slot */
+  if ((wordCount + 1) * 2 > wordMask + 1) {
+    size_t size = (wordMask + 1) * 2;
+    Word* table = calloc(size, sizeof *table);
+    if (!table) fail(2, "out of memory");
+    for (size_t j = 0; j <= wordMask; ++j) {
+      if (!words[j].hash) continue;
+      size_t k = (size_t)(words[j].hash >> 7) & (size - 1);
+      while (table[k].hash) k = (k + 1) & (size - 1);
+      table[k] = words[j];
+    }
+    free(words);
+    words = table;
+    wordMask = size - 1;
+  }
+  size_t k = (size_t)(h >> 7) & wordMask;
+  for (; words[k].hash; k = (k + 1) & wordMask) {
+    if (words[k].hash == h && words[k].bytes == bytes && !memcmp(wordBase + words[k].at, wordBase + at, bytes)) {
+      ++words[k].count;
+      return;
+    }
+  }
+  words[k] = (Word){h, 1, wordsSeen++, at, bytes, chars};
+  ++wordCount;
+}
+
+/* The words of valid UTF-8, split at separators. */
+static void countWords(size_t at, size_t n) {
+  size_t i = at, end = at + n, start = at;
+  uint32_t chars = 0;
+  while (i < end) {
+    unsigned char b = wordBase[i];
+    size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    uint32_t c = b < 0x80 ? b : b < 0xE0 ? b & 0x1F : b < 0xF0 ? b & 0x0F : b & 0x07;
+    for (size_t j = 1; j < len; ++j) c = c << 6 | (wordBase[i + j] & 0x3F);
+    if (space(c)) {
+      if (chars) countWord(start, (uint32_t)(i - start), chars);
+      chars = 0;
+      start = i + len;
+    } else {
+      ++chars;
+    }
+    i += len;
+  }
+  if (chars) countWord(start, (uint32_t)(i - start), chars);
+}
+
+/* A before B in Counter.most_common(): more often, else met first. */
+static int before(const Word* a, const Word* b) {
+  return a->count > b->count || (a->count == b->count && a->first < b->first);
+}
+
+enum { PhraseSize = 256, Candidates = PhraseSize / 5 + 1 };
+
+/* The most common words, while they come twice or more and fit the phrase. */
+static size_t choosePhrase(unsigned char* out) {
+  const Word* best[Candidates];
+  size_t kept = 0;
+  for (size_t j = 0; words && j <= wordMask; ++j) {
+    const Word* w = &words[j];
+    if (!w->hash) continue;
+    if (kept == Candidates && !before(w, best[kept - 1])) continue;
+    size_t k = kept < Candidates ? kept++ : kept - 1;
+    while (k > 0 && before(w, best[k - 1])) best[k] = best[k - 1], --k;
+    best[k] = w;
+  }
+  size_t n = 0, length = 0;
+  for (size_t j = 0; j < kept; ++j) {
+    if (best[j]->count < 2 || length + best[j]->chars + 1 > PhraseSize) break;
+    if (n) out[n++] = ' ';
+    memcpy(out + n, wordBase + best[j]->at, best[j]->bytes);
+    n += best[j]->bytes;
+    length += best[j]->chars + 1;
+  }
+  if (!n) out[n++] = ' ';
+  return n;
+}
+
 int main(void) {
   int ended = 0;
   outCap = 1 << 20;
@@ -230,29 +332,52 @@ int main(void) {
   literalCounts = calloc(Characters, sizeof *literalCounts);
   if (!literalCounts) fail(2, "out of memory");
   uint32_t flags = readU32(0, &ended);
-  if (flags > 3) fail(1, "unknown flags");
-  uint32_t n = readU32(0, &ended);
-  unsigned char* bytes = grow(NULL, n, 1);
-  uint32_t* text = grow(NULL, n, sizeof *text);
-  readAll(bytes, n, 0);
-  uint32_t* phrase = grow(NULL, n, sizeof *phrase);
-  long plen = decode(bytes, n, phrase);
-  if (plen < 0) fail(1, "the phrase is not UTF-8");
+  if (flags > 7) fail(1, "unknown flags");
+  /* Every text is kept (as UTF-8) until the phrase is known; the first is
+     the phrase or the text counted last. */
+  size_t allCap = 1 << 20, allLen = 0, texts = 0, startsCap = 1024;
+  unsigned char* all = grow(NULL, allCap, 1);
+  size_t* starts = grow(NULL, startsCap, sizeof *starts);
+  size_t longest = 0;
+  uint32_t* text = NULL;
+  for (;;) {
+    uint32_t n = readU32(texts > 0, &ended);
+    if (ended) break;
+    if (allLen + n > allCap) {
+      while (allLen + n > allCap) allCap *= 2;
+      all = grow(all, allCap, 1);
+    }
+    readAll(all + allLen, n, 0);
+    if (n > longest) longest = n, text = grow(text, n, sizeof *text);
+    if (decode(all + allLen, n, text) < 0) fail(1, texts ? "a text is not UTF-8" : "the phrase is not UTF-8");
+    if (texts + 2 > startsCap) startsCap *= 2, starts = grow(starts, startsCap, sizeof *starts);
+    starts[texts++] = allLen;
+    allLen += n;
+  }
+  starts[texts] = allLen;
+  --texts;
+  unsigned char* phraseBytes = all;
+  size_t phraseLen = starts[1];
+  unsigned char chosen[PhraseSize * 4 + 1];
+  if (flags & 4) {
+    wordBase = all;
+    wordMask = 1023;
+    words = calloc(wordMask + 1, sizeof *words);
+    if (!words) fail(2, "out of memory");
+    for (size_t j = 1; j <= texts; ++j) countWords(starts[j], starts[j + 1] - starts[j]);
+    countWords(0, starts[1]);
+    phraseLen = choosePhrase(chosen);
+    free(words);
+    phraseBytes = chosen;
+  }
+  uint32_t* phrase = grow(NULL, phraseLen, sizeof *phrase);
+  long plen = decode(phraseBytes, phraseLen, phrase);
   Groups pg = {0}, tg = {0};
   if ((flags & 1) && plen >= MinCopy) place(&pg, phrase, plen - MinCopy + 1);
-  size_t bytesCap = n, textCap = n;
-  uint64_t* offsets = NULL;
-  size_t texts = 0, offsetsCap = 0;
-  for (;;) {
-    n = readU32(1, &ended);
-    if (ended) break;
-    if (n > bytesCap) bytesCap = n, bytes = grow(bytes, n, 1);
-    if (n > textCap) textCap = n, text = grow(text, n, sizeof *text);
-    readAll(bytes, n, 0);
-    long len = decode(bytes, n, text);
-    if (len < 0) fail(1, "a text is not UTF-8");
-    if (texts == offsetsCap) offsetsCap = offsetsCap * 2 + 1024, offsets = grow(offsets, offsetsCap, sizeof *offsets);
-    offsets[texts++] = written + outLen;
+  uint64_t* offsets = grow(NULL, texts, sizeof *offsets);
+  for (size_t j = 0; j < texts; ++j) {
+    long len = decode(all + starts[j + 1], starts[j + 2] - starts[j + 1], text);
+    offsets[j] = written + outLen;
     split(text, len, phrase, plen, &pg, &tg, flags & 1, flags & 2);
   }
   uint64_t trailer = written + outLen;
@@ -268,9 +393,26 @@ int main(void) {
   for (int s = 0; s < 256; ++s) {
     if (copyCounts[s]) putU32((uint32_t)s), putU64(copyCounts[s]);
   }
+  putU32((uint32_t)phraseLen);
+  put(phraseBytes, phraseLen);
   for (size_t j = 0; j < texts; ++j) putU64(offsets[j]);
   putU32((uint32_t)(written + outLen + 4 - trailer));
   flushOut();
   if (fflush(stdout) != 0) fail(1, "output failed");
+  Groups* tables[] = {&pg, &tg};
+  for (int j = 0; j < 2; ++j) {
+    free(tables[j]->keys);
+    free(tables[j]->first);
+    free(tables[j]->last);
+    free(tables[j]->next);
+  }
+  free(offsets);
+  free(phrase);
+  free(text);
+  free(starts);
+  free(all);
+  free(flat);
+  free(literalCounts);
+  free(outBuf);
   return 0;
 }

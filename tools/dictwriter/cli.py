@@ -60,7 +60,7 @@ def parser():
     p.add_argument("--sort-helper", metavar="PROGRAM",
                    help="sort with PROGRAM LANGID: headings in on stdin, sorted out on stdout")
     p.add_argument("--copy-helper", metavar="PROGRAM",
-                   help="find the articles' copies with PROGRAM (the same file, sooner)")
+                   help="choose the phrase and find the articles' copies with PROGRAM (the same file, sooner)")
     p.add_argument("--min-index-offset", type=_number,
                    help="pad so that the index starts at this offset or later")
     p.add_argument("--leaf-entries", type=int, default=0, help="at most N headings per leaf")

@@ -106,7 +106,8 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     entry's prefix, a node entry's third element: a forced prefix length);
     tables_hook(tables) may change the decoder tables before they are stored
     (the pages and articles are already coded then).  copy_helper is a
-    program that finds the articles' copies as copies() does (faster).
+    program that finds the articles' copies as copies() does and, with no
+    phrase given, chooses it as default_phrase() does (the same file, sooner).
     """
     header = header or Header()
     set_coding(header, coding)
@@ -116,15 +117,16 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     texts = list(dict.fromkeys(i.article for i in items if i.tokens is None))
     spans = [(start, min(start + CHUNK, len(texts))) for start in range(0, len(texts), CHUNK)]
     workers = WORKERS if len(texts) >= PARALLEL_TEXTS else 1
-    if phrase is None:
+    helper = copy_helper and texts
+    if phrase is None and not helper:
         phrase = default_phrase(chain(map(_text, texts), [annotation]))
     # The copies wait in a scratch file for the codes; the literals between
     # them are the text's own characters.
     found = tempfile.TemporaryFile()
-    if copy_helper and texts:
+    if helper:
         try:
-            literals, copy_counts, places = _helper_copies(
-                copy_helper, texts, spans, phrase, phrase_copies, self_copies, found)
+            literals, copy_counts, places, phrase = _helper_copies(
+                copy_helper, texts, spans, phrase, phrase_copies, self_copies, found, annotation)
         except BaseException:
             found.close()
             raise
@@ -273,11 +275,13 @@ def _first_pass(span):
     return literals, copy_counts, bytes(blob)
 
 
-def _helper_copies(program, texts, spans, phrase, phrase_copies, self_copies, found):
+def _helper_copies(program, texts, spans, phrase, phrase_copies, self_copies, found, annotation=""):
     """The first pass by the copy helper: its lists go straight into the
-    scratch file, its counts and the lists' offsets follow them."""
-    flags = (1 if phrase_copies else 0) | (2 if self_copies else 0)
-    data = phrase.encode("utf-8")
+    scratch file, its counts, the phrase and the lists' offsets follow them.
+    A phrase of None is chosen as default_phrase() chooses it, the
+    annotation counted after the texts."""
+    flags = (1 if phrase_copies else 0) | (2 if self_copies else 0) | (4 if phrase is None else 0)
+    data = (annotation if phrase is None else phrase).encode("utf-8")
     failed = None
     with subprocess.Popen([program], stdin=subprocess.PIPE, stdout=found) as helper:
         put = helper.stdin.write
@@ -304,13 +308,16 @@ def _helper_copies(program, texts, spans, phrase, phrase_copies, self_copies, fo
         for value, count in struct.iter_unpack("<IQ", counts[at:at + 12 * n]):
             into[key(value)] = count
         at += 12 * n
+    n = int.from_bytes(counts[at:at + 4], "little")
+    phrase = counts[at + 4:at + 4 + n].decode("utf-8")
+    at += 4 + n
     offsets = array("Q")
     offsets.frombytes(counts[at:at + 8 * len(texts)])
     if len(offsets) != len(texts) or at + 8 * len(texts) + 4 != len(counts):
         raise ValueError("copy helper %s gave back %d lists for %d texts"
                          % (program, len(offsets), len(texts)))
     offsets.append(size - tail)
-    return literals, copy_counts, [(offsets[s], offsets[e] - offsets[s]) for s, e in spans]
+    return literals, copy_counts, [(offsets[s], offsets[e] - offsets[s]) for s, e in spans], phrase
 
 
 def _second_pass(job):
