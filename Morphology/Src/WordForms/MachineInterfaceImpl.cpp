@@ -15,14 +15,16 @@ namespace Morphology {
 
 namespace {
 
-// The arena of one thread's positions. Only its thread allocates from it;
-// another thread empties it when it releases that thread's last state, so
-// both go through the set's lock.
-class CLockedArena : public Zent::IMemoryManager {
+// The arena of one thread's positions. Only its own thread allocates from
+// it, and only while that thread holds a live state of its set (the one it
+// is making or filling); another thread empties it only when it releases
+// the set's last state, under the set's lock, which the owner also takes to
+// count every state it makes. The count therefore orders the two, and
+// allocation needs no lock.
+class CStateArena : public Zent::IMemoryManager {
  public:
-  explicit CLockedArena(Zent::CCriticalSection& lock) : m_lock(lock), m_arena(65536), m_total(0) {}
+  explicit CStateArena(Zent::CCriticalSection& lock) : m_lock(lock), m_arena(65536), m_total(0) {}
   void* Alloc(int size) override {
-    Zent::CCriticalSectionLock hold(m_lock);
     void* p = m_arena.Alloc(size);
     m_total.store(m_arena.GetTotalRequested(), std::memory_order_relaxed);
     return p;
@@ -46,14 +48,15 @@ class CLockedArena : public Zent::IMemoryManager {
 // states. Natives run on whatever thread calls them, so every thread gets
 // its own three: its searches fill and empty its own arena as a single
 // thread's would. A state may still be released on another thread, so each
-// set has its lock, held only for the pool, the count and the arena, never
-// while a receiver runs; a state's block records the set it came from.
+// set has its lock, held only for the pool, the count and the arena's
+// emptying, never while a receiver runs; a state's block records the set it
+// came from.
 struct CMachineResources {
   CMachineResources() : pool(StateBlockSize, 65536), arena(lock), live(0) {}
   enum { HeaderSize = 8, StateBlockSize = HeaderSize + sizeof(CMachineStateImpl) };
   Zent::CCriticalSection lock;
   Zent::CBlockManager pool;
-  CLockedArena arena;
+  CStateArena arena;
   long live;
 };
 
@@ -71,15 +74,16 @@ Zent::CArray<CMachineResources*>& registry() {
 
 thread_local CMachineResources* t_resources = 0;
 
-CMachineResources& resources() {
-  if (!t_resources) {
-    CMachineResources* made = new CMachineResources;
-    Zent::CCriticalSectionLock lock(registryLock());
-    registry().Add(made);
-    t_resources = made;
-  }
-  return *t_resources;
+__attribute__((noinline)) CMachineResources& makeResources() {
+  CMachineResources* made = new CMachineResources;
+  Zent::CCriticalSectionLock lock(registryLock());
+  registry().Add(made);
+  t_resources = made;
+  return *made;
 }
+
+// Asked several times a step: the thread's set once it has one.
+inline CMachineResources& resources() { return t_resources ? *t_resources : makeResources(); }
 
 struct CSymbols {
   CSymbols()
@@ -183,8 +187,10 @@ void CMachineImpl::GetAlphabet(CMachineAlphabet& alphabet) {
 }
 
 const CSymbolSet& CMachineImpl::GetSeparators() {
+  // Asked after every completed stem: once built, read without the lock.
+  if (m_separatorsBuilt.load(std::memory_order_acquire)) return m_separators;
   Zent::CCriticalSectionLock lock(m_buildLock);
-  if (m_separatorsBuilt) return m_separators;
+  if (m_separatorsBuilt.load(std::memory_order_relaxed)) return m_separators;
   Zent::CUnicodeSet characters(L"- -- /");
   if (m_processor->GetAlphabet().Has(symbols().apostrophe)) characters.Include(symbols().apostrophe);
   LANGID language = m_processor->GetLanguageId();
@@ -192,18 +198,19 @@ const CSymbolSet& CMachineImpl::GetSeparators() {
     wchar_t lower = ConvertToLowerCase(c, language, CaseModeInside);
     if (lower & 0xFFFF) m_separators.Add(static_cast<WORD>(lower & 0xFFFF));
   });
-  m_separatorsBuilt = true;
+  m_separatorsBuilt.store(true, std::memory_order_release);
   return m_separators;
 }
 
 const Zent::CUnicodeSet& CMachineImpl::GetComplement() {
+  if (m_complementBuilt.load(std::memory_order_acquire)) return m_complement;
   Zent::CCriticalSectionLock lock(m_buildLock);
-  if (m_complementBuilt) return m_complement;
+  if (m_complementBuilt.load(std::memory_order_relaxed)) return m_complement;
   const CSymbolSet& separators = GetSeparators();
   for (DWORD c = 1; c <= 0xFFFF; ++c) {
     if (!separators.Has(static_cast<WORD>(c))) m_complement.Include(static_cast<wchar_t>(c));
   }
-  m_complementBuilt = true;
+  m_complementBuilt.store(true, std::memory_order_release);
   return m_complement;
 }
 

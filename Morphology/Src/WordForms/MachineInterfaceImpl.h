@@ -4,6 +4,7 @@
 #ifndef MORPHOLOGY_MACHINEINTERFACEIMPL_H
 #define MORPHOLOGY_MACHINEINTERFACEIMPL_H
 
+#include <atomic>
 #include <cstddef>
 
 #include "DictionaryMachine.h"
@@ -43,10 +44,11 @@ class CMachineImpl : public IMachine {
   Zent::CPtr<CLanguageData> m_processor;
   Zent::CUnicodeSet m_complement;
   CSymbolSet m_separators;
-  // The two sets are built on first need, by whichever thread steps first.
+  // The two sets are built on first need, by whichever thread steps first,
+  // under the lock; a set marked built is read without it.
   Zent::CCriticalSection m_buildLock;
-  bool m_separatorsBuilt;
-  bool m_complementBuilt;
+  std::atomic<bool> m_separatorsBuilt;
+  std::atomic<bool> m_complementBuilt;
 };
 
 class CMachineStateImpl : public IMachineState {

@@ -87,14 +87,6 @@ void CSymbolSet::Add(WORD symbol) {
   page(symbol >> 10)[(symbol & 1023) >> 5] |= 1u << (symbol & 31);
 }
 
-bool CSymbolSet::Has(WORD symbol) const {
-  for (int i = 0; i < m_count; ++i) {
-    if (m_list[i] == symbol) return true;
-  }
-  const unsigned int* p = m_pages[symbol >> 10];
-  return p && (p[(symbol & 1023) >> 5] >> (symbol & 31) & 1) != 0;
-}
-
 void CSymbolSet::Join(const Zent::CUnicodeSet& set) {
   for (int p = 0; p < PageCount; ++p) {
     const unsigned int* other = set.GetPage(p);

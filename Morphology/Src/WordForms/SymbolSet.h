@@ -20,7 +20,16 @@ class CSymbolSet {
   ~CSymbolSet();
 
   void Add(WORD symbol);
-  bool Has(WORD symbol) const;
+  // Asked for every child a step reads: inline, the pages only when the
+  // set has any.
+  bool Has(WORD symbol) const {
+    for (int i = 0; i < m_count; ++i) {
+      if (m_list[i] == symbol) return true;
+    }
+    if (m_pageCount == 0) return false;
+    const unsigned int* p = m_pages[symbol >> 10];
+    return p && (p[(symbol & 1023) >> 5] >> (symbol & 31) & 1) != 0;
+  }
   // Every member of the character set joins; the list moves into the pages.
   void Join(const Zent::CUnicodeSet& set);
   static bool Intersects(const CSymbolSet& a, const CSymbolSet& b);
