@@ -160,8 +160,11 @@ Morphology::CLanguageDictionaries* converted() {
 std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 // Asks for every word in turn; counts where the intended word stands.
-void measure(benchmark::State& state, Set set, const std::function<std::vector<std::string>(const std::string&)>& suggest) {
+void measure(benchmark::State& state, const char* program, Set set,
+             const std::function<std::vector<std::string>(const std::string&)>& suggest) {
   const std::vector<Misspelling>& words = misspellings(set);
+  std::unique_ptr<std::ofstream> answers;
+  if (const char* path = std::getenv("ZENT_SUGGEST_ANSWERS")) answers.reset(new std::ofstream(path, std::ios::app));
   std::vector<double> micros;
   size_t first = 0, five = 0, twenty = 0, proposals = 0, single = 0, singleFirst = 0;
   for (auto _ : state) {
@@ -172,6 +175,11 @@ void measure(benchmark::State& state, Set set, const std::function<std::vector<s
       std::vector<std::string> list = suggest(m.typed);
       micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
       proposals += list.size();
+      if (answers) {
+        *answers << program << (set == Synthetic ? "/Synthetic" : "/Real") << '\t' << m.typed;
+        for (const std::string& s : list) *answers << '\t' << s;
+        *answers << '\n';
+      }
       // A word not proposed is a miss, however short the list.
       auto found = std::find(list.begin(), list.end(), m.intended);
       const bool missing = found == list.end();
@@ -205,8 +213,8 @@ void measure(benchmark::State& state, Set set, const std::function<std::vector<s
   state.counters["p99 us"] = micros[micros.size() * 99 / 100];
 }
 
-void suggestWith(benchmark::State& state, Set set, Morphology::CLanguageDictionaries& p) {
-  measure(state, set, [&](const std::string& word) {
+void suggestWith(benchmark::State& state, const char* program, Set set, Morphology::CLanguageDictionaries& p) {
+  measure(state, program, set, [&](const std::string& word) {
     Morphology::CStringArray texts;
     p.Suggest(wide(word).c_str(), 0, 20, texts, 0);
     std::vector<std::string> list;
@@ -216,7 +224,7 @@ void suggestWith(benchmark::State& state, Set set, Morphology::CLanguageDictiona
   });
 }
 
-void BM_SuggestEngine(benchmark::State& state, Set set) { suggestWith(state, set, processor()); }
+void BM_SuggestEngine(benchmark::State& state, Set set) { suggestWith(state, "engine", set, processor()); }
 
 void BM_SuggestConverted(benchmark::State& state, Set set) {
   Morphology::CLanguageDictionaries* p = converted();
@@ -224,16 +232,16 @@ void BM_SuggestConverted(benchmark::State& state, Set set) {
     state.SkipWithError("no English model converted from en_US (the model_en target)");
     return;
   }
-  suggestWith(state, set, *p);
+  suggestWith(state, "converted", set, *p);
 }
 
 void BM_SuggestHunspell(benchmark::State& state, Set set) {
-  measure(state, set, [&](const std::string& word) { return hunspell().suggest(word); });
+  measure(state, "hunspell", set, [&](const std::string& word) { return hunspell().suggest(word); });
 }
 
 void BM_SuggestAspell(benchmark::State& state, Set set) {
   AspellSpeller* speller = aspell();
-  measure(state, set, [&](const std::string& word) {
+  measure(state, "aspell", set, [&](const std::string& word) {
     std::vector<std::string> list;
     const AspellWordList* words = aspell_speller_suggest(speller, word.c_str(), static_cast<int>(word.size()));
     AspellStringEnumeration* e = aspell_word_list_elements(words);
