@@ -164,6 +164,42 @@ TEST(FindFuzzyForms, StemsEndingInOneStateEachGetTheirEndingsInTheWalksOrder) {
   EXPECT_EQ(expected, got);
 }
 
+// Rhyming stems leave the same matcher state for their endings: each one
+// still gets its own forms, in the walk's order (stems in trie order, each
+// bare stem before its endings in theirs), whichever stem reached a state
+// first. Before "baitng" bass and cat match alike and differ only in the
+// swap they leave open (cating is 2 edits, bassing none within the limit).
+// The periphery's stems come after the core's.
+TEST(FindFuzzyForms, RhymingStemsInWalkOrderAgainstTheAlignmentTable) {
+  const std::vector<std::u16string> core = {u"bass", u"bat", u"cat", u"hat", u"mat", u"rat", u"tab"};
+  const std::vector<std::u16string> periphery = {u"gat", u"pat"};
+  std::vector<FuzzyStem> coreStems, peripheryStems;
+  for (const std::u16string& s : core) coreStems.push_back({s, LG1});
+  for (const std::u16string& s : periphery) peripheryStems.push_back({s, LG1});
+  FuzzyLexicon lexicon(coreStems, peripheryStems);
+  std::vector<std::u16string> rhymes = core;
+  rhymes.insert(rhymes.end(), periphery.begin(), periphery.end());
+  const char16_t* patterns[] = {u"xating", u"cating", u"ats", u"mtaing", u"rated", u"bta", u"hatsx", u"zats",
+                                u"tabed", u"abts", u"atbing", u"baitng"};
+  for (const char16_t* p : patterns) {
+    std::vector<std::pair<std::u16string, int>> expected;
+    for (const std::u16string& stem : rhymes) {
+      for (const std::u16string& ending : FuzzyEndings(LG1)) {
+        int d = OsaDistance(p, stem + ending);
+        if (d <= maxErrors(static_cast<int>(std::u16string(p).size()))) expected.push_back({stem + ending, d});
+      }
+    }
+    CFuzzyFormArray matches;
+    FindFuzzyForms(*lexicon, reinterpret_cast<const WORD*>(p), static_cast<int>(std::u16string(p).size()), matches);
+    std::vector<std::pair<std::u16string, int>> walked;
+    for (int i = 0; i < matches.GetSize(); ++i) {
+      const CWideWord& body = matches[i].form->GetBody();
+      walked.push_back({std::u16string(body.GetText(), body.GetText() + body.GetTextLength()), matches[i].distance});
+    }
+    EXPECT_EQ(expected, walked) << Narrow(wide(p));
+  }
+}
+
 TEST(FindFuzzyForms, WithoutAnInflexionSectionOnlyWholeStemsMatch) {
   FuzzyLexiconOptions options;
   options.directInflexions = false;
