@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "DictionaryForm.h"
 #include "FilterWalk.h"
+#include "InflexionTrie.h"
 
 namespace Morphology {
 
@@ -65,8 +66,9 @@ CFuzzyInflexionMemo::Endings& CFuzzyInflexionMemo::Add(const CFuzzyMatchState& s
 }
 
 CFuzzyCompareFilter::CFuzzyCompareFilter(CLanguageData* processor, const CFuzzyComparePattern* pattern,
-                                         CFuzzyFormArray* output, CFuzzyInflexionMemo* memo)
-    : m_processor(processor), m_pattern(pattern), m_output(output), m_memo(memo) {
+                                         CFuzzyFormArray* output, CFuzzyInflexionMemo* memo,
+                                         CInflexionTrie* inflexions)
+    : m_processor(processor), m_pattern(pattern), m_output(output), m_memo(memo), m_inflexions(inflexions) {
   m_state.Init();
 }
 
@@ -91,9 +93,8 @@ void CFuzzyCompareFilter::AddForms(const CPrefixSearchResult& stem, const CInfle
 }
 
 void CFuzzyCompareFilter::ProcessLeaf(const CPrefixSearchResult& stem) {
-  const CDictionaryPart* inflexions = m_processor->GetPart(DT_DirectInflexions);
   int distance = m_state.Distance(*m_pattern);
-  if (!inflexions) {
+  if (!m_inflexions) {
     if (distance >= 0) AddForms(stem, EmptyInflexion(), false, distance);
     return;
   }
@@ -103,23 +104,18 @@ void CFuzzyCompareFilter::ProcessLeaf(const CPrefixSearchResult& stem) {
   const CFuzzyInflexionMemo::Endings* endings = m_memo->Find(m_state);
   if (!endings) {
     CFuzzyInflexionMemo::Endings& walked = m_memo->Add(m_state);
-    CFilterWalk<CFuzzyInflexionFilter>::Process(inflexions, CFuzzyInflexionFilter(m_state, *m_pattern, walked));
+    m_inflexions->Walk(m_state, [&](CInflexionTrie::CLeaf& leaf, int at) {
+      // Endings of one text under several ids share a leaf: each is one.
+      for (int i = 0; i < m_inflexions->EndingCount(leaf); ++i) {
+        const CInflexionTriple& triple = m_inflexions->Ending(leaf, i);
+        if (triple.id0 == NoStemId0 || IsEmptyInflexionId(triple.id0)) continue;
+        CFuzzyInflexionMemo::Ending found = {triple, at};
+        walked.push_back(found);
+      }
+    });
     endings = &walked;
   }
   for (const CFuzzyInflexionMemo::Ending& e : *endings) AddForms(stem, e.inflexion, true, e.distance);
-}
-
-void CFuzzyInflexionFilter::ProcessLeaf(const CPrefixSearchResult& inflexion) {
-  int distance = m_state.Distance(*m_pattern);
-  if (distance < 0) return;
-  // Endings of one text under several ids share a leaf: each is one.
-  for (int i = 0; i < inflexion.GetStemCount(); ++i) {
-    CStem ending = inflexion.GetStem(i);
-    const CStemAttributes& a = ending.GetAttributes();
-    if (a.id0 == NoStemId0 || IsEmptyInflexionId(a.id0)) continue;
-    CFuzzyInflexionMemo::Ending found = {{a.id0, a.id1, a.id2}, distance};
-    m_endings->push_back(found);
-  }
 }
 
 void FindFuzzyForms(CLanguageData& processor, const WORD* pattern, int length, CFuzzyFormArray& output) {
@@ -131,10 +127,13 @@ void FindFuzzyForms(CLanguageData& processor, const WORD* pattern, int length, C
   text.SetLength(length);
   compare.Add(text);
   CFuzzyInflexionMemo memo;
+  const CDictionaryPart* inflexionPart = processor.GetPart(DT_DirectInflexions);
+  CInflexionTrie inflexions(inflexionPart, compare);
   for (int kind : kStemParts) {
     const CDictionaryPart* part = processor.GetPart(kind);
     if (!part) continue;
-    CFilterWalk<CFuzzyCompareFilter>::Process(part, CFuzzyCompareFilter(&processor, &compare, &output, &memo));
+    CFilterWalk<CFuzzyCompareFilter>::Process(
+        part, CFuzzyCompareFilter(&processor, &compare, &output, &memo, inflexionPart ? &inflexions : 0));
   }
 }
 

@@ -102,11 +102,14 @@ struct CFuzzyFormMatch {
 };
 typedef Zent::CArray<CFuzzyFormMatch> CFuzzyFormArray;
 
-// The matcher of a stem section.
+class CInflexionTrie;
+
+// The matcher of a stem section; below a stem it walks the inflexion
+// section (null when there is none).
 class CFuzzyCompareFilter {
  public:
   CFuzzyCompareFilter(CLanguageData* processor, const CFuzzyComparePattern* pattern, CFuzzyFormArray* output,
-                      CFuzzyInflexionMemo* memo);
+                      CFuzzyInflexionMemo* memo, CInflexionTrie* inflexions);
   bool Step(WORD symbol) { return m_state.Step(*m_pattern, symbol); }
   void ProcessLeaf(const CPrefixSearchResult& stem);
 
@@ -123,22 +126,7 @@ class CFuzzyCompareFilter {
   const CFuzzyComparePattern* m_pattern;
   CFuzzyFormArray* m_output;
   CFuzzyInflexionMemo* m_memo;
-};
-
-// The matcher of the inflexion section below one stem: the endings within
-// the limit go to a list, in the order the walk reaches them.
-class CFuzzyInflexionFilter {
- public:
-  CFuzzyInflexionFilter(const CFuzzyMatchState& state, const CFuzzyComparePattern& pattern,
-                        CFuzzyInflexionMemo::Endings& endings)
-      : m_state(state), m_pattern(&pattern), m_endings(&endings) {}
-  bool Step(WORD symbol) { return m_state.Step(*m_pattern, symbol); }
-  void ProcessLeaf(const CPrefixSearchResult& inflexion);
-
- private:
-  CFuzzyMatchState m_state;
-  const CFuzzyComparePattern* m_pattern;
-  CFuzzyInflexionMemo::Endings* m_endings;
+  CInflexionTrie* m_inflexions;
 };
 
 // Every form of the processor's stem sections (kinds 3 to 7 in order) within
