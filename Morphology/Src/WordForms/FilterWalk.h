@@ -64,13 +64,16 @@ class CFilterWalk {
       if (!IsLeafReference(reference) && length == 0) m_part->Refuse();
       m_text.Truncate(p);
       Filter filter(parent);
+      // Most arcs die at their first symbol: the text grows only for those
+      // that live.
+      WORD label[2];
       bool alive = true;
       for (int i = 0; i < length && alive; ++i) {
-        WORD symbol = node.symbol(j, i);
-        alive = filter.Step(symbol);
-        m_text.AppendSymbol(symbol);
+        label[i] = node.symbol(j, i);
+        alive = filter.Step(label[i]);
       }
       if (!alive) continue;
+      m_text.Append(label, length);
       if (IsLeafReference(reference)) leaf(LeafData(m_part, reference, node.referenceAt(j)), j, node.block, filter);
       else follow(reference, filter);
     }
