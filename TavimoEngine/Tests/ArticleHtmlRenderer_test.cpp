@@ -10,40 +10,16 @@
 #include "ArticleHtmlRenderer.h"
 #include "AssertionProbe.h"
 #include "CardTestUtil.h"
+#include "FakeRendererDictionary.h"
 #include "SoundEngine.h"
 #include "TempFolder.h"
 
 using namespace TavimoNamespace;
+using CardTest::FakeDictionary;
 using CardTest::repeat;
 using CardTest::ws;
 
 namespace {
-
-class CFakeDictionary : public IDictionary {
- public:
-  CFakeDictionary(const wchar_t* name, CLanguagePair pair, const wchar_t* path, const wchar_t* archive)
-      : m_name(name), m_pair(pair), m_path(path), m_archive(archive) {}
-  bool IsEmpty() override { return false; }
-  int GetWordsCount() override { return 1; }
-  bool IsEnabled() const override { return true; }
-  Zent::CUnicodeString Name() const override { return m_name; }
-  CLanguagePair LanguagePair() const override { return m_pair; }
-  Zent::CUnicodeString Path() const override { return m_path; }
-  bool IsZorimDictionary() const override { return false; }
-  bool IsStaffDictionary() const override { return false; }
-  int GetIconIndex() const override { return 0; }
-  Zent::CUnicodeString IconPath() override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString IconCommonName() const override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString SoundArchiveName() override { return m_archive; }
-  Zent::CUnicodeString GetMorphologyDictionaryFileName() const override { return Zent::CUnicodeString(); }
-  Zent::CUnicodeString GetAnnotation(LANGID) override { return Zent::CUnicodeString(); }
-
- private:
-  Zent::CUnicodeString m_name;
-  CLanguagePair m_pair;
-  Zent::CUnicodeString m_path;
-  Zent::CUnicodeString m_archive;
-};
 
 class CFakeCollection : public IRendererDictionaries {
  public:
@@ -66,8 +42,8 @@ class CPictures : public IArticlePictureSource {
 class ArticleHtmlRenderer : public CardTest::TextServicesTest {
  protected:
   void SetUp() override {
-    collection.dictionaries[L"D"] = new CFakeDictionary(L"D", CLanguagePair(1033, 1049), L"/dicts/D.tsd", L"En");
-    collection.dictionaries[L"Mute"] = new CFakeDictionary(L"Mute", CLanguagePair(1033, 1049), L"/d/M.tsd", L"");
+    collection.dictionaries[L"D"] = new FakeDictionary(L"D", CLanguagePair(1033, 1049), L"/dicts/D.tsd", L"En");
+    collection.dictionaries[L"Mute"] = new FakeDictionary(L"Mute", CLanguagePair(1033, 1049), L"/d/M.tsd", L"");
     sounds.Write("En.tsa", "any");
     Zent::CArray<Zent::CUnicodeString> folders;
     folders.Add(sounds.Wide(""));
@@ -302,10 +278,10 @@ TEST_F(ArticleHtmlRenderer, CrossedTagsKeepThePageInProportion) {
 TEST_F(ArticleHtmlRenderer, SoundsAndPictures) {
   EXPECT_EQ(body(L"[s]x.wav[/s]"), L"<a href=\"tavimo://sound/En/x.wav\" class=\"sound\"></a>");
   EXPECT_EQ(body(L"[s]x.wav[/s]", L"Mute"), L"<a href=\"tavimo://sound//x.wav\" class=\"sound disabled\"></a>");
-  collection.dictionaries[L"D"] = new CFakeDictionary(L"D", CLanguagePair(1033, 1049), L"/dicts/D.tsd", L"Gone");
+  collection.dictionaries[L"D"] = new FakeDictionary(L"D", CLanguagePair(1033, 1049), L"/dicts/D.tsd", L"Gone");
   EXPECT_EQ(body(L"[s]x.wav[/s]"), L"<a href=\"tavimo://sound/Gone/x.wav\" class=\"sound disabled\"></a>");
   GetSoundEngine().Reset();
-  collection.dictionaries[L"D"] = new CFakeDictionary(L"D", CLanguagePair(1033, 1049), L"/dicts/D.tsd", L"En");
+  collection.dictionaries[L"D"] = new FakeDictionary(L"D", CLanguagePair(1033, 1049), L"/dicts/D.tsd", L"En");
   EXPECT_EQ(body(L"[s]x.wav[/s]"), L"<a href=\"tavimo://sound/En/x.wav\" class=\"sound disabled\"></a>");
   EXPECT_EQ(body(L"[s][/s]x"), L"x");
   CPictures pictures;

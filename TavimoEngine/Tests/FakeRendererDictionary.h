@@ -1,6 +1,7 @@
-// One dictionary standing in for the HTML renderer's whole collection, for
-// the programs that render pages without an engine: it knows its own name
-// (or any name, when asked to) and hands itself out for it.
+// Dictionaries standing in for what the HTML renderer asks of a collection:
+// a dictionary that only answers who it is, and one that is also the
+// renderer's whole collection, for the programs that render pages without
+// an engine.
 #ifndef TAVIMOENGINE_TESTS_FAKERENDERERDICTIONARY_H
 #define TAVIMOENGINE_TESTS_FAKERENDERERDICTIONARY_H
 
@@ -11,22 +12,19 @@
 
 namespace CardTest {
 
-class FakeRendererDictionary : public TavimoNamespace::IRendererDictionaries, public TavimoNamespace::IDictionary {
+// Its name, pair, path and sound archive; nothing else to read.
+class FakeDictionary : public TavimoNamespace::IDictionary {
  public:
-  // With knowsEveryName a reference to another dictionary is rendered as
-  // one the collection holds; the sound links name the archive.
-  explicit FakeRendererDictionary(bool knowsEveryName = false, const Zent::CUnicodeString& archive = L"")
-      : m_knowsEveryName(knowsEveryName), m_archive(archive) {}
-
-  bool HasDictionary(const Zent::CUnicodeString& name) override { return m_knowsEveryName || name == Name(); }
-  Zent::CPtr<TavimoNamespace::IDictionary> Dictionary(const Zent::CUnicodeString&) override { return this; }
+  FakeDictionary(const Zent::CUnicodeString& name, CLanguagePair pair, const Zent::CUnicodeString& path,
+                 const Zent::CUnicodeString& archive)
+      : m_name(name), m_pair(pair), m_path(path), m_archive(archive) {}
 
   bool IsEmpty() override { return false; }
   int GetWordsCount() override { return 1; }
   bool IsEnabled() const override { return true; }
-  Zent::CUnicodeString Name() const override { return L"D"; }
-  CLanguagePair LanguagePair() const override { return CLanguagePair(1033, 1049); }
-  Zent::CUnicodeString Path() const override { return L"/d/D.tsd"; }
+  Zent::CUnicodeString Name() const override { return m_name; }
+  CLanguagePair LanguagePair() const override { return m_pair; }
+  Zent::CUnicodeString Path() const override { return m_path; }
   bool IsZorimDictionary() const override { return false; }
   bool IsStaffDictionary() const override { return false; }
   int GetIconIndex() const override { return 0; }
@@ -37,8 +35,25 @@ class FakeRendererDictionary : public TavimoNamespace::IRendererDictionaries, pu
   Zent::CUnicodeString GetAnnotation(LANGID) override { return Zent::CUnicodeString(); }
 
  private:
-  bool m_knowsEveryName;
+  Zent::CUnicodeString m_name;
+  CLanguagePair m_pair;
+  Zent::CUnicodeString m_path;
   Zent::CUnicodeString m_archive;
+};
+
+// Dictionary "D" that hands itself out for its own name.
+class FakeRendererDictionary : public TavimoNamespace::IRendererDictionaries, public FakeDictionary {
+ public:
+  // With knowsEveryName a reference to another dictionary is rendered as
+  // one the collection holds; the sound links name the archive.
+  explicit FakeRendererDictionary(bool knowsEveryName = false, const Zent::CUnicodeString& archive = L"")
+      : FakeDictionary(L"D", CLanguagePair(1033, 1049), L"/d/D.tsd", archive), m_knowsEveryName(knowsEveryName) {}
+
+  bool HasDictionary(const Zent::CUnicodeString& name) override { return m_knowsEveryName || name == Name(); }
+  Zent::CPtr<TavimoNamespace::IDictionary> Dictionary(const Zent::CUnicodeString&) override { return this; }
+
+ private:
+  bool m_knowsEveryName;
 };
 
 }  // namespace CardTest
