@@ -16,6 +16,8 @@
  * value, u64 count) of the copies, u32 n and n bytes of the phrase used,
  * u64 for each text the offset of its list, and last u32 the size of all
  * that follows the lists, itself included.
+ * With flag 8 the helper also codes the articles and writes their region
+ * (the stream of coded() below): the writer then keeps no article text.
  * Exits 1 on input that is not such a stream, 2 when out of memory. */
 #include <stdint.h>
 #include <stdio.h>
@@ -54,9 +56,10 @@ static uint32_t readU32(int endAllowed, int* ended) {
 static unsigned char* outBuf;
 static size_t outLen, outCap;
 static uint64_t written;
+static FILE* out;
 
 static void flushOut(void) {
-  if (outLen && fwrite(outBuf, 1, outLen, stdout) != outLen) fail(1, "output failed");
+  if (outLen && fwrite(outBuf, 1, outLen, out) != outLen) fail(1, "output failed");
   written += outLen;
   outLen = 0;
 }
@@ -325,14 +328,37 @@ static size_t choosePhrase(unsigned char* out) {
   return n;
 }
 
+/* The literals' and copies' counts and the phrase used. */
+static void putCounts(const unsigned char* phraseBytes, size_t phraseLen) {
+  uint32_t m = 0;
+  for (uint32_t c = 0; c < Characters; ++c) m += literalCounts[c] != 0;
+  putU32(m);
+  for (uint32_t c = 0; c < Characters; ++c) {
+    if (literalCounts[c]) putU32(c), putU64(literalCounts[c]);
+  }
+  m = 0;
+  for (int s = 0; s < 256; ++s) m += copyCounts[s] != 0;
+  putU32(m);
+  for (int s = 0; s < 256; ++s) {
+    if (copyCounts[s]) putU32((uint32_t)s), putU64(copyCounts[s]);
+  }
+  putU32((uint32_t)phraseLen);
+  put(phraseBytes, phraseLen);
+}
+
+static int coded(uint32_t flags);
+
+
 int main(void) {
   int ended = 0;
+  out = stdout;
   outCap = 1 << 20;
   outBuf = grow(NULL, outCap, 1);
   literalCounts = calloc(Characters, sizeof *literalCounts);
   if (!literalCounts) fail(2, "out of memory");
   uint32_t flags = readU32(0, &ended);
-  if (flags > 7) fail(1, "unknown flags");
+  if (flags > 15) fail(1, "unknown flags");
+  if (flags & 8) return coded(flags);
   /* Every text is kept (as UTF-8) until the phrase is known; the first is
      the phrase or the text counted last. */
   size_t allCap = 1 << 20, allLen = 0, texts = 0, startsCap = 1024;
@@ -381,20 +407,7 @@ int main(void) {
     split(text, len, phrase, plen, &pg, &tg, flags & 1, flags & 2);
   }
   uint64_t trailer = written + outLen;
-  uint32_t m = 0;
-  for (uint32_t c = 0; c < Characters; ++c) m += literalCounts[c] != 0;
-  putU32(m);
-  for (uint32_t c = 0; c < Characters; ++c) {
-    if (literalCounts[c]) putU32(c), putU64(literalCounts[c]);
-  }
-  m = 0;
-  for (int s = 0; s < 256; ++s) m += copyCounts[s] != 0;
-  putU32(m);
-  for (int s = 0; s < 256; ++s) {
-    if (copyCounts[s]) putU32((uint32_t)s), putU64(copyCounts[s]);
-  }
-  putU32((uint32_t)phraseLen);
-  put(phraseBytes, phraseLen);
+  putCounts(phraseBytes, phraseLen);
   for (size_t j = 0; j < texts; ++j) putU64(offsets[j]);
   putU32((uint32_t)(written + outLen + 4 - trailer));
   flushOut();
@@ -408,6 +421,268 @@ int main(void) {
   }
   free(offsets);
   free(phrase);
+  free(text);
+  free(starts);
+  free(all);
+  free(flat);
+  free(literalCounts);
+  free(outBuf);
+  return 0;
+}
+
+/* The coding mode (flag 8): the helper keeps the articles and writes their
+ * coded region, so that the writer holds only headings and numbers. */
+
+static uint64_t readU64(void) {
+  int ended = 0;
+  uint64_t low = readU32(0, &ended);
+  return low | (uint64_t)readU32(0, &ended) << 32;
+}
+
+typedef struct {
+  uint64_t bits;
+  uint32_t length; /* 0: no code */
+} Code;
+
+static Code* literalCodes;
+static Code copyCodes[256];
+
+static int copyValue(uint32_t v) {
+  uint32_t size = v >= SelfFlag ? v - SelfFlag : v;
+  return v < 2 * SelfFlag && size >= MinCopy && size <= MaxCopy;
+}
+
+/* u32 m, then m times u32 value, u32 length (1..64), u64 code. */
+static void readCodes(Code* into, int literals) {
+  int ended = 0;
+  uint32_t m = readU32(0, &ended);
+  for (uint32_t j = 0; j < m; ++j) {
+    uint32_t v = readU32(0, &ended), length = readU32(0, &ended);
+    uint64_t bits = readU64();
+    if (literals ? v >= Characters : !copyValue(v)) fail(1, "a code for no symbol");
+    if (length < 1 || length > 64 || (length < 64 && bits >> length)) fail(1, "a code of a bad length");
+    if (into[v].length) fail(1, "a symbol coded twice");
+    into[v].bits = bits;
+    into[v].length = length;
+  }
+}
+
+static unsigned char* region;
+static size_t regionLen, regionCap;
+static uint64_t pendingBits;
+static int pending;
+
+/* Most significant bit first, as the reader takes them. */
+static void putBits(uint64_t v, uint32_t n) {
+  if (n > 32) {
+    putBits(v >> 32, n - 32);
+    v &= 0xFFFFFFFFu;
+    n = 32;
+  }
+  pendingBits = pendingBits << n | v;
+  pending += (int)n;
+  while (pending >= 8) {
+    pending -= 8;
+    if (regionLen == regionCap) {
+      regionCap = regionCap ? regionCap * 2 : 1 << 20;
+      region = grow(region, regionCap, 1);
+    }
+    region[regionLen++] = (unsigned char)(pendingBits >> pending);
+  }
+  pendingBits &= (1u << pending) - 1;
+}
+
+static void putCode(const Code* c, const char* what) {
+  if (!c->length) fail(1, what);
+  putBits(c->bits, c->length);
+}
+
+static uint32_t bitLength(uint64_t v) {
+  uint32_t n = 1;
+  while (n < 64 && v >> n) ++n;
+  return n;
+}
+
+enum { LongLength = 0xFFFF };
+
+/* One article: its length in characters, then the codes of its literals
+ * and copies, a copy followed by its start; padded to a byte. */
+static void encode(const uint32_t* t, long n, const uint32_t* list, size_t k, uint32_t phraseWidth) {
+  if (n >= LongLength) {
+    putBits(LongLength, 16);
+    putBits((uint64_t)n, 32);
+  } else {
+    putBits((uint64_t)n, 16);
+  }
+  uint32_t selfWidth = bitLength((uint64_t)n);
+  long at = 0;
+  for (size_t j = 0; j + 2 < k; j += 3) {
+    long i = list[j], size = list[j + 2] >= SelfFlag ? list[j + 2] - SelfFlag : list[j + 2];
+    for (; at < i; ++at) putCode(&literalCodes[t[at]], "a character without a code");
+    putCode(&copyCodes[list[j + 2]], "a copy without a code");
+    putBits(list[j + 1], list[j + 2] >= SelfFlag ? selfWidth : phraseWidth);
+    at = i + size;
+  }
+  for (; at < n; ++at) putCode(&literalCodes[t[at]], "a character without a code");
+  if (pending) putBits(0, (uint32_t)(8 - pending));
+}
+
+/* INPUT: u32 flags (8 and the flags above), the texts, each u32 n and n
+ * bytes of UTF-8, till a u32 0xFFFFFFFF; u32 n and n bytes of the phrase
+ * (or with flag 4 the text counted last); u32 count and count text
+ * numbers, the items' articles in file order. Texts of equal bytes are one
+ * article, coded at its first place in that order.
+ * The helper answers with the counts (as in the plain mode) and u32 the
+ * number of distinct articles, then reads the codes: u32 the phrase start's
+ * width (1..32), the literals' codes, the copies' codes (by length plus 128
+ * for a self copy), and nothing after them.
+ * Last it writes for each item u64 the offset of its article in the
+ * region, u64 the region's size and the region. */
+static int coded(uint32_t flags) {
+  int ended = 0;
+  size_t allCap = 1 << 20, allLen = 0, texts = 0, startsCap = 1024, longest = 0;
+  unsigned char* all = grow(NULL, allCap, 1);
+  size_t* starts = grow(NULL, startsCap, sizeof *starts);
+  uint32_t* text = grow(NULL, 1, sizeof *text);
+  for (int phraseRead = 0; !phraseRead;) {
+    uint32_t n = readU32(0, &ended);
+    if (n == 0xFFFFFFFFu) {
+      /* The phrase stands last, after the texts. */
+      n = readU32(0, &ended);
+      phraseRead = 1;
+    }
+    if (n > SIZE_MAX - allLen) fail(2, "out of memory");
+    if (allLen + n > allCap) {
+      while (allLen + n > allCap) allCap *= 2;
+      all = grow(all, allCap, 1);
+    }
+    readAll(all + allLen, n, 0);
+    if (n > longest) longest = n, text = grow(text, n, sizeof *text);
+    if (decode(all + allLen, n, text) < 0) fail(1, phraseRead ? "the phrase is not UTF-8" : "a text is not UTF-8");
+    if (texts + 2 > startsCap) startsCap *= 2, starts = grow(starts, startsCap, sizeof *starts);
+    starts[texts++] = allLen;
+    allLen += n;
+  }
+  starts[texts] = allLen;
+  --texts; /* starts[texts] is the phrase's */
+  uint32_t count = readU32(0, &ended);
+  uint32_t* order = grow(NULL, count ? count : 1, sizeof *order);
+  for (uint32_t j = 0; j < count; ++j) {
+    order[j] = readU32(0, &ended);
+    if (order[j] >= texts) fail(1, "an item names no text");
+  }
+
+  /* Distinct articles in file order. */
+  uint32_t* articleOf = grow(NULL, texts ? texts : 1, sizeof *articleOf);
+  for (size_t j = 0; j < texts; ++j) articleOf[j] = UINT32_MAX;
+  size_t mask = 15;
+  while (mask + 1 < texts * 2) mask = mask * 2 + 1;
+  uint32_t* slots = calloc(mask + 1, sizeof *slots); /* text number + 1 */
+  uint32_t* articles = grow(NULL, texts ? texts : 1, sizeof *articles);
+  if (!slots) fail(2, "out of memory");
+  uint32_t distinct = 0;
+  for (uint32_t j = 0; j < count; ++j) {
+    uint32_t t = order[j];
+    if (articleOf[t] != UINT32_MAX) continue;
+    size_t at = starts[t], n = starts[t + 1] - at;
+    uint64_t h = 1469598103934665603ull;
+    for (size_t b = 0; b < n; ++b) h = (h ^ all[at + b]) * 1099511628211ull;
+    size_t k = (size_t)(h >> 7) & mask;
+    for (; slots[k]; k = (k + 1) & mask) {
+      uint32_t o = slots[k] - 1;
+      if (starts[o + 1] - starts[o] == n && !memcmp(all + starts[o], all + at, n)) break;
+    }
+    if (slots[k]) {
+      articleOf[t] = articleOf[slots[k] - 1];
+    } else {
+      slots[k] = t + 1;
+      articleOf[t] = distinct;
+      articles[distinct++] = t;
+    }
+  }
+  free(slots);
+
+  const unsigned char* phraseBytes = all + starts[texts];
+  size_t phraseLen = allLen - starts[texts];
+  unsigned char chosen[PhraseSize * 4 + 1];
+  if (flags & 4) {
+    wordBase = all;
+    wordMask = 1023;
+    words = calloc(wordMask + 1, sizeof *words);
+    if (!words) fail(2, "out of memory");
+    for (uint32_t j = 0; j < distinct; ++j) countWords(starts[articles[j]], starts[articles[j] + 1] - starts[articles[j]]);
+    countWords(starts[texts], phraseLen);
+    phraseLen = choosePhrase(chosen);
+    free(words);
+    phraseBytes = chosen;
+  }
+  uint32_t* phrase = grow(NULL, phraseLen ? phraseLen : 1, sizeof *phrase);
+  long plen = decode(phraseBytes, phraseLen, phrase);
+  Groups pg = {0}, tg = {0};
+  if ((flags & 1) && plen >= MinCopy) place(&pg, phrase, plen - MinCopy + 1);
+
+  /* The copies wait in a scratch file for the codes. */
+  FILE* lists = tmpfile();
+  if (!lists) fail(1, "no scratch file");
+  out = lists;
+  for (uint32_t j = 0; j < distinct; ++j) {
+    size_t at = starts[articles[j]];
+    long len = decode(all + at, starts[articles[j] + 1] - at, text);
+    split(text, len, phrase, plen, &pg, &tg, flags & 1, flags & 2);
+  }
+  flushOut();
+  if (fflush(lists) != 0 || fseek(lists, 0, SEEK_SET) != 0) fail(1, "scratch file failed");
+  out = stdout;
+  putCounts(phraseBytes, phraseLen);
+  putU32(distinct);
+  flushOut();
+  if (fflush(stdout) != 0) fail(1, "output failed");
+
+  uint32_t phraseWidth = readU32(0, &ended);
+  if (phraseWidth < 1 || phraseWidth > 32) fail(1, "a bad phrase width");
+  literalCodes = calloc(Characters, sizeof *literalCodes);
+  if (!literalCodes) fail(2, "out of memory");
+  readCodes(literalCodes, 1);
+  readCodes(copyCodes, 0);
+  unsigned char extra;
+  if (readAll(&extra, 1, 1)) fail(1, "input after the codes");
+
+  uint64_t* offsets = grow(NULL, distinct ? distinct : 1, sizeof *offsets);
+  uint32_t* list = NULL;
+  size_t listCap = 0;
+  for (uint32_t j = 0; j < distinct; ++j) {
+    size_t at = starts[articles[j]];
+    long len = decode(all + at, starts[articles[j] + 1] - at, text);
+    unsigned char b[4];
+    if (fread(b, 1, 4, lists) != 4) fail(1, "scratch file failed");
+    size_t k = (size_t)b[0] | (size_t)b[1] << 8 | (size_t)b[2] << 16 | (size_t)b[3] << 24;
+    if (k > listCap) listCap = k, list = grow(list, listCap, sizeof *list);
+    if (k && fread(list, sizeof *list, k, lists) != k) fail(1, "scratch file failed");
+    offsets[j] = regionLen;
+    encode(text, len, list, k, phraseWidth);
+  }
+  fclose(lists);
+  for (uint32_t j = 0; j < count; ++j) putU64(offsets[articleOf[order[j]]]);
+  putU64(regionLen);
+  flushOut();
+  if (regionLen && fwrite(region, 1, regionLen, stdout) != regionLen) fail(1, "output failed");
+  if (fflush(stdout) != 0) fail(1, "output failed");
+
+  Groups* tables[] = {&pg, &tg};
+  for (int j = 0; j < 2; ++j) {
+    free(tables[j]->keys);
+    free(tables[j]->first);
+    free(tables[j]->last);
+    free(tables[j]->next);
+  }
+  free(list);
+  free(offsets);
+  free(literalCodes);
+  free(region);
+  free(phrase);
+  free(articles);
+  free(articleOf);
+  free(order);
   free(text);
   free(starts);
   free(all);

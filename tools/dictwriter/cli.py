@@ -9,7 +9,7 @@ import sys
 from . import corrupt, order, source
 from .header import Header
 from .languages import langid
-from .tsd import write_tsd
+from .tsd import ArticleSpool, Layout, write_tsd
 from .tud import write_tud
 
 
@@ -92,7 +92,20 @@ def garbage(size, seed):
 def build(args):
     if args.kind == "garbage":
         return {args.output: garbage(args.size, args.seed)}
-    src = source.read(args.source, compact=True)
+    spool = None
+    if args.kind == "tsd" and args.copy_helper and not args.corrupt and not args.patch:
+        # The articles go to the helper as they are read: the writer keeps
+        # the headings, and the helper codes the articles.
+        spool = ArticleSpool(args.copy_helper)
+    try:
+        return _build(args, spool)
+    finally:
+        if spool:
+            spool.close()
+
+
+def _build(args, spool):
+    src = source.read(args.source, compact=True, spool=spool and spool.add)
     f = dict(src.fields)
     for key in ("title", "index_language", "contents_language", "major", "coding",
                 "revision", "annotation"):
@@ -139,8 +152,8 @@ def build(args):
                            max_node_entries=args.node_entries,
                            overrides=overrides, patches=args.patch,
                            page_hook=page_hook, tables_hook=tables_hook,
-                           copy_helper=args.copy_helper)
-        outputs = {args.output: layout.image}
+                           copy_helper=args.copy_helper, spool=spool)
+        outputs = {args.output: layout if spool else layout.image}
     else:
         layout, contents = write_tud(items, header,
                                      min_index_offset=args.min_index_offset or 0,
@@ -189,5 +202,9 @@ def main(argv=None):
         return 1
     for path, data in outputs.items():
         with open(path, "wb") as f:
-            f.write(data)
+            if isinstance(data, Layout):
+                data.write(f)
+                data.close()
+            else:
+                f.write(data)
     return 0

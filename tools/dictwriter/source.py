@@ -92,21 +92,26 @@ def parse(text):
     return parse_lines(text.split("\n"))
 
 
-def parse_lines(lines, compact=False):
+def parse_lines(lines, compact=False, spool=None):
     """The source from its lines, each with or without its line feed.
-    compact: articles as their UTF-8 bytes, a third of a text's memory."""
+    compact: articles as their UTF-8 bytes, a third of a text's memory.
+    spool: a function that takes each article's UTF-8 and gives the number
+    the items keep instead (the articles then live elsewhere)."""
     source = Source()
     headings, body = [], []
 
     def flush():
         if headings:
             article = "\n".join(body)
-            if compact:
+            if spool:
+                article = spool(article.encode("utf-8"))
+            elif compact:
                 article = article.encode("utf-8")
             for heading in headings:
                 sort_text, extended = parse_heading(heading)
                 # Compact items share one empty extended part.
-                source.items.append(Item(sort_text, article, extended or () if compact else extended))
+                source.items.append(Item(sort_text, article,
+                                         extended or () if compact or spool else extended))
         headings.clear()
         body.clear()
 
@@ -144,11 +149,11 @@ def parse_lines(lines, compact=False):
     return source
 
 
-def read(path, compact=False):
+def read(path, compact=False, spool=None):
     # Read line by line: a whole file as one string (and its lines) would
     # take several times the file's size.
     with open(path, "rb") as raw:
         name, skip = _encoding(raw.read(3))
         raw.seek(skip)
         with io.TextIOWrapper(raw, encoding=name, newline="\n") as f:
-            return parse_lines(f, compact)
+            return parse_lines(f, compact, spool)

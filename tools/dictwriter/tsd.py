@@ -43,9 +43,35 @@ class Layout:
     pages: list
     tables: DecoderTables = None
     article_offsets: dict = field(default_factory=dict)  # article text -> offset from B
+    # With the articles spooled: the image's pieces, bytes or (file, size).
+    parts: list = None
 
     def page_offset(self, number):
         return self.header.offset_c + PAGE_SIZE * number
+
+    def write(self, f):
+        """Writes the image into the file f, piece by piece."""
+        if self.parts is None:
+            f.write(self.image)
+            return
+        for part in self.parts:
+            if isinstance(part, tuple):
+                source, size = part
+                source.seek(0)
+                while size:
+                    chunk = source.read(min(size, 1 << 20))
+                    if not chunk:
+                        raise ValueError("the articles' scratch file is cut short")
+                    f.write(chunk)
+                    size -= len(chunk)
+            else:
+                f.write(part)
+
+    def close(self):
+        """Lets go of the scratch files of the parts."""
+        for part in self.parts or ():
+            if isinstance(part, tuple):
+                part[0].close()
 
 
 def article_coding(header):
@@ -93,7 +119,7 @@ def _check_items(items, compiled_articles=True):
 def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
               min_index_offset=PAGE_SIZE, max_leaf_entries=0, max_node_entries=0,
               phrase_copies=True, self_copies=True, overrides=None, patches=(),
-              page_hook=None, tables_hook=None, copy_helper=None):
+              page_hook=None, tables_hook=None, copy_helper=None, spool=None):
     """Lays out a compiled dictionary from items already in index order.
 
     header supplies title, languages, version and the other given fields;
@@ -108,41 +134,50 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     (the pages and articles are already coded then).  copy_helper is a
     program that finds the articles' copies as copies() does and, with no
     phrase given, chooses it as default_phrase() does (the same file, sooner).
+    spool is an ArticleSpool that holds the articles instead: each item's
+    article is then its number there, and the helper codes them and chooses
+    the phrase (the same file again; the image comes back as parts).
     """
     header = header or Header()
     set_coding(header, coding)
     coding = article_coding(header)
-    _check_items(items)
-
-    texts = list(dict.fromkeys(i.article for i in items if i.tokens is None))
-    spans = [(start, min(start + CHUNK, len(texts))) for start in range(0, len(texts), CHUNK)]
-    workers = WORKERS if len(texts) >= PARALLEL_TEXTS else 1
-    helper = copy_helper and texts
-    if phrase is None and not helper:
-        phrase = default_phrase(chain(map(_text, texts), [annotation]))
-    # The copies wait in a scratch file for the codes; the literals between
-    # them are the text's own characters.
-    found = tempfile.TemporaryFile()
-    if helper:
-        try:
-            literals, copy_counts, places, phrase = _helper_copies(
-                copy_helper, texts, spans, phrase, phrase_copies, self_copies, found, annotation)
-        except BaseException:
-            found.close()
-            raise
+    _check_items(items, compiled_articles=spool is None)
+    if spool:
+        if phrase is not None or patches or not (phrase_copies and self_copies) or \
+                any(i.tokens is not None for i in items):
+            raise ValueError("spooled articles take the chosen phrase, every copy and no damage")
+        literals, copy_counts, phrase, _ = spool.counts([i.article for i in items], annotation)
+        damaged = {}
     else:
-        literals, copy_counts = Counter(), Counter()
-        places = []
-        _SHARED["first"] = texts, phrase, phrase_copies, self_copies
-        with _mapper(workers) as each:
-            for chunk_literals, chunk_copies, blob in each(_first_pass, spans):
-                literals.update(chunk_literals)
-                copy_counts.update(chunk_copies)
-                places.append((found.tell(), len(blob)))
-                found.write(blob)
-        del _SHARED["first"]
-    found.flush()
-    damaged = {i: item.tokens for i, item in enumerate(items) if item.tokens is not None}
+        texts = list(dict.fromkeys(i.article for i in items if i.tokens is None))
+        spans = [(start, min(start + CHUNK, len(texts))) for start in range(0, len(texts), CHUNK)]
+        workers = WORKERS if len(texts) >= PARALLEL_TEXTS else 1
+        helper = copy_helper and texts
+        if phrase is None and not helper:
+            phrase = default_phrase(chain(map(_text, texts), [annotation]))
+        # The copies wait in a scratch file for the codes; the literals between
+        # them are the text's own characters.
+        found = tempfile.TemporaryFile()
+        if helper:
+            try:
+                literals, copy_counts, places, phrase = _helper_copies(
+                    copy_helper, texts, spans, phrase, phrase_copies, self_copies, found, annotation)
+            except BaseException:
+                found.close()
+                raise
+        else:
+            literals, copy_counts = Counter(), Counter()
+            places = []
+            _SHARED["first"] = texts, phrase, phrase_copies, self_copies
+            with _mapper(workers) as each:
+                for chunk_literals, chunk_copies, blob in each(_first_pass, spans):
+                    literals.update(chunk_literals)
+                    copy_counts.update(chunk_copies)
+                    places.append((found.tell(), len(blob)))
+                    found.write(blob)
+            del _SHARED["first"]
+        found.flush()
+        damaged = {i: item.tokens for i, item in enumerate(items) if item.tokens is not None}
     annotation_tokens = tokenize(annotation, phrase, phrase_copies, self_copies)
 
     article_freqs = article_frequencies(coding, list(damaged.values()) + [annotation_tokens])
@@ -169,24 +204,38 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     tables = DecoderTables(coding, phrase, article_freqs, heading_freqs,
                            prefix_freqs, postfix_freqs, NumberCoder(2), NumberCoder(2))
 
-    articles = bytearray()
     offsets = {}
-    _SHARED["second"] = texts, tables, found.fileno()
-    with _mapper(workers) as each:
-        for (start, end), (coded, lengths) in zip(spans, each(_second_pass, zip(spans, places))):
-            at = len(articles)
-            for text, n in zip(texts[start:end], lengths):
-                offsets[text] = at
-                at += n
-            articles += coded
-    del _SHARED["second"]
-    found.close()
-    del texts
-    for i, article_tokens in damaged.items():
-        offsets[i] = len(articles)
-        articles += tables.encode_article(_text(items[i].article), article_tokens, items[i].length)
-    for i, (e, item) in enumerate(zip(entries, items)):
-        e.article = offsets[i if item.tokens is not None else item.article]
+    if spool:
+        # The coded articles go from the helper into a scratch file.
+        region = tempfile.TemporaryFile()
+        try:
+            at, size = spool.region(tables, region)
+        except BaseException:
+            region.close()
+            raise
+        for e, offset in zip(entries, at):
+            e.article = offset
+        del at
+        articles = region, size
+    else:
+        articles = bytearray()
+        _SHARED["second"] = texts, tables, found.fileno()
+        with _mapper(workers) as each:
+            for (start, end), (coded, lengths) in zip(spans, each(_second_pass, zip(spans, places))):
+                at = len(articles)
+                for text, n in zip(texts[start:end], lengths):
+                    offsets[text] = at
+                    at += n
+                articles += coded
+        del _SHARED["second"]
+        found.close()
+        del texts
+        for i, article_tokens in damaged.items():
+            offsets[i] = len(articles)
+            articles += tables.encode_article(_text(items[i].article), article_tokens, items[i].length)
+        for i, (e, item) in enumerate(zip(entries, items)):
+            e.article = offsets[i if item.tokens is not None else item.article]
+        size = len(articles)
     tables.offset_coder = NumberCoder.best_for(e.article for e in entries) if entries \
         else NumberCoder(2)
 
@@ -204,8 +253,14 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     h = header.measured_length()
     header.offset_a = h + len(annotation_bytes)
     header.offset_b = header.offset_a + len(table_bytes)
-    header.offset_c = max(header.offset_b + len(articles), min_index_offset)
-    articles += bytes(header.offset_c - header.offset_b - len(articles))
+    header.offset_c = max(header.offset_b + size, min_index_offset)
+    padding = bytes(header.offset_c - header.offset_b - size)
+    if spool:
+        parts = [None, annotation_bytes, table_bytes, articles, padding, page_bytes]
+    else:
+        articles += padding
+        parts = [None, annotation_bytes, table_bytes, articles, page_bytes]
+    del articles, padding, page_bytes
     header.header_length = h
 
     for name, value in (overrides or {}).items():
@@ -216,23 +271,53 @@ def write_tsd(items, header=None, annotation="", phrase=None, coding=None,
     # The decoder sample is read from the file at the header's offsets A and B.
     if header.major >= 19 and header.coding_kind == KIND_CODING2:
         start, n = decoder_sample_range(header.offset_a, header.offset_b)
-        image = bytes(h) + annotation_bytes + table_bytes
-        if not 0 <= start <= start + n <= len(image):
-            image += bytes(articles) + page_bytes
-        header.decoder_sample = image[start:start + n]
+        if spool:
+            parts[0] = bytes(h)
+            header.decoder_sample = _read_parts(parts, max(0, start), n)
+        else:
+            image = bytes(h) + annotation_bytes + table_bytes
+            if not 0 <= start <= start + n <= len(image):
+                image += bytes(parts[3]) + parts[4]
+            header.decoder_sample = image[start:start + n]
+            del image
     else:
         header.decoder_sample = b""
-    parts = [header.to_bytes(), annotation_bytes, table_bytes, articles, page_bytes]
-    del articles, page_bytes
+    parts[0] = header.to_bytes()
+    for i in damaged:
+        del offsets[i]
+    if spool:
+        return Layout(header, None, pages, tables, offsets, parts)
     image = b"".join(parts)
     del parts
     if patches:
         image = bytearray(image)
         for offset, data in patches:
             image[offset:offset + len(data)] = data
-    for i in damaged:
-        del offsets[i]
     return Layout(header, bytes(image), pages, tables, offsets)
+
+
+def _read_parts(parts, start, n):
+    """Bytes start..start+n of the parts joined, as far as they reach."""
+    out = bytearray()
+    at = 0
+    for part in parts:
+        if n <= 0:
+            break
+        if isinstance(part, tuple):
+            source, size = part
+        else:
+            source, size = None, len(part)
+        if start < at + size:
+            skip = max(0, start - at)
+            take = min(size - skip, n)
+            if source is None:
+                out += part[skip:skip + take]
+            else:
+                out += os.pread(source.fileno(), take, skip)
+            start += take
+            n -= take
+        at += size
+    return bytes(out)
 
 
 # Large dictionaries split their articles' work among processes (forked, so
@@ -319,6 +404,113 @@ def _helper_copies(program, texts, spans, phrase, phrase_copies, self_copies, fo
     offsets.append(size - tail)
     return literals, copy_counts, [(offsets[s], offsets[e] - offsets[s]) for s, e in spans], phrase
 
+
+class ArticleSpool:
+    """The articles handed to the copy helper as the source is read: the
+    writer keeps each article's number, the helper the texts; it counts
+    their literals and copies, chooses the phrase (with none given) and,
+    with the codes made of those counts, writes the articles region."""
+
+    def __init__(self, program, phrase=None):
+        self.program = program
+        self.phrase = phrase
+        self.count = 0
+        self._helper = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self._put(struct.pack("<I", 8 | 3 | (4 if phrase is None else 0)))
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        if self._helper.poll() is None:
+            self._helper.kill()
+        self._helper.wait()
+        for pipe in (self._helper.stdin, self._helper.stdout):
+            try:
+                pipe.close()
+            except OSError:
+                pass
+
+    def _fail(self, what=None):
+        self.close()
+        raise ValueError("copy helper %s failed (%s)" % (self.program, what or self._helper.returncode))
+
+    def _put(self, data):
+        try:
+            self._helper.stdin.write(data)
+        except (BrokenPipeError, ValueError):
+            self._fail("stopped reading")
+
+    def _get(self, n):
+        data = self._helper.stdout.read(n)
+        if len(data) != n:
+            self._fail()
+        return data
+
+    def _number(self, size=4):
+        return int.from_bytes(self._get(size), "little")
+
+    def add(self, article):
+        """Spools an article (UTF-8 bytes); returns its number."""
+        # UTF-8 takes four bytes, the first F0 or above, past U+FFFF.
+        if article and max(article) >= 0xF0:
+            check_bmp(article.decode("utf-8"), "article")
+        self._put(len(article).to_bytes(4, "little"))
+        self._put(article)
+        self.count += 1
+        return self.count - 1
+
+    def counts(self, order, annotation=""):
+        """Ends the texts and gives the items' article numbers in file order;
+        returns the literals' and copies' counts, the phrase and the number
+        of distinct articles."""
+        data = (annotation if self.phrase is None else self.phrase).encode("utf-8")
+        self._put(b"\xff\xff\xff\xff" + struct.pack("<I", len(data)) + data)
+        self._items = len(order)
+        self._put(struct.pack("<I", len(order)) + array("I", order).tobytes())
+        try:
+            self._helper.stdin.flush()
+        except BrokenPipeError:
+            self._fail("stopped reading")
+        literals, copy_counts = Counter(), Counter()
+        for into, key in ((literals, chr), (copy_counts, int)):
+            n = self._number()
+            for value, count in struct.iter_unpack("<IQ", self._get(12 * n)):
+                into[key(value)] = count
+        phrase = self._get(self._number()).decode("utf-8")
+        return literals, copy_counts, phrase, self._number()
+
+    def region(self, tables, into):
+        """Sends the articles' codes; the coded region goes into the file
+        into.  Returns each item's offset there and the region's size."""
+        literal, phrase, own = tables._article_codes()
+        data = bytearray(struct.pack("<I", tables.phrase_width))
+        for codes in (literal, {**phrase, **{n + SELF_FLAG: c for n, c in own.items()}}):
+            data += struct.pack("<I", len(codes))
+            for value, bits in sorted(codes.items()):
+                data += struct.pack("<IIQ", value, len(bits), int(bits, 2))
+        self._put(bytes(data))
+        try:
+            self._helper.stdin.close()
+        except BrokenPipeError:
+            self._fail("stopped reading")
+        offsets = array("Q")
+        offsets.frombytes(self._get(8 * self._items))
+        size = self._number(8)
+        left = size
+        while left:
+            chunk = self._helper.stdout.read(min(left, 1 << 20))
+            if not chunk:
+                self._fail()
+            into.write(chunk)
+            left -= len(chunk)
+        into.flush()
+        if self._helper.stdout.read(1) or self._helper.wait() != 0:
+            self._fail()
+        return offsets, size
 
 def _second_pass(job):
     """The coded articles of a chunk of texts, and their lengths."""
