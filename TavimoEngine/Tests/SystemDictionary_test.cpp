@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <sstream>
 
 #include "ArticleHeading.h"
 #include "DictionaryHeader.h"
@@ -151,6 +153,94 @@ TEST(SystemDictionary, PagesAndTheirBounds) {
   WriteBytes(folder + "/short.tsd", bytes);
   Opened cut(folder + "/short.tsd");
   EXPECT_EQ(DR_InvalidFormat, cut.result);
+}
+
+namespace {
+
+// Everything a page read gives, as text: refused, or the header and every
+// entry (text, offset, extended part; key and child).
+std::string DecodePage(CSystemDictionary& d, const std::vector<unsigned char>& page, bool fromBytes) {
+  std::vector<unsigned char> bytes(page);
+  bytes.resize(kPageSize + CBitCursor::Slack);
+  CBitStream stream(bytes.data(), kPageSize);
+  CCachePage* made = 0;
+  int count = 0;
+  bool ok = d.createNewPage(made, 0, stream, count);
+  std::unique_ptr<CCachePage> owned(made);
+  if (ok) {
+    const BYTE* start;
+    int position;
+    stream.InMemory(start, position);
+    CBitCursor bits(bytes.data(), position, kPageSize * 8);
+    if (made->IsLeaf()) {
+      CCacheLeafPage& leaf = *static_cast<CCacheLeafPage*>(made);
+      ok = fromBytes ? d.readLeafPage(leaf, bits, count) : d.readLeafPage(leaf, stream, count);
+    } else {
+      CCacheNodePage& node = *static_cast<CCacheNodePage*>(made);
+      ok = fromBytes ? d.readNodePage(node, bits, count) : d.readNodePage(node, stream, count);
+    }
+  }
+  if (!ok) return "refused";
+  std::ostringstream out;
+  out << made->IsLeaf() << " " << made->m_previousPage << " " << made->m_headerPage << " " << made->m_nextPage << "\n";
+  if (made->IsLeaf()) {
+    const CCacheLeafPage& leaf = *static_cast<CCacheLeafPage*>(made);
+    for (int e = 0; e < leaf.Count(); ++e) {
+      const CArticleHeading& h = leaf.m_entries[e];
+      out << Zent::UnicodeToUtf8(h.m_text).GetText() << " " << h.m_articleOffset << " " << h.m_isTudDictionary;
+      for (int i = 0; i < h.GetExtendedCount(); ++i)
+        out << " " << h.GetExtendedElement(i).Position << ":" << h.GetExtendedElement(i).Character;
+      out << "\n";
+    }
+  } else {
+    const CCacheNodePage& node = *static_cast<CCacheNodePage*>(made);
+    for (int e = 0; e < node.Count(); ++e)
+      out << Zent::UnicodeToUtf8(node.m_entries[e].Key).GetText() << " " << node.m_entries[e].Page << "\n";
+  }
+  return out.str();
+}
+
+}  // namespace
+
+// The entries of a page read straight from its bytes are those read through
+// the stream, on every page of the fixtures and on damaged ones: the same
+// entries or the same refusal.
+TEST(SystemDictionary, PageBytesReadAsThroughTheStream) {
+  std::mt19937 random(512);
+  int pagesRead = 0, damagedRead = 0, damagedRefused = 0;
+  for (const char* name : {"wide", "sound", "coding2", "sample", "sample1", "marks", "marks16", "navigation",
+                           "homonyms", "homonyms_many", "wide_postfix0", "leaf_prefix",
+                           "extended_positions"}) {
+    SCOPED_TRACE(name);
+    Opened opened(Fixture(name));
+    ASSERT_EQ(DR_Opened, opened.result);
+    CSystemDictionary& d = *opened.System();
+    std::vector<unsigned char> file = ReadBytes(Fixture(name));
+    for (int p = 0; p < d.getPagesCount(); ++p) {
+      std::vector<unsigned char> page(file.begin() + d.GetOffsetC() + kPageSize * p,
+                                      file.begin() + d.GetOffsetC() + kPageSize * (p + 1));
+      std::string expected = DecodePage(d, page, false);
+      ASSERT_EQ(expected, DecodePage(d, page, true)) << "page " << p;
+      pagesRead += expected != "refused";
+      for (int k = 0; k < 200; ++k) {
+        std::vector<unsigned char> damaged = page;
+        if (k % 2) {
+          // One bit: the entries after it mostly still decode, to something else.
+          int bit = 88 + static_cast<int>(random() % (kPageSize * 8 - 88));
+          damaged[bit / 8] ^= static_cast<unsigned char>(0x80 >> (bit % 8));
+        } else {
+          for (int changes = 1 + random() % 4; changes > 0; --changes)
+            damaged[random() % kPageSize] = static_cast<unsigned char>(random());
+        }
+        std::string through = DecodePage(d, damaged, false);
+        ASSERT_EQ(through, DecodePage(d, damaged, true)) << "page " << p << " damage " << k;
+        (through == "refused" ? damagedRefused : damagedRead) += 1;
+      }
+    }
+  }
+  EXPECT_GT(pagesRead, 40);
+  EXPECT_GT(damagedRead, 1000);
+  EXPECT_GT(damagedRefused, 1000);
 }
 
 TEST(SystemDictionary, DamagedPagesAreInvalid) {

@@ -115,33 +115,82 @@ void CArticleHeading::appendElement(short position, unsigned int character) {
   m_extended->Count = n + 1;
 }
 
-bool CArticleHeading::readFromStream(CBitStream& stream, IDictionaryDecoder& decoder,
-                                     const Zent::CUnicodeString& previous) {
+namespace {
+
+template <class Fields>
+bool frontCodedText(Zent::CUnicodeString& text, const Zent::CUnicodeString& previous, int prefix, int postfix,
+                    Fields& fields) {
+  ZENT_ASSERT(prefix >= 0 && prefix <= previous.GetLength() && postfix >= 0);
+  text.Empty();
+  if (postfix == 0) {
+    text = prefix == previous.GetLength() ? previous : previous.Mid(0, prefix);
+    return true;
+  }
+  // Every character takes at least one bit: a count beyond the stream sizes
+  // nothing.
+  if (postfix > fields.BitsLeft()) {
+    fields.Ended();
+    return false;
+  }
+  const int length = prefix + postfix;
+  // A heading of ordinary length is put together on the stack and copied
+  // into its string once.
+  enum { Ordinary = 128 };
+  wchar_t ordinary[Ordinary];
+  wchar_t* characters = length <= Ordinary ? ordinary : text.GetBuffer(length);
+  if (prefix) std::memcpy(characters, previous.GetText(), sizeof(wchar_t) * prefix);
+  if (!fields.Characters(characters + prefix, postfix)) {
+    text.Empty();
+    return false;
+  }
+  if (characters == ordinary)
+    text.SetString(ordinary, length);
+  else
+    text.SetLength(length);
+  return true;
+}
+
+}  // namespace
+
+template <class Fields>
+bool CArticleHeading::readEntry(Fields& fields, const Zent::CUnicodeString& previous) {
   reset();
   int prefix, postfix;
-  if (!decoder.GetPrefixLen(prefix, stream)) return false;
+  if (!fields.Prefix(prefix)) return false;
   ZENT_ASSERT_AT(prefix >= 0, "readFromStream", "TavimoEngine/Src/ArticleHeading", 131);
   if (prefix > previous.GetLength()) return false;
-  if (!decoder.GetPostfixLen(postfix, stream)) return false;
+  if (!fields.Postfix(postfix)) return false;
   ZENT_ASSERT_AT(postfix >= 0, "readFromStream", "TavimoEngine/Src/ArticleHeading", 134);
-  if (!readFrontCodedText(m_text, previous, prefix, postfix, stream, decoder)) return false;
-  if (!decoder.GetArticleOffset(m_articleOffset, stream)) return false;
+  if (!frontCodedText(m_text, previous, prefix, postfix, fields)) return false;
+  if (!fields.Offset(m_articleOffset)) return false;
   unsigned int flag;
-  if (!stream.Read(1, flag)) return false;
+  if (!fields.Read(1, flag)) return false;
   if (flag) {
     unsigned int count;
-    if (!stream.Read(8, count) || count == 0) return false;
+    if (!fields.Read(8, count) || count == 0) return false;
     reserve(static_cast<int>(count));
     int last = -1;
     for (unsigned int i = 0; i < count; ++i) {
       unsigned int position, character;
-      if (!stream.Read(8, position) || !stream.Read(16, character)) return false;
+      if (!fields.Read(8, position) || !fields.Read(16, character)) return false;
       if (static_cast<int>(position) <= last) return false;
       last = static_cast<int>(position);
       appendElement(static_cast<short>(position), character);
     }
   }
   return extendedPartFits();
+}
+
+bool CArticleHeading::readFromStream(CBitStream& stream, IDictionaryDecoder& decoder,
+                                     const Zent::CUnicodeString& previous) {
+  CStreamEntryFields fields(stream, decoder);
+  return readEntry(fields, previous);
+}
+
+bool CArticleHeading::readFromPage(CBitCursor& bits, const TSDEncoding::CDictionaryDecoder& decoder,
+                                   const Zent::CUnicodeString& previous) {
+  CPageEntryFields fields(bits, decoder);
+  return readEntry(fields, previous);
 }
 
 bool CArticleHeading::extendedPartFits() const {
@@ -233,34 +282,13 @@ CBTreeNode::CBTreeNode(const Zent::CUnicodeString& key, int page) : Key(key), Pa
 
 bool readFrontCodedText(Zent::CUnicodeString& text, const Zent::CUnicodeString& previous, int prefix, int postfix,
                         CBitStream& stream, IDictionaryDecoder& decoder) {
-  ZENT_ASSERT(prefix >= 0 && prefix <= previous.GetLength() && postfix >= 0);
-  text.Empty();
-  if (postfix == 0) {
-    text = prefix == previous.GetLength() ? previous : previous.Mid(0, prefix);
-    return true;
-  }
-  // Every character takes at least one bit: a count beyond the stream sizes
-  // nothing.
-  if (postfix > stream.BitsLeft()) {
-    stream.SetEndReached();
-    return false;
-  }
-  const int length = prefix + postfix;
-  // A heading of ordinary length is put together on the stack and copied
-  // into its string once.
-  enum { Ordinary = 128 };
-  wchar_t ordinary[Ordinary];
-  wchar_t* characters = length <= Ordinary ? ordinary : text.GetBuffer(length);
-  if (prefix) std::memcpy(characters, previous.GetText(), sizeof(wchar_t) * prefix);
-  if (!decoder.GetHeadingCharacters(characters + prefix, postfix, stream)) {
-    text.Empty();
-    return false;
-  }
-  if (characters == ordinary)
-    text.SetString(ordinary, length);
-  else
-    text.SetLength(length);
-  return true;
+  CStreamEntryFields fields(stream, decoder);
+  return frontCodedText(text, previous, prefix, postfix, fields);
+}
+
+bool readFrontCodedText(Zent::CUnicodeString& text, const Zent::CUnicodeString& previous, int prefix, int postfix,
+                        CPageEntryFields& fields) {
+  return frontCodedText(text, previous, prefix, postfix, fields);
 }
 
 bool readArticle(Zent::CUnicodeString& text, CBitStream& stream, IDictionaryDecoder& decoder, int limit) {

@@ -17,6 +17,38 @@ struct CExtendedElement {
   unsigned int Character;
 };
 
+// The fields of a compiled page entry through a stream and the decoder's
+// interface.
+struct CStreamEntryFields {
+  CBitStream& stream;
+  IDictionaryDecoder& decoder;
+  CStreamEntryFields(CBitStream& s, IDictionaryDecoder& d) : stream(s), decoder(d) {}
+  bool Prefix(int& length) { return decoder.GetPrefixLen(length, stream); }
+  bool Postfix(int& length) { return decoder.GetPostfixLen(length, stream); }
+  bool Characters(wchar_t* characters, int count) { return decoder.GetHeadingCharacters(characters, count, stream); }
+  bool Offset(int& offset) { return decoder.GetArticleOffset(offset, stream); }
+  bool ChildPage(int& page) { return decoder.GetChildPage(page, stream); }
+  bool Read(int n, unsigned int& value) { return stream.Read(n, value); }
+  long long BitsLeft() const { return stream.BitsLeft(); }
+  void Ended() { stream.SetEndReached(); }
+};
+
+// The same fields straight from a page's bytes: no virtual call, no word to
+// refill.
+struct CPageEntryFields {
+  CBitCursor& bits;
+  const TSDEncoding::CDictionaryDecoder& decoder;
+  CPageEntryFields(CBitCursor& b, const TSDEncoding::CDictionaryDecoder& d) : bits(b), decoder(d) {}
+  bool Prefix(int& length) { return decoder.GetPrefixLen(length, bits); }
+  bool Postfix(int& length) { return decoder.GetPostfixLen(length, bits); }
+  bool Characters(wchar_t* characters, int count) { return decoder.GetHeadingCharacters(characters, count, bits); }
+  bool Offset(int& offset) { return decoder.GetArticleOffset(offset, bits); }
+  bool ChildPage(int& page) { return decoder.GetChildPage(page, bits); }
+  bool Read(int n, unsigned int& value) { return bits.Read(n, value); }
+  long long BitsLeft() const { return bits.BitsLeft(); }
+  void Ended() {}
+};
+
 class CArticleHeading {
  public:
   CArticleHeading();
@@ -25,6 +57,8 @@ class CArticleHeading {
   ~CArticleHeading();
 
   bool readFromStream(CBitStream& stream, IDictionaryDecoder& decoder, const Zent::CUnicodeString& previous);
+  bool readFromPage(CBitCursor& bits, const TSDEncoding::CDictionaryDecoder& decoder,
+                    const Zent::CUnicodeString& previous);
   bool readFromUserPage(const BYTE* bytes, int size);
   Zent::CUnicodeString getExtendedName() const;
   Zent::CUnicodeString GetDisplayText() const;
@@ -46,6 +80,8 @@ class CArticleHeading {
   bool m_isTudDictionary;
 
  private:
+  template <class Fields>
+  bool readEntry(Fields& fields, const Zent::CUnicodeString& previous);
   // Every element of the extended part can be placed, in increasing order.
   bool extendedPartFits() const;
   struct CExtendedPart;
@@ -64,6 +100,8 @@ struct CBTreeNode {
 // then postfix decoded characters, built in one string.
 bool readFrontCodedText(Zent::CUnicodeString& text, const Zent::CUnicodeString& previous, int prefix, int postfix,
                         CBitStream& stream, IDictionaryDecoder& decoder);
+bool readFrontCodedText(Zent::CUnicodeString& text, const Zent::CUnicodeString& previous, int prefix, int postfix,
+                        CPageEntryFields& fields);
 bool readArticle(Zent::CUnicodeString& text, CBitStream& stream, IDictionaryDecoder& decoder, int limit);
 void readUserArticle(Zent::CUnicodeString& text, Zent::CBaseFile& file, int limit);
 bool readNodeRecord(CBTreeNode& node, const BYTE* bytes, int size);

@@ -16,13 +16,31 @@ CBaseDictionary::CBaseDictionary(const Zent::CUnicodeString& path)
       m_firstLeafPage(0),
       m_lastLeafPage(0),
       m_cacheCapacity(10),
-      m_abbreviations(GetAbbreviationDictionaryPath(path)) {}
+      m_abbreviations(GetAbbreviationDictionaryPath(path)) {
+  m_spare[0] = m_spare[1] = 0;
+}
 
 CBaseDictionary::~CBaseDictionary() { deleteCachedPages(); }
 
 void CBaseDictionary::deleteCachedPages() {
   for (int i = 0; i < m_cache.GetSize(); ++i) delete m_cache[i];
   m_cache.RemoveAll();
+  for (CCachePage*& spare : m_spare) {
+    delete spare;
+    spare = 0;
+  }
+}
+
+CCachePage* CBaseDictionary::takePage(int pageNumber, bool leaf) {
+  CCachePage*& spare = m_spare[leaf ? 1 : 0];
+  if (!spare) {
+    if (leaf) return new CCacheLeafPage(pageNumber);
+    return new CCacheNodePage(pageNumber);
+  }
+  CCachePage* page = spare;
+  spare = 0;
+  page->Renew(pageNumber);
+  return page;
 }
 
 void CBaseDictionary::clear() {
@@ -96,8 +114,14 @@ CCachePage* CBaseDictionary::FindPage(int pageNumber) {
 void CBaseDictionary::AddPage(CCachePage* page) {
   ZENT_ASSERT_AT(page != 0, "AddPage", "TavimoEngine/Src/BaseDictionary", 95);
   if (m_cache.GetSize() >= m_cacheCapacity) {
-    delete m_cache[m_cache.GetSize() - 1];
+    // Kept for the next page of its kind: a cold lookup reads a node and a
+    // leaf and lets go of as many, and their strings would be freed only to
+    // be made again.
+    CCachePage* evicted = m_cache[m_cache.GetSize() - 1];
     m_cache.DeleteAt(m_cache.GetSize() - 1);
+    CCachePage*& spare = m_spare[evicted->IsLeaf() ? 1 : 0];
+    delete spare;
+    spare = evicted;
   }
   m_cache.InsertAt(0, page);
 }

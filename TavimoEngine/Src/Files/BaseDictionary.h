@@ -111,6 +111,9 @@ class CBaseDictionary : public CDictionary {
   CCachePage* FindPage(int pageNumber);
   void AddPage(CCachePage* page);
   void deleteCachedPages();
+  // A page object for a page about to be read: the one of its kind the cache
+  // last let go of (its strings' buffers are written over), or a new one.
+  CCachePage* takePage(int pageNumber, bool leaf);
   int FindHeadingIndex(const CCacheLeafPage& page, const Zent::CUnicodeString& heading) const;
   void setLastBestMatch(const Zent::CUnicodeString& key, const CCacheLeafPage& page, int index);
 
@@ -152,6 +155,8 @@ class CBaseDictionary : public CDictionary {
   CLastMatch m_lastMatch;
   int m_cacheCapacity;
   Zent::CArray<CCachePage*> m_cache;
+  // The last leaf and node the cache let go of (see takePage).
+  CCachePage* m_spare[2];
   Zent::CArray<CArticleHeading> m_candidates;
   CAbbreviationDictionary m_abbreviations;
 };

@@ -109,6 +109,33 @@ class CBitStream {
   int m_direction;
 };
 
+// A page in memory read field by field straight from its bytes, each field
+// tested against the limit first. The buffer holds Slack readable bytes past
+// the limit, so that any read that passes the test loads whole words.
+struct CBitCursor {
+  enum { Slack = 8 };
+  const BYTE* bytes;
+  int position;
+  int limit;
+  CBitCursor(const BYTE* from, int bit, int limitBits) : bytes(from), position(bit), limit(limitBits) {}
+  int BitsLeft() const { return limit - position; }
+  // The 32 bits from the position (those past the limit mean nothing).
+  unsigned int Peek32() const {
+    const BYTE* at = bytes + (position >> 3);
+    unsigned int word = static_cast<unsigned int>(at[0]) << 24 | static_cast<unsigned int>(at[1]) << 16 |
+                        static_cast<unsigned int>(at[2]) << 8 | at[3];
+    int shift = position & 7;
+    return shift ? word << shift | at[4] >> (8 - shift) : word;
+  }
+  // n bits (0 <= n <= 32); false when they are not there.
+  bool Read(int n, unsigned int& value) {
+    if (limit - position < n) return false;
+    value = n == 0 ? 0 : Peek32() >> (32 - n);
+    position += n;
+    return true;
+  }
+};
+
 // The next n bits (0 <= n <= 32); callers test the limit first.
 inline unsigned int ReadBits(CBitStream& stream, int n) {
   unsigned int high = 0;

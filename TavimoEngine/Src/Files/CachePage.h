@@ -19,6 +19,17 @@ class CCachePage {
   virtual ~CCachePage() {}
   virtual int Count() const = 0;
 
+  // A page taken again for another page number: as made, only the entries
+  // stay for the reader to write over.
+  void Renew(int pageNumber) {
+    m_order = NotSearched;
+    m_orderLanguage = 0;
+    m_orderCount = -1;
+    m_headerPage = m_previousPage = m_nextPage = -1;
+    m_language = 0;
+    m_pageNumber = pageNumber;
+  }
+
   bool IsLeaf() const { return m_leaf != 0; }
 
   // What searching the page has shown of its order (see OrderKnown).

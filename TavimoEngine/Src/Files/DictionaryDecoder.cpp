@@ -27,6 +27,26 @@ bool ReadNumber(const CNumberCoder& coder, int& value, CBitStream& stream) {
   return true;
 }
 
+bool ReadNumber(const CNumberCoder& coder, int& value, TavimoNamespace::CBitCursor& bits) {
+  unsigned int t;
+  if (!bits.Read(2, t)) return false;
+  if (t == 3) {
+    unsigned int v;
+    if (!bits.Read(32, v)) return false;
+    value = static_cast<int>(v);
+    return true;
+  }
+  int k = coder.GetWidth();
+  unsigned int v = t << (k - 2);
+  if (k > 2) {
+    unsigned int low;
+    if (!bits.Read(k - 2, low)) return false;
+    v += low;
+  }
+  value = static_cast<int>(v);
+  return true;
+}
+
 bool isCorrectTransTable(const CTranslationTable& table) {
   int count = table.GetSize();
   ZENT_ASSERT_AT(count > 0, "isCorrectTransTable", "TavimoEngine/Src/DictionaryDecoder", 33);
@@ -192,6 +212,19 @@ bool CDictionaryDecoder::GetPostfixLen(int& length, CBitStream& stream) { return
 
 bool CDictionaryDecoder::GetChildPage(int& page, CBitStream& stream) {
   if (!ReadNumber(m_pageCoder, page, stream)) return false;
+  if (page == 65535) page = -1;
+  return true;
+}
+
+bool CDictionaryDecoder::GetHeadingCharacters(wchar_t* characters, int count, TavimoNamespace::CBitCursor& bits) const {
+  ZENT_ASSERT_AT(m_headingTable.GetSize() > 0, "GetHeading", "TavimoEngine/Src/DictionaryDecoder", 99);
+  if (count <= 0) return true;
+  if (count > bits.BitsLeft()) return false;
+  return m_headingTree.GetCharacters(characters, count, m_headingTable.GetData(), m_headingTable.GetSize(), bits);
+}
+
+bool CDictionaryDecoder::GetChildPage(int& page, TavimoNamespace::CBitCursor& bits) const {
+  if (!ReadNumber(m_pageCoder, page, bits)) return false;
   if (page == 65535) page = -1;
   return true;
 }

@@ -40,6 +40,7 @@ using TavimoNamespace::IDictionaryDecoder;
 typedef Zent::CFastArray<unsigned int, 1> CTranslationTable;
 
 bool ReadNumber(const CNumberCoder& coder, int& value, CBitStream& stream);
+bool ReadNumber(const CNumberCoder& coder, int& value, TavimoNamespace::CBitCursor& bits);
 bool loadTransTable(CBitStream& stream, CTranslationTable& table, unsigned int largestValue);
 bool isCorrectTransTable(const CTranslationTable& table);
 
@@ -57,6 +58,16 @@ class CDictionaryDecoder : public IDictionaryDecoder {
   bool GetChildPage(int& page, CBitStream& stream) override;
   bool GetArticleOffset(int& offset, CBitStream& stream) override;
   bool CanEncode() override { return false; }
+
+  // The fields of index pages read straight from a page's bytes: the same
+  // values and the same refusals as through a stream.
+  bool GetPrefixLen(int& length, TavimoNamespace::CBitCursor& bits) const { return m_prefixTree.Get(length, bits); }
+  bool GetPostfixLen(int& length, TavimoNamespace::CBitCursor& bits) const { return m_postfixTree.Get(length, bits); }
+  bool GetHeadingCharacters(wchar_t* characters, int count, TavimoNamespace::CBitCursor& bits) const;
+  bool GetChildPage(int& page, TavimoNamespace::CBitCursor& bits) const;
+  bool GetArticleOffset(int& offset, TavimoNamespace::CBitCursor& bits) const {
+    return ReadNumber(m_offsetCoder, offset, bits);
+  }
 
   int GetPhraseLength() const { return m_phrase.GetSize(); }
   int GetPhraseIndexWidth() const { return m_phraseIndexWidth; }

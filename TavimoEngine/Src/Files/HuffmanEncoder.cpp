@@ -149,6 +149,34 @@ bool CHuffmanTree::getBitByBit(int node, int& symbol, CBitStream& stream) const 
   }
 }
 
+bool CHuffmanTree::GetCharacters(wchar_t* characters, int count, const unsigned int* table, int symbols,
+                                 CBitCursor& bits) const {
+  for (int i = 0; i < count; ++i) {
+    int symbol;
+    if (!Get(symbol, bits) || symbol >= symbols) return false;
+    characters[i] = static_cast<wchar_t>(table[symbol]);
+  }
+  return true;
+}
+
+bool CHuffmanTree::getBitByBit(int node, int& symbol, CBitCursor& bits) const {
+  ZENT_ASSERT_AT(m_nodes.GetSize() > 0, "Get", "TavimoEngine/Src/HuffmanEncoder", 95);
+  int count = m_nodes.GetSize();
+  for (int depth = 0;; ++depth) {
+    ZENT_ASSERT_AT(depth < count, "Get", "TavimoEngine/Src/HuffmanEncoder", 98);
+    if (bits.position >= bits.limit) return false;
+    unsigned int bit = bits.bytes[bits.position >> 3] >> (7 - (bits.position & 7)) & 1;
+    ++bits.position;
+    int r = bit ? m_nodes[node].Right : m_nodes[node].Left;
+    if (r < 0) {
+      symbol = ~r;
+      return true;
+    }
+    ZENT_ASSERT_AT(r > 0, "Get", "TavimoEngine/Src/HuffmanEncoder", 106);
+    node = r - 1;
+  }
+}
+
 bool CNumberCoder::Load(CBitStream& stream) {
   unsigned int v;
   if (!stream.Read(32, v)) return false;

@@ -34,6 +34,26 @@ class CHuffmanTree {
     return getBitByBit(0, symbol, stream);
   }
 
+  // The same over a page's bytes (see CBitCursor).
+  bool Get(int& symbol, CBitCursor& bits) const {
+    int node = 0;
+    if (m_table.GetSize() > 0) {
+      const CTableEntry& entry = m_table.GetData()[bits.Peek32() >> (32 - TableBits)];
+      // Bits past the limit only choose among codes longer than what is left.
+      if (entry.leaf) {
+        if (entry.length > bits.BitsLeft()) return false;
+        bits.position += entry.length;
+        symbol = entry.value;
+        return true;
+      }
+      if (bits.BitsLeft() < TableBits) return false;
+      bits.position += TableBits;
+      node = entry.value;
+    }
+    return getBitByBit(node, symbol, bits);
+  }
+  bool GetCharacters(wchar_t* characters, int count, const unsigned int* table, int symbols, CBitCursor& bits) const;
+
   // count symbols, each turned into a character through the table of size
   // symbols; false for a symbol beyond it or a stream that ends first.
   bool GetCharacters(wchar_t* characters, int count, const unsigned int* table, int symbols, CBitStream& stream) const;
@@ -58,6 +78,7 @@ class CHuffmanTree {
   };
   void buildTable();
   bool getBitByBit(int node, int& symbol, CBitStream& stream) const;
+  bool getBitByBit(int node, int& symbol, CBitCursor& bits) const;
 
   Zent::CFastArray<CHuffmanNode, 1> m_nodes;
   Zent::CFastArray<CTableEntry, 1> m_table;

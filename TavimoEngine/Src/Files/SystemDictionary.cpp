@@ -211,10 +211,7 @@ bool CSystemDictionary::createNewPage(CCachePage*& page, int pageNumber, CBitStr
   ZENT_ASSERT_AT(stream.Read(16, n), "createNewPage", "TavimoEngine/Src/SystemDictionary", 191);
   ZENT_ASSERT_AT(stream.AlignToByte(), "createNewPage", "TavimoEngine/Src/SystemDictionary", 192);
   count = static_cast<int>(n);
-  if (leaf)
-    page = new CCacheLeafPage(pageNumber);
-  else
-    page = new CCacheNodePage(pageNumber);
+  page = takePage(pageNumber, leaf != 0);
   page->m_previousPage = numbers[1];
   page->m_headerPage = numbers[2];
   page->m_nextPage = numbers[3];
@@ -226,70 +223,130 @@ namespace {
 
 // Room for the entries a page says it has, as far as its bits can hold them
 // (each takes at least two): a damaged count sizes nothing beyond the page.
-int entriesRoom(int count, const CBitStream& stream) {
-  long long most = stream.BitsLeft() / 2 + 1;
+int entriesRoom(int count, long long bitsLeft) {
+  long long most = bitsLeft / 2 + 1;
   return static_cast<int>(count < most ? count : most);
 }
 
 }  // namespace
 
-bool CSystemDictionary::readNodePage(CCacheNodePage& page, CBitStream& stream, int count) {
+namespace {
+
+// A page taken again keeps its entries to write over; a new one gets its
+// room once.
+template <class T>
+void reserveEntries(Zent::CArray<T>& entries, int room) {
+  if (entries.GetSize() == 0) entries.reallocateBuffer(room);
+}
+
+bool readHeading(CArticleHeading& heading, CStreamEntryFields& fields, const Zent::CUnicodeString& previous) {
+  return heading.readFromStream(fields.stream, fields.decoder, previous);
+}
+
+bool readHeading(CArticleHeading& heading, CPageEntryFields& fields, const Zent::CUnicodeString& previous) {
+  return heading.readFromPage(fields.bits, fields.decoder, previous);
+}
+
+bool readKey(Zent::CUnicodeString& key, const Zent::CUnicodeString& previous, int prefix, int postfix,
+             CStreamEntryFields& fields) {
+  return readFrontCodedText(key, previous, prefix, postfix, fields.stream, fields.decoder);
+}
+
+bool readKey(Zent::CUnicodeString& key, const Zent::CUnicodeString& previous, int prefix, int postfix,
+             CPageEntryFields& fields) {
+  return readFrontCodedText(key, previous, prefix, postfix, fields);
+}
+
+}  // namespace
+
+template <class Fields>
+bool CSystemDictionary::readNodeEntries(CCacheNodePage& page, Fields& fields, int count) {
   ZENT_ASSERT_AT(!page.IsLeaf(), "readNodePage", "TavimoEngine/Src/SystemDictionary", 206);
   // A node without children cannot be descended: damage, not a fault.
   if (count == 0) return false;
-  page.m_entries.reallocateBuffer(entriesRoom(count, stream));
+  reserveEntries(page.m_entries, entriesRoom(count, fields.BitsLeft()));
   const Zent::CUnicodeString none;
   for (int i = 0; i < count; ++i) {
     int child;
-    if (!m_decoder->GetChildPage(child, stream)) return false;
+    if (!fields.ChildPage(child)) return false;
+    // Entries stay where they are while the next one is read: room for it
+    // is made first.
+    if (page.m_entries.GetSize() <= i) page.m_entries.SetSize(i + 1);
     if (i == count - 1) {
       if (child != -1 && !isValidPage(child)) return false;
-      page.m_entries.Add(CBTreeNode(Zent::CUnicodeString(), child));
+      page.m_entries[i].Key.Empty();
+      page.m_entries[i].Page = child;
       break;
     }
     if (child < 0 || !isValidPage(child)) return false;
-    // Entries stay where they are while the next one is read: room for it
-    // is made first.
-    page.m_entries.SetSize(i + 1);
     const Zent::CUnicodeString& previous = i ? page.m_entries[i - 1].Key : none;
     int prefix, postfix;
-    if (!m_decoder->GetPrefixLen(prefix, stream) || prefix > previous.GetLength()) return false;
-    if (!m_decoder->GetPostfixLen(postfix, stream) || postfix == 0) return false;
+    if (!fields.Prefix(prefix) || prefix > previous.GetLength()) return false;
+    if (!fields.Postfix(postfix) || postfix == 0) return false;
     CBTreeNode& node = page.m_entries[i];
-    if (!readFrontCodedText(node.Key, previous, prefix, postfix, stream, *m_decoder)) return false;
+    if (!readKey(node.Key, previous, prefix, postfix, fields)) return false;
     node.Page = child;
   }
+  page.m_entries.SetSize(count);
   return true;
 }
 
-bool CSystemDictionary::readLeafPage(CCacheLeafPage& page, CBitStream& stream, int count) {
+template <class Fields>
+bool CSystemDictionary::readLeafEntries(CCacheLeafPage& page, Fields& fields, int count) {
   ZENT_ASSERT_AT(page.IsLeaf(), "readLeafPage", "TavimoEngine/Src/SystemDictionary", 231);
   bool tud = IsTUDDictionary();
-  page.m_entries.reallocateBuffer(entriesRoom(count, stream));
+  reserveEntries(page.m_entries, entriesRoom(count, fields.BitsLeft()));
   const Zent::CUnicodeString none;
   for (int i = 0; i < count; ++i) {
-    page.m_entries.SetSize(i + 1);
+    if (page.m_entries.GetSize() <= i) page.m_entries.SetSize(i + 1);
     CArticleHeading& heading = page.m_entries[i];
     heading.m_isTudDictionary = tud;
-    if (!heading.readFromStream(stream, *m_decoder, i ? page.m_entries[i - 1].m_text : none)) return false;
+    if (!readHeading(heading, fields, i ? page.m_entries[i - 1].m_text : none)) return false;
   }
+  page.m_entries.SetSize(count);
   return true;
+}
+
+bool CSystemDictionary::readNodePage(CCacheNodePage& page, CBitStream& stream, int count) {
+  CStreamEntryFields fields(stream, *m_decoder);
+  return readNodeEntries(page, fields, count);
+}
+
+bool CSystemDictionary::readLeafPage(CCacheLeafPage& page, CBitStream& stream, int count) {
+  CStreamEntryFields fields(stream, *m_decoder);
+  return readLeafEntries(page, fields, count);
+}
+
+bool CSystemDictionary::readNodePage(CCacheNodePage& page, CBitCursor& bits, int count) {
+  CPageEntryFields fields(bits, *m_decoder);
+  return readNodeEntries(page, fields, count);
+}
+
+bool CSystemDictionary::readLeafPage(CCacheLeafPage& page, CBitCursor& bits, int count) {
+  CPageEntryFields fields(bits, *m_decoder);
+  return readLeafEntries(page, fields, count);
 }
 
 bool CSystemDictionary::readPageFromDisk(CCachePage*& page, int pageNumber) {
   ZENT_ASSERT_AT(IsOpen() && m_decoder != 0, "readPageFromDisk", "TavimoEngine/Src/SystemDictionary", 245);
   page = 0;
   if (pageNumber < 0 || !isValidPage(pageNumber)) return false;
-  // The page in one read, decoded from memory.
-  BYTE bytes[kPageSize];
+  // The page in one read; its header through a stream, its entries straight
+  // from the bytes.
+  BYTE bytes[kPageSize + CBitCursor::Slack] = {};
   m_file.Seek(static_cast<long long>(m_offsetC) + static_cast<long long>(kPageSize) * pageNumber, 0);
   m_file.ReadExactly(bytes, kPageSize);
   CBitStream stream(bytes, kPageSize);
   int count = 0;
   bool ok = createNewPage(page, pageNumber, stream, count);
-  if (ok)
-    ok = page->IsLeaf() ? readLeafPage(*static_cast<CCacheLeafPage*>(page), stream, count)
-                        : readNodePage(*static_cast<CCacheNodePage*>(page), stream, count);
+  if (ok) {
+    const BYTE* start;
+    int position;
+    stream.InMemory(start, position);
+    CBitCursor bits(bytes, position, kPageSize * 8);
+    ok = page->IsLeaf() ? readLeafPage(*static_cast<CCacheLeafPage*>(page), bits, count)
+                        : readNodePage(*static_cast<CCacheNodePage*>(page), bits, count);
+  }
   if (!ok) {
     delete page;
     page = 0;

@@ -32,6 +32,9 @@ class CSystemDictionary : public CBaseDictionary {
   bool createNewPage(CCachePage*& page, int pageNumber, CBitStream& stream, int& count);
   bool readNodePage(CCacheNodePage& page, CBitStream& stream, int count);
   bool readLeafPage(CCacheLeafPage& page, CBitStream& stream, int count);
+  // The same entries read straight from the page's bytes (see CBitCursor).
+  bool readNodePage(CCacheNodePage& page, CBitCursor& bits, int count);
+  bool readLeafPage(CCacheLeafPage& page, CBitCursor& bits, int count);
   using CBaseDictionary::readLeafPage;
 
   bool HasDecoder() const { return m_decoder != 0; }
@@ -43,6 +46,10 @@ class CSystemDictionary : public CBaseDictionary {
 
  private:
   int construct();
+  template <class Fields>
+  bool readNodeEntries(CCacheNodePage& page, Fields& fields, int count);
+  template <class Fields>
+  bool readLeafEntries(CCacheLeafPage& page, Fields& fields, int count);
 
   int m_offsetA;
   int m_offsetC;
@@ -52,7 +59,7 @@ class CSystemDictionary : public CBaseDictionary {
   // open, and page checks run for every child pointer.
   unsigned long long m_fileLength;
   Zent::CFile m_file;
-  IDictionaryDecoder* m_decoder;
+  TSDEncoding::CDictionaryDecoder* m_decoder;
 };
 
 int CreateSystemDictionary(const Zent::CUnicodeString& path, CDictionary*& dictionary);
