@@ -3,11 +3,19 @@
 // and one value per rule; N1 = [r2 (F0, G0)] with T0 (everything).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
+#include <set>
+#include <tuple>
+
 #include "GParadigmApplication.h"
+#include "LanguageModel.h"
+#include "MiniMorph.h"
 #include "ModelClasses.h"
 #include "ModelTestUtil.h"
 #include "ModelWriter.h"
 #include "MorphologyMessages.h"
+#include "ZentString.h"
 
 using namespace Morphology;
 using namespace MorphTest;
@@ -223,4 +231,177 @@ TEST(GParadigmApplication, ReverseRunsKeepNothingOfTheRunsBefore) {
   EXPECT_EQ(happy, run(1, u"happi"));
   EXPECT_TRUE(run(1, u"happy").empty());
   EXPECT_EQ(0, survivors.GetSize());
+}
+
+namespace {
+
+// What a run ended in, to set the interpreters of decoded functions beside
+// those that read the records: the answer, the string or the survivors,
+// or the check error with its text.
+template <class Run>
+std::string answerOf(Run run) {
+  try {
+    return run();
+  } catch (Zent::CCheckException* error) {
+    std::string answer = "error " + Narrow(error->GetMessage().GetName()) + ": " + Narrow(error->GetErrorText());
+    error->Delete();
+    return answer;
+  }
+}
+
+std::string forwardAnswer(const CGFunction& f, const CGString& word, DWORD operands, const CGParadigm& paradigm,
+                          int extract, CGString& out) {
+  return answerOf([&] {
+    out = word;
+    bool done = Apply(f, out, operands, paradigm, extract);
+    return std::string(done ? "+" : "-") + narrow(out);
+  });
+}
+
+std::string reverseAnswer(const CGFunction& f, const CGString& word, DWORD operands, const CGParadigm& paradigm) {
+  return answerOf([&] {
+    CGCandidateList survivors;
+    bool survived = ReverseApplyFunction(f, word, operands, paradigm, survivors);
+    std::string answer = survived ? "+" : "-";
+    for (int i = 0; i < survivors.GetSize(); ++i) answer += " " + narrow(survivors[i]);
+    return answer;
+  });
+}
+
+// Every rule of every paradigm and every function by itself (no operand
+// list, the first paradigm) over words of the model's own symbols, forward
+// and, from the words and the forms forward made, in reverse: the decoded
+// functions must answer as the records do. Counts the runs compared.
+int compareInterpreters(const CMorphologicalLanguageModel& model, int randomWords, unsigned seed) {
+  const CGParadigmModel& g = model.GetGParadigmModel();
+  std::u16string symbols = u"aeiyns";
+  for (int i = 0; i < g.GetStringGOperandsCount(); ++i) {
+    int length;
+    const WORD* text = g.GetStringGOperand(static_cast<DWORD>(i), length);
+    for (int k = 0; k < length; ++k) {
+      if (symbols.find(static_cast<char16_t>(text[k])) == std::u16string::npos) symbols += static_cast<char16_t>(text[k]);
+    }
+  }
+  std::mt19937 random(seed);
+  std::vector<CGString> words{gs(u""), gs(u"a"), gs(u"happy"), gs(u"happi"), gs(u"unbaked"), gs(std::u16string(25, u'a'))};
+  for (int i = 0; i < randomWords; ++i) {
+    std::u16string word(random() % 10, u' ');
+    for (char16_t& c : word) c = symbols[random() % symbols.size()];
+    words.push_back(gs(word));
+  }
+  struct Use {
+    DWORD function, operands;
+    int paradigm;
+    bool operator<(const Use& o) const {
+      return std::tie(function, operands, paradigm) < std::tie(o.function, o.operands, o.paradigm);
+    }
+  };
+  std::set<Use> uses;
+  std::set<DWORD> templates;
+  for (int p = 0; p < g.GetGParadigmsCount(); ++p) {
+    CGParadigm paradigm = g.GetGParadigm(p);
+    // One paradigm of each template list is enough: the rest of it the runs do not read.
+    if (!templates.insert(paradigm.GetTemplateListId()).second && p != 0) continue;
+    CGRulesList rules(model, paradigm.GetGRulesListId());
+    for (int r = 0; r < rules.Size(); ++r) uses.insert({rules[r].GetGFunctionId(), rules[r].GetOperandsListId(), p});
+  }
+  for (int i = 0; i < model.Storage(SectionGFunctions).GetCount(); ++i) uses.insert({static_cast<DWORD>(i), InvalidListId, 0});
+  int compared = 0;
+  for (const Use& use : uses) {
+    CGParadigm paradigm = g.GetGParadigm(use.paradigm);
+    CGFunction forward = g.GetGFunction(use.function), reverse = g.GetReverseGFunction(use.function);
+    CGFunction forwardRecords = forward, reverseRecords = reverse;
+    forwardRecords.decoded = reverseRecords.decoded = 0;
+    EXPECT_TRUE(forward.count == 0 || forward.decoded);
+    for (const CGString& word : words) {
+      for (int extract : {-1, 2}) {
+        CGString decodedOut, recordsOut;
+        EXPECT_EQ(forwardAnswer(forwardRecords, word, use.operands, paradigm, extract, recordsOut),
+                  forwardAnswer(forward, word, use.operands, paradigm, extract, decodedOut))
+            << "forward function " << use.function << " of " << narrow(word);
+        ++compared;
+        for (const CGString* in : {&word, static_cast<const CGString*>(&recordsOut)}) {
+          EXPECT_EQ(reverseAnswer(reverseRecords, *in, use.operands, paradigm),
+                    reverseAnswer(reverse, *in, use.operands, paradigm))
+              << "reverse function " << use.function << " of " << narrow(*in);
+          ++compared;
+        }
+      }
+    }
+  }
+  return compared;
+}
+
+}  // namespace
+
+TEST(GParadigmApplication, DecodedFunctionsAnswerAsTheirRecords) {
+  // Every operator, registers as operands, values, the refusals at run time.
+  const std::vector<std::string> programs{
+      "",
+      "cutstringbackwards \"y\"; affix \"i\"",
+      "cutstringforwards \"un\"; insert \"x\" 0",
+      "cutforwards 1; cutbackwards 2",
+      "getsymbol 0 -> r0; affix r0; insert r0 1",
+      "getstring 1 2 -> r1; cutstringbackwards r1; affix r1; affix r1",
+      "assignpositionbackwards 1 -> r2; delete r2 1",
+      "movepositionforwards 1 2 -> r3; insert \"m\" r3",
+      "movepositionbackwards 3 1 -> r3; delete r3 2",
+      "subtract 5 2 -> r4; cutbackwards r4",
+      "seekforwards [\"a\", \"e\"] - -> r0; substitute [\"a\", \"e\"] [\"o\", \"i\"] r0",
+      "seekbackwards [\"b\"] 4 -> r1; delete r1 1",
+      "insertoneof [\"a\", \"b\"] 0; affix \"z\"",
+      "append 2",
+      "append 0; affix \"q\"",
+      "extract \"x\" -> r0; insert \"s\" r0",
+      "affix \"s\"; getsymbol 0 -> r5",
+      "getsymbol 9 -> r0; affix r0",
+      "delete 0 0; insert \"\" 0; delete -1 3",
+      "substitute [\"ab\", \"b\"] [\"x\", \"\"] 0",
+      "getsymbol 0 -> r0; seekbackwards r0 - -> r1; delete r1 1",
+      "insert r0 r1; affix r2",
+      "movepositionforwards 0 r9 -> r0; affix \"q\"; insert \"w\" r0",
+      "seekforwards [\"\"] 0 -> r2; insert \"e\" r2",
+      "affix \"aaaaaaaaaaaaaaaaaaaa\"; cutstringforwards \"a\"; getstring 0 21 -> r6; affix r6",
+  };
+  std::unique_ptr<LoadedModel> loaded = LoadModel(withPrograms(programs, programs).Build());
+  const CMorphologicalLanguageModel& model = loaded->model();
+  EXPECT_LT(0, compareInterpreters(model, 60, 1));
+  // The operand lists as the rules' initial registers.
+  const CGParadigmModel& g = model.GetGParadigmModel();
+  CGParadigm paradigm = g.GetGParadigm(1);
+  for (DWORD list = 0; list < static_cast<DWORD>(g.GetGOperandsListsCount()); ++list) {
+    for (DWORD function = 0; function < programs.size(); ++function) {
+      CGFunction forward = g.GetGFunction(function), records = forward;
+      records.decoded = 0;
+      for (const char16_t* word : {u"happy", u"ab", u"unbaked"}) {
+        CGString a, b;
+        EXPECT_EQ(forwardAnswer(records, gs(word), list, paradigm, -1, a), forwardAnswer(forward, gs(word), list, paradigm, -1, b));
+        CGFunction reverse = g.GetReverseGFunction(function), reverseRecords = reverse;
+        reverseRecords.decoded = 0;
+        EXPECT_EQ(reverseAnswer(reverseRecords, gs(word), list, paradigm), reverseAnswer(reverse, gs(word), list, paradigm));
+      }
+    }
+  }
+}
+
+TEST(GParadigmApplication, DecodedFunctionsOfTheKitAndConvertedModels) {
+  for (const std::string& kit : {KitDescription("toy-en.txt") + KitDescription("ordinals-en.txt"),
+                                 KitDescription("paradigms-en.txt")}) {
+    std::unique_ptr<LoadedModel> loaded = LoadModel(MiniMorphModel(kit));
+    EXPECT_LT(0, compareInterpreters(loaded->model(), 40, 2));
+  }
+#ifdef ZENT_MODELS_DIR
+  // The models the host build converts from hunspell, where it made them.
+  const struct {
+    const char* path;
+    LANGID language;
+  } converted[] = {{"/en/English.zmm", 1033}, {"/de/German.zmm", 1031}, {"/ru/Russian.zmm", 1049}};
+  for (const auto& c : converted) {
+    const std::string path = std::string(ZENT_MODELS_DIR) + c.path;
+    if (!std::ifstream(path)) continue;
+    CModelFile file;
+    file.Load(Zent::Utf8ToUnicode(path.c_str()), c.language);
+    EXPECT_LT(0, compareInterpreters(file.GetModel(), 12, 3)) << path;
+  }
+#endif
 }

@@ -1,7 +1,5 @@
 #include "GParadigmApplication.h"
 
-#include <new>
-
 #include "Exception.h"
 #include "LanguageModel.h"
 #include "MessageTexts.h"
@@ -18,32 +16,7 @@ ZENT_MESSAGE(MSG_MX_GOPERATOR_APPLY_ERROR_PARAMETERS, 2);
 
 namespace {
 
-// The registers of one run, made only when something is written to them:
-// most functions never set one, and until then every read sees the empty set.
-class CRunRegisters {
- public:
-  CRunRegisters() : m_made(0) {}
-  ~CRunRegisters() {
-    if (m_made) m_made->~CGRegisters();
-  }
-  const CGRegisters& Read() const { return m_made ? *m_made : empty(); }
-  CGRegisters& Write() {
-    if (!m_made) m_made = new (static_cast<void*>(m_space)) CGRegisters;
-    return *m_made;
-  }
-
- private:
-  CRunRegisters(const CRunRegisters&);
-  CRunRegisters& operator=(const CRunRegisters&);
-  static const CGRegisters& empty() {
-    static const CGRegisters registers;
-    return registers;
-  }
-  alignas(CGRegisters) unsigned char m_space[sizeof(CGRegisters)];
-  CGRegisters* m_made;
-};
-
-void initialRegisters(const CGParadigm& paradigm, DWORD operands, CRunRegisters& run) {
+void initialRegisters(const CGParadigm& paradigm, DWORD operands, CGRunRegisters& run) {
   if (operands == InvalidListId) return;
   const CGParadigmModel& g = paradigm.GetModel().GetGParadigmModel();
   int count;
@@ -271,9 +244,16 @@ bool passesCompoundCheck(const CGParadigm& paradigm, const CStem& stem) {
 }  // namespace
 
 bool Apply(const CGFunction& f, CGString& text, DWORD operands, const CGParadigm& paradigm, int extract) {
-  CRunRegisters registers;
+  CGRunRegisters registers;
   initialRegisters(paradigm, operands, registers);
   const CMorphologicalLanguageModel& model = paradigm.GetModel();
+  if (f.decoded) {
+    int failed = 0;
+    int code = RunDecodedGFunction(f.decoded, f.count, text, registers, model, extract, false, failed);
+    if (code == GApplied) return !text.IsEmpty();
+    if (code == GLastGivesValue) Zent::RaiseCheckError(ERR_MX_LAST_GOPERATOR_RETURN_VALUE);
+    return checkResult(code, ERR_MX_GOPERATOR_APPLY_ERROR, GetGOperator(f.decoded[failed].opcode));
+  }
   CGResultList results;
   for (int i = 0; i < f.count; ++i) {
     CGInstruction in(f.instructions + i * GInstructionSize);
@@ -294,9 +274,20 @@ bool Apply(const CGFunction& f, CGString& text, DWORD operands, const CGParadigm
 
 bool ReverseApplyFunction(const CGFunction& f, const CGString& text, DWORD operands, const CGParadigm& paradigm,
                           CGCandidateList& survivors) {
-  CRunRegisters registers;
+  CGRunRegisters registers;
   initialRegisters(paradigm, operands, registers);
   survivors.SetSize(0);
+  if (f.decoded && f.straight) {
+    // One string in, one out at every step: the run edits the survivor itself.
+    survivors.Add(text);
+    int failed = 0;
+    int code = RunDecodedGFunction(f.decoded, f.count, survivors.GetLast(), registers, paradigm.GetModel(), -1,
+                                   true, failed);
+    if (code == GApplied) return true;
+    survivors.SetSize(0);
+    if (code == GLastGivesValue) Zent::RaiseCheckError(ERR_MX_LAST_REVERSE_GOPERATOR_RETURN_VALUE);
+    return checkResult(code, ERR_MX_GOPERATOR_REVERSE_APPLY_ERROR, GetGOperator(f.decoded[failed].opcode));
+  }
   CReverseLevel* kept = keptLevels();
   const bool survived = reverseFrom(f, 0, &text, 1, registers.Read(), paradigm, survivors, kept);
   // What an unusually wide run made the kept lists grow to goes back.

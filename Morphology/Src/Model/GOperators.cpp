@@ -122,9 +122,87 @@ class CGStep {
   CGResultList& m_results;
 };
 
+// The same for a decoded instruction: operands read where decoding found
+// them, and the one value an operator gives forward kept for its register.
+class CGDecodedStep {
+ public:
+  CGDecodedStep(const CGDecodedInstruction& in, const CMorphologicalLanguageModel& model, const CGRegisters& registers)
+      : m_in(in), m_model(model), m_registers(registers) {}
+
+  const CMorphologicalLanguageModel& Model() const { return m_model; }
+  CGText String(int operand) const {
+    const CGDecodedOperand& o = m_in.Operand(operand);
+    if (m_in.IsRegister(operand)) return registerText(o.value);
+    CGText t = {o.text, o.value};
+    return t;
+  }
+  int Number(int operand) const {
+    const CGDecodedOperand& o = m_in.Operand(operand);
+    return m_in.IsRegister(operand) ? m_registers.values[o.value].number : o.value;
+  }
+  bool OptionalNumber(int operand, int& number) const {
+    if ((m_in.absent >> operand) & 1) return false;
+    number = Number(operand);
+    return true;
+  }
+  void StringList(int operand, CGTextList& list) const {
+    const CGDecodedOperand& o = m_in.Operand(operand);
+    if (m_in.IsRegister(operand)) {
+      list.Add(registerText(o.value));
+      return;
+    }
+    const CGParadigmModel& g = m_model.GetGParadigmModel();
+    int count;
+    const BYTE* ids = g.GetGOperandsList(static_cast<DWORD>(o.value), count);
+    for (int i = 0; i < count; ++i) {
+      CGText t;
+      t.data = g.GetStringGOperand(ReadU32(ids + i * 4), t.length);
+      list.Add(t);
+    }
+  }
+  // Every operator that gives a value forward gives one when it applies.
+  void GiveNumber(int number) const {
+    m_number = number;
+    m_text = 0;
+  }
+  void GiveText(const WORD* text, int length) const {
+    m_number = -1;
+    m_text = text;
+    m_length = length;
+  }
+  // The value given into its register (an empty text with a number).
+  void Store(CGRegisterValue& value) const {
+    value.number = m_number;
+    if (m_text) {
+      value.text.Assign(m_text, m_length);
+    } else {
+      value.text.Truncate(0);
+    }
+  }
+
+ private:
+  CGText registerText(int index) const {
+    const CGString& text = m_registers.values[index].text;
+    CGText t = {text.GetData(), text.GetLength()};
+    return t;
+  }
+
+  const CGDecodedInstruction& m_in;
+  const CMorphologicalLanguageModel& m_model;
+  const CGRegisters& m_registers;
+  mutable int m_number;
+  mutable const WORD* m_text;
+  mutable int m_length;
+};
+
 bool occursAt(const CGString& text, int p, const CGText& s) {
   if (p < 0 || s.length > text.GetLength() - p) return false;
-  return std::memcmp(text.GetData() + p, s.data, s.length * 2) == 0;
+  // A symbol or two as a rule: a loop, not a library call.
+  const WORD* at = text.GetData() + p;
+  for (int i = 0; i < s.length; ++i) {
+    if (at[i] != s.data[i]) return false;
+  }
+  return true;
 }
 
 bool endsAt(const CGString& text, int e, const CGText& s) {
@@ -192,7 +270,8 @@ class CGOperator : public CGOperatorImplementation {
 class CSeekForwardsGOperator : public CGOperator<CSeekForwardsGOperator> {
  public:
   CSeekForwardsGOperator() : CGOperator(L"seekforwards", 0, 3, 4, 0) {}
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     CGTextList list;
     step.StringList(1, list);
     int p = seekForward(text, list, start(step));
@@ -210,7 +289,8 @@ class CSeekForwardsGOperator : public CGOperator<CSeekForwardsGOperator> {
   }
 
  private:
-  static int start(const CGStep& step) {
+  template <class Step>
+  static int start(const Step& step) {
     int start;
     return step.OptionalNumber(2, start) ? start : 0;
   }
@@ -219,7 +299,8 @@ class CSeekForwardsGOperator : public CGOperator<CSeekForwardsGOperator> {
 class CSeekBackwardsGOperator : public CGOperator<CSeekBackwardsGOperator> {
  public:
   CSeekBackwardsGOperator() : CGOperator(L"seekbackwards", 0, 3, 4, 0) {}
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     CGTextList list;
     step.StringList(1, list);
     int p = seekBackward(text, list, start(step, text));
@@ -244,7 +325,8 @@ class CSeekBackwardsGOperator : public CGOperator<CSeekBackwardsGOperator> {
   }
 
  private:
-  static int start(const CGStep& step, const CGString& text) {
+  template <class Step>
+  static int start(const Step& step, const CGString& text) {
     int start;
     return step.OptionalNumber(2, start) ? start : text.GetLength();
   }
@@ -253,7 +335,8 @@ class CSeekBackwardsGOperator : public CGOperator<CSeekBackwardsGOperator> {
 class CSubstituteGOperator : public CGOperator<CSubstituteGOperator> {
  public:
   CSubstituteGOperator() : CGOperator(L"substitute", 1, 3, 3, 2) {}
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     int p = step.Number(3);
     if (p == -1) return GApplied;
     if (p < 0 || p > text.GetLength()) return GDoesNotApply;
@@ -303,7 +386,8 @@ class CSubstituteGOperator : public CGOperator<CSubstituteGOperator> {
 class CExtractGOperator : public CGOperator<CExtractGOperator> {
  public:
   CExtractGOperator() : CGOperator(L"extract", 2, 1, 0, 0) {}
-  int forward(const CGStep& step, CGString&) const {
+  template <class Step>
+  int forward(const Step& step, CGString&) const {
     step.GiveNumber(0);
     return GApplied;
   }
@@ -314,7 +398,8 @@ class CInsertGOperator : public CGOperator<CInsertGOperator> {
  public:
   CInsertGOperator() : CGOperator(L"insert", 1, 1, 2, 0) {}
   // In reverse, too, an unset position keeps the string, as forward.
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     int p = step.Number(2);
     if (p == -1) return GApplied;
     if (p < 0 || p > text.GetLength()) return GDoesNotApply;
@@ -327,7 +412,8 @@ class CInsertGOperator : public CGOperator<CInsertGOperator> {
 class CCutStringForwardsGOperator : public CGOperator<CCutStringForwardsGOperator> {
  public:
   CCutStringForwardsGOperator() : CGOperator(L"cutstringforwards", 1, 1, 0, 0) {}
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     CGText s = step.String(1);
     if (!occursAt(text, 0, s)) return GDoesNotApply;
     text.Delete(0, s.length);
@@ -338,7 +424,8 @@ class CCutStringForwardsGOperator : public CGOperator<CCutStringForwardsGOperato
 class CCutStringBackwardsGOperator : public CGOperator<CCutStringBackwardsGOperator> {
  public:
   CCutStringBackwardsGOperator() : CGOperator(L"cutstringbackwards", 1, 1, 0, 0) {}
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     CGText s = step.String(1);
     if (!endsAt(text, text.GetLength(), s)) return GDoesNotApply;
     text.Delete(text.GetLength() - s.length, s.length);
@@ -349,7 +436,8 @@ class CCutStringBackwardsGOperator : public CGOperator<CCutStringBackwardsGOpera
 class CCutForwardsGOperator : public CGOperator<CCutForwardsGOperator> {
  public:
   CCutForwardsGOperator() : CGOperator(L"cutforwards", 1, 2, 0, 0) {}
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     int n = step.Number(1);
     if (n < 0 || n > text.GetLength()) return GDoesNotApply;
     text.Delete(0, n);
@@ -360,7 +448,8 @@ class CCutForwardsGOperator : public CGOperator<CCutForwardsGOperator> {
 class CCutBackwardsGOperator : public CGOperator<CCutBackwardsGOperator> {
  public:
   CCutBackwardsGOperator() : CGOperator(L"cutbackwards", 1, 2, 0, 0) {}
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     int n = step.Number(1);
     if (n < 0 || n > text.GetLength()) return GDoesNotApply;
     text.Delete(text.GetLength() - n, n);
@@ -371,7 +460,8 @@ class CCutBackwardsGOperator : public CGOperator<CCutBackwardsGOperator> {
 class CAffixGOperator : public CGOperator<CAffixGOperator> {
  public:
   CAffixGOperator() : CGOperator(L"affix", 1, 1, 0, 0) {}
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     CGText s = step.String(1);
     text.Append(s.data, s.length);
     return GApplied;
@@ -381,7 +471,8 @@ class CAffixGOperator : public CGOperator<CAffixGOperator> {
 class CAppendGOperator : public CGOperator<CAppendGOperator> {
  public:
   CAppendGOperator() : CGOperator(L"append", 1, 2, 0, 0) {}
-  int forward(const CGStep&, CGString&) const { return GCannotApply; }
+  template <class Step>
+  int forward(const Step&, CGString&) const { return GCannotApply; }
   int backward(const CGStep& step, const CGString& text, CGCandidateList& candidates,
                const CGParadigm* paradigm) const {
     int n = step.Number(1);
@@ -419,7 +510,8 @@ class CAppendGOperator : public CGOperator<CAppendGOperator> {
 class CAssignPositionBackwardsGOperator : public CGOperator<CAssignPositionBackwardsGOperator> {
  public:
   CAssignPositionBackwardsGOperator() : CGOperator(L"assignpositionbackwards", 0, 2, 0, 0) {}
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     int p = step.Number(1);
     if (p < 0 || p > text.GetLength()) return GDoesNotApply;
     step.GiveNumber(text.GetLength() - p);
@@ -428,7 +520,8 @@ class CAssignPositionBackwardsGOperator : public CGOperator<CAssignPositionBackw
 };
 
 // p + d forward (direction 1) or p - d backward (-1), inside the string.
-int movePosition(const CGStep& step, const CGString& text, int direction) {
+template <class Step>
+int movePosition(const Step& step, const CGString& text, int direction) {
   int p = step.Number(1);
   long long moved = static_cast<long long>(p) + direction * static_cast<long long>(step.Number(2));
   if (p < 0 || p > text.GetLength()) return GDoesNotApply;
@@ -442,19 +535,22 @@ int movePosition(const CGStep& step, const CGString& text, int direction) {
 class CMovePositionForwardsGOperator : public CGOperator<CMovePositionForwardsGOperator> {
  public:
   CMovePositionForwardsGOperator() : CGOperator(L"movepositionforwards", 0, 2, 2, 0) {}
-  int forward(const CGStep& step, CGString& text) const { return movePosition(step, text, 1); }
+  template <class Step>
+  int forward(const Step& step, CGString& text) const { return movePosition(step, text, 1); }
 };
 
 class CMovePositionBackwardsGOperator : public CGOperator<CMovePositionBackwardsGOperator> {
  public:
   CMovePositionBackwardsGOperator() : CGOperator(L"movepositionbackwards", 0, 2, 2, 0) {}
-  int forward(const CGStep& step, CGString& text) const { return movePosition(step, text, -1); }
+  template <class Step>
+  int forward(const Step& step, CGString& text) const { return movePosition(step, text, -1); }
 };
 
 class CGetSymbolGOperator : public CGOperator<CGetSymbolGOperator> {
  public:
   CGetSymbolGOperator() : CGOperator(L"getsymbol", 0, 2, 0, 0) {}
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     int p = step.Number(1);
     if (p < 0 || p >= text.GetLength()) return GDoesNotApply;
     step.GiveText(text.GetData() + p, 1);
@@ -465,7 +561,8 @@ class CGetSymbolGOperator : public CGOperator<CGetSymbolGOperator> {
 class CInsertOneOfGOperator : public CGOperator<CInsertOneOfGOperator> {
  public:
   CInsertOneOfGOperator() : CGOperator(L"insertoneof", 1, 3, 2, 0) {}
-  int forward(const CGStep&, CGString&) const { return GCannotApply; }
+  template <class Step>
+  int forward(const Step&, CGString&) const { return GCannotApply; }
   int backward(const CGStep& step, const CGString& text, CGCandidateList& candidates, const CGParadigm*) const {
     int p = step.Number(2);
     if (p == -1) {
@@ -490,7 +587,8 @@ class CDeleteGOperator : public CGOperator<CDeleteGOperator> {
  public:
   CDeleteGOperator() : CGOperator(L"delete", 1, 2, 2, 0) {}
   // In reverse, too, an unset position keeps the string, as forward.
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     int p = step.Number(1);
     if (p == -1) return GApplied;
     int n = step.Number(2);
@@ -503,7 +601,8 @@ class CDeleteGOperator : public CGOperator<CDeleteGOperator> {
 class CSubtractGOperator : public CGOperator<CSubtractGOperator> {
  public:
   CSubtractGOperator() : CGOperator(L"subtract", 0, 2, 2, 0) {}
-  int forward(const CGStep& step, CGString&) const {
+  template <class Step>
+  int forward(const Step& step, CGString&) const {
     // Two's complement wrap-around, as the machine's 32-bit numbers do.
     step.GiveNumber(static_cast<int>(static_cast<DWORD>(step.Number(1)) - static_cast<DWORD>(step.Number(2))));
     return GApplied;
@@ -513,7 +612,8 @@ class CSubtractGOperator : public CGOperator<CSubtractGOperator> {
 class CGetStringGOperator : public CGOperator<CGetStringGOperator> {
  public:
   CGetStringGOperator() : CGOperator(L"getstring", 0, 2, 2, 0) {}
-  int forward(const CGStep& step, CGString& text) const {
+  template <class Step>
+  int forward(const Step& step, CGString& text) const {
     int p = step.Number(1);
     int n = step.Number(2);
     if (p < 0 || p > text.GetLength() || n < 0 || static_cast<long long>(p) + n > text.GetLength()) {
@@ -551,7 +651,99 @@ const CGOperatorImplementation* const kOperators[GOperatorCount] = {
     &kGetString,
 };
 
+template <class Step>
+int forwardOf(DWORD opcode, const Step& step, CGString& text) {
+  switch (opcode) {
+    case GSeekForwards: return kSeekForwards.forward(step, text);
+    case GSeekBackwards: return kSeekBackwards.forward(step, text);
+    case GSubstitute: return kSubstitute.forward(step, text);
+    case GExtract: return kExtract.forward(step, text);
+    case GInsert: return kInsert.forward(step, text);
+    case GCutStringForwards: return kCutStringForwards.forward(step, text);
+    case GCutStringBackwards: return kCutStringBackwards.forward(step, text);
+    case GCutForwards: return kCutForwards.forward(step, text);
+    case GCutBackwards: return kCutBackwards.forward(step, text);
+    case GAffix: return kAffix.forward(step, text);
+    case GAppend: return kAppend.forward(step, text);
+    case GAssignPositionBackwards: return kAssignPositionBackwards.forward(step, text);
+    case GMovePositionForwards: return kMovePositionForwards.forward(step, text);
+    case GMovePositionBackwards: return kMovePositionBackwards.forward(step, text);
+    case GGetSymbol: return kGetSymbol.forward(step, text);
+    case GInsertOneOf: return kInsertOneOf.forward(step, text);
+    case GDelete: return kDelete.forward(step, text);
+    case GSubtract: return kSubtract.forward(step, text);
+    case GGetString: return kGetString.forward(step, text);
+  }
+  ZENT_ASSERT(!"opcode");
+  return GCannotApply;
+}
+
 }  // namespace
+
+int RunDecodedGFunction(const CGDecodedInstruction* code, int count, CGString& text, CGRunRegisters& registers,
+                        const CMorphologicalLanguageModel& model, int extract, bool reverse, int& failed) {
+  for (int i = 0; i < count; ++i) {
+    const CGDecodedInstruction& in = code[i];
+    const bool givesValue = in.GivesValue();
+    const bool last = i == count - 1;
+    if (reverse && last && givesValue) return GLastGivesValue;
+    CGDecodedStep step(in, model, registers.Read());
+    if (in.opcode == GExtract) {
+      step.GiveNumber(extract);
+    } else {
+      int result = forwardOf(in.opcode, step, text);
+      if (result != GApplied) {
+        failed = i;
+        return result;
+      }
+    }
+    if (!givesValue) continue;
+    if (last) return GLastGivesValue;
+    step.Store(registers.Write().values[in.target]);
+  }
+  return GApplied;
+}
+
+void DecodeGInstruction(const CMorphologicalLanguageModel& model, const BYTE* record, CGDecodedInstruction& out) {
+  CGInstruction in(record);
+  const CGParadigmModel& g = model.GetGParadigmModel();
+  const CGOperatorImplementation& op = GetGOperator(in.GetOpcode());
+  out.opcode = static_cast<BYTE>(in.GetOpcode());
+  out.target = op.GetKind(0) == ActsOnString ? 0 : static_cast<BYTE>(in.GetOperand(0) - GRegisterBase);
+  out.registers = op.GetKind(0) == ActsOnString ? 0 : 1;
+  out.absent = 0;
+  for (int k = 1; k < 4; ++k) {
+    DWORD value = in.GetOperand(k);
+    CGDecodedOperand& o = out.operands[k - 1];
+    o.text = 0;
+    o.value = static_cast<int>(value);
+    int kind = op.GetKind(k);
+    if (kind == OperandUnused) continue;
+    if (kind == OperandOptionalNumber && value == kAbsent) {
+      out.absent |= 1 << k;
+    } else if (isRegister(value)) {
+      out.registers |= 1 << k;
+      o.value = static_cast<int>(value - GRegisterBase);
+    } else if (kind == OperandString) {
+      o.text = g.GetStringGOperand(value, o.value);
+    } else if (kind == OperandNumber || kind == OperandOptionalNumber) {
+      o.value = g.GetNumberGOperand(value);
+    }
+  }
+}
+
+bool ReversesByRunningForward(DWORD opcode) {
+  switch (opcode) {
+    case GSeekForwards:
+    case GSeekBackwards:
+    case GSubstitute:
+    case GExtract:
+    case GAppend:
+    case GInsertOneOf:
+      return false;
+  }
+  return opcode < GOperatorCount;
+}
 
 CGOperatorImplementation::CGOperatorImplementation(const wchar_t* keyword, int kind0, int kind1, int kind2,
                                                    int kind3)

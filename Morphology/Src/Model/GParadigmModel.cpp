@@ -75,6 +75,7 @@ void CGParadigmModel::Attach(const CModelImage& image, CMorphologicalLanguageMod
     m_strings[i].length = strings.GetTextLength(i);
   }
   checkFunctions(image);
+  decodeFunctions();
   readIdentifiers(image);
 }
 
@@ -104,6 +105,31 @@ void CGParadigmModel::checkFunctions(const CModelImage& image) const {
     if (operands >= static_cast<DWORD>(lists.GetCount()) ||
         ReadI16(lists.GetElement(static_cast<int>(operands))) > kMaxInitialOperands) {
       image.Refuse();
+    }
+  }
+}
+
+void CGParadigmModel::decodeFunctions() {
+  const ModelSection sections[] = {SectionGFunctions, SectionReverseGFunctions};
+  for (int s = 0; s < 2; ++s) {
+    const CDataStorage& storage = m_model->Storage(sections[s]);
+    Zent::CArray<CGDecodedInstruction>& decoded = m_decoded[s];
+    Zent::CArray<CDecodedFunction>& functions = m_decodedFunctions[s];
+    functions.SetSize(storage.GetCount());
+    int total = 0;
+    for (int i = 0; i < storage.GetCount(); ++i) total += ReadI16(storage.GetElement(i));
+    decoded.SetSize(total);
+    int at = 0;
+    for (int i = 0; i < storage.GetCount(); ++i) {
+      const BYTE* element = storage.GetElement(i);
+      int count = ReadI16(element);
+      functions[i].first = at;
+      functions[i].straight = true;
+      for (int k = 0; k < count; ++k) {
+        const BYTE* record = element + 4 + k * GInstructionSize;
+        DecodeGInstruction(*m_model, record, decoded[at++]);
+        if (!ReversesByRunningForward(CGInstruction(record).GetOpcode())) functions[i].straight = false;
+      }
     }
   }
 }
@@ -167,6 +193,11 @@ CGFunction CGParadigmModel::function(int section, DWORD id) const {
   CGFunction f;
   f.count = ReadI16(element);
   f.instructions = element + 4;
+  const int s = section == SectionGFunctions ? 0 : 1;
+  // Decoded at load, once the model's check passed.
+  const CDecodedFunction& decoded = m_decodedFunctions[s][static_cast<int>(id)];
+  if (m_decoded[s].GetSize()) f.decoded = m_decoded[s].GetData() + decoded.first;
+  f.straight = decoded.straight;
   return f;
 }
 

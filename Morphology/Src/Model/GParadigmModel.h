@@ -4,6 +4,7 @@
 #define MORPHOLOGY_GPARADIGMMODEL_H
 
 #include "Array.h"
+#include "GOperators.h"
 #include "GrammarValue.h"
 #include "Map.h"
 #include "ModelClasses.h"
@@ -65,11 +66,15 @@ class CGRulesList {
   CModelIdList m_indexes;
 };
 
-// An instruction list: its count and its first 20-byte instruction.
+// An instruction list: its count and its first 20-byte instruction, and
+// the same instructions decoded at load (none: the interpreters read the
+// records), and whether its reverse runs along one string.
 struct CGFunction {
-  CGFunction() : instructions(0), count(0) {}
+  CGFunction() : instructions(0), count(0), decoded(0), straight(false) {}
   const BYTE* instructions;
   int count;
+  const CGDecodedInstruction* decoded;
+  bool straight;
 };
 
 class CGParadigmModel {
@@ -116,6 +121,7 @@ class CGParadigmModel {
   CGParadigmModel& operator=(const CGParadigmModel&);
   void readIdentifiers(const CModelImage& image);
   void checkFunctions(const CModelImage& image) const;
+  void decodeFunctions();
   CGFunction function(int section, DWORD id) const;
   [[noreturn]] void refuseStringGOperand() const;
 
@@ -129,6 +135,14 @@ class CGParadigmModel {
   const CMorphologicalLanguageModel* m_model;
   Zent::CMap<Zent::CString, int> m_ids;
   Zent::CArray<CStringGOperand> m_strings;
+  // Every function's instructions decoded, forward [0] and reverse [1]: the
+  // first of each function and whether it reverses along one string.
+  struct CDecodedFunction {
+    int first;
+    bool straight;
+  };
+  Zent::CArray<CGDecodedInstruction> m_decoded[2];
+  Zent::CArray<CDecodedFunction> m_decodedFunctions[2];
 };
 
 }  // namespace Morphology

@@ -37,20 +37,35 @@ class CGString {
 
   void Assign(const WORD* text, int length) {
     reserve(length);
-    if (length) std::memmove(m_data, text, length * 2);
+    move(m_data, text, length);
     setLength(length);
   }
   void Replace(int position, int count, const WORD* text, int length) {
     int tail = m_length - position - count;
     int newLength = m_length - count + length;
     reserve(newLength);
-    if (tail) std::memmove(m_data + position + length, m_data + position + count, tail * 2);
-    if (length) std::memcpy(m_data + position, text, length * 2);
+    move(m_data + position + length, m_data + position + count, tail);
+    move(m_data + position, text, length);
     setLength(newLength);
   }
   void Insert(int position, const WORD* text, int length) { Replace(position, 0, text, length); }
-  void Delete(int position, int count) { Replace(position, count, 0, 0); }
-  void Append(const WORD* text, int length) { Replace(m_length, 0, text, length); }
+  // An ending cut or added is most edits: no symbols to move behind it.
+  void Delete(int position, int count) {
+    if (position + count == m_length) {
+      setLength(position);
+    } else {
+      Replace(position, count, 0, 0);
+    }
+  }
+  void Append(const WORD* text, int length) {
+    if (m_length + length > m_capacity) {
+      Replace(m_length, 0, text, length);
+      return;
+    }
+    WORD* end = m_data + m_length;
+    for (int i = 0; i < length; ++i) end[i] = text[i];
+    setLength(m_length + length);
+  }
   void AppendSymbol(WORD symbol) { Replace(m_length, 0, &symbol, 1); }
   // Cuts to length symbols (no longer than now).
   void Truncate(int length) {
@@ -58,6 +73,17 @@ class CGString {
   }
 
  private:
+  // Moves n symbols, the two places possibly overlapping. The strings are a
+  // few symbols long: a loop, not a library call, below a dozen.
+  static void move(WORD* to, const WORD* from, int n) {
+    if (n > 12) {
+      std::memmove(to, from, n * 2);
+    } else if (to < from) {
+      for (int i = 0; i < n; ++i) to[i] = from[i];
+    } else if (to > from) {
+      for (int i = n - 1; i >= 0; --i) to[i] = from[i];
+    }
+  }
   void setLength(int length) {
     m_length = length;
     m_data[length] = 0;
