@@ -45,6 +45,26 @@ int findText(const Zent::CUnicodeString& page, const wchar_t (&what)[N], int fro
   return findText(page, what, N - 1, from);
 }
 
+// Numbers kept for one page: on the stack, unless the page is unusually long.
+class CPageNumbers {
+ public:
+  CPageNumbers(int count, int value) : m_data(count <= InlineNumbers ? m_inline : new int[count]) {
+    for (int i = 0; i < count; ++i) m_data[i] = value;
+  }
+  ~CPageNumbers() {
+    if (m_data != m_inline) delete[] m_data;
+  }
+  int& operator[](int i) { return m_data[i]; }
+  int operator[](int i) const { return m_data[i]; }
+
+ private:
+  CPageNumbers(const CPageNumbers&) = delete;
+  CPageNumbers& operator=(const CPageNumbers&) = delete;
+  enum { InlineNumbers = 48 };
+  int m_inline[InlineNumbers];
+  int* m_data;
+};
+
 // A text that could join the digits around it into another marker.
 bool onlyDigits(const Zent::CUnicodeString& text) {
   for (int i = 0; i < text.GetLength(); ++i) {
@@ -165,6 +185,14 @@ void appendEscaped(Zent::CUnicodeString& out, const Zent::CUnicodeString& text) 
 }  // namespace
 
 Zent::CUnicodeString EscapeMarkup(const Zent::CUnicodeString& text) {
+  const wchar_t* chars = text.GetText();
+  int plain = 0;
+  while (plain < text.GetLength() && chars[plain] != L'&' && chars[plain] != L'<' && chars[plain] != L'>' &&
+         chars[plain] != L'"' && chars[plain] != L'%') {
+    ++plain;
+  }
+  // Most texts need nothing: the same string, shared.
+  if (plain == text.GetLength()) return text;
   Zent::CUnicodeString out;
   out.Reserve(text.GetLength());
   appendEscaped(out, text);
@@ -188,6 +216,8 @@ Zent::CUnicodeString CHTMLParadigmBuilder::Process() {
   m_record = &record;
   m_forms.RemoveAll();
   m_fetched.RemoveAll();
+  m_textForms.RemoveAll();
+  m_texts.RemoveAll();
   m_forms.SetSize(record.GetValueCount());
   m_fetched.InsertAt(0, 0, record.GetValueCount());
   Zent::CUnicodeString page = record.GetViewTemplate(m_shortView);
@@ -196,6 +226,8 @@ Zent::CUnicodeString CHTMLParadigmBuilder::Process() {
   fillFormPlaceholders(page);
   m_record = 0;
   m_forms.RemoveAll();
+  m_textForms.RemoveAll();
+  m_texts.RemoveAll();
   return escapeNonAscii(page);
 }
 
@@ -207,24 +239,43 @@ Zent::CUnicodeString CHTMLParadigmBuilder::getGrammarValueHeading() {
 }
 
 void CHTMLParadigmBuilder::putHeadings(Zent::CUnicodeString& page) {
-  if (findText(page, L"%G", 0) < 0) page.Insert(kGrammarHeading, -1 + sizeof kGrammarHeading / sizeof(wchar_t), 0);
-  if (findText(page, L"%P", 0) < 0) page.Insert(kPrimaryHeading, -1 + sizeof kPrimaryHeading / sizeof(wchar_t), 0);
-  const int g = findText(page, L"%G", 0);
-  const int p = findText(page, L"%P", 0);
-  ZENT_ASSERT(g >= 0 && p >= 0);
+  // A missing heading goes in front, the primary form's before the value's;
+  // neither heading holds the other's marker, and both end in '>', so the
+  // markers of the page keep their places after them.
+  const bool addPrimary = findText(page, L"%P", 0) < 0;
+  const bool addGrammar = findText(page, L"%G", 0) < 0;
   Zent::CPtr<IForm> primary = m_lexeme->GetPrimaryForm();
   // The model's classes give the lexeme no primary form.
   if (primary.IsNull()) m_lexeme->GetProcessor()->GetModel()->Refuse();
   const Zent::CUnicodeString heading = EscapeMarkup(getGrammarValueHeading());
-  const Zent::CUnicodeString primaryText = EscapeMarkup(primary->GetText(CaseTypeNative));
-  // The later marker first, so that the earlier one keeps its place.
-  if (g > p) {
-    page.Replace(g, 2, heading.GetText(), heading.GetLength());
-    page.Replace(p, 2, primaryText.GetText(), primaryText.GetLength());
-  } else {
-    page.Replace(p, 2, primaryText.GetText(), primaryText.GetLength());
-    page.Replace(g, 2, heading.GetText(), heading.GetLength());
+  const Zent::CUnicodeString primaryText = EscapeMarkup(formText(primary.Get()));
+  const int primaryLength = addPrimary ? -1 + sizeof kPrimaryHeading / sizeof(wchar_t) : 0;
+  const int grammarLength = addGrammar ? -1 + sizeof kGrammarHeading / sizeof(wchar_t) : 0;
+  const int front = primaryLength + grammarLength;
+  const int g = addGrammar ? primaryLength + 4 : front + findText(page, L"%G", 0);
+  const int p = addPrimary ? 4 : front + findText(page, L"%P", 0);
+  Zent::CUnicodeString out;
+  out.Reserve(front + page.GetLength() - 4 + heading.GetLength() + primaryText.GetLength());
+  // Both markers replaced at once, in the order they stand.
+  const int first = g < p ? g : p, second = g < p ? p : g;
+  const Zent::CUnicodeString& firstText = g < p ? heading : primaryText;
+  const Zent::CUnicodeString& secondText = g < p ? primaryText : heading;
+  Zent::CUnicodeString whole;
+  const wchar_t* text = page.GetText();
+  if (front) {
+    whole.Reserve(front + page.GetLength());
+    if (addPrimary) whole.Append(kPrimaryHeading, primaryLength);
+    if (addGrammar) whole.Append(kGrammarHeading, grammarLength);
+    whole.Append(text, page.GetLength());
+    text = whole.GetText();
   }
+  const int length = front + page.GetLength();
+  out.Append(text, first);
+  out += firstText;
+  out.Append(text + first + 2, second - first - 2);
+  out += secondText;
+  out.Append(text + second + 2, length - second - 2);
+  page = out;
 }
 
 void CHTMLParadigmBuilder::preprocessString(Zent::CUnicodeString& page) {
@@ -276,51 +327,50 @@ void CHTMLParadigmBuilder::fillFormPlaceholders(Zent::CUnicodeString& page) {
   // marker with the digits around it; such a page is filled step by step.
   const int count = m_record->GetValueCount();
   const wchar_t* text = page.GetText();
-  Zent::CArray<int> signs;
-  for (int i = 0; i < page.GetLength(); ++i) {
-    if (text[i] == L'%') signs.Add(i);
-  }
-  const int pairs = signs.GetSize() > 0 ? signs.GetSize() - 1 : 0;
+  const int length = page.GetLength();
+  int signCount = 0;
+  for (int i = 0; i < length; ++i) signCount += text[i] == L'%';
+  const int pairs = signCount > 0 ? signCount - 1 : 0;
   if (pairs == 0) return;
+  CPageNumbers signs(signCount, 0);
+  for (int i = 0, n = 0; i < length; ++i) {
+    if (text[i] == L'%') signs[n++] = i;
+  }
   // Pair k runs from sign k to sign k + 1; the places of each number in
   // page order, chained from first[number].
-  Zent::CArray<int> first, next, value;
-  first.InsertAt(0, -1, count);
-  next.InsertAt(0, -1, pairs);
-  value.InsertAt(0, -1, pairs);
+  CPageNumbers first(count, -1), next(pairs, -1);
   for (int k = pairs - 1; k >= 0; --k) {
     const int v = markerNumber(text + signs[k] + 1, signs[k + 1] - signs[k] - 1);
     if (v < 0 || v >= count) continue;
-    value[k] = v;
     next[k] = first[v];
     first[v] = k;
   }
-  Zent::CArray<BYTE> used;
-  used.InsertAt(0, 0, pairs);
+  // The value whose text fills pair k, -1 for a pair left as it is.
+  CPageNumbers filler(pairs, -1);
   Zent::CArray<Zent::CUnicodeString> filled;
-  filled.SetSize(pairs);
+  filled.SetSize(count);
   for (int i = 0; i < count; ++i) {
     int k = first[i];
-    while (k >= 0 && ((k > 0 && used[k - 1]) || (k + 1 < pairs && used[k + 1]))) k = next[k];
+    while (k >= 0 && ((k > 0 && filler[k - 1] >= 0) || (k + 1 < pairs && filler[k + 1] >= 0))) k = next[k];
     if (k < 0) continue;
     const CInternalFormArray& forms = formsOf(i);
-    filled[k] = forms.GetSize() > 0 ? getFormsText(forms) : Zent::CUnicodeString(kEmptyCell);
-    if (onlyDigits(filled[k])) {
+    filled[i] = forms.GetSize() > 0 ? getFormsText(forms) : Zent::CUnicodeString(kEmptyCell);
+    if (onlyDigits(filled[i])) {
       fillFormPlaceholdersInTurn(page);
       return;
     }
-    used[k] = 1;
+    filler[k] = i;
   }
   Zent::CUnicodeString out;
-  out.Reserve(page.GetLength());
+  out.Reserve(length);
   int at = 0;
   for (int k = 0; k < pairs; ++k) {
-    if (!used[k]) continue;
+    if (filler[k] < 0) continue;
     out.Append(text + at, signs[k] - at);
-    out += filled[k];
+    out += filled[filler[k]];
     at = signs[k + 1] + 1;
   }
-  out.Append(text + at, page.GetLength() - at);
+  out.Append(text + at, length - at);
   page = out;
 }
 
@@ -339,7 +389,7 @@ Zent::CUnicodeString CHTMLParadigmBuilder::getFormsText(const CInternalFormArray
   Zent::CUnicodeString plain, variants;
   Zent::CArray<Zent::CUnicodeString> taken;
   for (int i = 0; i < forms.GetSize(); ++i) {
-    const Zent::CUnicodeString text = forms[i]->GetText(CaseTypeNative);
+    const Zent::CUnicodeString text = formText(forms[i].Get());
     bool seen = false;
     for (int k = 0; k < taken.GetSize() && !seen; ++k) seen = taken[k].Compare(text) == 0;
     if (seen) continue;
@@ -357,6 +407,15 @@ Zent::CUnicodeString CHTMLParadigmBuilder::getFormsText(const CInternalFormArray
   if (!plain.IsEmpty() && !variants.IsEmpty()) plain += L", ";
   plain += variants;
   return plain;
+}
+
+Zent::CUnicodeString CHTMLParadigmBuilder::formText(IForm* form) {
+  for (int i = 0; i < m_textForms.GetSize(); ++i) {
+    if (m_textForms[i].Get() == form) return m_texts[i];
+  }
+  m_textForms.Add(Zent::CPtr<IForm>(form));
+  m_texts.Add(form->GetText(CaseTypeNative));
+  return m_texts.GetLast();
 }
 
 Zent::CUnicodeString CHTMLParadigmBuilder::escapeNonAscii(const Zent::CUnicodeString& text) {

@@ -63,13 +63,20 @@ class CHTMLParadigmBuilder {
   void fillFormPlaceholdersInTurn(Zent::CUnicodeString& page);
   // The lexeme's forms with value i of the V-paradigm, fetched once a page.
   const CInternalFormArray& formsOf(int i);
-  static Zent::CUnicodeString getFormsText(const CInternalFormArray& forms);
+  Zent::CUnicodeString getFormsText(const CInternalFormArray& forms);
+  // A form's text in its own case, asked of the form once a page: the
+  // primary form is most often in a cell too.
+  Zent::CUnicodeString formText(IForm* form);
 
   Zent::CPtr<CLexeme> m_lexeme;
   bool m_shortView;
   const CVParadigmRecord* m_record;
   Zent::CArray<CInternalFormArray> m_forms;
   Zent::CArray<BYTE> m_fetched;
+  // The forms asked for their texts (held, so that no other form takes the
+  // place of one that went) and the texts.
+  Zent::CArray<Zent::CPtr<IForm> > m_textForms;
+  Zent::CArray<Zent::CUnicodeString> m_texts;
 };
 
 }  // namespace Morphology
