@@ -276,10 +276,15 @@ bool ReverseApplyFunction(const CGFunction& f, const CGString& text, DWORD opera
                           CGCandidateList& survivors) {
   CGRunRegisters registers;
   initialRegisters(paradigm, operands, registers);
-  survivors.SetSize(0);
   if (f.decoded && f.straight) {
-    // One string in, one out at every step: the run edits the survivor itself.
-    survivors.Add(text);
+    // One string in, one out at every step: the run edits the survivor
+    // itself, in the place the list has from the run before when it has one.
+    if (survivors.IsEmpty()) {
+      survivors.Add(text);
+    } else {
+      survivors.SetSize(1);
+      survivors[0] = text;
+    }
     int failed = 0;
     int code = RunDecodedGFunction(f.decoded, f.count, survivors.GetLast(), registers, paradigm.GetModel(), -1,
                                    true, failed);
@@ -288,6 +293,7 @@ bool ReverseApplyFunction(const CGFunction& f, const CGString& text, DWORD opera
     if (code == GLastGivesValue) Zent::RaiseCheckError(ERR_MX_LAST_REVERSE_GOPERATOR_RETURN_VALUE);
     return checkResult(code, ERR_MX_GOPERATOR_REVERSE_APPLY_ERROR, GetGOperator(f.decoded[failed].opcode));
   }
+  survivors.SetSize(0);
   CReverseLevel* kept = keptLevels();
   const bool survived = reverseFrom(f, 0, &text, 1, registers.Read(), paradigm, survivors, kept);
   // What an unusually wide run made the kept lists grow to goes back.
