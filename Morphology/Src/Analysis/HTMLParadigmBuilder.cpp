@@ -387,13 +387,13 @@ void CHTMLParadigmBuilder::fillFormPlaceholdersInTurn(Zent::CUnicodeString& page
 
 Zent::CUnicodeString CHTMLParadigmBuilder::getFormsText(const CInternalFormArray& forms) {
   Zent::CUnicodeString plain, variants;
-  Zent::CArray<Zent::CUnicodeString> taken;
   for (int i = 0; i < forms.GetSize(); ++i) {
     const Zent::CUnicodeString text = formText(forms[i].Get());
+    // A text an earlier form of the cell had goes in once; the texts are
+    // kept for the page, so asking again costs no form anything.
     bool seen = false;
-    for (int k = 0; k < taken.GetSize() && !seen; ++k) seen = taken[k].Compare(text) == 0;
+    for (int k = 0; k < i && !seen; ++k) seen = formText(forms[k].Get()).Compare(text) == 0;
     if (seen) continue;
-    taken.Add(text);
     CDictionaryForm* dictionary = dynamic_cast<CDictionaryForm*>(forms[i].Get());
     if (dictionary && (dictionary->GetProperties() & FormPropertyMarked)) {
       if (!variants.IsEmpty()) variants += L", ";
