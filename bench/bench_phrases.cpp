@@ -3,11 +3,16 @@
 // beside hunspell's stemmer on the same words, the per-word morphology a
 // search needs at the least. Counters: phrases found, cores made, bytes the
 // finder's arena handed out, and the words in the process-wide pool.
+// ZENT_PHRASE_ANSWERS=<file> writes every phrase found in texts of 1 to 12
+// words starting at each of the six words, so that two builds' finders can
+// be compared text by text.
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +51,35 @@ std::string textOf(int words) {
   return text;
 }
 
+void writeAnswers(const char* path) {
+  Setup& s = setup();
+  std::ofstream answers(path);
+  for (int start = 0; start < 6; ++start) {
+    for (int words = 1; words <= 12; ++words) {
+      std::string narrow;
+      for (int i = 0; i < words; ++i) narrow += std::string(i ? " " : "") + kText[(start + i) % 6];
+      std::wstring text(narrow.begin(), narrow.end());
+      Morphology::CStringArray phrases;
+      Morphology::CPhraseFinder finder{Zent::CPtr<Morphology::CLanguageDictionaries>(s.processor)};
+      finder.Find(text.c_str(), phrases);
+      answers << narrow << '\t' << phrases.GetSize();
+      for (int p = 0; p < phrases.GetSize(); ++p) {
+        const wchar_t* phrase = phrases[p];
+        answers << '\t';
+        for (; *phrase; ++phrase) answers << (*phrase < 128 ? static_cast<char>(*phrase) : '?');
+      }
+      answers << '\n';
+    }
+  }
+}
+
 void BM_FindPhrases(benchmark::State& state) {
   Setup& s = setup();
+  static bool written = false;
+  if (const char* path = std::getenv("ZENT_PHRASE_ANSWERS")) {
+    if (!written) writeAnswers(path);
+    written = true;
+  }
   std::string narrow = textOf(static_cast<int>(state.range(0)));
   std::wstring text(narrow.begin(), narrow.end());
   Morphology::CStringArray phrases;

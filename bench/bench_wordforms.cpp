@@ -5,9 +5,15 @@
 // beside stepping it through a trie of the list (the fair anchor), and
 // generating a language's trigrams beside collecting the words' trigrams
 // into a hash set (a crude baseline). Counters: positions per state and the
-// arena's growth per word.
+// arena's growth per word. ZENT_MACHINE_ANSWERS=<file> writes, for every word
+// of the list, a digest of every state of every step (one letter a step, then
+// two letters a step, then a space), so that two builds' machines can be
+// compared word by word.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -58,7 +64,68 @@ struct Collector : IMachineStateReceiver {
   std::vector<Zent::CPtr<IMachineState>> states;
 };
 
+// Everything a state tells about itself, its positions field by field.
+void describe(IMachineState* s, std::string& out) {
+  CMachineStateImpl* state = static_cast<CMachineStateImpl*>(s);
+  const CDictionaryPart* part = state->GetPart();
+  const CDictionaryMachine& p = state->GetPositions();
+  char line[160];
+  std::snprintf(line, sizeof line, "[%d %x %d %d|", part ? part->GetKind() : -1, static_cast<unsigned>(state->GetStateFlags()),
+                state->IsFinal(0) ? 1 : 0, state->HasCarry() ? 1 : 0);
+  out += line;
+  for (int i = 0; i < p.Initials().GetSize(); ++i) {
+    std::snprintf(line, sizeof line, "I%x ", static_cast<unsigned>(p.Initials()[i].flags));
+    out += line;
+  }
+  for (int i = 0; i < p.IndexNodes().GetSize(); ++i) {
+    const CIndexNodeState& n = p.IndexNodes()[i];
+    std::snprintf(line, sizeof line, "N%x,%u,%d,%d,%d ", static_cast<unsigned>(n.flags), static_cast<unsigned>(n.node),
+                  n.first, n.end, n.k);
+    out += line;
+  }
+  for (int i = 0; i < p.SmallNodes().GetSize(); ++i) {
+    const CSmallIndexNodeState& n = p.SmallNodes()[i];
+    std::snprintf(line, sizeof line, "S%x,%u ", static_cast<unsigned>(n.flags), static_cast<unsigned>(n.node));
+    out += line;
+  }
+  for (int i = 0; i < p.SmallItems().GetSize(); ++i) {
+    const CSmallIndexItemState& n = p.SmallItems()[i];
+    std::snprintf(line, sizeof line, "T%x,%u,%d,", static_cast<unsigned>(n.flags), static_cast<unsigned>(n.node), n.consumed);
+    out += line;
+    for (int c = 0; c < n.tail.GetLength(); ++c) out += static_cast<char>(n.tail[c]);
+    out += ' ';
+  }
+  out += ']';
+}
+
+void writeAnswers(const char* path) {
+  Zent::CPtr<IMachine> machine(new CMachineImpl(*processor(), 1, false));
+  std::ofstream answers(path);
+  std::string text;
+  for (const std::string& w : words()) {
+    text.clear();
+    for (int wide = 1; wide <= 2; ++wide) {
+      std::vector<Zent::CPtr<IMachineState>> current = {machine->CreateInitialState(0)};
+      for (size_t n = 0; n <= w.size(); ++n) {
+        wchar_t step[] = {L' ', 0, 0};
+        if (n < w.size()) step[0] = static_cast<wchar_t>(w[n]);
+        if (n < w.size() && wide == 2) step[1] = static_cast<wchar_t>('a' + (w[n] - 'a' + 1) % 26);
+        Collector next;
+        for (const auto& s : current) s->Step(step, 1, &next);
+        current.swap(next.states);
+        text += '/';
+        for (const auto& s : current) describe(s.Get(), text);
+      }
+    }
+    // FNV-1a of the text, one line a word.
+    uint64_t digest = 14695981039346656037ull;
+    for (unsigned char c : text) digest = (digest ^ c) * 1099511628211ull;
+    answers << w << '\t' << text.size() << '\t' << std::hex << digest << std::dec << '\n';
+  }
+}
+
 void BM_MachineWords(benchmark::State& state) {
+  if (const char* path = std::getenv("ZENT_MACHINE_ANSWERS")) writeAnswers(path);
   Zent::CPtr<IMachine> machine(new CMachineImpl(*processor(), 1, false));
   size_t steps = 0, positions = 0, states = 0, finals = 0;
   long arena = 0;
