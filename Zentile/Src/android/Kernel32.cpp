@@ -37,14 +37,6 @@ void LeaveCriticalSection(LPCRITICAL_SECTION section) {
                  KERNEL32_SOURCE, 1800);
 }
 
-LONG InterlockedIncrement(LONG volatile* value) {
-  return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
-}
-
-LONG InterlockedDecrement(LONG volatile* value) {
-  return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST);
-}
-
 // pthread_key_t is an unsigned int on both bionic and glibc, so it fits the
 // 32-bit index; keys have no destructor, nothing is freed at thread exit.
 DWORD TlsAlloc() {
