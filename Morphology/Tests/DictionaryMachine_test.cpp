@@ -112,6 +112,54 @@ TEST(DictionaryMachine, SecondSymbolsOfARunAreReadAfterTheFirst) {
   EXPECT_EQ(2, onBD.IndexNodes().GetSize());
 }
 
+TEST(DictionaryMachine, ChildrenAreReadInTheOrderTheyStand) {
+  // Under 'a' labels out of order; under 'b' in order, read through a run
+  // of two first symbols; under 'c' in order with one symbol each.
+  PartAssembler core;
+  core.Root('a', core.IndexNode(1, 1, {{u"b", StemWord(1)}, {u"c", StemWord(1)}, {u"b", StemWord(1)}}));
+  core.Root('b', core.IndexNode(2, 1, {{u"bx", StemWord(1)}, {u"by", StemWord(1)}, {u"cx", StemWord(1)}}));
+  core.Root('c', core.IndexNode(2, 1, {{u"", StemWord(1)}, {u"a", StemWord(1)}, {u"ax", StemWord(1)},
+                                        {u"bx", StemWord(1)}, {u"by", StemWord(1)}}));
+  SectionProcessor p({{DT_Core1, core.Build()}});
+  struct Run {
+    int first, end, k;
+  };
+  const struct {
+    std::vector<const char16_t*> steps;
+    std::vector<Run> runs;
+  } cases[] = {
+      // Each b of the unordered node is a run of its own.
+      {{u"a", u"b"}, {{0, 1, 1}, {2, 3, 1}}},
+      {{u"a", u"c"}, {{1, 2, 1}}},
+      // b and c together make one run; its x children are apart.
+      {{u"b", u"bc"}, {{0, 3, 1}}},
+      {{u"b", u"bc", u"x"}, {{0, 1, 2}, {2, 3, 2}}},
+      {{u"b", u"b", u"x"}, {{0, 1, 2}}},
+      {{u"b", u"c", u"x"}, {{2, 3, 2}}},
+      {{u"c", u"a"}, {{1, 3, 1}}},
+      {{u"c", u"a", u"x"}, {{2, 3, 2}}},
+      {{u"c", u"b", u"y"}, {{4, 5, 2}}},
+      {{u"c", u"d"}, {}},
+  };
+  for (const auto& c : cases) {
+    CDictionaryMachine current(0);
+    CDictionaryMachine::AdvanceRoot(p.Part(DT_Core1), current, Step(c.steps[0]));
+    for (size_t i = 1; i < c.steps.size(); ++i) {
+      CDictionaryMachine next(0);
+      current.AdvanceAll(next, Step(c.steps[i]));
+      current.CopyFrom(next);
+    }
+    std::string name;
+    for (const char16_t* step : c.steps) name += std::string(step, step + std::char_traits<char16_t>::length(step)) + "/";
+    ASSERT_EQ(c.runs.size(), static_cast<size_t>(current.IndexNodes().GetSize())) << name;
+    for (size_t i = 0; i < c.runs.size(); ++i) {
+      EXPECT_EQ(c.runs[i].first, current.IndexNodes()[i].first) << name;
+      EXPECT_EQ(c.runs[i].end, current.IndexNodes()[i].end) << name;
+      EXPECT_EQ(c.runs[i].k, current.IndexNodes()[i].k) << name;
+    }
+  }
+}
+
 TEST(DictionaryMachine, RootFollowsOnlyOfferedSymbolsInBothForms) {
   SectionProcessor p({{DT_Core1, StemSection()}});
   // Sixteen alternatives are held in pages; 'd', 'x' and 'z' are not among them.

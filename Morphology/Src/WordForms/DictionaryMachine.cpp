@@ -64,22 +64,53 @@ void CDictionaryMachine::AddInitial(const CDictionaryPart* part) {
 }
 
 void CDictionaryMachine::AddIndexNode(const CDictionaryPart* part, DWORD node, int first, int end, int k) {
+  // The data first: reading it maps the section the view reads.
+  const BYTE* data = part->GetData();
+  CIndexNodeView view(part, node);
+  // A leaf whose label is read to its end completes a stem here.
+  DWORD flags = 0;
+  for (int i = first; i < end && i < view.count; ++i) {
+    if (view.labelLength(i) == k && IsLeafReference(view.reference(i))) {
+      flags = PositionStemCompleted;
+      break;
+    }
+  }
+  addIndexNode(part, data, node, first, end, k, flags, false);
+}
+
+void CDictionaryMachine::enterIndexNode(const CDictionaryPart* part, const BYTE* data, const CIndexNodeView& view,
+                                        DWORD node) {
+  DWORD flags = 0;
+  bool sorted = true;
+  DWORD previous = 0;
+  const BYTE* labels = view.labels;
+  for (int i = 0; i < view.count; ++i) {
+    // The label's symbols as one number, the first in the high half.
+    DWORD label = static_cast<DWORD>(SectionU16(labels)) << 16;
+    if (view.width == 2) label |= SectionU16(labels + 2);
+    labels += 2 * view.width;
+    if (label < previous) sorted = false;
+    previous = label;
+    if (label >> 16 != 0) continue;
+    // An empty label: a leaf's completes a stem here; any other is damage
+    // that only the scan reports, in its turn.
+    if (IsLeafReference(view.reference(i))) flags = PositionStemCompleted;
+    else sorted = false;
+  }
+  addIndexNode(part, data, node, 0, view.count, 0, flags, sorted);
+}
+
+void CDictionaryMachine::addIndexNode(const CDictionaryPart* part, const BYTE* data, DWORD node, int first, int end,
+                                      int k, DWORD flags, bool sorted) {
   CIndexNodeState p;
   p.part = part;
-  p.data = part->GetData();
-  p.flags = 0;
+  p.data = data;
+  p.flags = flags;
   p.node = node;
   p.first = first;
   p.end = end;
   p.k = k;
-  CIndexNodeView view(part, node);
-  // A leaf whose label is read to its end completes a stem here.
-  for (int i = first; i < end && i < view.count; ++i) {
-    if (IsLeafReference(view.reference(i)) && view.labelLength(i) == k) {
-      p.flags = PositionStemCompleted;
-      break;
-    }
-  }
+  p.sorted = sorted;
   m_indexNodes.Add(p);
 }
 
@@ -126,7 +157,7 @@ void CDictionaryMachine::Advance(const CInitialState& position, CDictionaryMachi
     // Below the root stand only nodes: a leaf there is a damaged section.
     if ((reference & 3) == RefIndexNode) {
       CIndexNodeView view(part, ReferenceTarget(reference));
-      out.AddIndexNode(part, ReferenceTarget(reference), 0, view.count, 0);
+      out.enterIndexNode(part, data, view, ReferenceTarget(reference));
     } else if ((reference & 3) == RefSmallNode) {
       out.AddSmallNode(part, ReferenceTarget(reference));
     } else {
@@ -159,16 +190,60 @@ void CDictionaryMachine::Advance(const CInitialState& position, CDictionaryMachi
 
 void CDictionaryMachine::Advance(const CIndexNodeState& position, CDictionaryMachine& out, const CSymbolSet& input) {
   const CDictionaryPart* part = position.part;
+  const BYTE* data = position.data;
   CIndexNodeView view(part, position.node);
   int k = position.k;
   int end = position.end < view.count ? position.end : view.count;
   int pending = -1;
+  // Whether a leaf whose label the symbol completes stands in the pending
+  // run: the run's position is then a completed stem, found without reading
+  // the run again.
+  bool completed = false;
   auto flush = [&](int current) {
     if (pending < 0) return;
-    out.AddIndexNode(part, position.node, pending, current, k + 1);
+    out.addIndexNode(part, data, position.node, pending, current, k + 1, completed ? PositionStemCompleted : 0,
+                     position.sorted);
     pending = -1;
+    completed = false;
   };
-  for (int i = position.first; i < end; ++i) {
+  auto follow = [&](DWORD reference) {
+    if ((reference & 3) == RefIndexNode) {
+      CIndexNodeView child(part, ReferenceTarget(reference));
+      out.enterIndexNode(part, data, child, ReferenceTarget(reference));
+    } else {
+      out.AddSmallNode(part, ReferenceTarget(reference));
+    }
+  };
+  int from = position.first, to = end;
+  if (position.sorted && input.IsListForm() && input.GetListCount() == 1 && from < to && k < view.width &&
+      (k == 0 || (view.symbol(from, 0) != 0 && view.symbol(from, 0) == view.symbol(to - 1, 0)))) {
+    // One symbol over children whose labels ascend and agree before k: its
+    // children stand together, and every other child would only flush.
+    WORD s = input.GetListSymbol(0);
+    int low = from, high = to;
+    while (low < high) {
+      int middle = low + (high - low) / 2;
+      if (view.symbol(middle, k) < s) low = middle + 1;
+      else high = middle;
+    }
+    from = low;
+    high = to;
+    while (low < high) {
+      int middle = low + (high - low) / 2;
+      if (view.symbol(middle, k) <= s) low = middle + 1;
+      else high = middle;
+    }
+    to = low;
+  }
+  for (int i = from; i < to; ++i) {
+    // Most children go on past k with a symbol not offered: a symbol there
+    // (and, past the first, the one before it) says the label is longer
+    // than k, so neither the leaf test nor the damage check applies.
+    WORD s = view.symbol(i, k);
+    if (s != 0 && (k == 0 || view.symbol(i, 0) != 0) && !input.Has(s)) {
+      flush(i);
+      continue;
+    }
     int m = view.labelLength(i);
     DWORD reference = view.reference(i);
     if (IsLeafReference(reference) && m == k) {
@@ -177,26 +252,19 @@ void CDictionaryMachine::Advance(const CIndexNodeState& position, CDictionaryMac
     }
     // A child whose label is read to its end must be a leaf.
     if (k >= m) part->Refuse();
-    if (!input.Has(view.symbol(i, k))) {
+    if (!input.Has(s)) {
       flush(i);
       continue;
     }
-    if (k + 1 == m) {
-      if ((reference & 3) == RefIndexNode) {
-        flush(i);
-        CIndexNodeView child(part, ReferenceTarget(reference));
-        out.AddIndexNode(part, ReferenceTarget(reference), 0, child.count, 0);
-      } else if ((reference & 3) == RefSmallNode) {
-        flush(i);
-        out.AddSmallNode(part, ReferenceTarget(reference));
-      } else if (pending < 0) {
-        pending = i;
-      }
-    } else if (pending < 0) {
-      pending = i;
+    if (k + 1 == m && !IsLeafReference(reference)) {
+      flush(i);
+      follow(reference);
+      continue;
     }
+    if (pending < 0) pending = i;
+    if (k + 1 == m) completed = true;
   }
-  flush(end);
+  flush(to);
 }
 
 void CDictionaryMachine::Advance(const CSmallIndexNodeState& position, CDictionaryMachine& out,

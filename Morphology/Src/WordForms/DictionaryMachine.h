@@ -18,6 +18,7 @@ class CTextStream;
 namespace Morphology {
 
 class CDictionaryPart;
+struct CIndexNodeView;
 
 // The flag value of a position at which a stem is completed.
 enum { PositionStemCompleted = 2 };
@@ -36,6 +37,10 @@ struct CIndexNodeState : CMachinePosition {
   int first;
   int end;  // exclusive
   int k;    // symbols of the children's labels read so far
+  // Found when the node was entered: its labels ascend and every empty one
+  // is a leaf's, so one symbol's children are found by halving. Not part of
+  // the position: false only costs the scan.
+  bool sorted;
 };
 
 struct CSmallIndexNodeState : CMachinePosition {
@@ -158,6 +163,12 @@ class CDictionaryMachine {
  private:
   CDictionaryMachine(const CDictionaryMachine&);
   CDictionaryMachine& operator=(const CDictionaryMachine&);
+  // The position of a node entered (all its children, nothing read), its
+  // flags and order found in one pass; or a position whose flags and order
+  // its maker already knows.
+  void enterIndexNode(const CDictionaryPart* part, const BYTE* data, const CIndexNodeView& view, DWORD node);
+  void addIndexNode(const CDictionaryPart* part, const BYTE* data, DWORD node, int first, int end, int k, DWORD flags,
+                    bool sorted);
 
   CPositionList<CInitialState, 1, 1> m_initial;
   CPositionList<CIndexNodeState, 1, 1> m_indexNodes;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "Alloc.h"
 #include "Exception.h"
@@ -23,15 +24,15 @@ namespace {
 // allocation needs no lock.
 class CStateArena : public Zent::IMemoryManager {
  public:
-  explicit CStateArena(Zent::CCriticalSection& lock) : m_lock(lock), m_arena(65536), m_total(0) {}
+  CStateArena() : m_arena(65536), m_total(0) {}
   void* Alloc(int size) override {
     void* p = m_arena.Alloc(size);
     m_total.store(m_arena.GetTotalRequested(), std::memory_order_relaxed);
     return p;
   }
   void Free(void*) override {}
+  // Under the set's lock.
   void FreeAll() {
-    Zent::CCriticalSectionLock hold(m_lock);
     m_arena.FreeAll();
     m_total.store(0, std::memory_order_relaxed);
   }
@@ -39,7 +40,6 @@ class CStateArena : public Zent::IMemoryManager {
   int GetTotalRequested() const { return m_total.load(std::memory_order_relaxed); }
 
  private:
-  Zent::CCriticalSection& m_lock;
   Zent::CStackManager m_arena;
   std::atomic<int> m_total;
 };
@@ -50,11 +50,12 @@ class CStateArena : public Zent::IMemoryManager {
 // thread's would. A state may still be released on another thread, so each
 // set has its lock, held only for the pool, the count and the arena's
 // emptying, never while a receiver runs; a state's block records the set it
-// came from.
+// came from. Taken twice a step and never while held: a plain mutex, not
+// the library's recursive one.
 struct CMachineResources {
-  CMachineResources() : pool(StateBlockSize, 65536), arena(lock), live(0) {}
+  CMachineResources() : pool(StateBlockSize, 65536), live(0) {}
   enum { HeaderSize = 8, StateBlockSize = HeaderSize + sizeof(CMachineStateImpl) };
-  Zent::CCriticalSection lock;
+  std::mutex lock;
   Zent::CBlockManager pool;
   CStateArena arena;
   long live;
@@ -146,7 +147,7 @@ void* arenaAllocate(int size) {
 int GetMachineArenaTotal() { return resources().arena.GetTotalRequested(); }
 
 long GetLiveMachineStates() {
-  Zent::CCriticalSectionLock lock(resources().lock);
+  std::lock_guard<std::mutex> lock(resources().lock);
   return resources().live;
 }
 
@@ -233,7 +234,7 @@ void CMachineImpl::BuildInput(const wchar_t* input, CSymbolSet& set) {
 
 void* CMachineStateImpl::operator new(std::size_t size) {
   CMachineResources& r = resources();
-  Zent::CCriticalSectionLock lock(r.lock);
+  std::lock_guard<std::mutex> lock(r.lock);
   ZENT_ASSERT(static_cast<int>(size) + CMachineResources::HeaderSize <= r.pool.GetRequestedBlockSize());
   char* block = static_cast<char*>(r.pool.Alloc(CMachineResources::StateBlockSize));
   CMachineResources* owner = &r;
@@ -247,7 +248,7 @@ void CMachineStateImpl::operator delete(void* pointer) {
   CMachineResources* owner;
   std::memcpy(&owner, block, sizeof owner);
   CMachineResources& r = *owner;
-  Zent::CCriticalSectionLock lock(r.lock);
+  std::lock_guard<std::mutex> lock(r.lock);
   r.pool.Free(block);
   // The set's last state empties its arena and pool.
   if (--r.live == 0) {

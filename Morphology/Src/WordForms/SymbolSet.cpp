@@ -25,23 +25,16 @@ void freePage(unsigned int* p) {
 
 }  // namespace
 
-CSymbolSet::CSymbolSet(bool listForm) : m_count(0), m_listForm(listForm), m_pageCount(0) {
-  std::memset(m_pages, 0, sizeof m_pages);
-}
+CSymbolSet::CSymbolSet(bool listForm) : m_count(0), m_listForm(listForm), m_pageCount(0) {}
 
-CSymbolSet::CSymbolSet(const CSymbolSet& other) : m_count(0), m_listForm(true), m_pageCount(0) {
-  std::memset(m_pages, 0, sizeof m_pages);
-  *this = other;
-}
+CSymbolSet::CSymbolSet(const CSymbolSet& other) : m_count(0), m_listForm(true), m_pageCount(0) { *this = other; }
 
 CSymbolSet& CSymbolSet::operator=(const CSymbolSet& other) {
   if (this == &other) return *this;
   freePages();
-  for (int p = 0; p < PageCount; ++p) {
+  for (int p = 0; p < PageCount && other.m_pageCount != 0; ++p) {
     if (!other.m_pages[p]) continue;
-    m_pages[p] = allocPage();
-    ++m_pageCount;
-    std::memcpy(m_pages[p], other.m_pages[p], 128);
+    std::memcpy(page(p), other.m_pages[p], 128);
   }
   std::memcpy(m_list, other.m_list, sizeof m_list);
   m_count = other.m_count;
@@ -61,6 +54,7 @@ void CSymbolSet::freePages() {
 }
 
 unsigned int* CSymbolSet::page(int index) {
+  if (m_pageCount == 0) std::memset(m_pages, 0, sizeof m_pages);
   if (!m_pages[index]) {
     m_pages[index] = allocPage();
     ++m_pageCount;
@@ -105,7 +99,7 @@ bool CSymbolSet::Intersects(const CSymbolSet& a, const CSymbolSet& b) {
     return false;
   }
   if (!a.m_listForm) {
-    for (int p = 0; p < PageCount; ++p) {
+    for (int p = 0; p < PageCount && a.m_pageCount != 0 && b.m_pageCount != 0; ++p) {
       if (!a.m_pages[p] || !b.m_pages[p]) continue;
       for (int w = 0; w < PageWords; ++w) {
         if (a.m_pages[p][w] & b.m_pages[p][w]) return true;

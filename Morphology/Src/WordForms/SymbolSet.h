@@ -37,19 +37,21 @@ class CSymbolSet {
   bool IsListForm() const { return m_listForm; }
   int GetListCount() const { return m_count; }
   WORD GetListSymbol(int index) const { return m_list[index]; }
-  bool IsPagePresent(int page) const { return m_pages[page] != 0; }
+  bool IsPagePresent(int page) const { return m_pageCount != 0 && m_pages[page] != 0; }
 
  private:
   void moveListToPages();
   unsigned int* page(int index);
   void freePages();
 
+  // Read only while m_pageCount is not 0: the slots are cleared when the
+  // set takes its first page.
   unsigned int* m_pages[PageCount];
   WORD m_list[ListCapacity];
   int m_count;
   bool m_listForm;
   // Pages held: most sets of a step are a letter or two in the list and
-  // never take one, so going needs no look at the 64 slots.
+  // never take one, so neither making nor going looks at the 64 slots.
   int m_pageCount;
 };
 
