@@ -107,6 +107,52 @@ TEST(FuzzyCompareMatcher, AgreesWithTheAlignmentTableOnRandomPairs) {
   EXPECT_GT(matched, compared / 5);
 }
 
+// The walks step each arc's state from its node's into a scratch state,
+// either from the state itself or through the steps made once for all the
+// node's arcs; a symbol of no pattern position may end the step before it
+// writes. Either way the verdict and the levels are those of the plain step
+// of a copy, on patterns of every limit and words of letters in and out of
+// the pattern.
+TEST(FuzzyCompareMatcher, StepsFromAStateAreTheStepOfItsCopy) {
+  std::mt19937 random(99);
+  int steps = 0, endedEarly = 0, livedOnAStranger = 0;
+  for (int n = 0; n < 4000; ++n) {
+    std::u16string pattern = randomWord(random, 14, 4);
+    std::u16string word = randomWord(random, 16, 6);
+    const std::string where = Narrow(wide(pattern)) + " / " + Narrow(wide(word));
+    CFuzzyComparePattern compare(static_cast<int>(pattern.size()));
+    compare.Add(wide(pattern));
+    CFuzzyMatchState state, scratch, arc;
+    state.Init();
+    // Levels above the limit are never stepped: a scratch keeps the start's.
+    scratch.Init();
+    arc.Init();
+    for (size_t k = 0; k < word.size(); ++k) {
+      const char16_t c = word[k];
+      CFuzzyMatchState copy = state;
+      bool alive = copy.Step(compare, c);
+      ASSERT_EQ(alive, scratch.StepFrom(state, compare, c)) << where << " at " << k;
+      ASSERT_EQ(alive, CFuzzyMatchSteps(state, compare).Step(arc, c)) << where << " at " << k;
+      ++steps;
+      bool stranger = compare.GetMask(c) == 0;
+      if (!alive) {
+        endedEarly += stranger;
+        break;
+      }
+      livedOnAStranger += stranger;
+      for (int i = 0; i < FuzzyLevels; ++i) {
+        ASSERT_EQ(copy.r[i], scratch.r[i]) << where << " at " << k << " level " << i;
+        ASSERT_EQ(copy.t[i], scratch.t[i]) << where << " at " << k << " level " << i;
+        ASSERT_EQ(copy.r[i], arc.r[i]) << where << " at " << k << " level " << i;
+        ASSERT_EQ(copy.t[i], arc.t[i]) << where << " at " << k << " level " << i;
+      }
+      state = k % 2 ? scratch : arc;
+    }
+  }
+  EXPECT_GT(endedEarly, steps / 50);
+  EXPECT_GT(livedOnAStranger, steps / 50);
+}
+
 // The texts and distances of the forms found.
 std::set<std::pair<std::u16string, int>> found(CLanguageDictionaries& processor, const std::u16string& pattern) {
   CFuzzyFormArray matches;

@@ -35,6 +35,52 @@ int CFuzzyMatchState::Distance(const CFuzzyComparePattern& pattern) const {
   return -1;
 }
 
+bool CFuzzyMatchState::stepFrom(const CFuzzyMatchState& from, ULONGLONG mask, int limit) {
+  // Level by level, written out: a loop over the limit cost a third of the
+  // step. Level i reads its own old words and those of the level below.
+  ULONGLONG r0 = from.r[0], r1 = from.r[1], r2 = from.r[2], r3 = from.r[3];
+  ULONGLONG t0 = from.t[0], t1 = from.t[1], t2 = from.t[2];
+  ULONGLONG swapMask = mask << 1;
+  ULONGLONG skipped = r0 << 1;
+  t[0] = (r0 << 2) & mask;
+  r[0] = skipped & mask;
+  ULONGLONG alive = r[0];
+  if (limit > 0) {
+    skipped = (skipped | r1) << 1;
+    t[1] = (r1 << 2) & mask;
+    r[1] = (skipped & mask) | r0 | (r0 << 1) | (swapMask & t0);
+    alive |= r[1];
+  }
+  if (limit > 1) {
+    skipped = (skipped | r2) << 1;
+    t[2] = (r2 << 2) & mask;
+    r[2] = (skipped & mask) | r1 | (r1 << 1) | (swapMask & t1);
+    alive |= r[2];
+  }
+  if (limit > 2) {
+    skipped = (skipped | r3) << 1;
+    t[3] = (r3 << 2) & mask;
+    r[3] = (skipped & mask) | r2 | (r2 << 1) | (swapMask & t2);
+    alive |= r[3];
+  }
+  return alive != 0;
+}
+
+bool CFuzzyMatchSteps::stepWith(CFuzzyMatchState& child, ULONGLONG mask) const {
+  ULONGLONG swapMask = mask << 1;
+  // Written out, as in the state's own step.
+  child.t[0] = m_shifted[0] & mask;
+  child.t[1] = m_shifted[1] & mask;
+  child.t[2] = m_shifted[2] & mask;
+  child.t[3] = m_shifted[3] & mask;
+  child.r[0] = (m_skipped[0] & mask) | m_kept[0] | (swapMask & m_swapped[0]);
+  child.r[1] = (m_skipped[1] & mask) | m_kept[1] | (swapMask & m_swapped[1]);
+  child.r[2] = (m_skipped[2] & mask) | m_kept[2] | (swapMask & m_swapped[2]);
+  child.r[3] = (m_skipped[3] & mask) | m_kept[3] | (swapMask & m_swapped[3]);
+  return ((child.r[0] & m_live[0]) | (child.r[1] & m_live[1]) | (child.r[2] & m_live[2]) |
+          (child.r[3] & m_live[3])) != 0;
+}
+
 CFuzzyInflexionMemo::Key CFuzzyInflexionMemo::keyOf(const CFuzzyMatchState& state) {
   Key key;
   for (int i = 0; i < FuzzyLevels; ++i) {

@@ -49,23 +49,78 @@ struct CFuzzyMatchState {
     }
   }
   // False when no level up to the pattern's limit is alive.
-  bool Step(const CFuzzyComparePattern& pattern, DWORD symbol) {
+  bool Step(const CFuzzyComparePattern& pattern, DWORD symbol) { return StepFrom(*this, pattern, symbol); }
+  // This state becomes from's stepped with the symbol (from may be this
+  // state). After a false step the state is not to be read: a symbol that
+  // stands nowhere in the pattern leaves alive only what the levels below
+  // the limit carry, so with all of them dead the step ends before it writes.
+  bool StepFrom(const CFuzzyMatchState& from, const CFuzzyComparePattern& pattern, DWORD symbol) {
     ULONGLONG mask = pattern.GetMask(symbol);
-    ULONGLONG skipped = 0, before = 0, swapBefore = 0, alive = 0;
-    for (int i = 0; i <= pattern.GetMaxErrors(); ++i) {
-      ULONGLONG old = r[i], oldSwap = t[i];
-      skipped = (skipped | old) << 1;
-      t[i] = (old << 2) & mask;
-      r[i] = (skipped & mask) | before | (before << 1) | ((mask << 1) & swapBefore);
-      alive |= r[i];
-      before = old;
-      swapBefore = oldSwap;
+    int limit = pattern.GetMaxErrors();
+    if (mask == 0) {
+      ULONGLONG below = 0;
+      for (int i = 0; i < limit; ++i) below |= from.r[i];
+      if (below == 0) return false;
     }
-    return alive != 0;
+    return stepFrom(from, mask, limit);
   }
   // The errors of the whole text read against the whole pattern; -1 when
   // more than the pattern allows.
   int Distance(const CFuzzyComparePattern& pattern) const;
+
+ private:
+  // The step itself, once the symbol's mask is known.
+  bool stepFrom(const CFuzzyMatchState& from, ULONGLONG mask, int limit);
+};
+
+// The steps of the arcs below one state: what a step takes from the state
+// is worked out once for all of them, and the symbol only picks its mask.
+// Levels above the pattern's limit are never stepped: they stay the start's.
+class CFuzzyMatchSteps {
+  static_assert(FuzzyLevels == 4, "the steps are written out for four levels");
+
+ public:
+  CFuzzyMatchSteps(const CFuzzyMatchState& parent, const CFuzzyComparePattern& pattern) : m_pattern(pattern) {
+    int limit = pattern.GetMaxErrors();
+    ULONGLONG skipped = 0, before = 0, swapBefore = 0, below = 0;
+    for (int i = 0; i < FuzzyLevels; ++i) {
+      if (i > limit) {
+        m_skipped[i] = m_swapped[i] = m_shifted[i] = m_live[i] = 0;
+        m_kept[i] = parent.r[i];
+        continue;
+      }
+      ULONGLONG old = parent.r[i];
+      skipped = (skipped | old) << 1;
+      m_skipped[i] = skipped;
+      m_kept[i] = before | (before << 1);
+      m_swapped[i] = swapBefore;
+      m_shifted[i] = old << 2;
+      m_live[i] = ~0ull;
+      if (i < limit) below |= old;
+      before = old;
+      swapBefore = parent.t[i];
+    }
+    m_strangersDie = below == 0;
+  }
+  // The child becomes the parent stepped with the symbol; after a false
+  // step it is not to be read.
+  bool Step(CFuzzyMatchState& child, DWORD symbol) const {
+    ULONGLONG mask = m_pattern.GetMask(symbol);
+    // Most arcs end here: the test stays small enough to go inline.
+    if (mask == 0 && m_strangersDie) return false;
+    return stepWith(child, mask);
+  }
+
+ private:
+  // The rest of the step, for a symbol of the pattern or a live state.
+  bool stepWith(CFuzzyMatchState& child, ULONGLONG mask) const;
+
+  const CFuzzyComparePattern& m_pattern;
+  // A symbol of no pattern position carries on only what the levels below
+  // the limit hold: with all of them dead it kills the state.
+  bool m_strangersDie;
+  ULONGLONG m_skipped[FuzzyLevels], m_kept[FuzzyLevels], m_swapped[FuzzyLevels], m_shifted[FuzzyLevels],
+      m_live[FuzzyLevels];
 };
 
 // The endings found below a stem depend on nothing but the matcher's state
@@ -111,6 +166,18 @@ class CFuzzyCompareFilter {
   CFuzzyCompareFilter(CLanguageData* processor, const CFuzzyComparePattern* pattern, CFuzzyFormArray* output,
                       CFuzzyInflexionMemo* memo, CInflexionTrie* inflexions);
   bool Step(WORD symbol) { return m_state.Step(*m_pattern, symbol); }
+  bool StepFrom(const CFuzzyCompareFilter& parent, WORD symbol) {
+    return m_state.StepFrom(parent.m_state, *m_pattern, symbol);
+  }
+  // The arcs below one filter.
+  class CArcSteps {
+   public:
+    explicit CArcSteps(const CFuzzyCompareFilter& parent) : m_steps(parent.m_state, *parent.m_pattern) {}
+    bool Step(CFuzzyCompareFilter& arc, WORD symbol) const { return m_steps.Step(arc.m_state, symbol); }
+
+   private:
+    CFuzzyMatchSteps m_steps;
+  };
   void ProcessLeaf(const CPrefixSearchResult& stem);
 
   const CFuzzyMatchState& GetState() const { return m_state; }

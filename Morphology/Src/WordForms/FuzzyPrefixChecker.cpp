@@ -38,14 +38,15 @@ CFuzzyPrefixFilter::CFuzzyPrefixFilter(CLanguageData* processor, const CFuzzyTex
   }
 }
 
-bool CFuzzyPrefixFilter::Step(WORD symbol) {
+bool CFuzzyPrefixFilter::StepFrom(const CFuzzyPrefixFilter& parent, WORD symbol) {
   ULONGLONG mask = m_pattern->GetMask(symbol);
   // The level below, before the step (a) and after it (a2, c2).
   ULONGLONG a = 0, a2 = 0, c2 = 0, alive = 0;
   for (int i = 0; i <= m_k; ++i) {
+    const CFuzzyPrefixLevel& from = parent.m_levels[i];
+    ULONGLONG oldA = from.a;
+    ULONGLONG newA = (from.t & (mask << 1)) | (((from.a | from.c) << 1) & mask) | a | (a << 1);
     CFuzzyPrefixLevel& level = m_levels[i];
-    ULONGLONG oldA = level.a;
-    ULONGLONG newA = (level.t & (mask << 1)) | (((level.a | level.c) << 1) & mask) | a | (a << 1);
     level.t = i == 0 ? 0 : (a << 2) & mask;
     level.c = i == 0 ? 0 : (c2 | a2) << 1;
     level.a = newA;
@@ -54,7 +55,7 @@ bool CFuzzyPrefixFilter::Step(WORD symbol) {
     a2 = newA;
     c2 = level.c;
   }
-  ++m_symbolsRead;
+  m_symbolsRead = parent.m_symbolsRead + 1;
   return alive != 0;
 }
 

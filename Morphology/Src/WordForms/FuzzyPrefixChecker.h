@@ -40,7 +40,19 @@ class CFuzzyPrefixFilter {
   CFuzzyPrefixFilter(CLanguageData* processor, const CFuzzyTextPattern* pattern, int k,
                      CInternalFormArray* forms, Zent::CArray<ULONGLONG>* masks);
 
-  bool Step(WORD symbol);
+  bool Step(WORD symbol) { return StepFrom(*this, symbol); }
+  // This filter's matcher becomes the parent's stepped with the symbol
+  // (the parent may be this filter).
+  bool StepFrom(const CFuzzyPrefixFilter& parent, WORD symbol);
+  // The arcs below one filter: each steps from it.
+  class CArcSteps {
+   public:
+    explicit CArcSteps(const CFuzzyPrefixFilter& parent) : m_parent(parent) {}
+    bool Step(CFuzzyPrefixFilter& arc, WORD symbol) const { return arc.StepFrom(m_parent, symbol); }
+
+   private:
+    const CFuzzyPrefixFilter& m_parent;
+  };
   // A stem leaf: on through the inflexions, or the stem alone. Below a
   // stem (the inflexion walk) a leaf is an inflexion.
   void ProcessLeaf(const CPrefixSearchResult& leaf);

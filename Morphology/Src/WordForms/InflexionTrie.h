@@ -41,13 +41,16 @@ class CInflexionTrie {
     // Every node is reached once and takes more than four bytes of its zone:
     // more visits mean shared or looping references.
     m_nodesLeft = m_nodeBudget;
+    CFuzzyMatchState state = start;
+    CFuzzyMatchSteps steps(start, m_pattern);
     for (size_t r = 0; r < m_roots.size(); ++r) {
       if (IsLeafReference(m_roots[r].reference)) m_part->Refuse();
-      CFuzzyMatchState state = start;
       int depth = 0;
       if (m_roots[r].symbol) {
-        if (!state.Step(m_pattern, m_roots[r].symbol)) continue;
+        if (!steps.Step(state, m_roots[r].symbol)) continue;
         depth = 1;
+      } else {
+        state = start;
       }
       follow(m_roots[r].target, m_roots[r].reference, state, depth, reached);
     }
@@ -181,14 +184,15 @@ class CInflexionTrie {
 
   template <class Visit>
   void indexNode(int index, const CFuzzyMatchState& parent, int depth, Visit& visit) {
+    CFuzzyMatchState state = parent;
+    CFuzzyMatchSteps steps(parent, m_pattern);
     for (size_t j = 0; j < m_nodes[static_cast<size_t>(index)].arcs.size(); ++j) {
       CArc& arc = m_nodes[static_cast<size_t>(index)].arcs[j];
       // A node below consumes a symbol: the walk cannot loop in place.
       if (!IsLeafReference(arc.reference) && arc.length == 0) m_part->Refuse();
-      CFuzzyMatchState state = parent;
-      bool alive = true;
-      for (int i = 0; i < arc.length && alive; ++i) alive = state.Step(m_pattern, arc.symbols[i]);
-      if (!alive) continue;
+      if (arc.length == 0) state = parent;
+      else if (!steps.Step(state, arc.symbols[0])) continue;
+      if (arc.length == 2 && !state.Step(m_pattern, arc.symbols[1])) continue;
       if (IsLeafReference(arc.reference)) {
         if (arc.target < 0) arc.target = readLeaf(arc.reference, arc.at, static_cast<int>(j),
                                                   m_nodes[static_cast<size_t>(index)].block);
@@ -206,8 +210,9 @@ class CInflexionTrie {
   // before them: the states after those symbols are kept and reused.
   template <class Visit>
   void smallNode(int index, const CFuzzyMatchState& parent, Visit& visit) {
-    m_states.clear();
-    m_states.push_back(parent);
+    // m_states[i]: the state after the first i symbols of the tail before.
+    if (m_states.empty()) m_states.push_back(parent);
+    else m_states[0] = parent;
     int dead = -1;  // the previous tail's state died at this symbol
     int count = m_nodes[static_cast<size_t>(index)].tailCount;
     for (int e = 0; e < count; ++e) {
@@ -216,15 +221,13 @@ class CInflexionTrie {
       int shared = t.shared;
       if (dead >= 0 && dead < shared) continue;
       dead = -1;
-      if (static_cast<int>(m_states.size()) > shared + 1) m_states.resize(static_cast<size_t>(shared + 1));
       const WORD* symbols = node.symbols.data() + t.start;
       for (int i = shared; i < t.length; ++i) {
-        CFuzzyMatchState next = m_states[static_cast<size_t>(i)];
-        if (!next.Step(m_pattern, symbols[i])) {
+        if (static_cast<int>(m_states.size()) <= i + 1) m_states.push_back(parent);
+        if (!m_states[static_cast<size_t>(i) + 1].StepFrom(m_states[static_cast<size_t>(i)], m_pattern, symbols[i])) {
           dead = i;
           break;
         }
-        m_states.push_back(next);
       }
       if (dead >= 0) continue;
       DWORD reference = SectionU32(t.at);
@@ -234,8 +237,7 @@ class CInflexionTrie {
         leaf = readLeaf(reference, t.at, e, node.block);
         m_nodes[static_cast<size_t>(index)].tails[static_cast<size_t>(e)].leaf = leaf;
       }
-      CFuzzyMatchState state = m_states[static_cast<size_t>(t.length)];
-      visit(m_leaves[static_cast<size_t>(leaf)], state);
+      visit(m_leaves[static_cast<size_t>(leaf)], m_states[static_cast<size_t>(t.length)]);
     }
   }
 
