@@ -309,7 +309,10 @@ WordList& wordList() {
 }
 
 CStem stemOf(const std::string& word) {
-  Zent::CArray<WORD> symbols;
+  // One buffer for every word: the words' own conversion stays counted,
+  // an allocation per word of the benchmark's loop does not.
+  static Zent::CArray<WORD> symbols;
+  symbols.SetSize(0);
   for (char c : word) symbols.Add(static_cast<unsigned char>(c));
   CStemAttributes a;
   a.gClass = 1;

@@ -18,16 +18,8 @@ namespace Morphology {
 namespace {
 
 void put8(CZone& z, unsigned v) { z.Add(static_cast<BYTE>(v & 0xFF)); }
-// Little-endian, one write to the stream each.
-void put16(CZone& z, unsigned v) {
-  const BYTE b[2] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8)};
-  z.Write(b, 2);
-}
-void put32(CZone& z, DWORD v) {
-  const BYTE b[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
-                     static_cast<BYTE>(v >> 24)};
-  z.Write(b, 4);
-}
+void put16(CZone& z, unsigned v) { z.Put16(v); }
+void put32(CZone& z, DWORD v) { z.Put32(v); }
 void putBytes(CZone& z, const BYTE* bytes, int n) { z.Write(bytes, static_cast<DWORD>(n)); }
 void pad(CZone& z, int multiple) {
   while (z.GetSize() % multiple) z.Add(0);
@@ -95,40 +87,42 @@ void writeHeader(Zent::CArray<BYTE>& header, int kind, DWORD partSize, WORD mode
 
 }  // namespace
 
-CZone::CZone() : m_archive(0), m_size(0) {
-  m_name = Zent::CTempFile::CreateOpen(m_file, L"zone");
-  m_archive = new Zent::CArchive(&m_file, Zent::CArchive::store, 4096);
+CZone::CZone() : m_archive(0), m_chunk(new BYTE[ChunkSize]), m_fill(0), m_size(0) {
+  try {
+    m_name = Zent::CTempFile::CreateOpen(m_file, L"zone");
+    m_archive = new Zent::CArchive(&m_file, Zent::CArchive::store, 4096);
+  } catch (...) {
+    delete[] m_chunk;
+    throw;
+  }
 }
 
 CZone::~CZone() {
   // Never out of a destructor; the file goes all the same.
   Zent::CatchErrors([&] { close(); });
   Zent::CatchErrors([&] { Zent::CTempFile::Delete(m_name); });
+  delete[] m_chunk;
 }
 
-void CZone::close() { CloseOwnedArchive(m_archive, m_file); }
+void CZone::spill() {
+  if (m_fill && m_archive) m_archive->Write(m_chunk, static_cast<int>(m_fill));
+  m_fill = 0;
+}
 
-void CZone::Write(const void* bytes, DWORD n) {
+void CZone::writeLong(const void* bytes, DWORD n) {
+  spill();
   m_archive->Write(bytes, static_cast<int>(n));
   m_size += n;
+}
+
+void CZone::close() {
+  spill();
+  CloseOwnedArchive(m_archive, m_file);
 }
 
 void CZone::AppendTo(Zent::CArchive& out) {
   close();
   copyMapped(m_name, m_size, out);
-}
-
-void CZone::AppendTo(CZone& out) {
-  AppendTo(*out.m_archive);
-  out.m_size += m_size;
-}
-
-void CZone::Finish(const void* start, int n) {
-  m_archive->Flush();
-  m_file.Seek(0, 0);
-  m_file.Write(start, n);
-  m_file.Seek(0, 2);
-  close();
 }
 
 int CNodeItem::TailLength() const {
@@ -145,9 +139,8 @@ void CNodeBuffer::Reset(bool root, int width) {
 }
 
 CNodeItem& CNodeBuffer::AddItem() {
-  CNodeItem item;
-  std::memset(&item, 0, sizeof item);
-  m_items.Add(item);
+  // A new element is value-initialised: all zero, as an item starts.
+  m_items.SetSize(m_items.GetSize() + 1);
   return Last();
 }
 
@@ -241,9 +234,9 @@ void CNodeBuffer::WriteNode(CBuilderZones& zones) {
 }
 
 void CNodeBuffer::writeIndexNode(CBuilderZones& zones) {
-  ZENT_ASSERT(!IsSmallNodeCandidate());
-  Zent::CArray<int> firsts;
+  Zent::CArray<int>& firsts = m_firsts;
   children(firsts);
+  ZENT_ASSERT(!(m_leafCount == m_items.GetSize() && firsts.GetSize() <= MaxSmallNodeChildren));
   ZENT_ASSERT(firsts.GetSize() > 0);
   DWORD block = sizeOf(zones.zone[2]) / 4;
   ZENT_ASSERT(m_width <= 3 && block <= 0xFFFFFF);
@@ -259,9 +252,9 @@ void CNodeBuffer::writeIndexNode(CBuilderZones& zones) {
 }
 
 void CNodeBuffer::writeSmallNode(CBuilderZones& zones) {
-  ZENT_ASSERT(IsSmallNodeCandidate());
-  Zent::CArray<int> firsts;
+  Zent::CArray<int>& firsts = m_firsts;
   children(firsts);
+  ZENT_ASSERT(m_leafCount == m_items.GetSize() && firsts.GetSize() <= MaxSmallNodeChildren);
   DWORD block = sizeOf(zones.zone[2]) / 4;
   ZENT_ASSERT(block <= 0xFFFFFF);
   CZone& z = zones.zone[0];
@@ -321,9 +314,9 @@ void CNodeBuffer::writeItemTailAsSmallNode(const Zent::CArray<int>& firsts, int 
 }
 
 int CNodeBuffer::WriteLongTails(CBuilderZones& zones) {
-  ZENT_ASSERT(!IsSmallNodeCandidate());
-  Zent::CArray<int> firsts;
+  Zent::CArray<int>& firsts = m_firsts;
   children(firsts);
+  ZENT_ASSERT(!(m_leafCount == m_items.GetSize() && firsts.GetSize() <= MaxSmallNodeChildren));
   if (m_width > 1 && firsts.GetSize() > MaxWidth2Children) {
     m_width = 1;
     writeSubNodes(zones);
@@ -395,16 +388,20 @@ void CNodeBuffer::recountLeaves() {
   }
 }
 
-void CNodeBuffer::WriteRootNode(CZone& out) const {
+void CNodeBuffer::WriteRootNode(Zent::CArray<BYTE>& out) const {
   ZENT_ASSERT(m_root && m_items.GetSize() > 0);
-  put16(out, static_cast<unsigned>(m_items.GetSize()));
+  auto add16 = [&](unsigned v) {
+    out.Add(static_cast<BYTE>(v));
+    out.Add(static_cast<BYTE>(v >> 8));
+  };
+  add16(static_cast<unsigned>(m_items.GetSize()));
   for (int i = 0; i < m_items.GetSize(); ++i) {
     // First symbols rise strictly: the input was sorted.
     ZENT_ASSERT(i == 0 || m_items[i].tail[0] > m_items[i - 1].tail[0]);
-    put16(out, m_items[i].tail[0]);
-    put16(out, m_items[i].reference & 0xFFFF);
-    put16(out, m_items[i].reference >> 16);
-    put16(out, 0);
+    add16(m_items[i].tail[0]);
+    add16(m_items[i].reference & 0xFFFF);
+    add16(m_items[i].reference >> 16);
+    add16(0);
   }
 }
 
@@ -438,7 +435,7 @@ CDictionaryBuilder::~CDictionaryBuilder() {
   }
 }
 
-CBuildStatistics& CDictionaryBuilder::stats(int level) {
+CBuildStatistics& CDictionaryBuilder::addStats(int level) {
   while (m_stats.GetSize() <= level) m_stats.Add(CBuildStatistics());
   return m_stats[level];
 }
@@ -496,7 +493,7 @@ void CDictionaryBuilder::writeLog(int kind) {
   logLine(line);
 }
 
-CNodeBuffer& CDictionaryBuilder::buffer(int level) {
+CNodeBuffer& CDictionaryBuilder::addLevels(int level) {
   while (m_levels.GetSize() <= level) m_levels.Add(new CNodeBuffer);
   return *m_levels[level];
 }
@@ -534,8 +531,14 @@ bool CDictionaryBuilder::joinsGroup(const CStem& stem) const {
 
 int CDictionaryBuilder::flush() {
   if (m_group.IsEmpty()) return 1;
+  if (m_group.GetSize() == 1) {
+    // Most groups are one stem: placed as it stands.
+    int placed = place(m_group[0]);
+    m_group.SetSize(0);
+    return placed;
+  }
   CStem stem = m_group[0];
-  if (m_group.GetSize() > 1) {
+  {
     // One stem for the group, of the complex list of its distinct G-classes.
     Zent::CArray<DWORD> ids;
     for (int i = 0; i < m_group.GetSize(); ++i) {
@@ -565,9 +568,10 @@ int CDictionaryBuilder::flush() {
 int CDictionaryBuilder::place(const CStem& stem) {
   if (m_hasPrevious && Compare(stem, m_previous) == 0) return 0;
   const CGString& text = stem.GetText();
+  const CGString& word = m_previous.GetText();
   int c = 0;
-  while (c < text.GetLength() && c < m_word.GetLength() && text[c] == m_word[c]) ++c;
-  if (!(c == text.GetLength() && c == m_word.GetLength())) {
+  while (c < text.GetLength() && c < word.GetLength() && text[c] == word[c]) ++c;
+  if (!(c == text.GetLength() && c == word.GetLength())) {
     int d = c == 0 ? 0 : (c % 2 ? c : c - 1);
     placeCurrentWord(d);
     m_divergence = d;
@@ -586,7 +590,6 @@ int CDictionaryBuilder::place(const CStem& stem) {
   m_leaves.Add(leaf);
   m_previous = stem;
   m_hasPrevious = true;
-  m_word = text;
   return 1;
 }
 
@@ -594,7 +597,8 @@ void CDictionaryBuilder::addItemForWord(int level) {
   ++stats(level).items;
   CNodeItem& item = buffer(level).AddItem();
   int start = startOf(level);
-  for (int i = 0; i < MaxItemTail && start + i < m_word.GetLength(); ++i) item.tail[i] = m_word[start + i];
+  const CGString& word = m_previous.GetText();
+  for (int i = 0; i < MaxItemTail && start + i < word.GetLength(); ++i) item.tail[i] = word[start + i];
 }
 
 void CDictionaryBuilder::startNode(int level) {
@@ -665,38 +669,39 @@ void CDictionaryBuilder::WriteToFile(const Zent::CUnicodeString& path, int kind,
   flush();
   placeCurrentWord(0);
   if (buffer(0).GetItemCount() > 0) stats(0).Node(buffer(0).GetItemCount(), buffer(0).GetChildCount());
-  // The part, in a temporary file of its own: the zone directory's place,
-  // the root table, then the zones appended.
-  CZone part;
-  for (int i = 0; i < 16; ++i) part.Add(0);
+  // The file: the header, the part (the zone directory's place, the root
+  // table, then the zones appended), padding; then the directory and the
+  // header are written over their places.
   for (CZone& z : m_zones.zone) pad(z, 4);
-  CNodeBuffer& root = buffer(0);
-  if (root.GetItemCount() > 0) root.WriteRootNode(part);
-  pad(part, 4);
-  DWORD starts[4];
-  for (int z = 0; z < 3; ++z) {
-    starts[z] = sizeOf(part);
-    m_zones.zone[z].AppendTo(part);
-  }
   for (int i = 0; i < m_pairs.GetSize(); ++i) {
     put32(m_zones.zone[3], m_pairs[i].first);
     put32(m_zones.zone[3], m_pairs[i].second);
   }
-  starts[3] = sizeOf(part);
-  m_zones.zone[3].AppendTo(part);
-  BYTE directory[16];
-  for (int z = 0; z < 4; ++z) writeU32(directory + 4 * z, starts[z]);
-  const DWORD partSize = sizeOf(part);
-  part.Finish(directory, 16);
+  Zent::CArray<BYTE> start;
+  start.SetSize(16);  // zeros, the directory's place
+  CNodeBuffer& root = buffer(0);
+  if (root.GetItemCount() > 0) root.WriteRootNode(start);
+  while (start.GetSize() % 4) start.Add(0);
 
   Zent::CFile out(path, Zent::CFile::OF_Create | Zent::CFile::OF_Write | Zent::CFile::OF_ShareExclusive);
   Zent::CArchive archive(&out, Zent::CArchive::store, 4096);
   Zent::CArray<BYTE> header;
   writeHeader(header, -1, 0, modelId, revision, language, symbols, properties);
   archive.Write(header.GetData(), header.GetSize());
-  part.AppendTo(archive);
+  archive.Write(start.GetData(), start.GetSize());
+  DWORD partSize = static_cast<DWORD>(start.GetSize());
+  DWORD starts[4];
+  for (int z = 0; z < 4; ++z) {
+    starts[z] = partSize;
+    partSize += sizeOf(m_zones.zone[z]);
+    m_zones.zone[z].AppendTo(archive);
+  }
   for (DWORD size = MorphoDictionaryHeaderSize + partSize; size % 4; ++size) archive << static_cast<BYTE>(0);
   archive.Close();
+  BYTE directory[16];
+  for (int z = 0; z < 4; ++z) writeU32(directory + 4 * z, starts[z]);
+  out.Seek(MorphoDictionaryHeaderSize, 0);
+  out.Write(directory, 16);
   writeHeader(header, kind, partSize, modelId, revision, language, symbols, properties);
   out.Seek(0, 0);
   out.Write(header.GetData(), header.GetSize());

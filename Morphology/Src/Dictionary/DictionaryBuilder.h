@@ -4,6 +4,8 @@
 #ifndef MORPHOLOGY_DICTIONARYBUILDER_H
 #define MORPHOLOGY_DICTIONARYBUILDER_H
 
+#include <cstring>
+
 #include "Archive.h"
 #include "Array.h"
 #include "File.h"
@@ -26,31 +28,62 @@ struct CNodeItem {
 
 // A byte stream of the part being built: a temporary file of the private
 // temporary folder written through a 4,096-byte storing archive, so that a
-// large dictionary is never held in memory whole.
+// large dictionary is never held in memory whole. Bytes gather in a 16 KB
+// chunk of the zone's own first: a node is written a few bytes at a time.
 class CZone {
  public:
   CZone();
   // Closes and deletes the file.
   ~CZone();
   void Add(BYTE b) {
-    m_archive->Write(&b, 1);
+    if (m_fill == ChunkSize) spill();
+    m_chunk[m_fill++] = b;
     ++m_size;
   }
-  void Write(const void* bytes, DWORD n);
+  // Little-endian.
+  void Put16(unsigned v) {
+    if (ChunkSize - m_fill < 2) spill();
+    m_chunk[m_fill] = static_cast<BYTE>(v);
+    m_chunk[m_fill + 1] = static_cast<BYTE>(v >> 8);
+    m_fill += 2;
+    m_size += 2;
+  }
+  void Put32(DWORD v) {
+    if (ChunkSize - m_fill < 4) spill();
+    BYTE* p = m_chunk + m_fill;
+    p[0] = static_cast<BYTE>(v);
+    p[1] = static_cast<BYTE>(v >> 8);
+    p[2] = static_cast<BYTE>(v >> 16);
+    p[3] = static_cast<BYTE>(v >> 24);
+    m_fill += 4;
+    m_size += 4;
+  }
+  void Write(const void* bytes, DWORD n) {
+    if (n <= ChunkSize - m_fill) {
+      std::memcpy(m_chunk + m_fill, bytes, n);
+      m_fill += n;
+      m_size += n;
+    } else {
+      writeLong(bytes, n);
+    }
+  }
   DWORD GetSize() const { return m_size; }
   // Closes the stream and copies every byte to out (nothing when empty).
-  void AppendTo(CZone& out);
   void AppendTo(Zent::CArchive& out);
-  // Flushes the stream, writes bytes over the start and closes the stream.
-  void Finish(const void* start, int n);
 
  private:
+  enum { ChunkSize = 16384 };
   CZone(const CZone&);
   CZone& operator=(const CZone&);
+  // The chunk's bytes into the archive.
+  void spill();
+  void writeLong(const void* bytes, DWORD n);
   void close();
   Zent::CFile m_file;
   Zent::CUnicodeString m_name;
   Zent::CArchive* m_archive;
+  BYTE* m_chunk;
+  DWORD m_fill;
   DWORD m_size;
 };
 
@@ -71,7 +104,7 @@ class CNodeBuffer {
   void WriteNode(CBuilderZones& zones);
   // Items and distinct labels of the node as it stands.
   int GetChildCount() const;
-  void WriteRootNode(CZone& out) const;
+  void WriteRootNode(Zent::CArray<BYTE>& out) const;
 
  private:
   // Items [first, end) of child k; children are runs of equal tails.
@@ -87,6 +120,9 @@ class CNodeBuffer {
   void recountLeaves();
 
   Zent::CArray<CNodeItem> m_items;
+  // The children's first items while a node is written, kept for the next
+  // node (WriteLongTails and the node writers; writeSubNodes has its own).
+  Zent::CArray<int> m_firsts;
   bool m_root;
   int m_width;
   int m_leafCount;
@@ -124,7 +160,8 @@ class CDictionaryBuilder {
   int flush();
   int place(const CStem& stem);
   bool joinsGroup(const CStem& stem) const;
-  CBuildStatistics& stats(int level);
+  CBuildStatistics& stats(int level) { return level < m_stats.GetSize() ? m_stats[level] : addStats(level); }
+  CBuildStatistics& addStats(int level);
   void writeLog(int kind);
   void logLine(const Zent::CUnicodeString& line);
   void placeCurrentWord(int d);
@@ -132,7 +169,8 @@ class CDictionaryBuilder {
   void startNode(int level);
   void storePendingLeaves(int level);
   void writeNode(int level);
-  CNodeBuffer& buffer(int level);
+  CNodeBuffer& buffer(int level) { return level < m_levels.GetSize() ? *m_levels[level] : addLevels(level); }
+  CNodeBuffer& addLevels(int level);
   static int levelOf(int position) { return position == 0 ? 0 : (position - 1) / 2 + 1; }
   static int startOf(int level) { return level == 0 ? 0 : 2 * level - 1; }
 
@@ -144,8 +182,8 @@ class CDictionaryBuilder {
   Zent::CArray<CNodeBuffer*> m_levels;
   CBuilderZones m_zones;
   bool m_hasPrevious;
+  // The last stem placed; its text is the word whose leaves are pending.
   CStem m_previous;
-  CGString m_word;
   int m_divergence;
   Zent::CArray<CNodeItem> m_leaves;
   Zent::CArray<CStemPair> m_pairs;
