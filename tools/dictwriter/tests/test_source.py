@@ -71,6 +71,13 @@ class SourceTest(unittest.TestCase):
                     # Compact items keep the article as UTF-8, the rest alike.
                     self.assertEqual([(i.heading, list(i.extended), i.article.decode("utf-8"))
                                       for i in source.read(path, compact=True).items], expected)
+                    # Spooled articles leave their number in the items, the
+                    # headings of one article sharing it.
+                    spooled = []
+                    items = source.read(path, spool=lambda b: spooled.append(b) or len(spooled) - 1).items
+                    self.assertEqual([(i.heading, list(i.extended), spooled[i.article].decode("utf-8"))
+                                      for i in items], expected)
+                    self.assertEqual([i.article for i in items], [0, 1, 1, 2, 3])
 
     def test_lines_end_only_at_line_feeds(self):
         # Unicode line breaks and the file, group and record separators are
