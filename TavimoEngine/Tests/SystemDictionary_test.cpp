@@ -209,7 +209,7 @@ TEST(SystemDictionary, PageBytesReadAsThroughTheStream) {
   std::mt19937 random(512);
   int pagesRead = 0, damagedRead = 0, damagedRefused = 0;
   for (const char* name : {"wide", "sound", "coding2", "sample", "sample1", "marks", "marks16", "navigation",
-                           "homonyms", "homonyms_many", "wide_postfix0", "leaf_prefix",
+                           "homonyms", "homonyms_many", "long_headings", "wide_postfix0", "leaf_prefix",
                            "extended_positions"}) {
     SCOPED_TRACE(name);
     Opened opened(Fixture(name));

@@ -134,10 +134,12 @@ bool frontCodedText(Zent::CUnicodeString& text, const Zent::CUnicodeString& prev
   }
   const int length = prefix + postfix;
   // A heading of ordinary length is put together on the stack and copied
-  // into its string once.
+  // into its string once; a string whose buffer has room (a page's entry
+  // written over) takes it in place.
   enum { Ordinary = 128 };
   wchar_t ordinary[Ordinary];
-  wchar_t* characters = length <= Ordinary ? ordinary : text.GetBuffer(length);
+  const bool inPlace = length > Ordinary || text.GetCapacity() >= static_cast<int>(sizeof(wchar_t)) * (length + 4);
+  wchar_t* characters = inPlace ? text.GetBuffer(length) : ordinary;
   if (prefix) std::memcpy(characters, previous.GetText(), sizeof(wchar_t) * prefix);
   if (!fields.Characters(characters + prefix, postfix)) {
     text.Empty();

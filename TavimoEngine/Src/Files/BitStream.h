@@ -3,6 +3,8 @@
 #ifndef TAVIMOENGINE_BITSTREAM_H
 #define TAVIMOENGINE_BITSTREAM_H
 
+#include <cstring>
+
 #include "Archive.h"
 #include "File.h"
 
@@ -119,14 +121,19 @@ struct CBitCursor {
   int limit;
   CBitCursor(const BYTE* from, int bit, int limitBits) : bytes(from), position(bit), limit(limitBits) {}
   int BitsLeft() const { return limit - position; }
-  // The 32 bits from the position (those past the limit mean nothing).
-  unsigned int Peek32() const {
-    const BYTE* at = bytes + (position >> 3);
-    unsigned int word = static_cast<unsigned int>(at[0]) << 24 | static_cast<unsigned int>(at[1]) << 16 |
-                        static_cast<unsigned int>(at[2]) << 8 | at[3];
-    int shift = position & 7;
-    return shift ? word << shift | at[4] >> (8 - shift) : word;
+  // The eight bytes from the one of the position, most significant first:
+  // at least 57 bits from the position once shifted by its bit.
+  static unsigned long long Load64(const BYTE* at) {
+    unsigned long long word;
+    std::memcpy(&word, at, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
   }
+  unsigned long long Window() const { return Load64(bytes + (position >> 3)) << (position & 7); }
+  // The 32 bits from the position (those past the limit mean nothing).
+  unsigned int Peek32() const { return static_cast<unsigned int>(Window() >> 32); }
   // n bits (0 <= n <= 32); false when they are not there.
   bool Read(int n, unsigned int& value) {
     if (limit - position < n) return false;

@@ -28,22 +28,16 @@ bool ReadNumber(const CNumberCoder& coder, int& value, CBitStream& stream) {
 }
 
 bool ReadNumber(const CNumberCoder& coder, int& value, TavimoNamespace::CBitCursor& bits) {
-  unsigned int t;
-  if (!bits.Read(2, t)) return false;
-  if (t == 3) {
-    unsigned int v;
-    if (!bits.Read(32, v)) return false;
-    value = static_cast<int>(v);
-    return true;
-  }
-  int k = coder.GetWidth();
-  unsigned int v = t << (k - 2);
-  if (k > 2) {
-    unsigned int low;
-    if (!bits.Read(k - 2, low)) return false;
-    v += low;
-  }
-  value = static_cast<int>(v);
+  ZENT_ASSERT(coder.GetWidth() >= 2);
+  if (bits.BitsLeft() < 2) return false;
+  // The two bits of the kind and the at most 32 after them, from one load.
+  unsigned long long window = bits.Window();
+  unsigned int t = static_cast<unsigned int>(window >> 62);
+  int n = t == 3 ? 32 : coder.GetWidth() - 2;
+  if (bits.BitsLeft() < 2 + n) return false;
+  unsigned int low = n ? static_cast<unsigned int>((window << 2) >> (64 - n)) : 0;
+  bits.position += 2 + n;
+  value = static_cast<int>(t == 3 ? low : (t << n) + low);
   return true;
 }
 
@@ -111,7 +105,20 @@ bool CDictionaryDecoder::Load(CBitStream& stream) {
   return loadPhrase(stream) && loadTransTable(stream, m_articleTable, 0x1007F) &&
          loadTransTable(stream, m_headingTable, 0xFFFF) && m_articleTree.Load(stream) && m_headingTree.Load(stream) &&
          m_prefixTree.Load(stream) && m_postfixTree.Load(stream) && m_pageCoder.Load(stream) &&
-         m_offsetCoder.Load(stream);
+         m_offsetCoder.Load(stream) && (buildHeadingSteps(), true);
+}
+
+void CDictionaryDecoder::buildHeadingSteps() {
+  const int size = 1 << CHuffmanTree::TableBits;
+  m_headingSteps.SetSize(size);
+  for (int bits = 0; bits < size; ++bits) {
+    CHeadingStep& step = m_headingSteps[bits];
+    int symbol, length;
+    step.isCharacter = m_headingTree.TableSymbol(static_cast<unsigned int>(bits), symbol, length) &&
+                      symbol < m_headingTable.GetSize();
+    step.character = step.isCharacter ? static_cast<wchar_t>(m_headingTable[symbol]) : 0;
+    step.length = step.isCharacter ? static_cast<unsigned char>(length) : 0;
+  }
 }
 
 bool CDictionaryDecoder::GetHeading(Zent::CUnicodeString& text, int count, CBitStream& stream) {
@@ -220,7 +227,32 @@ bool CDictionaryDecoder::GetHeadingCharacters(wchar_t* characters, int count, Ta
   ZENT_ASSERT_AT(m_headingTable.GetSize() > 0, "GetHeading", "TavimoEngine/Src/DictionaryDecoder", 99);
   if (count <= 0) return true;
   if (count > bits.BitsLeft()) return false;
-  return m_headingTree.GetCharacters(characters, count, m_headingTable.GetData(), m_headingTable.GetSize(), bits);
+  int i = 0;
+  if (m_headingSteps.GetSize() > 0) {
+    const CHeadingStep* steps = m_headingSteps.GetData();
+    enum { Bits = CHuffmanTree::TableBits };
+    int position = bits.position;
+    // Up to six characters from each load of eight bytes; a long code or a
+    // symbol outside the table goes to the tree, which takes or refuses it.
+    while (i < count) {
+      unsigned long long window = TavimoNamespace::CBitCursor::Load64(bits.bytes + (position >> 3)) << (position & 7);
+      int used = 0;
+      do {
+        const CHeadingStep& step = steps[static_cast<unsigned int>(window >> (64 - Bits))];
+        if (!step.isCharacter) goto rest;
+        if (step.length > bits.limit - position) return false;
+        position += step.length;
+        used += step.length;
+        window <<= step.length;
+        characters[i++] = step.character;
+      } while (i < count && used <= 57 - Bits);
+    }
+  rest:
+    bits.position = position;
+    if (i == count) return true;
+  }
+  return m_headingTree.GetCharacters(characters + i, count - i, m_headingTable.GetData(), m_headingTable.GetSize(),
+                                     bits);
 }
 
 bool CDictionaryDecoder::GetChildPage(int& page, TavimoNamespace::CBitCursor& bits) const {

@@ -79,6 +79,17 @@ class CDictionaryDecoder : public IDictionaryDecoder {
 
  private:
   bool loadPhrase(CBitStream& stream);
+  void buildHeadingSteps();
+
+  // The heading tree's table with the characters its symbols stand for:
+  // one step a character while the codes are short and their symbols in the
+  // table.
+  struct CHeadingStep {
+    wchar_t character;
+    unsigned char length;
+    bool isCharacter;
+  };
+  Zent::CFastArray<CHeadingStep, 1> m_headingSteps;
 
   CTranslationTable m_phrase;
   CTranslationTable m_articleTable;

@@ -62,6 +62,16 @@ class CHuffmanTree {
   // holds them; longer codes go on bit by bit from where the table ends.
   enum { TableBits = 9 };
 
+  // What TableBits bits from the root lead to: a symbol and the bits of its
+  // code (true), or a code longer than the table (false); an unloaded tree
+  // has no table and gives false for all.
+  bool TableSymbol(unsigned int bits, int& symbol, int& length) const {
+    if (m_table.GetSize() == 0 || !m_table[bits].leaf) return false;
+    symbol = m_table[bits].value;
+    length = m_table[bits].length;
+    return true;
+  }
+
   int GetNodeCount() const { return m_nodes.GetSize(); }
   const CHuffmanNode& GetNode(int i) const { return m_nodes[i]; }
 
