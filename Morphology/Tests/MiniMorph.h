@@ -19,9 +19,11 @@
 //   partonly CATEGORY VALUE...   grammemes that only parts of compounds
 //                                carry: a form holding one is no word by
 //                                itself
-//   row POS CATEGORY...          the categories a part of speech's values
+//   row POS[+TYPE] CATEGORY...   the categories a part of speech's values
 //                                carry, placed from bit 10 on, each as wide
-//                                as its values need
+//                                as its values need; with a type, the row
+//                                of that type alone (the others keep the
+//                                part of speech's)
 //   inflexion TEXT...            ids from 0 in order; "-" is the empty one
 //   aclass NAME VALUE...         the forms' grammar values (POS+Grammeme..);
 //                                the first is the primary form; "VALUE!"

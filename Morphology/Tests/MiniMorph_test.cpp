@@ -335,20 +335,21 @@ TEST_F(MiniMorphFiles_, CompositeStatementsWriteTheRuleTable) {
   }
 }
 
+// haus: a word and a first part; tuer: only a last part, singular or plural.
+const char* const kCompoundParts =
+    "category PartOfSpeech Noun\ncategory Type Common Whole\ncategory Number Singular Plural\n"
+    "category Compound First Last\nrow Noun Number Compound\npartonly Compound First Last\n"
+    "symbols abcdefghijklmnopqrstuvwxyz\ninflexion - s\n"
+    "aclass A Noun+Singular Noun+Plural\naclass F Noun+First\naclass L Noun+Singular+Last Noun+Plural+Last\n"
+    "gclass N Noun A - s\ngclass F Noun F -\ngclass L Noun L - s\n"
+    "function f0 |\nrule r0 f0 N\nrule r1 f0 F\nrule r2 f0 L\n"
+    "paradigm p0 Noun r0\nparadigm p1 Noun r1\nparadigm p2 Noun r2\n"
+    "stem core1 haus N\nstem core1 haus F\nstem core1 tuer L\n";
+
 // Part-only grammemes: a form that carries one is no word by itself, only
 // a part of a compound; a compound of such parts is a word.
 TEST_F(MiniMorphFiles_, PartOnlyGrammemesKeepFormsToCompounds) {
-  const std::string description =
-      "category PartOfSpeech Noun\ncategory Type Common\ncategory Number Singular Plural\n"
-      "category Compound First Last\nrow Noun Number Compound\npartonly Compound First Last\n"
-      "symbols abcdefghijklmnopqrstuvwxyz\ninflexion - s\n"
-      "aclass A Noun+Singular Noun+Plural\naclass F Noun+First\naclass L Noun+Singular+Last Noun+Plural+Last\n"
-      "gclass N Noun A - s\ngclass F Noun F -\ngclass L Noun L - s\n"
-      "function f0 |\nrule r0 f0 N\nrule r1 f0 F\nrule r2 f0 L\n"
-      "paradigm p0 Noun r0\nparadigm p1 Noun r1\nparadigm p2 Noun r2\n"
-      // haus: a word and a first part; tuer: only a last part.
-      "stem core1 haus N\nstem core1 haus F\nstem core1 tuer L\n"
-      "composite Noun+First Noun+Last value=Noun\n";
+  const std::string description = std::string(kCompoundParts) + "composite Noun+First Noun+Last value=Noun\n";
   Zent::CPtr<ILanguageProcessor> p = Open(MiniMorph(description));
   CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(p.Get());
   const CGrammarCategoriesMasksTable& masks = processor->GetModel()->GetMasksTable();
@@ -381,6 +382,37 @@ TEST_F(MiniMorphFiles_, PartOnlyGrammemesKeepFormsToCompounds) {
       EXPECT_FALSE(compound->IsCompositePartOnly()) << Narrow(w.text);
     }
     EXPECT_EQ(w.parts, got) << Narrow(w.text);
+  }
+}
+
+// A compound whose end part is its major part takes that part's number;
+// the rule's value is of a type whose row has no Compound category, so the
+// end part's part-only grammeme stays behind and the compound is a word.
+TEST_F(MiniMorphFiles_, ACompoundOfItsOwnTypeTakesItsEndPartsNumber) {
+  const std::string description =
+      std::string(kCompoundParts) + "row Noun+Whole Number\ncomposite Noun+First Noun+Last value=Noun+Whole major=2\n";
+  Zent::CPtr<ILanguageProcessor> p = Open(MiniMorph(description));
+  CLanguageDictionaries* processor = static_cast<CLanguageDictionaries*>(p.Get());
+  struct Word {
+    const wchar_t* text;
+    const char* reading;  // parts=value>the lexeme's primary form; "" when none
+  } words[] = {{L"haustuer", "haus+tuer=Noun Whole Singular>haustuer"},
+               {L"haustuers", "haus+tuers=Noun Whole Plural>haustuer"},
+               {L"tuerhaus", ""},
+               {L"haus", ""}};
+  for (const Word& w : words) {
+    CInternalFormArray results;
+    CCompoundFormMorphoAnalyser(CAnalysisWord(processor, w.text), 0, 0, results).Analyse();
+    std::string got;
+    for (int i = 0; i < results.GetSize(); ++i) {
+      CDoubleForm* compound = static_cast<CDoubleForm*>(results[i].Get());
+      EXPECT_FALSE(compound->IsCompositePartOnly()) << Narrow(w.text);
+      got += (got.empty() ? "" : " ") + Narrow(compound->GetFirstPart()->GetText(0)) + "+" +
+             Narrow(compound->GetSecondPart()->GetText(0)) + "=" +
+             Narrow(GetGrammarValueText(compound->GetGrammarValue())) + ">" +
+             Narrow(compound->GetLexeme()->GetPrimaryFormText(0));
+    }
+    EXPECT_EQ(w.reading, got) << Narrow(w.text);
   }
 }
 

@@ -160,8 +160,7 @@ class Generator {
       m_partOnly.push_back({static_cast<uint32_t>(c), set});
     } else if (what == "row") {
       need(w, 2);
-      int pos = partOfSpeech(w[1]);
-      m_rows[pos] = std::vector<std::string>(w.begin() + 2, w.end());
+      m_rows[key(w[1])] = std::vector<std::string>(w.begin() + 2, w.end());
     } else if (what == "inflexion") {
       for (size_t i = 1; i < w.size(); ++i) m_inflexions.push_back(w[i] == "-" ? u"" : wide(w[i]));
     } else if (what == "aclass") {
@@ -332,10 +331,24 @@ class Generator {
     return static_cast<uint32_t>(at - m_inflexions.begin());
   }
 
-  // Where a part of speech's values keep a category: the row's categories
-  // one after the other from bit 10.
-  bool field(int pos, size_t category, Field& out) const {
-    auto row = m_rows.find(pos);
+  // POS or POS+TYPE as the 10-bit key of a row.
+  int key(const std::string& text) const {
+    const size_t plus = text.find('+');
+    int k = partOfSpeech(text.substr(0, plus));
+    if (plus != std::string::npos) {
+      const int type = m_categories.size() > 1 ? m_categories[1].Find(text.substr(plus + 1)) : -1;
+      if (type < 1 || type > 31) throw Failure("no grammatical type " + text.substr(plus + 1));
+      k |= type << 5;
+    }
+    return k;
+  }
+
+  // Where the values of a key keep a category: the row's categories one
+  // after the other from bit 10. A type without a row of its own takes its
+  // part of speech's.
+  bool field(int key, size_t category, Field& out) const {
+    auto row = m_rows.find(key);
+    if (row == m_rows.end()) row = m_rows.find(key & 31);
     if (row == m_rows.end()) return false;
     unsigned position = 10;
     for (const std::string& name : row->second) {
@@ -359,16 +372,19 @@ class Generator {
     for (std::string p; std::getline(in, p, '+');) parts.push_back(p);
     const int pos = partOfSpeech(parts[0]);
     uint32_t low = static_cast<uint32_t>(pos);
+    // The type first: it may choose the row the grammemes are placed by.
     for (size_t i = 1; i < parts.size(); ++i) {
-      if (m_categories.size() > 1 && m_categories[1].Find(parts[i]) > 0) {
+      if (m_categories.size() > 1 && m_categories[1].Find(parts[i]) > 0)
         low |= static_cast<uint32_t>(m_categories[1].Find(parts[i])) << 5;
-        continue;
-      }
+    }
+    const int rowKey = static_cast<int>(low & 0x3FF);
+    for (size_t i = 1; i < parts.size(); ++i) {
+      if (m_categories.size() > 1 && m_categories[1].Find(parts[i]) > 0) continue;
       bool found = false;
       for (size_t c = 2; c < m_categories.size() && !found; ++c) {
         int v = m_categories[c].Find(parts[i]);
         Field f;
-        if (v > 0 && field(pos, c, f)) {
+        if (v > 0 && field(rowKey, c, f)) {
           if (f.position + m_categories[c].Bits() > 32) throw Failure("a field beyond the low word");
           low |= static_cast<uint32_t>(v) << f.position;
           found = true;
@@ -494,13 +510,13 @@ class Generator {
     const size_t n = m_categories.size();
     const Descriptor none{0, 0}, pos{0x1F, 0}, type{0x1F, 5};
     std::vector<Descriptor> d(n, none);  // row 0: nothing
-    auto addRow = [&](int p) {
+    auto addRow = [&](int k) {
       const uint32_t at = static_cast<uint32_t>(d.size());
       for (size_t c = 0; c < n; ++c) {
         Field f;
         if (c == 0) d.push_back(pos);
         else if (c == 1) d.push_back(type);
-        else if (p > 0 && field(p, c, f)) d.push_back({f.mask, f.position});
+        else if ((k & 31) > 0 && field(k, c, f)) d.push_back({f.mask, f.position});
         else d.push_back(none);
       }
       return at;
@@ -511,7 +527,10 @@ class Generator {
     for (size_t t = 0; t < types && t < 32; ++t) rows[t << 5] = keyZero;
     for (size_t p = 1; p < m_categories[0].values.size() && p < 32; ++p) {
       const uint32_t at = addRow(static_cast<int>(p));
-      for (size_t t = 0; t < types && t < 32; ++t) rows[p | t << 5] = at;
+      for (size_t t = 0; t < types && t < 32; ++t) {
+        const int k = static_cast<int>(p | t << 5);
+        rows[k] = t > 0 && m_rows.count(k) ? addRow(k) : at;
+      }
     }
     return MasksSection(rows, d, m_partOnly);
   }

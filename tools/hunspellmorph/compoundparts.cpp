@@ -1,9 +1,12 @@
 // compoundparts: the compound readings of words, for the converted models'
 // checks.
-//   compoundparts [--language LANGID] MODEL DICTIONARY WORD...
+//   compoundparts [--language LANGID] [--values] MODEL DICTIONARY WORD...
 // prints a line "WORD: READING..." a word, each reading its parts as the
 // model stores them ("Haus+tür", a longer first part in brackets:
-// "(Haus+tür)+schlüssel"), "-" when the word is no compound.
+// "(Haus+tür)+schlüssel"), "-" when the word is no compound. --values adds
+// the compound's grammar value and its lexeme's normal form to each
+// reading: "Haus+türen=Noun+Compounded>Haustür".
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,8 +45,13 @@ int main(int argc, char** argv) {
     language = std::strtoul(argv[a + 1], 0, 10);
     a += 2;
   }
+  bool values = false;
+  if (a < argc && std::strcmp(argv[a], "--values") == 0) {
+    values = true;
+    ++a;
+  }
   if (argc - a < 3 || language == 0 || language > 0xFFFF) {
-    std::fprintf(stderr, "usage: compoundparts [--language LANGID] MODEL DICTIONARY WORD...\n");
+    std::fprintf(stderr, "usage: compoundparts [--language LANGID] [--values] MODEL DICTIONARY WORD...\n");
     return 2;
   }
   InitMorphoLanguages();
@@ -62,7 +70,14 @@ int main(int argc, char** argv) {
           CInternalFormArray results;
           CCompoundFormMorphoAnalyser(CAnalysisWord(processor, word.GetText()), 0, 0, results).Analyse();
           std::string line;
-          for (int i = 0; i < results.GetSize(); ++i) line += " " + parts(results[i].Get());
+          for (int i = 0; i < results.GetSize(); ++i) {
+            CInternalForm* form = results[i].Get();
+            line += " " + parts(form);
+            if (!values) continue;
+            std::string value = utf8(GetGrammarValueText(form->GetGrammarValue()));
+            std::replace(value.begin(), value.end(), ' ', '+');
+            line += "=" + value + ">" + utf8(form->GetLexeme()->GetPrimaryFormText(0));
+          }
           std::printf("%s:%s\n", argv[w], line.empty() ? " -" : line.c_str());
         }
         return 0;

@@ -11,6 +11,11 @@ so none of them is a word by itself. Two rules join them: a begin part and
 an end part make the noun; a begin part and a middle part make a longer
 begin part, which the same two rules join again.
 
+The end part is the compound's head: the compound takes its case and
+number. Its value is of a grammatical type of its own (Compounded) whose
+row has no Compound category, so merging the end part's value into it
+leaves the part-only grammeme behind and the compound is a word.
+
 The parts' part of speech is the noun's whatever the word (the flags do
 not say more); hyphened parts (Haus-, -Haus) and COMPOUNDMIN are not
 mapped: every entry of de_DE is longer than its two letters.
@@ -18,13 +23,15 @@ mapped: every entry of de_DE is longer than its two letters.
 import readings
 
 CATEGORY = ("Compound", ["First", "Middle", "Last"])
+TYPE = "Compounded"
 ROLES = {"b": "First", "m": "Middle", "e": "Last"}
 STATEMENTS = [
     "partonly Compound First Middle Last",
     # Written together; the compound is a noun with a capital, and so is
     # its first part (the lower-case entries' begin parts are their middle
-    # parts' twins: they would read every compound twice).
-    "composite Noun+First Noun+Last value=Noun first=1 result=1",
+    # parts' twins: they would read every compound twice). The end part is
+    # the major part.
+    f"composite Noun+First Noun+Last value=Noun+{TYPE} major=2 first=1 result=1",
     # Its value again a begin part's, so it is never a word by itself.
     "composite Noun+First Noun+Middle value=Noun+First first=1 result=1 apart",
 ]
@@ -42,3 +49,8 @@ def values(affixes, form, applied, roles):
         else:
             out.append("Noun+" + grammeme)
     return out
+
+
+def row(noun_categories):
+    """The compound's row: the noun's categories but the parts' own."""
+    return f"row Noun+{TYPE} " + " ".join(c for c in noun_categories if c != CATEGORY[0])

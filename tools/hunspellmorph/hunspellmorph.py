@@ -387,10 +387,13 @@ def describe(language, lexemes, counts, out):
     if language == "de":
         extra = extra + [compounds.CATEGORY]
     for name, values in CATEGORIES + extra:
+        if name == "GrammaticalType" and language == "de":
+            values = values + [compounds.TYPE]
         w(f"category {name} {' '.join(values)}\n")
     for pos, cats in ROWS:
         w(f"row {pos} {' '.join(cats + [name for name, _ in extra])}\n")
     if language == "de":
+        w(compounds.row(dict(ROWS)["Noun"] + [name for name, _ in extra]) + "\n")
         for statement in compounds.STATEMENTS:
             w(statement + "\n")
     w("inflexion " + " ".join(e if e else "-" for e in sorted(inflexions, key=inflexions.get)) + "\n")

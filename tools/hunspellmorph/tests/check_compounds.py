@@ -7,9 +7,12 @@ fixed table of words hunspell accepts and rejects alike.
 
 Only the parts' entries of de_DE are converted, so the check stays quick.
 Each compound must be read exactly as its row says (a part joined inside a
-longer first part in brackets) and be accepted by hunspell; each word of
-the other table has a part that may not stand where it stands: the engine
-reads no compound and hunspell refuses the word.
+longer first part in brackets), with the end part's case and number where
+its rule shows them (de_DE's flags: -es of T the genitive singular, -n of
+p the dative plural, p alone the plural) and the compound's normal form,
+and be accepted by hunspell; each word of the other table has a part that
+may not stand where it stands: the engine reads no compound and hunspell
+refuses the word.
 """
 import argparse
 import os
@@ -17,15 +20,21 @@ import subprocess
 import sys
 import tempfile
 
+# Word, its parts=the compound's grammar value>its normal form.
+NOUN = "Noun+Compounded"
 COMPOUNDS = [
-    ("Haustür", "Haus+tür"),
-    ("Nordost", "Nord+ost"),
-    ("Arbeitszimmer", "Arbeits+zimmer"),  # the Fugen-s entry
-    ("Zimmertür", "Zimmer+tür"),
-    ("Haustüren", "Haus+türen"),  # an inflected last part
-    ("Türnahme", "Tür+nahme"),  # a part only in compounds
-    ("Abiturientinnenzimmer", "Abiturientinnen+zimmer"),  # the feminine first part
-    ("Haustürschlüssel", "(Haus+tür)+schlüssel"),  # a middle part
+    ("Haustür", f"Haus+tür={NOUN}>Haustür"),
+    ("Nordost", f"Nord+ost={NOUN}>Nordost"),
+    ("Arbeitszimmer", f"Arbeits+zimmer={NOUN}>Arbeitszimmer"),  # the Fugen-s entry
+    ("Zimmertür", f"Zimmer+tür={NOUN}>Zimmertür"),
+    ("Haustüren", f"Haus+türen={NOUN}>Haustür"),  # an inflected last part
+    ("Türnahme", f"Tür+nahme={NOUN}>Türnahme"),  # a part only in compounds
+    ("Abiturientinnenzimmer", f"Abiturientinnen+zimmer={NOUN}>Abiturientinnenzimmer"),  # the feminine first part
+    ("Haustürschlüssel", f"(Haus+tür)+schlüssel={NOUN}>Haustürschlüssel"),  # a middle part
+    # The end part's case and number are the compound's.
+    ("Hausabflusses", f"Haus+abflusses={NOUN}+Singular+Genitive>Hausabfluss"),
+    ("Hausabflüssen", f"Haus+abflüssen={NOUN}+Plural+Dative>Hausabfluss"),
+    ("Hausabflüsse", f"Haus+abflüsse={NOUN}+Plural>Hausabfluss"),
 ]
 NOT_COMPOUNDS = [
     ("Nahmehaus", "nahme only ends a compound"),
@@ -34,11 +43,12 @@ NOT_COMPOUNDS = [
     ("Hausnordafrikanisch", "nordafrikanisch is in none"),
 ]
 STEMS = ["haus", "tür", "nord", "ost", "arbeit", "arbeits", "zimmer", "nahme", "abiturienten", "schlüssel",
-         "nordafrikanisch"]
+         "nordafrikanisch", "abfluss"]
 
 
 def readings(tool, model, dictionary, words):
-    run = subprocess.run([tool, "--language", "1031", model, dictionary] + words, capture_output=True, text=True)
+    run = subprocess.run([tool, "--language", "1031", "--values", model, dictionary] + words, capture_output=True,
+                         text=True)
     if run.returncode != 0:
         raise SystemExit(f"compoundparts failed: {run.stderr}{run.stdout}")
     out = {}
