@@ -105,6 +105,23 @@ TEST(Lemmatize, GreekCapitalsKeepTheirCaseOverTheEnding) {
   EXPECT_EQ(0u, Lemmas(g, L"\u0391\u0392\u0393s", LF_CheckCase).size());
 }
 
+TEST(Lemmatize, ACapitalSigmaEndingTheWordIsTheFinalSmallOne) {
+  // Each letter is lowered in the mode of its place: the last capital sigma
+  // of a word is the final small sigma, one inside it the plain one.
+  Lexicon greek(1032);
+  greek.Part(DT_Core1).push_back({u"\u03BB\u03BF\u03B3\u03BF\u03C2", LG0, LPN});
+  greek.Part(DT_Core1).push_back({u"\u03C3\u03B1", LG0, LPN});
+  CLanguageDictionaries* g = greek.Load();
+  struct Row {
+    const wchar_t* word;
+    size_t lexemes;
+  } rows[] = {{L"\u039B\u039F\u0393\u039F\u03A3", 1}, {L"\u03A3\u0391", 1}, {L"\u03A3\u0391S", 1}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.lexemes, Lemmas(g, row.word, 0).size()) << std::wstring(row.word).size();
+    EXPECT_EQ(row.lexemes, Lemmas(g, row.word, LF_CheckCase).size()) << std::wstring(row.word).size();
+  }
+}
+
 TEST(Lemmatize, ProcessAStem) {
   Lexicon lexicon;
   CLanguageDictionaries* p = lexicon.Load();

@@ -4,6 +4,7 @@
 #include "DictionaryBuilder.h"
 #include "ModelClasses.h"
 #include "MorphoLanguages.h"
+#include "Unicode.h"
 
 namespace Morphology {
 
@@ -17,7 +18,30 @@ void emptyInflexionOnly(CInflexionsByLength& map) {
   map.Add(0, EmptyInflexion());
 }
 
-Zent::CUnicodeString wideText(const CWideWord& word) { return Zent::CUnicodeString(word.GetText()); }
+// The written word's variants as InitLowerCaseSymbolVariants makes them with
+// accents, and ConvertToDictWord's test in the same pass, so that each
+// character is lowered once for both: false when a character has no 16-bit
+// lower case (the word then has no stems).
+bool writtenWordVariants(const CWideWord& word, LANGID language, CSymbolVariants& positions) {
+  const wchar_t* text = word.GetText();
+  int n = 0;
+  while (text[n] != 0) ++n;
+  // A word's characters lowered in one call, each in its position's mode,
+  // up to so many; a longer word a character at a time.
+  enum { Lowered = 64 };
+  wchar_t lowered[Lowered];
+  if (n <= Lowered) ConvertToLowerCase(text, lowered, n, language, CaseModeWhole);
+  positions.SetSize(n);
+  for (int i = 0; i < n; ++i) {
+    const wchar_t c = text[i];
+    if (static_cast<DWORD>(c) > 0xFFFF) return false;
+    const UINT mode = WordPositionMode(i, n);
+    const wchar_t lower = n <= Lowered ? lowered[i] : ConvertToLowerCase(c, language, mode);
+    if (lower == 0 || static_cast<DWORD>(lower) > 0xFFFF) return false;
+    InitLowerCaseLetterVariants(positions[i], c, language, mode, &lower);
+  }
+  return true;
+}
 
 // The reverse-inflexion part to search for a word of n characters, or null
 // when the word can only be a bare stem (the map then says so).
@@ -67,10 +91,9 @@ static void inflexionVariantsOfWhole(const CLanguageData& processor, const CWide
   if (rest > 0) {
     positions.SetSize(rest);
     for (int i = 0; i < rest - 1; ++i) positions[i] = whole[whole.GetSize() - 1 - i];
-    CSymbolVariants first;
-    InitLowerCaseSymbolVariants(first, Zent::CUnicodeString(word.GetText() + 1, rest > 1 ? 2 : 1),
-                                processor.GetLanguageId(), true);
-    positions[rest - 1] = first[0];
+    // The rest's first character begins a word of rest characters.
+    InitLowerCaseLetterVariants(positions[rest - 1], word[1], processor.GetLanguageId(),
+                                rest > 1 ? CaseModeFirst : CaseModeWhole, 0);
   }
   part->FindInflexions(positions, map);
 }
@@ -114,13 +137,13 @@ void CLemmatization::Lemmatize(const CWideWord& word, CLexemeArray& lexemes) {
   lexemes.RemoveAll();
   if (word.GetLength() <= 1) return;
   const LANGID language = m_processor->GetLanguageId();
-  if (!ConvertToDictWord(word.GetText(), language, m_word)) return;
   CSymbolVariants positions;
   if (m_flags & LF_ExactSymbols) {
+    if (!ConvertToDictWord(word.GetText(), language, m_word)) return;
     findWordInflexions(*m_processor, m_word, m_inflexions);
     InitSymbolVariantsByWord(positions, m_word);
   } else {
-    InitLowerCaseSymbolVariants(positions, wideText(word), language, true);
+    if (!writtenWordVariants(word, language, positions)) return;
     inflexionVariantsOfWhole(*m_processor, word, positions, m_inflexions);
   }
   for (int kind : kStemParts) {

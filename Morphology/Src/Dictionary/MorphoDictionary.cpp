@@ -102,13 +102,19 @@ bool InitLowerCaseSymbolVariants(CSymbolVariants& variants, const Zent::CUnicode
       else representable = false;
       continue;
     }
-    for (const wchar_t* letter = GetLettersWithOptionalAccents(c, language); *letter; ++letter) {
-      wchar_t lower = ConvertToLowerCase(*letter, language, mode);
-      if (lower != 0 && static_cast<DWORD>(lower) <= 0xFFFF) list.Add(static_cast<WORD>(lower));
-    }
-    sortSymbols(list);
+    InitLowerCaseLetterVariants(list, c, language, mode, 0);
   }
   return representable;
+}
+
+void InitLowerCaseLetterVariants(CSymbolVariantList& list, wchar_t c, LANGID language, UINT mode,
+                                 const wchar_t* lowerOfC) {
+  list.SetSize(0);
+  for (const wchar_t* letter = GetLettersWithOptionalAccents(c, language); *letter; ++letter) {
+    wchar_t lower = *letter == c && lowerOfC ? *lowerOfC : ConvertToLowerCase(*letter, language, mode);
+    if (lower != 0 && static_cast<DWORD>(lower) <= 0xFFFF) list.Add(static_cast<WORD>(lower));
+  }
+  sortSymbols(list);
 }
 
 void BuildSymbolSet(Zent::CPagedBitSet<>& set, const Zent::CMap<DWORD, int>& symbols) {

@@ -54,6 +54,11 @@ typedef Zent::CArray<CSymbolVariantList> CSymbolVariants;
 // word matches nothing.
 bool InitLowerCaseSymbolVariants(CSymbolVariants& variants, const Zent::CUnicodeString& word, LANGID language,
                                  bool accentVariants);
+// One position's list of those with accent variants: the lower cases, in the
+// position's case mode, of c's letters with optional accents. lowerOfC, when
+// not null, is c's own lower case in that mode, already known to the caller.
+void InitLowerCaseLetterVariants(CSymbolVariantList& list, wchar_t c, LANGID language, UINT mode,
+                                 const wchar_t* lowerOfC);
 void BuildSymbolSet(Zent::CPagedBitSet<>& set, const Zent::CMap<DWORD, int>& symbols);
 
 class CDictionaryPart;
