@@ -2,8 +2,9 @@
 // checks.
 //   compoundparts [--language LANGID] [--values] MODEL DICTIONARY WORD...
 // prints a line "WORD: READING..." a word, each reading its parts as the
-// model stores them ("Haus+tür", a longer first part in brackets:
-// "(Haus+tür)+schlüssel"), "-" when the word is no compound. --values adds
+// model stores them ("Haus+tür", a part joined of parts in brackets:
+// "(Haus+tür)+schlüssel", "Haus+(Zimmer+tür)"), "-" when the word is no
+// compound. --values adds
 // the compound's grammar value and its lexeme's normal form to each
 // reading: "Haus+türen=Noun+Compounded>Haustür".
 #include <algorithm>
@@ -31,9 +32,10 @@ Zent::CUnicodeString wide(const char* text) { return Zent::Utf8ToUnicode(text); 
 std::string parts(CInternalForm* form) {
   CDoubleForm* two = dynamic_cast<CDoubleForm*>(form);
   if (two == 0) return utf8(form->GetText(0));
-  const std::string first = parts(two->GetFirstPart());
-  const bool joined = dynamic_cast<CDoubleForm*>(two->GetFirstPart()) != 0;
-  return (joined ? "(" + first + ")" : first) + "+" + parts(two->GetSecondPart());
+  auto piece = [](CInternalForm* part) {
+    return dynamic_cast<CDoubleForm*>(part) != 0 ? "(" + parts(part) + ")" : parts(part);
+  };
+  return piece(two->GetFirstPart()) + "+" + piece(two->GetSecondPart());
 }
 
 }  // namespace

@@ -16,13 +16,24 @@ number. Its value is of a grammatical type of its own (Compounded) whose
 row has no Compound category, so merging the end part's value into it
 leaves the part-only grammeme behind and the compound is a word.
 
+A hyphened compound is de_DE's begin part written with its hyphen (Haus-,
+the hyphen form of rule j beside its begin part) or a compound, then a
+word or a compound of its own: Haus-Tür, Haus-Zimmertür. Its end part is
+the major part again; the rule's value carries Compound's fourth value,
+Whole, which no part carries, so a part written with a capital (the begin
+part Arbeits) is not compatible with it and no part ends a hyphened
+compound (the lower-case parts, nahme, have the wrong case already). BREAK's
+"-", which lets hunspell take any two words around a hyphen (Arbeit-Zimmer),
+the hyphen on its own (Haus- before "und") and the leading hyphen of rule
+i (-Tür) are not mapped.
+
 The parts' part of speech is the noun's whatever the word (the flags do
-not say more); hyphened parts (Haus-, -Haus) and COMPOUNDMIN are not
-mapped: every entry of de_DE is longer than its two letters.
+not say more); COMPOUNDMIN is not mapped: every entry of de_DE is longer
+than its two letters.
 """
 import readings
 
-CATEGORY = ("Compound", ["First", "Middle", "Last"])
+CATEGORY = ("Compound", ["First", "Middle", "Last", "Whole"])
 TYPE = "Compounded"
 ROLES = {"b": "First", "m": "Middle", "e": "Last"}
 STATEMENTS = [
@@ -30,8 +41,11 @@ STATEMENTS = [
     # Written together; the compound is a noun with a capital, and so is
     # its first part (the lower-case entries' begin parts are their middle
     # parts' twins: they would read every compound twice). The end part is
-    # the major part.
-    f"composite Noun+First Noun+Last value=Noun+{TYPE} major=2 first=1 result=1",
+    # the major part; the compound may stand before a hyphen.
+    f"composite Noun+First Noun+Last value=Noun+{TYPE} major=2 first=1 result=1 apart",
+    # Hyphened: a begin part or a compound, "-", a word or a compound with a
+    # capital; Whole keeps parts from its end.
+    f"composite Noun+First,Noun+{TYPE} Noun value=Noun+Whole major=2 separator=- first=1 second=1",
     # Its value again a begin part's, so it is never a word by itself.
     "composite Noun+First Noun+Middle value=Noun+First first=1 result=1 apart",
 ]

@@ -10,7 +10,7 @@ Each compound must be read exactly as its row says (a part joined inside a
 longer first part in brackets), with the end part's case and number where
 its rule shows them (de_DE's flags: -es of T the genitive singular, -n of
 p the dative plural, p alone the plural) and the compound's normal form,
-and be accepted by hunspell; each word of the other table has a part that
+written together or around a hyphen, and be accepted by hunspell; each word of the other table has a part that
 may not stand where it stands: the engine reads no compound and hunspell
 refuses the word.
 """
@@ -35,12 +35,24 @@ COMPOUNDS = [
     ("Hausabflusses", f"Haus+abflusses={NOUN}+Singular+Genitive>Hausabfluss"),
     ("Hausabflüssen", f"Haus+abflüssen={NOUN}+Plural+Dative>Hausabfluss"),
     ("Hausabflüsse", f"Haus+abflüsse={NOUN}+Plural>Hausabfluss"),
+    # Hyphened: a begin part (de_DE's Haus- of rule j) or a compound, then a
+    # word or a compound of its own; the end part's case and number again.
+    ("Haus-Tür", "Haus+Tür=Noun+Whole>Haus-Tür"),
+    ("Arbeits-Zimmer", "Arbeits+Zimmer=Noun+Whole>Arbeits-Zimmer"),
+    ("Haus-Abflüssen", "Haus+Abflüssen=Noun+Plural+Dative+Whole>Haus-Abfluss"),
+    ("Haus-Zimmertür", f"Haus+(Zimmer+tür)={NOUN}>Haus-Zimmertür"),
+    # Haustür before the hyphen both as a longer begin part and as a compound.
+    ("Haustür-Schlüssel", "(Haus+tür)+Schlüssel=Noun+Whole>Haustür-Schlüssel"
+                          " (Haus+tür)+Schlüssel=Noun+Whole>Haustür-Schlüssel"),
 ]
 NOT_COMPOUNDS = [
     ("Nahmehaus", "nahme only ends a compound"),
     ("Hausarbeits", "arbeits only starts one"),
     ("Arbeitzimmer", "Arbeit starts none without its s"),
     ("Hausnordafrikanisch", "nordafrikanisch is in none"),
+    ("Haus-Nahme", "nahme is no word after a hyphen"),
+    ("Haus-Arbeits", "nor is a begin part"),
+    ("Nahme-Haus", "nahme begins nothing"),
 ]
 STEMS = ["haus", "tür", "nord", "ost", "arbeit", "arbeits", "zimmer", "nahme", "abiturienten", "schlüssel",
          "nordafrikanisch", "abfluss"]
@@ -92,7 +104,7 @@ def main():
         theirs = hunspell_accepts(args.hunspell, words)
         for word, parts in COMPOUNDS:
             problems = []
-            if ours.get(word) != [parts]:
+            if ours.get(word) != parts.split():
                 problems.append(f"read as {ours.get(word)}")
             if not theirs[word]:
                 problems.append("hunspell refuses it")

@@ -260,7 +260,9 @@ class Compounds(unittest.TestCase):
         text = description("de", "compound")
         stems = classes(text)
         self.assertIn("partonly Compound First Middle Last", text)
-        self.assertIn("composite Noun+First Noun+Last value=Noun+Compounded major=2 first=1 result=1", text)
+        self.assertIn("composite Noun+First Noun+Last value=Noun+Compounded major=2 first=1 result=1 apart", text)
+        self.assertIn("composite Noun+First,Noun+Compounded Noun value=Noun+Whole major=2 separator=- first=1 second=1",
+                      text)
         # The compound's own row: the noun's categories but the parts' role.
         self.assertIn("row Noun+Compounded Number Possession VerbForm Degree Derivation Case Gender\n", text)
         # Haus: the word, and the begin part as a lexeme of its own.
