@@ -143,11 +143,17 @@ Zent::CUnicodeString CVParadigmRecord::GetViewTemplate(bool shortView) const {
   return text;
 }
 
-int FindLexemeVParadigm(const CMorphologicalLanguageModel& model, CLexeme& lexeme) {
+namespace {
+
+CGrammarValue classifyingValue(CLexeme& lexeme) {
   Zent::CPtr<IGrammarValue> classifying = lexeme.GetClassifyingGrammarValue();
   const CGrammarValueImpl* impl = dynamic_cast<const CGrammarValueImpl*>(classifying.Get());
   ZENT_ASSERT(impl != 0);
-  const CGrammarValue value = impl->GetValue();
+  return impl->GetValue();
+}
+
+// The V-paradigm for the lexeme's classifying value.
+int findVParadigm(const CMorphologicalLanguageModel& model, CLexeme& lexeme, const CGrammarValue& value) {
   if (dynamic_cast<CCompoundLexeme*>(&lexeme)) {
     const int paradigm = lexeme.GetParadigmIndex();
     if (paradigm == NoGParadigmIndex) return model.FindVParadigmByGParadigm(value, InvalidListId);
@@ -157,6 +163,12 @@ int FindLexemeVParadigm(const CMorphologicalLanguageModel& model, CLexeme& lexem
   CDictionaryLexeme* dictionary = dynamic_cast<CDictionaryLexeme*>(&lexeme);
   ZENT_ASSERT(dictionary != 0);
   return model.FindVParadigm(value, model.GetGParadigmModel().GetGParadigm(dictionary->GetParadigmIndex()));
+}
+
+}  // namespace
+
+int FindLexemeVParadigm(const CMorphologicalLanguageModel& model, CLexeme& lexeme) {
+  return findVParadigm(model, lexeme, classifyingValue(lexeme));
 }
 
 namespace {
@@ -210,7 +222,9 @@ Zent::CUnicodeString CHTMLParadigmBuilder::Process() {
   ZENT_ASSERT(processor != 0);
   const CMorphologicalLanguageModel* model = processor->GetModel();
   if (!model || model->Storage(SectionVParadigms).GetCount() < 1) return Zent::CUnicodeString();
-  const int v = FindLexemeVParadigm(*model, *m_lexeme);
+  // Asked once: the V-paradigm and the page's heading both come from it.
+  const CGrammarValue value = classifyingValue(*m_lexeme);
+  const int v = findVParadigm(*model, *m_lexeme, value);
   if (v == -1) return Zent::CUnicodeString();
   const CVParadigmRecord record(*model, v);
   m_record = &record;
@@ -221,7 +235,7 @@ Zent::CUnicodeString CHTMLParadigmBuilder::Process() {
   m_forms.SetSize(record.GetValueCount());
   m_fetched.InsertAt(0, 0, record.GetValueCount());
   Zent::CUnicodeString page = record.GetViewTemplate(m_shortView);
-  putHeadings(page);
+  putHeadings(page, value);
   preprocessString(page);
   fillFormPlaceholders(page);
   m_record = 0;
@@ -231,14 +245,7 @@ Zent::CUnicodeString CHTMLParadigmBuilder::Process() {
   return escapeNonAscii(page);
 }
 
-Zent::CUnicodeString CHTMLParadigmBuilder::getGrammarValueHeading() {
-  Zent::CPtr<IGrammarValue> classifying = m_lexeme->GetClassifyingGrammarValue();
-  const CGrammarValueImpl* impl = dynamic_cast<const CGrammarValueImpl*>(classifying.Get());
-  ZENT_ASSERT(impl != 0);
-  return GetGrammarValueDisplayText(impl->GetValue());
-}
-
-void CHTMLParadigmBuilder::putHeadings(Zent::CUnicodeString& page) {
+void CHTMLParadigmBuilder::putHeadings(Zent::CUnicodeString& page, const CGrammarValue& value) {
   // A missing heading goes in front, the primary form's before the value's;
   // neither heading holds the other's marker, and both end in '>', so the
   // markers of the page keep their places after them.
@@ -247,7 +254,7 @@ void CHTMLParadigmBuilder::putHeadings(Zent::CUnicodeString& page) {
   Zent::CPtr<IForm> primary = m_lexeme->GetPrimaryForm();
   // The model's classes give the lexeme no primary form.
   if (primary.IsNull()) m_lexeme->GetProcessor()->GetModel()->Refuse();
-  const Zent::CUnicodeString heading = EscapeMarkup(getGrammarValueHeading());
+  const Zent::CUnicodeString heading = EscapeMarkup(GetGrammarValueDisplayText(value));
   const Zent::CUnicodeString primaryText = EscapeMarkup(formText(primary.Get()));
   const int primaryLength = addPrimary ? -1 + sizeof kPrimaryHeading / sizeof(wchar_t) : 0;
   const int grammarLength = addGrammar ? -1 + sizeof kGrammarHeading / sizeof(wchar_t) : 0;

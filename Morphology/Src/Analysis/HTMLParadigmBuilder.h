@@ -54,8 +54,7 @@ class CHTMLParadigmBuilder {
   CHTMLParadigmBuilder(const CHTMLParadigmBuilder&) = delete;
   CHTMLParadigmBuilder& operator=(const CHTMLParadigmBuilder&) = delete;
 
-  Zent::CUnicodeString getGrammarValueHeading();
-  void putHeadings(Zent::CUnicodeString& page);
+  void putHeadings(Zent::CUnicodeString& page, const CGrammarValue& value);
   void preprocessString(Zent::CUnicodeString& page);
   bool isEmptyCell(const Zent::CUnicodeString& page, int start, int end);
   void fillFormPlaceholders(Zent::CUnicodeString& page);
