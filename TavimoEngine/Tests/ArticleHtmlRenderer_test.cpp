@@ -119,6 +119,17 @@ TEST_F(ArticleHtmlRenderer, Bodies) {
   EXPECT_EQ(body(L"[']a[/']", L"D", true), L"<span class=\"accent\">a</span>");
 }
 
+// Known names are told apart by every character and by their length: a name
+// that begins or continues one, or differs in case, is still unknown.
+TEST_F(ArticleHtmlRenderer, NamesNearKnownOnesAreUnknown) {
+  const wchar_t* const names[] = {L"bb", L"tr",  L"trnn", L"m10", L"B",    L"s1",  L"lan", L"langs",
+                                  L"!tr", L"'x", L"ex1",  L"\u0431", L"refs", L"ur", L"mm",  L"m1x"};
+  for (const wchar_t* name : names) {
+    const Zent::CUnicodeString n(name);
+    EXPECT_EQ(body((L"[" + n + L"]x[/" + n + L"]").GetText()), L"<span class=\"unknown\">x</span>") << name;
+  }
+}
+
 TEST_F(ArticleHtmlRenderer, Links) {
   struct {
     const wchar_t* article;

@@ -107,6 +107,49 @@ TEST_F(CardData, WordsOwnTheBlocksStoredSinceThePreviousWord) {
   EXPECT_EQ(card.Word(1)->Rect().right, 0);
 }
 
+// A word handed its text to take keeps the very buffer; the text is only
+// given up when a word is made, and a copy made before stays as it was.
+TEST_F(CardData, WordsTakenOverKeepTheirTextAndLeaveTheRestAlone) {
+  for (bool withBlock : {false, true}) {
+    CCardData card;
+    if (withBlock) card.AddBlock(CWordBlock());
+    Zent::CUnicodeString text(L"word");
+    const Zent::CUnicodeString copy = text;
+    const wchar_t* buffer = text.GetText();
+    card.AddWord(static_cast<Zent::CUnicodeString&&>(text));
+    ASSERT_EQ(card.WordCount(), withBlock ? 1 : 0);
+    EXPECT_EQ(ws(text), withBlock ? L"" : L"word") << withBlock;
+    EXPECT_EQ(ws(copy), L"word");
+    if (withBlock) {
+      EXPECT_EQ(card.GetWord(0).GetText().GetText(), buffer);
+      EXPECT_EQ(card.GetWord(0).BlockCount(), 1);
+    }
+  }
+}
+
+// Room made ahead keeps what the card holds and changes no answer.
+TEST_F(CardData, RoomMadeAheadKeepsTheCard) {
+  CCardData card;
+  for (int i = 0; i < 3; ++i) {
+    CWordBlock block;
+    block.SetLength(1);
+    block.SetColor(i + 1);
+    card.AddBlock(block);
+    card.AddWord(Zent::CUnicodeString(static_cast<wchar_t>(L'a' + i), 1));
+  }
+  for (int room : {0, 2, 1000}) {
+    card.Reserve(room, room);
+    ASSERT_EQ(card.WordCount(), 3) << room;
+    ASSERT_EQ(card.BlockCount(), 3) << room;
+    EXPECT_TRUE(card.IsConsistent()) << room;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(ws(card.GetWord(i).GetText()), Zent::CUnicodeString(static_cast<wchar_t>(L'a' + i), 1).GetText());
+      EXPECT_EQ(card.GetBlock(i).Color(), static_cast<DWORD>(i + 1));
+    }
+  }
+  EXPECT_EQ(GetSecondaryAttributesInUse(), 3);
+}
+
 TEST_F(CardData, IndexesOutsideTheCardAreInternalErrors) {
   CCardData card;
   card.AddBlock(CWordBlock());

@@ -22,10 +22,80 @@ bool isMarginName(const Zent::CUnicodeString& name) {
   return name.GetLength() == 2 && name[0] == L'm' && name[1] >= L'1' && name[1] <= L'9';
 }
 
+enum TNodeKind {
+  NK_Content,  // the root and [!trs]: the children alone
+  NK_Bold, NK_Italic, NK_Underline, NK_Superscript, NK_Subscript,
+  NK_Accent, NK_Color, NK_Optional, NK_Transcription, NK_Translation, NK_Language,
+  NK_Example, NK_Comment, NK_Margin, NK_Sound, NK_Url, NK_Abbreviation, NK_Reference, NK_Break,
+  NK_Unknown
+};
+
+// The names the page knows, one string each: the nodes of a tag share it
+// instead of a buffer apiece.
+struct CKnownName {
+  Zent::CUnicodeString name;
+  TNodeKind kind;
+};
+
+enum { KnownNameCount = 28, BreakName = 17, ReferenceName = 16 };
+
+struct CKnownNameTable {
+  CKnownName names[KnownNameCount];
+  unsigned int byFirst[128];  // the entries beginning with each character, one bit each
+  CKnownNameTable() {
+    static const struct {
+      const wchar_t* name;
+      TNodeKind kind;
+    } kinds[KnownNameCount] = {
+        {L"b", NK_Bold},        {L"i", NK_Italic},        {L"u", NK_Underline},   {L"sup", NK_Superscript},
+        {L"sub", NK_Subscript}, {L"'", NK_Accent},        {L"c", NK_Color},       {L"*", NK_Optional},
+        {L"t", NK_Transcription}, {L"trn", NK_Translation}, {L"lang", NK_Language}, {L"ex", NK_Example},
+        {L"com", NK_Comment},   {L"s", NK_Sound},         {L"url", NK_Url},       {L"p", NK_Abbreviation},
+        {L"ref", NK_Reference}, {L"br", NK_Break},        {L"!trs", NK_Content},  {L"m1", NK_Margin},
+        {L"m2", NK_Margin},     {L"m3", NK_Margin},       {L"m4", NK_Margin},     {L"m5", NK_Margin},
+        {L"m6", NK_Margin},     {L"m7", NK_Margin},       {L"m8", NK_Margin},     {L"m9", NK_Margin}};
+    for (unsigned int& entries : byFirst) entries = 0;
+    for (int i = 0; i < KnownNameCount; ++i) {
+      names[i].name = kinds[i].name;
+      names[i].kind = kinds[i].kind;
+      byFirst[kinds[i].name[0]] |= 1u << i;
+    }
+  }
+};
+
+const CKnownNameTable& knownNameTable() {
+  static const CKnownNameTable table;
+  return table;
+}
+
+const CKnownName* knownNames() { return knownNameTable().names; }
+
+// The known name spelt by the characters, or 0.
+const CKnownName* findKnownName(const wchar_t* text, int length) {
+  if (length < 1 || length > 4 || static_cast<unsigned int>(text[0]) >= 128) return 0;
+  const auto& table = knownNameTable();
+  for (unsigned int entries = table.byFirst[text[0]]; entries; entries &= entries - 1) {
+    const CKnownName& known = table.names[__builtin_ctz(entries)];
+    if (known.name.GetLength() != length) continue;
+    const wchar_t* name = known.name.GetText();
+    int i = 1;
+    while (i < length && name[i] == text[i]) ++i;
+    if (i == length) return &known;
+  }
+  return 0;
+}
+
+TNodeKind kindOf(const Zent::CUnicodeString& name) {
+  if (name.IsEmpty()) return NK_Content;
+  const CKnownName* known = findKnownName(name.GetText(), name.GetLength());
+  return known ? known->kind : NK_Unknown;
+}
+
 // Tags whose text is an address: one inside another would put the outer
 // one's whole text into its address again, and a link in a link is no link.
 bool isLinkName(const Zent::CUnicodeString& name) {
-  return name == L"ref" || name == L"url" || name == L"p" || name == L"s";
+  const TNodeKind kind = kindOf(name);
+  return kind == NK_Reference || kind == NK_Url || kind == NK_Abbreviation || kind == NK_Sound;
 }
 
 bool isTextNode(const CDlsTagNode& node) { return node.Name.IsEmpty() && node.Children.IsEmpty(); }
@@ -278,12 +348,20 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
         c = nextChar();
         if (c == 0) break;
       }
-      Zent::CUnicodeString name, parameter;
+      // The name is spelt in a buffer that serves every tag; a known one is
+      // then shared, any other copied out.
+      m_name.Empty();
       while (c != 0 && !(c == L']' && !m_escaped) && c != L' ') {
-        name += c;
-        takeRun(name, true);
+        m_name += c;
+        takeRun(m_name, true);
         c = nextChar();
       }
+      const CKnownName* known = findKnownName(m_name.GetText(), m_name.GetLength());
+      Zent::CUnicodeString name, parameter;
+      if (known)
+        name = known->name;
+      else
+        name.SetString(m_name.GetText(), m_name.GetLength());
       if (c == L' ') {
         c = nextNonBlankChar();
         if (c == 0) break;
@@ -323,7 +401,7 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
           r = nextChar();
         }
         closeTextNode();
-        Zent::CPtr<CDlsTagNode> reference = makeNode(L"ref", Zent::CUnicodeString());
+        Zent::CPtr<CDlsTagNode> reference = makeNode(knownNames()[ReferenceName].name, Zent::CUnicodeString());
         Zent::CPtr<CDlsTagNode> child = makeNode(Zent::CUnicodeString(), Zent::CUnicodeString());
         child->Text = text;
         reference->Children.Add(child);
@@ -360,7 +438,7 @@ bool CArticleHtmlRenderer::parse(const Zent::CUnicodeString& source) {
       CDlsTagNode& parent = currentParent();
       // A margin's block already ends its line.
       if (parent.Children.IsEmpty() || !isMarginName(parent.Children.GetLast()->Name))
-        parent.Children.Add(makeNode(L"br", Zent::CUnicodeString()));
+        parent.Children.Add(makeNode(knownNames()[BreakName].name, Zent::CUnicodeString()));
       continue;
     }
     if (c == L']' && m_escaped) {
@@ -457,34 +535,6 @@ Zent::CUnicodeString CArticleHtmlRenderer::writeSound(const CDlsTagNode& node) c
   link += L"</a>";
   return link;
 }
-
-namespace {
-
-enum TNodeKind {
-  NK_Content,  // the root and [!trs]: the children alone
-  NK_Bold, NK_Italic, NK_Underline, NK_Superscript, NK_Subscript,
-  NK_Accent, NK_Color, NK_Optional, NK_Transcription, NK_Translation, NK_Language,
-  NK_Example, NK_Comment, NK_Margin, NK_Sound, NK_Url, NK_Abbreviation, NK_Reference, NK_Break,
-  NK_Unknown
-};
-
-TNodeKind kindOf(const Zent::CUnicodeString& name) {
-  static const struct {
-    const wchar_t* name;
-    TNodeKind kind;
-  } kinds[] = {{L"b", NK_Bold},        {L"i", NK_Italic},        {L"u", NK_Underline},   {L"sup", NK_Superscript},
-               {L"sub", NK_Subscript}, {L"'", NK_Accent},        {L"c", NK_Color},       {L"*", NK_Optional},
-               {L"t", NK_Transcription}, {L"trn", NK_Translation}, {L"lang", NK_Language}, {L"ex", NK_Example},
-               {L"com", NK_Comment},   {L"s", NK_Sound},         {L"url", NK_Url},       {L"p", NK_Abbreviation},
-               {L"ref", NK_Reference}, {L"br", NK_Break},        {L"!trs", NK_Content}};
-  if (name.IsEmpty()) return NK_Content;
-  if (isMarginName(name)) return NK_Margin;
-  for (const auto& k : kinds)
-    if (name[0] == k.name[0] && name == k.name) return k.kind;
-  return NK_Unknown;
-}
-
-}  // namespace
 
 // What a node writes before its children's HTML and, in after, behind them;
 // false when its children are not written (a sound or picture writes its own).

@@ -82,6 +82,7 @@ class CArticleHtmlRenderer {
   Zent::CUnicodeString m_dictionaryName;
   Zent::CUnicodeString m_source;
   Zent::CUnicodeString m_heading;
+  Zent::CUnicodeString m_name;  // of the tag being read
   int m_position;
   bool m_escaped;
   bool m_showAccents;

@@ -216,16 +216,29 @@ const CWordBlock& CCardData::GetBlock(int index) const {
   return m_blocks[index];
 }
 
-void CCardData::AddWord(const Zent::CUnicodeString& text) {
+CCardWord* CCardData::newWord() {
   int first = 0;
   if (m_words.GetSize() > 0) first = m_words.GetLast().FirstBlock() + m_words.GetLast().BlockCount();
-  if (m_blocks.GetSize() <= first) return;
+  if (m_blocks.GetSize() <= first) return 0;
   const int index = m_words.GetSize();
   m_words.SetSize(index + 1);
   CCardWord& word = m_words[index];
-  word.m_text = text;
   word.m_firstBlock = first;
   word.m_blockCount = m_blocks.GetSize() - first;
+  return &word;
+}
+
+void CCardData::AddWord(const Zent::CUnicodeString& text) {
+  if (CCardWord* word = newWord()) word->m_text = text;
+}
+
+void CCardData::AddWord(Zent::CUnicodeString&& text) {
+  if (CCardWord* word = newWord()) word->m_text = static_cast<Zent::CUnicodeString&&>(text);
+}
+
+void CCardData::Reserve(int words, int blocks) {
+  if (words > m_words.GetCapacity()) m_words.reallocateBuffer(words);
+  if (blocks > m_blocks.GetCapacity()) m_blocks.reallocateBuffer(blocks);
 }
 
 void CCardData::Copy(const CCardData& other) {

@@ -163,8 +163,13 @@ class CCardData : public ICardData {
   // A word owning every block stored after the last word's; nothing when
   // there is no such block.
   void AddWord(const Zent::CUnicodeString& text);
+  // The same, the word taking the text's buffer over (the text is left
+  // empty when a word is made).
+  void AddWord(Zent::CUnicodeString&& text);
   void AddBlock(const CWordBlock& block) { m_blocks.Add(block); }
   void Copy(const CCardData& other);
+  // Room for at least so many words and blocks (the arrays never shrink here).
+  void Reserve(int words, int blocks);
   void Clear();
   // Old dictionaries store transcriptions in a font's characters; true when
   // some block was converted.
@@ -183,6 +188,8 @@ class CCardData : public ICardData {
 
  private:
   static unsigned int newStamp();
+  // The new word, its text not yet set; 0 when no block is left to own.
+  CCardWord* newWord();
   Zent::CArray<CCardWord> m_words;
   Zent::CArray<CWordBlock> m_blocks;
   unsigned int m_stamp;

@@ -152,6 +152,11 @@ bool CCardDataBuilder::BuildCardData(const CLanguagePair& pair, const Zent::CUni
                                      bool truncated) {
   card.Clear();
   if (!article.IsEmpty()) {
+    // Marked-up articles make about a word and a block for every ten
+    // characters: a long one then fills its arrays without moving them (and
+    // touching fresh pages) at every growth. The header's come in front.
+    const int expected = (article.GetLength() + header.GetLength()) / 10 + 8;
+    card.Reserve(expected, expected);
     const bool read = readText(article, card, pair.HeadingsLanguage, pair.ContentsLanguage, truncated);
     hasOptional = hasOptionalWord(card);
     if (!read) return false;

@@ -184,7 +184,8 @@ void CCardDataReader::addBlock() {
 }
 
 bool CCardDataReader::addWord() {
-  m_card->AddWord(m_wordText);
+  // The word takes the buffer; the next word's text starts a new one.
+  m_card->AddWord(static_cast<Zent::CUnicodeString&&>(m_wordText));
   m_wordText.Empty();
   m_plainLength = 0;
   m_wordStarted = false;

@@ -124,7 +124,9 @@ const CLexem& CLexemParser::NextLexem() {
     text.Empty();
     return m_last;
   }
-  text.SetString(&c, 1);
+  // Emptied and refilled inline: the buffer of the last lexeme serves again.
+  text.Empty();
+  text.AppendChar(c);
   m_path.RemoveAll();
   WORD position = m_description.Start(static_cast<unsigned int>(c));
   if (position != CLexemDescription::Invalid()) {
@@ -190,7 +192,8 @@ const CLexem& CLexemParser::NextTextLexem() {
     return m_last;
   }
   m_last.kind = LK_Text;
-  m_last.text.SetString(&c, 1);
+  m_last.text.Empty();
+  m_last.text.AppendChar(c);
   return m_last;
 }
 
