@@ -153,6 +153,52 @@ TEST(FuzzyCompareMatcher, StepsFromAStateAreTheStepOfItsCopy) {
   EXPECT_GT(livedOnAStranger, steps / 50);
 }
 
+// The memo keeps a list per state, whatever word of the state tells two
+// apart, through as many states as a long search meets (its table grows
+// many times over); a state not added is not found.
+TEST(FuzzyInflexionMemo, EveryStateKeepsItsOwnEndingsAsTheTableGrows) {
+  std::vector<CFuzzyMatchState> states;
+  CFuzzyMatchState start;
+  start.Init();
+  states.push_back(start);
+  // Neighbours of the start, each a single bit away in a single word.
+  for (int word = 0; word < 2 * FuzzyLevels; ++word) {
+    for (int bit = 0; bit < 64; bit += 7) {
+      CFuzzyMatchState s = start;
+      ULONGLONG& w = word < FuzzyLevels ? s.r[word] : s.t[word - FuzzyLevels];
+      w ^= 1ull << bit;
+      states.push_back(s);
+    }
+  }
+  std::mt19937_64 random(7);
+  while (states.size() < 5000) {
+    CFuzzyMatchState s;
+    for (int i = 0; i < FuzzyLevels; ++i) {
+      s.r[i] = random() & random();
+      s.t[i] = random() & random() & random();
+    }
+    states.push_back(s);
+  }
+  CFuzzyInflexionMemo memo;
+  for (size_t k = 0; k < states.size(); ++k) {
+    ASSERT_EQ(nullptr, memo.Find(states[k])) << k;
+    CFuzzyInflexionMemo::Ending ending = {{static_cast<DWORD>(k), 0, 0}, static_cast<int>(k % 4)};
+    memo.Add(states[k]).push_back(ending);
+    // A state added again is the same list.
+    ASSERT_EQ(1u, memo.Add(states[k]).size()) << k;
+  }
+  for (size_t k = 0; k < states.size(); ++k) {
+    const CFuzzyInflexionMemo::Endings* endings = memo.Find(states[k]);
+    ASSERT_NE(nullptr, endings) << k;
+    ASSERT_EQ(1u, endings->size()) << k;
+    EXPECT_EQ(static_cast<DWORD>(k), (*endings)[0].inflexion.id0) << k;
+    EXPECT_EQ(static_cast<int>(k % 4), (*endings)[0].distance) << k;
+  }
+  CFuzzyMatchState unseen = start;
+  unseen.t[FuzzyLevels - 1] = 3;
+  EXPECT_EQ(nullptr, memo.Find(unseen));
+}
+
 // The texts and distances of the forms found.
 std::set<std::pair<std::u16string, int>> found(CLanguageDictionaries& processor, const std::u16string& pattern) {
   CFuzzyFormArray matches;

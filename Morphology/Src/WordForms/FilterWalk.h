@@ -32,7 +32,7 @@ class CFilterWalk {
   }
 
  private:
-  explicit CFilterWalk(const CDictionaryPart* part) : m_part(part), m_nodesLeft(0) {}
+  explicit CFilterWalk(const CDictionaryPart* part) : m_part(part), m_length(0), m_nodesLeft(0) {}
 
   void run(const Filter& initial) {
     CRootTableView root(m_part);
@@ -45,10 +45,10 @@ class CFilterWalk {
       WORD symbol = root.symbol(r);
       DWORD reference = root.reference(r);
       if (IsLeafReference(reference)) m_part->Refuse();
-      m_text.Truncate(0);
+      m_length = 0;
       if (symbol) {
         if (!steps.Step(filter, symbol)) continue;
-        m_text.AppendSymbol(symbol);
+        m_path[m_length++] = symbol;
       } else {
         filter = initial;
       }
@@ -57,7 +57,7 @@ class CFilterWalk {
   }
 
   void follow(DWORD reference, const Filter& filter) {
-    if (--m_nodesLeft < 0 || m_text.GetLength() > MaxWalkedWordLength) m_part->Refuse();
+    if (--m_nodesLeft < 0 || m_length > MaxWalkedWordLength) m_part->Refuse();
     if ((reference & 3) == RefIndexNode) indexNode(ReferenceTarget(reference), filter);
     else smallNode(ReferenceTarget(reference), filter);
   }
@@ -65,7 +65,7 @@ class CFilterWalk {
   void indexNode(DWORD offset, const Filter& parent) {
     CIndexNodeView node(m_part, offset);
     if (node.count == 0) m_part->Refuse();
-    int p = m_text.GetLength();
+    int p = m_length;
     Filter filter(parent);
     typename Filter::CArcSteps steps(parent);
     for (int j = 0; j < node.count; ++j) {
@@ -87,12 +87,12 @@ class CFilterWalk {
       }
       DWORD reference = node.reference(j);
       // The text grows only for the arcs that live.
-      m_text.Truncate(p);
-      m_text.Append(label, length);
+      for (int i = 0; i < length; ++i) m_path[p + i] = label[i];
+      m_length = p + length;
       if (IsLeafReference(reference)) leaf(LeafData(m_part, reference, node.referenceAt(j)), j, node.block, filter);
       else follow(reference, filter);
     }
-    m_text.Truncate(p);
+    m_length = p;
   }
 
   // The tails of a small node share their first symbols with the tail
@@ -106,7 +106,7 @@ class CFilterWalk {
     if (count < 1 || count > MaximumSmallNodeTails) m_part->Refuse();
     const BYTE* references = m_part->Zone(1, offset, 4 + 4 * count) + 4;
     DWORD position = offset + 4 + 4 * count;
-    int p = m_text.GetLength();
+    int p = m_length;
     // m_states[i + 1]: the state after symbols[0, i], for i below known.
     if (m_states.empty()) m_states.push_back(parent);
     else m_states[0] = parent;
@@ -141,20 +141,24 @@ class CFilterWalk {
       const BYTE* at = references + 4 * e;
       DWORD reference = SectionU32(at);
       if (!IsLeafReference(reference)) m_part->Refuse();
-      m_text.Truncate(p);
-      m_text.Append(m_symbols, length);
+      for (int i = 0; i < length; ++i) m_path[p + i] = m_symbols[i];
+      m_length = p + length;
       Filter filter(m_states[length]);
       leaf(LeafData(m_part, reference, at), e, block, filter);
     }
-    m_text.Truncate(p);
+    m_length = p;
   }
 
   void leaf(const BYTE* data, int position, DWORD block, Filter& filter) {
+    m_text.Assign(m_path, m_length);
     CPrefixSearchResult result(m_part, position, m_text, data, block);
     filter.ProcessLeaf(result);
   }
 
   const CDictionaryPart* m_part;
+  // The symbols walked down to here; a leaf's record gets them as its text.
+  WORD m_path[MaxWalkedWordLength + 2 + 512];
+  int m_length;
   CGString m_text;
   long long m_nodesLeft;
   std::vector<Filter> m_states;

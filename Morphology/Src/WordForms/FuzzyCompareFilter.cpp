@@ -96,19 +96,40 @@ bool CFuzzyInflexionMemo::Key::operator==(const Key& other) const {
   return true;
 }
 
-size_t CFuzzyInflexionMemo::Hash::operator()(const Key& key) const {
+size_t CFuzzyInflexionMemo::hashOf(const Key& key) {
   ULONGLONG h = 0;
   for (int i = 0; i < 2 * FuzzyLevels; ++i) h = (h ^ key.words[i]) * 0x100000001B3ull;
   return static_cast<size_t>(h ^ (h >> 32));
 }
 
+size_t CFuzzyInflexionMemo::probe(const Key& key) const {
+  size_t mask = m_slots.size() - 1;
+  size_t at = hashOf(key) & mask;
+  while (m_slots[at] && !(m_keys[m_slots[at] - 1] == key)) at = (at + 1) & mask;
+  return at;
+}
+
+void CFuzzyInflexionMemo::grow() {
+  std::vector<unsigned> slots(m_slots.empty() ? 256 : 2 * m_slots.size(), 0u);
+  m_slots.swap(slots);
+  for (size_t k = 0; k < m_keys.size(); ++k) m_slots[probe(m_keys[k])] = static_cast<unsigned>(k + 1);
+}
+
 const CFuzzyInflexionMemo::Endings* CFuzzyInflexionMemo::Find(const CFuzzyMatchState& state) const {
-  auto at = m_endings.find(keyOf(state));
-  return at == m_endings.end() ? 0 : &at->second;
+  if (m_slots.empty()) return 0;
+  unsigned slot = m_slots[probe(keyOf(state))];
+  return slot ? &m_endings[slot - 1] : 0;
 }
 
 CFuzzyInflexionMemo::Endings& CFuzzyInflexionMemo::Add(const CFuzzyMatchState& state) {
-  return m_endings[keyOf(state)];
+  Key key = keyOf(state);
+  if (2 * (m_keys.size() + 1) > m_slots.size()) grow();
+  size_t at = probe(key);
+  if (m_slots[at]) return m_endings[m_slots[at] - 1];
+  m_keys.push_back(key);
+  m_endings.emplace_back();
+  m_slots[at] = static_cast<unsigned>(m_keys.size());
+  return m_endings.back();
 }
 
 CFuzzyCompareFilter::CFuzzyCompareFilter(CLanguageData* processor, const CFuzzyComparePattern* pattern,

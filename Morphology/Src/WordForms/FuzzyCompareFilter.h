@@ -7,7 +7,7 @@
 #ifndef MORPHOLOGY_FUZZYCOMPAREFILTER_H
 #define MORPHOLOGY_FUZZYCOMPAREFILTER_H
 
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 #include "FuzzySymbolMasks.h"
@@ -144,11 +144,16 @@ class CFuzzyInflexionMemo {
     ULONGLONG words[2 * FuzzyLevels];
     bool operator==(const Key& other) const;
   };
-  struct Hash {
-    size_t operator()(const Key& key) const;
-  };
   static Key keyOf(const CFuzzyMatchState& state);
-  std::unordered_map<Key, Endings, Hash> m_endings;
+  static size_t hashOf(const Key& key);
+  // Where the key stands in the slots, or the free slot it would take.
+  size_t probe(const Key& key) const;
+  void grow();
+  // Open addressing, every stem leaf asks: a slot holds one more than the
+  // index of its key, 0 when free, and the slots are at most half taken.
+  std::vector<Key> m_keys;
+  std::deque<Endings> m_endings;
+  std::vector<unsigned> m_slots;
 };
 
 struct CFuzzyFormMatch {
