@@ -119,6 +119,13 @@ typedef struct {
   int32_t* next;
 } Groups;
 
+static void freeGroups(Groups* g) {
+  free(g->keys);
+  free(g->first);
+  free(g->last);
+  free(g->next);
+}
+
 static uint64_t key(const uint32_t* t) {
   /* One more than the group, so that 0 marks a free slot. */
   return ((uint64_t)t[0] << 42 | (uint64_t)t[1] << 21 | t[2]) + 1;
@@ -412,13 +419,8 @@ int main(void) {
   putU32((uint32_t)(written + outLen + 4 - trailer));
   flushOut();
   if (fflush(stdout) != 0) fail(1, "output failed");
-  Groups* tables[] = {&pg, &tg};
-  for (int j = 0; j < 2; ++j) {
-    free(tables[j]->keys);
-    free(tables[j]->first);
-    free(tables[j]->last);
-    free(tables[j]->next);
-  }
+  freeGroups(&pg);
+  freeGroups(&tg);
   free(offsets);
   free(phrase);
   free(text);
@@ -668,13 +670,8 @@ static int coded(uint32_t flags) {
   if (regionLen && fwrite(region, 1, regionLen, stdout) != regionLen) fail(1, "output failed");
   if (fflush(stdout) != 0) fail(1, "output failed");
 
-  Groups* tables[] = {&pg, &tg};
-  for (int j = 0; j < 2; ++j) {
-    free(tables[j]->keys);
-    free(tables[j]->first);
-    free(tables[j]->last);
-    free(tables[j]->next);
-  }
+  freeGroups(&pg);
+  freeGroups(&tg);
   free(list);
   free(offsets);
   free(literalCodes);
