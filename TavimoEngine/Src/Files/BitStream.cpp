@@ -75,14 +75,6 @@ void CBitStream::inputBits() {
   m_consumed = 0;
 }
 
-void CBitStream::MoveTo(int position) {
-  ZENT_ASSERT(m_bytes != 0 && position >= 0 && position <= m_limit);
-  m_bytePosition = position / 8;
-  m_consumed = 0;
-  inputBits();
-  m_consumed = position % 8;
-}
-
 bool CBitStream::AlignToByte() {
   int skip = (8 - (m_consumed & 7)) & 7;
   if (!Has(skip)) return false;

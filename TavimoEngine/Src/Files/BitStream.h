@@ -74,15 +74,13 @@ class CBitStream {
     }
   }
   // Over bytes in memory: the bytes and the position of the next bit in
-  // them, for a decoder that walks them itself and then moves the stream
-  // on with MoveTo. False for a stream over a file.
+  // them, for a reader that goes on over them itself. False for a stream
+  // over a file.
   bool InMemory(const BYTE*& bytes, int& position) const {
     bytes = m_bytes;
     position = m_bytePosition * 8 + m_consumed;
     return m_bytes != 0;
   }
-  // Over bytes in memory: to the given bit, at most the limit.
-  void MoveTo(int position);
   bool IsEndReached() const { return m_endReached; }
   void SetEndReached() { m_endReached = true; }
   int GetLimit() const { return m_limit; }

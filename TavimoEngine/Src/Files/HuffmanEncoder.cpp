@@ -95,36 +95,7 @@ void CHuffmanTree::buildTable() {
 
 bool CHuffmanTree::GetCharacters(wchar_t* characters, int count, const unsigned int* table, int symbols,
                                  CBitStream& stream) const {
-  int i = 0;
-  const BYTE* bytes;
-  int position;
-  if (m_table.GetSize() > 0 && stream.InMemory(bytes, position)) {
-    // Over a page in memory the codes are taken straight from its bytes
-    // while four of them lie before the limit; the rest go through Get.
-    const CTableEntry* entries = m_table.GetData();
-    const int last = stream.GetLimit() / 8 - 4;
-    // Four bytes give at least 25 bits after the position: room for two
-    // codes of a table step each.
-    while (i < count && (position >> 3) <= last) {
-      const BYTE* at = bytes + (position >> 3);
-      unsigned int word = (static_cast<unsigned int>(at[0]) << 24 | static_cast<unsigned int>(at[1]) << 16 |
-                           static_cast<unsigned int>(at[2]) << 8 | at[3])
-                          << (position & 7);
-      const CTableEntry& first = entries[word >> (32 - TableBits)];
-      if (!first.leaf) break;
-      if (first.value >= symbols) return false;
-      position += first.length;
-      characters[i++] = static_cast<wchar_t>(table[first.value]);
-      if (i == count) break;
-      const CTableEntry& second = entries[(word << first.length) >> (32 - TableBits)];
-      if (!second.leaf) break;
-      if (second.value >= symbols) return false;
-      position += second.length;
-      characters[i++] = static_cast<wchar_t>(table[second.value]);
-    }
-    stream.MoveTo(position);
-  }
-  for (; i < count; ++i) {
+  for (int i = 0; i < count; ++i) {
     int symbol;
     if (!Get(symbol, stream) || symbol < 0 || symbol >= symbols) return false;
     characters[i] = static_cast<wchar_t>(table[symbol]);
@@ -132,13 +103,14 @@ bool CHuffmanTree::GetCharacters(wchar_t* characters, int count, const unsigned 
   return true;
 }
 
-bool CHuffmanTree::getBitByBit(int node, int& symbol, CBitStream& stream) const {
+template <class NextBit>
+bool CHuffmanTree::walkFrom(int node, int& symbol, NextBit nextBit) const {
   ZENT_ASSERT_AT(m_nodes.GetSize() > 0, "Get", "TavimoEngine/Src/HuffmanEncoder", 95);
   int count = m_nodes.GetSize();
   for (int depth = 0;; ++depth) {
     ZENT_ASSERT_AT(depth < count, "Get", "TavimoEngine/Src/HuffmanEncoder", 98);
     unsigned int bit;
-    if (!stream.Read(1, bit)) return false;
+    if (!nextBit(bit)) return false;
     int r = bit ? m_nodes[node].Right : m_nodes[node].Left;
     if (r < 0) {
       symbol = ~r;
@@ -147,6 +119,19 @@ bool CHuffmanTree::getBitByBit(int node, int& symbol, CBitStream& stream) const 
     ZENT_ASSERT_AT(r > 0, "Get", "TavimoEngine/Src/HuffmanEncoder", 106);
     node = r - 1;
   }
+}
+
+bool CHuffmanTree::getBitByBit(int node, int& symbol, CBitStream& stream) const {
+  return walkFrom(node, symbol, [&stream](unsigned int& bit) { return stream.Read(1, bit); });
+}
+
+bool CHuffmanTree::getBitByBit(int node, int& symbol, CBitCursor& bits) const {
+  return walkFrom(node, symbol, [&bits](unsigned int& bit) {
+    if (bits.position >= bits.limit) return false;
+    bit = bits.bytes[bits.position >> 3] >> (7 - (bits.position & 7)) & 1;
+    ++bits.position;
+    return true;
+  });
 }
 
 bool CHuffmanTree::GetCharacters(wchar_t* characters, int count, const unsigned int* table, int symbols,
@@ -157,24 +142,6 @@ bool CHuffmanTree::GetCharacters(wchar_t* characters, int count, const unsigned 
     characters[i] = static_cast<wchar_t>(table[symbol]);
   }
   return true;
-}
-
-bool CHuffmanTree::getBitByBit(int node, int& symbol, CBitCursor& bits) const {
-  ZENT_ASSERT_AT(m_nodes.GetSize() > 0, "Get", "TavimoEngine/Src/HuffmanEncoder", 95);
-  int count = m_nodes.GetSize();
-  for (int depth = 0;; ++depth) {
-    ZENT_ASSERT_AT(depth < count, "Get", "TavimoEngine/Src/HuffmanEncoder", 98);
-    if (bits.position >= bits.limit) return false;
-    unsigned int bit = bits.bytes[bits.position >> 3] >> (7 - (bits.position & 7)) & 1;
-    ++bits.position;
-    int r = bit ? m_nodes[node].Right : m_nodes[node].Left;
-    if (r < 0) {
-      symbol = ~r;
-      return true;
-    }
-    ZENT_ASSERT_AT(r > 0, "Get", "TavimoEngine/Src/HuffmanEncoder", 106);
-    node = r - 1;
-  }
 }
 
 bool CNumberCoder::Load(CBitStream& stream) {

@@ -89,6 +89,9 @@ class CHuffmanTree {
   void buildTable();
   bool getBitByBit(int node, int& symbol, CBitStream& stream) const;
   bool getBitByBit(int node, int& symbol, CBitCursor& bits) const;
+  // The tree walked from node a bit at a time, whatever the bits come from.
+  template <class NextBit>
+  bool walkFrom(int node, int& symbol, NextBit nextBit) const;
 
   Zent::CFastArray<CHuffmanNode, 1> m_nodes;
   Zent::CFastArray<CTableEntry, 1> m_table;
