@@ -346,6 +346,24 @@ const char* const kCompoundParts =
     "paradigm p0 Noun r0\nparadigm p1 Noun r1\nparadigm p2 Noun r2\n"
     "stem core1 haus N\nstem core1 haus F\nstem core1 tuer L\n";
 
+// The compounds a word reads as, "first+second" each, with "=value>primary
+// form" when asked; no compound may be a part only.
+std::string CompoundReadings(CLanguageDictionaries* processor, const wchar_t* word, bool values) {
+  CInternalFormArray results;
+  CCompoundFormMorphoAnalyser(CAnalysisWord(processor, word), 0, 0, results).Analyse();
+  std::string got;
+  for (int i = 0; i < results.GetSize(); ++i) {
+    CDoubleForm* compound = static_cast<CDoubleForm*>(results[i].Get());
+    EXPECT_FALSE(compound->IsCompositePartOnly()) << Narrow(word);
+    got += (got.empty() ? "" : " ") + Narrow(compound->GetFirstPart()->GetText(0)) + "+" +
+           Narrow(compound->GetSecondPart()->GetText(0));
+    if (values)
+      got += "=" + Narrow(GetGrammarValueText(compound->GetGrammarValue())) + ">" +
+             Narrow(compound->GetLexeme()->GetPrimaryFormText(0));
+  }
+  return got;
+}
+
 // Part-only grammemes: a form that carries one is no word by itself, only
 // a part of a compound; a compound of such parts is a word.
 TEST_F(MiniMorphFiles_, PartOnlyGrammemesKeepFormsToCompounds) {
@@ -371,18 +389,7 @@ TEST_F(MiniMorphFiles_, PartOnlyGrammemesKeepFormsToCompounds) {
     const wchar_t* text;
     const char* parts;  // "" when no reading
   } words[] = {{L"haustuer", "haus+tuer"}, {L"haustuers", "haus+tuers"}, {L"tuerhaus", ""}, {L"haushaus", ""}};
-  for (const Word& w : words) {
-    CInternalFormArray results;
-    CCompoundFormMorphoAnalyser(CAnalysisWord(processor, w.text), 0, 0, results).Analyse();
-    std::string got;
-    for (int i = 0; i < results.GetSize(); ++i) {
-      CDoubleForm* compound = static_cast<CDoubleForm*>(results[i].Get());
-      got += (got.empty() ? "" : " ") + Narrow(compound->GetFirstPart()->GetText(0)) + "+" +
-             Narrow(compound->GetSecondPart()->GetText(0));
-      EXPECT_FALSE(compound->IsCompositePartOnly()) << Narrow(w.text);
-    }
-    EXPECT_EQ(w.parts, got) << Narrow(w.text);
-  }
+  for (const Word& w : words) EXPECT_EQ(w.parts, CompoundReadings(processor, w.text, false)) << Narrow(w.text);
 }
 
 // A compound whose end part is its major part takes that part's number;
@@ -400,20 +407,7 @@ TEST_F(MiniMorphFiles_, ACompoundOfItsOwnTypeTakesItsEndPartsNumber) {
                {L"haustuers", "haus+tuers=Noun Whole Plural>haustuer"},
                {L"tuerhaus", ""},
                {L"haus", ""}};
-  for (const Word& w : words) {
-    CInternalFormArray results;
-    CCompoundFormMorphoAnalyser(CAnalysisWord(processor, w.text), 0, 0, results).Analyse();
-    std::string got;
-    for (int i = 0; i < results.GetSize(); ++i) {
-      CDoubleForm* compound = static_cast<CDoubleForm*>(results[i].Get());
-      EXPECT_FALSE(compound->IsCompositePartOnly()) << Narrow(w.text);
-      got += (got.empty() ? "" : " ") + Narrow(compound->GetFirstPart()->GetText(0)) + "+" +
-             Narrow(compound->GetSecondPart()->GetText(0)) + "=" +
-             Narrow(GetGrammarValueText(compound->GetGrammarValue())) + ">" +
-             Narrow(compound->GetLexeme()->GetPrimaryFormText(0));
-    }
-    EXPECT_EQ(w.reading, got) << Narrow(w.text);
-  }
+  for (const Word& w : words) EXPECT_EQ(w.reading, CompoundReadings(processor, w.text, true)) << Narrow(w.text);
 }
 
 TEST(MiniMorph, BadStatementsNameTheirLine) {

@@ -103,7 +103,9 @@ TEST(BitStream, BytesInMemoryReadAsTheFile) {
         taken = fromMemory.Read(n, b);
       }
       ASSERT_EQ(read, taken) << round << "/" << step;
-      if (read) ASSERT_EQ(a, b) << round << "/" << step << " n=" << n;
+      if (read) {
+        ASSERT_EQ(a, b) << round << "/" << step << " n=" << n;
+      }
       ASSERT_EQ(fromFile.BitsLeft(), fromMemory.BitsLeft());
       ASSERT_EQ(fromFile.IsEndReached(), fromMemory.IsEndReached());
     }
